@@ -1,0 +1,58 @@
+#include "core/dataset.h"
+
+#include <limits>
+#include <new>
+
+namespace xylo {
+
+bool Table::allocate(int columns, int32_t lines, bool zero) {
+  clear();
+  if (columns < 0 || lines < 0) return false;
+  const std::size_t cells = std::size_t(columns) * std::size_t(lines);
+  if (columns != 0 && cells / std::size_t(columns) != std::size_t(lines)) return false;
+  if (cells > std::numeric_limits<std::size_t>::max() / sizeof(double) / 3) return false;
+  try {
+    for (auto& p : planes_) {
+      p = zero ? std::make_unique<double[]>(cells) : std::make_unique_for_overwrite<double[]>(cells);
+    }
+  } catch (const std::bad_alloc&) {
+    clear();
+    return false;
+  }
+  columns_ = columns;
+  lines_ = lines;
+  cells_ = cells;
+  return true;
+}
+
+void Table::clear() {
+  for (auto& p : planes_) p.reset();
+  columns_ = 0;
+  lines_ = 0;
+  cells_ = 0;
+}
+
+bool DataSet::isParameterColumn(int c) const {
+  return labelForm.loaded && c >= 0 && std::size_t(c) < labelForm.checks.size() && labelForm.checks[c] != 0;
+}
+
+bool DataSet::basePoint(int k, int32_t row) const {
+  if (k < 0 || k >= int(sensorCol.size()) || row < 0 || row >= basePointLines) return false;
+  return basePoints[std::size_t(k) * std::size_t(basePointLines) + std::size_t(row)] != 0;
+}
+
+void DataSet::setBasePoint(int k, int32_t row, bool on) {
+  if (k < 0 || k >= int(sensorCol.size()) || row < 0 || row >= basePointLines) return;
+  basePoints[std::size_t(k) * std::size_t(basePointLines) + std::size_t(row)] = on ? 1 : 0;
+}
+
+bool DataSet::turboStateFits() const {
+  if (basePointLines != lines) return false;
+  if (basePoints.size() != sensorCol.size() * std::size_t(basePointLines)) return false;
+  for (int32_t c : sensorCol) {
+    if (c < 1 || c > columns) return false;
+  }
+  return true;
+}
+
+}  // namespace xylo

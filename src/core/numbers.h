@@ -1,0 +1,48 @@
+#pragma once
+// Number conversions shared by every layer: rounding with halves to even, the user's locale forms
+// (four-decimal readouts, grouped integers, parsing what the user typed) and the leading-number
+// rule of the dialogs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xylo {
+
+// The user's number conventions. The desktop fills it from the system locale; tests use fixed ones.
+struct NumberLocale {
+  std::string decimalPoint = ".";
+  std::string groupSeparator = ",";
+  std::string negativeSign = "-";
+  bool groupDigits = true;  // thousands are grouped in formatted numbers
+
+  static NumberLocale c() { return NumberLocale{".", "", "-", false}; }
+  static NumberLocale english() { return NumberLocale{".", ",", "-", true}; }
+  static NumberLocale german() { return NumberLocale{",", ".", "-", true}; }
+};
+
+// Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+double roundHalfEven(double x);
+// As above, limited to the range of the target type (NaN gives 0).
+int32_t roundToInt32(double x);
+int16_t roundToInt16(double x);
+
+// Exactly four decimals in the locale's form, e.g. 1,234.5000, -1.2500, 0.4512.
+std::string formatFixed4(double v, const NumberLocale& loc);
+// A whole number with the locale's grouping and negative sign, e.g. 99,999.
+std::string formatInteger(int64_t v, const NumberLocale& loc);
+// Shortest decimal text with at most 15 significant digits, the locale's decimal separator and
+// no grouping, e.g. 152, 13.5, -0.25.
+std::string formatPlain(double v, const NumberLocale& loc);
+
+// The whole text (blanks around it allowed) read as a number in the locale's form, digit grouping
+// accepted. Empty when the text is not a number.
+std::optional<double> parseLocaleNumber(std::string_view text, const NumberLocale& loc);
+
+// The leading-number rule of the dialogs: leading blanks skipped, then the longest leading part
+// that forms a decimal number (optional sign, digits, "." as decimal point, optional exponent).
+// Text without a leading number reads as 0; `found` tells whether there was one.
+double leadingNumber(std::string_view text, bool* found = nullptr);
+
+}  // namespace xylo

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "core/numbers.h"
+
+namespace xylo {
+namespace {
+
+TEST(Rounding, HalvesGoToEven) {
+  struct Case {
+    double in;
+    double out;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {1.4999, 1}, {1.5001, 2}, {0.5, 0}, {-0.5, -0}};
+  for (auto c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+  EXPECT_EQ(roundToInt16(1e9), INT16_MAX);
+  EXPECT_EQ(roundToInt32(-1e12), INT32_MIN);
+}
+
+TEST(LocaleNumbers, FourDecimalsWithGrouping) {
+  const auto en = NumberLocale::english();
+  const auto de = NumberLocale::german();
+  EXPECT_EQ(formatFixed4(0.45123, en), "0.4512");
+  EXPECT_EQ(formatFixed4(12000.5, en), "12,000.5000");
+  EXPECT_EQ(formatFixed4(1850, de), "1.850,0000");
+  EXPECT_EQ(formatFixed4(-1.25, en), "-1.2500");
+  EXPECT_EQ(formatFixed4(-0.00001, en), "0.0000");  // no negative zero
+  EXPECT_EQ(formatFixed4(1234567.0, en), "1,234,567.0000");
+  EXPECT_EQ(formatInteger(99999, en), "99,999");
+  EXPECT_EQ(formatInteger(-9999, de), "-9.999");
+  EXPECT_EQ(formatInteger(999, en), "999");
+}
+
+TEST(LocaleNumbers, ReadBackWhatWasWritten) {
+  for (const auto& loc : {NumberLocale::english(), NumberLocale::german(), NumberLocale::c()}) {
+    for (double v : {1850.0, -12000.5, 0.4512, 0.0}) {
+      auto back = parseLocaleNumber(formatFixed4(v, loc), loc);
+      ASSERT_TRUE(back.has_value()) << formatFixed4(v, loc);
+      EXPECT_DOUBLE_EQ(*back, v);
+    }
+  }
+  const auto en = NumberLocale::english();
+  EXPECT_FALSE(parseLocaleNumber("-", en));
+  EXPECT_FALSE(parseLocaleNumber("", en));
+  EXPECT_FALSE(parseLocaleNumber("1.2.3", en));
+  EXPECT_FALSE(parseLocaleNumber("Max", en));
+  EXPECT_EQ(*parseLocaleNumber(" 2.5 ", en), 2.5);
+}
+
+TEST(LeadingNumber, DialogRule) {
+  struct Case {
+    const char* text;
+    double value;
+    bool found;
+  } cases[] = {{"11", 11, true},      {"  2.5abc", 2.5, true}, {"-3", -3, true}, {"1e3x", 1000, true},
+               {"1e", 1, true},       {"abc", 0, false},       {"", 0, false},   {".5", 0.5, true},
+               {"1,5", 1, true},      {"+4", 4, true}};
+  for (auto c : cases) {
+    bool found = false;
+    EXPECT_EQ(leadingNumber(c.text, &found), c.value) << c.text;
+    EXPECT_EQ(found, c.found) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace xylo
