@@ -1,0 +1,40 @@
+#pragma once
+// Editing of readings and the one-level undo.
+
+#include <cstdint>
+#include <string>
+
+#include "core/dataset.h"
+#include "engine/context.h"
+
+namespace xylo {
+
+void undoSave(DataSet& ds, int col);
+// Edit > Undo: restores the snapshot into its own column, selects its rows, redraws.
+void undoCommand(DataSet& ds, EngineContext& ctx);
+
+// Sets plane `dimension` of the selected rows of curCol to blank and redraws pane 0.
+void deleteValues(DataSet& ds, int dimension, EngineContext& ctx);
+// Tools > Delete selection (also Edit > Clear and the Delete key).
+void deleteSelectionCommand(DataSet& ds, EngineContext& ctx);
+
+// Bridges the selection in the displayed plane; beeps on a one-row selection.
+void interpolate(DataSet& ds, EngineContext& ctx);
+// Tools > Interpolate: beep on a parameter column, otherwise undo snapshot, interpolate, redraw.
+void interpolateCommand(DataSet& ds, EngineContext& ctx);
+
+// Change value, first half: false (and a beep) when `position` (first + x / zoomFactor, unrounded)
+// lies beyond the last row; otherwise selects `row`, takes the undo snapshot and returns the
+// value text for the dialog in `text` (four decimals, leading zero, "." and no grouping).
+bool beginChangeValue(DataSet& ds, int32_t row, double position, std::string& text, EngineContext& ctx);
+// Change value, second half after OK: the shown plane at `row` becomes the leading number of
+// `typed`; refreshes the baseline in automatic mode, redraws, marks unsaved.
+void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, EngineContext& ctx);
+// The value text of the change-value dialog: 0.5000, 12.3400, -1.2500.
+std::string changeValueText(double v);
+
+// Re-marks missing baseline and output values for a new blank number (`newBlank` as typed,
+// rounded with halves to even) and sets blank.
+void fixblanks(DataSet& ds, double newBlank);
+
+}  // namespace xylo
