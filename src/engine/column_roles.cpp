@@ -1,0 +1,153 @@
+#include "engine/column_roles.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "core/numbers.h"
+#include "engine/detection.h"
+
+namespace xylo {
+
+namespace {
+
+// The whole text, blanks around it allowed, is one decimal number in the dialog's form (optional
+// sign, digits, "." as decimal point, optional exponent) and finite. "0,05" is refused here
+// although the leading-number rule would quietly read it as 0.
+bool isNumberText(std::string_view text) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++expDigits;
+    if (expDigits == 0) return false;
+  }
+  return i == text.size() && std::isfinite(leadingNumber(text));
+}
+
+// The box holds a 1-based column number; the member is 0-based.
+int16_t columnIndexFrom(const std::string& text) { return roundToInt16(leadingNumber(text) - 1); }
+
+bool refuse(Messages& messages, const std::string& text) {
+  messages.ask(text, kAppTitle, Buttons::OK, Icon::Exclamation);
+  return false;
+}
+
+// Rows are 1-based; row i stands for column i-1.
+std::string columnLabel(const DataSet& ds, std::size_t column) {
+  return column < ds.labels.size() ? ds.labels[column] : std::string();
+}
+
+}  // namespace
+
+void loadLabelsDialog(DataSet& ds, const Settings& settings) {
+  LabelDialogState& form = ds.labelForm;
+  const std::size_t rows = ds.columns > 0 ? std::size_t(ds.columns) : 0;
+  form.rowTexts.assign(rows, std::string());
+  for (std::size_t i = 0; i < rows; ++i) form.rowTexts[i] = columnLabel(ds, i);
+  form.checks.assign(rows, 0);
+  form.saveBox = false;
+  form.turboCheck = true;
+  form.vpdText = settings.read("VPD", kLabelsVpdDefault);
+  form.parText = settings.read("PAR", kLabelsParDefault);
+  form.vpdLimitText = settings.read("VPDlimit", kLabelsVpdLimitDefault);
+  form.parLimitText = settings.read("PARlimit", kLabelsParLimitDefault);
+  form.lullTimeText = settings.read("lullTime", kLabelsLullTimeDefault);
+  form.loaded = true;
+}
+
+void setLabelRowText(DataSet& ds, int row, const std::string& text) {
+  LabelDialogState& form = ds.labelForm;
+  if (row < 1 || std::size_t(row) > form.rowTexts.size()) return;
+  form.rowTexts[std::size_t(row) - 1] = text;
+  form.saveBox = true;
+}
+
+void cancelLabelsDialog(DataSet& ds) {
+  LabelDialogState& form = ds.labelForm;
+  // From the labels themselves rather than from the column lists, which show plain column
+  // numbers while "show" is unchecked.
+  for (std::size_t i = 0; i < form.rowTexts.size(); ++i) {
+    std::string restored = columnLabel(ds, i);
+    if (form.rowTexts[i] != restored) {
+      form.rowTexts[i] = std::move(restored);
+      form.saveBox = true;
+    }
+  }
+}
+
+bool validateDetectionFields(const DataSet& ds, Messages& messages) {
+  const LabelDialogState& form = ds.labelForm;
+  if (ds.columns < 1) return refuse(messages, "VPD pre-process needs data: open a data file first.");
+  const std::string range = "a column number from 1 to " + std::to_string(ds.columns) + ".";
+  const int16_t vpd = columnIndexFrom(form.vpdText);
+  if (vpd < 0 || vpd >= ds.columns) return refuse(messages, "The VPD column must be " + range);
+  const int16_t par = columnIndexFrom(form.parText);
+  if (par < 0 || par >= ds.columns) return refuse(messages, "The PAR column must be " + range);
+  if (!isNumberText(form.vpdLimitText)) return refuse(messages, "The VPD limit must be a number.");
+  if (!isNumberText(form.parLimitText)) return refuse(messages, "The PAR limit must be a number.");
+  // The detection adds to lullTime; keep it clear of the 32-bit limit.
+  const double lull = isNumberText(form.lullTimeText) ? roundHalfEven(leadingNumber(form.lullTimeText)) : -1;
+  if (!(lull >= 0 && lull <= double(std::numeric_limits<int32_t>::max() - 2))) {
+    return refuse(messages, "The minimum time intervals must be a whole number of 0 or more.");
+  }
+  return true;
+}
+
+bool acceptLabelsDialog(DataSet& ds, EngineContext& ctx) {
+  const LabelDialogState& form = ds.labelForm;
+  if (form.turboCheck && !validateDetectionFields(ds, ctx.messages)) return false;
+
+  ds.saveCheck = false;
+  ctx.hooks.saveStateChanged();
+
+  if (!form.turboCheck) {
+    ds.Turbo = false;
+    ds.lineMode = true;
+    ds.Sloppy = true;
+    return true;
+  }
+
+  struct {
+    bool turbo, lineMode, sloppy;
+    int16_t vpdCol, parCol;
+    float vpdLimit, parLimit;
+    int32_t lullTime;
+  } const before{ds.Turbo, ds.lineMode, ds.Sloppy, ds.vpdCol, ds.parCol, ds.vpdLimit, ds.parLimit, ds.lullTime};
+  ds.Turbo = true;
+  ds.lineMode = false;
+  ds.Sloppy = false;
+  ds.vpdCol = columnIndexFrom(form.vpdText);
+  ds.parCol = columnIndexFrom(form.parText);
+  ds.vpdLimit = float(leadingNumber(form.vpdLimitText));
+  ds.parLimit = float(leadingNumber(form.parLimitText));
+  ds.lullTime = roundToInt32(leadingNumber(form.lullTimeText));
+  if (!runDetection(ds, ctx)) {
+    // The detection refused (for example too few rows): the window stays in the mode it had.
+    ds.Turbo = before.turbo;
+    ds.lineMode = before.lineMode;
+    ds.Sloppy = before.sloppy;
+    ds.vpdCol = before.vpdCol;
+    ds.parCol = before.parCol;
+    ds.vpdLimit = before.vpdLimit;
+    ds.parLimit = before.parLimit;
+    ds.lullTime = before.lullTime;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace xylo
