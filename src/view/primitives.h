@@ -1,0 +1,60 @@
+#pragma once
+// Chart drawing as data: `redraw` fills a list of these, the desktop replays it with its painter.
+// No painter types here, only pixel coordinates (single precision, origin top-left, y downwards),
+// widths, radii and colours.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xylo {
+
+struct Rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+namespace colours {
+inline constexpr Rgb kBlack{0, 0, 0};        // data line outside the selection
+inline constexpr Rgb kRed{255, 0, 0};        // selected rows, baseline points and line
+inline constexpr Rgb kCyan{0, 255, 255};     // segment ending at the snapped row
+inline constexpr Rgb kYellow{255, 255, 0};   // picked or dragged baseline point
+inline constexpr Rgb kWhite{255, 255, 255};  // zero-flow (lull) bands
+inline constexpr Rgb kBlue{0, 0, 255};       // reference line
+}  // namespace colours
+
+// One drawing step. Which fields count depends on the kind:
+//   Clear                         fill the pane with the standard control background
+//   PenWidth  width               pen width in pixels for everything that follows
+//   Move      x1,y1               current position, nothing drawn
+//   LineTo    x1,y1, colour       from the current position to (x1,y1); (x1,y1) becomes current
+//   Line      x1,y1,x2,y2, colour a segment; (x2,y2) becomes current
+//   Box       x1,y1,x2,y2, colour rectangle with these corners (filled or outline: painter's choice)
+//   Circle    x1,y1, radius, colour  circle around (x1,y1), fill colour = its colour
+// Only LineTo draws from the current position; Move, Line, Box and Circle need not track it.
+struct Primitive {
+  enum Kind { Clear, PenWidth, Move, LineTo, Line, Box, Circle };
+  Kind kind = Clear;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  float radius = 0;
+  float width = 0;
+  Rgb colour{};
+
+  static Primitive clear() { return Primitive{}; }
+  static Primitive penWidth(float w) { return {PenWidth, 0, 0, 0, 0, 0, w, {}}; }
+  static Primitive move(float x, float y) { return {Move, x, y, 0, 0, 0, 0, {}}; }
+  static Primitive lineTo(float x, float y, Rgb c) { return {LineTo, x, y, 0, 0, 0, 0, c}; }
+  static Primitive line(float xa, float ya, float xb, float yb, Rgb c) { return {Line, xa, ya, xb, yb, 0, 0, c}; }
+  static Primitive box(float xa, float ya, float xb, float yb, Rgb c) { return {Box, xa, ya, xb, yb, 0, 0, c}; }
+  static Primitive circle(float x, float y, float r, Rgb c) { return {Circle, x, y, 0, 0, r, 0, c}; }
+
+  friend bool operator==(const Primitive&, const Primitive&) = default;
+};
+
+using DrawList = std::vector<Primitive>;
+
+// Short readable form for test messages and debugging, e.g. "LineTo(3,40 red)".
+std::string describe(const Primitive& p);
+std::string colourName(Rgb c);
+
+}  // namespace xylo
