@@ -39,6 +39,7 @@ public:
   double eval(double source, double base, EvalState& state) const;
 
   struct Impl;
+  const Impl& impl() const { return *impl_; }
 
 private:
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,156 @@
+#include "engine/detection.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/baseline.h"
+#include "engine/parallel.h"
+
+namespace xylo {
+
+namespace {
+
+// Rows a candidate point is compared with: a point is the highest lull reading among them.
+constexpr int32_t kLookAhead = 24;
+
+bool refuse(EngineContext& ctx, const std::string& text) {
+  ctx.messages.ask(text, kAppTitle, Buttons::OK, Icon::Exclamation);
+  return false;
+}
+
+// Marks the baseline points of one sensor column from the lull flags.
+void findPoints(const DataSet& ds, int col, char* points) {
+  const double* x = ds.dataArray.column(kUnconverted, col);
+  const char* lull = ds.lullFlags.data();
+  const int32_t lines = ds.lines;
+  const double blank = double(ds.blank);
+  int32_t r = 0;
+  while (r < lines) {
+    if (!lull[r]) {
+      ++r;
+      continue;
+    }
+    bool dataEnded = false;
+    for (;;) {
+      // Compared with the candidate rounded to single precision: equal readings of 0.7 move on
+      // to the later row (0.7f is below 0.7), those of 0.1 or 0.5 stay.
+      const double x0 = double(float(x[r]));
+      int32_t higher = -1;
+      for (int32_t r2 = r + 1; r2 <= r + kLookAhead; ++r2) {
+        if (r2 > lines - 1) {
+          r = lines - 1;
+          dataEnded = true;
+          break;
+        }
+        if (lull[r2] && x[r2] > x0) {
+          higher = r2;
+          break;
+        }
+      }
+      if (higher < 0) break;
+      r = higher;
+    }
+    if (x[r] != blank) {
+      points[r] = 1;
+      r = dataEnded ? lines : r + kLookAhead + 1;
+    } else {
+      r = r + 1;
+    }
+  }
+}
+
+// Converts one sensor column segment by segment between its points.
+void convertBetweenPoints(DataSet& ds, int col, const char* points) {
+  const char* end = points + ds.lines;
+  const char* prev = std::find(points, end, 1);
+  while (prev != end) {
+    const char* point = std::find(prev + 1, end, 1);
+    if (point == end) break;
+    turboCalc(ds, col, int32_t(prev - points), int32_t(point - points));
+    prev = point;
+  }
+}
+
+}  // namespace
+
+void preProcess(DataSet& ds) {
+  ds.lullFlags.assign(std::size_t(std::max<int32_t>(ds.lines, 0)), 0);
+  if (!ds.dataArray.contains(ds.vpdCol, 0) || !ds.dataArray.contains(ds.parCol, 0)) return;
+  const double* vpd = ds.dataArray.column(kUnconverted, ds.vpdCol);
+  const double* par = ds.dataArray.column(kUnconverted, ds.parCol);
+  // The readings are compared with the single-precision limits widened to double.
+  const double vpdLimit = double(ds.vpdLimit);
+  const double parLimit = double(ds.parLimit);
+  const double blank = double(ds.blank);
+  const int32_t lines = ds.lines;
+  const int64_t scanEnd = int64_t(lines) - int64_t(ds.lullTime) - 1;
+  char* flags = ds.lullFlags.data();
+  int32_t r = 0;
+  while (r <= lines - 1) {
+    // Either value low starts a lull; blanks are not looked at here.
+    if (!(vpd[r] <= vpdLimit || par[r] <= parLimit)) {
+      ++r;
+      if (r == scanEnd) break;
+      continue;
+    }
+    int64_t count = 1;
+    while (r < lines - 1) {
+      ++r;
+      const bool continues = vpd[r] <= vpdLimit && vpd[r] != blank && par[r] <= parLimit && par[r] != blank;
+      if (!continues) break;
+      if (++count > ds.lullTime) flags[r] = 1;
+    }
+    // The row that ended the lull is not tested again as the start of a new one.
+    ++r;
+  }
+}
+
+void getBase(DataSet& ds, EngineContext& ctx) {
+  ctx.progress.status("Determining baseline points...");
+  ds.sensorCol.clear();
+  for (int j = 1; j <= ds.columns; ++j) {
+    if (!ds.isParameterColumn(j - 1)) ds.sensorCol.push_back(j);
+  }
+  ds.sensors = int32_t(ds.sensorCol.size());
+  const int32_t lines = std::max<int32_t>(ds.lines, 0);
+  ds.basePointLines = lines;
+  ds.basePoints.assign(ds.sensorCol.size() * std::size_t(lines), 0);
+  if (ds.lullFlags.size() != std::size_t(lines)) ds.lullFlags.assign(std::size_t(lines), 0);
+  if (!ds.hasData() || ds.dataArray.lines() != lines) return;
+
+  auto points = [&ds](std::size_t k) { return ds.basePoints.data() + k * std::size_t(ds.basePointLines); };
+  parallelFor(ds.sensorCol.size(), [&](std::size_t k) { findPoints(ds, ds.sensorCol[k] - 1, points(k)); });
+
+  ctx.progress.status("Converting all data...");
+  parallelFor(ds.sensorCol.size(),
+              [&](std::size_t k) { convertBetweenPoints(ds, ds.sensorCol[k] - 1, points(k)); });
+}
+
+bool runDetection(DataSet& ds, EngineContext& ctx) {
+  if (!ds.hasData() || ds.columns < 1) return refuse(ctx, "There is no data for the zero-flow detection.");
+  const std::string columnRange = " is not a column of the data (1 to " + std::to_string(ds.columns) + ").";
+  if (ds.vpdCol < 0 || ds.vpdCol >= ds.columns) {
+    return refuse(ctx, "The VPD column " + std::to_string(ds.vpdCol + 1) + columnRange);
+  }
+  if (ds.parCol < 0 || ds.parCol >= ds.columns) {
+    return refuse(ctx, "The PAR column " + std::to_string(ds.parCol + 1) + columnRange);
+  }
+  const int64_t needed = int64_t(ds.lullTime) + 2;
+  if (int64_t(ds.lines) < needed) {
+    return refuse(ctx, "The data have too few rows for the zero-flow detection: " + std::to_string(ds.lines) +
+                           " rows, at least " + std::to_string(needed) +
+                           " needed (the minimum time intervals plus 2).");
+  }
+  ds.sensors = 0;
+  for (int c = 0; c < ds.columns; ++c) {
+    if (!ds.isParameterColumn(c)) ++ds.sensors;
+  }
+  ctx.hooks.setBusy(true);
+  preProcess(ds);
+  getBase(ds, ctx);
+  ctx.hooks.setBusy(false);
+  return true;
+}
+
+}  // namespace xylo

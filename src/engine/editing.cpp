@@ -1,0 +1,204 @@
+#include "engine/editing.h"
+
+#include <algorithm>
+
+#include "core/numbers.h"
+#include "engine/baseline.h"
+#include "engine/parallel.h"
+
+namespace xylo {
+
+namespace {
+
+bool selectionFits(const DataSet& ds) {
+  return ds.dataArray.contains(ds.curCol, ds.selStart) && ds.dataArray.contains(ds.curCol, ds.selEnd) &&
+         ds.selStart <= ds.selEnd;
+}
+
+void markUnsaved(DataSet& ds, EngineContext& ctx) {
+  ds.saveCheck = false;
+  ctx.hooks.saveStateChanged();
+}
+
+// The plane shown in the upper chart, the one that edits change.
+int shownPlane(const DataSet& ds) {
+  return ds.viewMode >= kUnconverted && ds.viewMode <= kConverted ? ds.viewMode : 1;
+}
+
+bool automaticSensorShown(const DataSet& ds) {
+  return ds.Turbo && ds.curSensor > -1 && ds.turboStateFits() && ds.curSensor < int32_t(ds.sensorCol.size());
+}
+
+// After readings of rows first..last changed in automatic mode: the points among them go, and the
+// baseline around them is computed again (around `first` when there was no point).
+void refreshPointsOfRows(DataSet& ds, int32_t first, int32_t last) {
+  bool any = false;
+  for (int32_t r = first; r <= last; ++r) {
+    if (ds.basePoint(ds.curSensor, r)) {
+      setPoint(ds, r, -1, true);
+      any = true;
+    }
+  }
+  if (!any) setPoint(ds, first, -1, true);
+}
+
+// The snapshot still describes rows and a column of this table.
+bool snapshotFits(const DataSet& ds) {
+  const UndoSnapshot& u = ds.undo;
+  if (!ds.dataArray.contains(u.col, u.first) || !ds.dataArray.contains(u.col, u.last) || u.first > u.last) {
+    return false;
+  }
+  const std::size_t rows = std::size_t(u.last - u.first) + 1;
+  return u.planes[0].size() == rows && u.planes[1].size() == rows && u.planes[2].size() == rows;
+}
+
+}  // namespace
+
+void undoSave(DataSet& ds, int col) {
+  if (!ds.dataArray.contains(col, ds.selStart) || !ds.dataArray.contains(col, ds.selEnd) ||
+      ds.selStart > ds.selEnd) {
+    return;
+  }
+  UndoSnapshot& u = ds.undo;
+  u.col = col;
+  u.first = ds.selStart;
+  u.last = ds.selEnd;
+  for (int p = 0; p < 3; ++p) {
+    const double* column = ds.dataArray.column(p + 1, col);
+    u.planes[p].assign(column + u.first, column + u.last + 1);
+  }
+  u.valid = true;
+}
+
+void undoCommand(DataSet& ds, EngineContext& ctx) {
+  if (!ds.undo.valid) {
+    ctx.messages.beep();
+    return;
+  }
+  if (!snapshotFits(ds)) {
+    // Taken from other data (another file was opened since): restoring it would corrupt this one.
+    ds.undo.valid = false;
+    ctx.hooks.undoStateChanged();
+    ctx.messages.beep();
+    return;
+  }
+  UndoSnapshot& u = ds.undo;
+  ds.selStart = u.first;
+  ds.selEnd = u.last;
+  for (int p = 0; p < 3; ++p) {
+    std::copy(u.planes[p].begin(), u.planes[p].end(), ds.dataArray.column(p + 1, u.col) + u.first);
+  }
+  u.valid = false;
+  ctx.hooks.redraw(0, true);
+  ctx.hooks.undoStateChanged();
+}
+
+void deleteValues(DataSet& ds, int dimension, EngineContext& ctx) {
+  if (dimension < kUnconverted || dimension > kConverted || !selectionFits(ds)) return;
+  double* column = ds.dataArray.column(dimension, ds.curCol);
+  std::fill(column + ds.selStart, column + ds.selEnd + 1, double(ds.blank));
+  ctx.hooks.redraw(0, true);
+}
+
+void deleteSelectionCommand(DataSet& ds, EngineContext& ctx) {
+  if (!ds.hasData()) return;
+  if (ds.Turbo && ds.pickRow != -1) {
+    setPoint(ds, ds.pickRow, -1, true);
+    ds.pickRow = -1;
+    markUnsaved(ds, ctx);
+    ctx.hooks.redraw(0, true);
+    return;
+  }
+  if (!selectionFits(ds)) {
+    ctx.messages.beep();
+    return;
+  }
+  undoSave(ds, ds.curCol);
+  ctx.hooks.undoStateChanged();
+  deleteValues(ds, kBaseline, ctx);
+  deleteValues(ds, kConverted, ctx);
+  if (ds.viewMode == kUnconverted) {
+    deleteValues(ds, kUnconverted, ctx);
+    if (automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
+    ctx.hooks.skip();
+  }
+  markUnsaved(ds, ctx);
+}
+
+void interpolate(DataSet& ds, EngineContext& ctx) {
+  if (!selectionFits(ds)) return;
+  const int32_t n = ds.selEnd - ds.selStart;
+  if (n == 0) {
+    ctx.messages.beep();
+    return;
+  }
+  const int plane = shownPlane(ds);
+  double* v = ds.dataArray.column(plane, ds.curCol);
+  // The end values are taken as numbers, blank or not; every value between is replaced.
+  const double step = (v[ds.selEnd] - v[ds.selStart]) / double(n);
+  double value = v[ds.selStart];
+  for (int32_t i = 1; i <= n; ++i) {
+    value += step;
+    v[ds.selStart + i] = value;
+  }
+  if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
+}
+
+void interpolateCommand(DataSet& ds, EngineContext& ctx) {
+  // A one-row selection bridges nothing: beep without touching the snapshot or the save state.
+  if (ds.isParameterColumn(ds.curCol) || !selectionFits(ds) || ds.selStart == ds.selEnd) {
+    ctx.messages.beep();
+    return;
+  }
+  undoSave(ds, ds.curCol);
+  ctx.hooks.undoStateChanged();
+  interpolate(ds, ctx);
+  ctx.hooks.redraw(0, true);
+  markUnsaved(ds, ctx);
+}
+
+bool beginChangeValue(DataSet& ds, int32_t row, double position, std::string& text, EngineContext& ctx) {
+  if (!(position <= double(ds.lines - 1)) || !ds.dataArray.contains(ds.curCol, row)) {
+    ctx.messages.beep();
+    return false;
+  }
+  ds.selStart = ds.selEnd = row;
+  undoSave(ds, ds.curCol);
+  ctx.hooks.undoStateChanged();
+  text = changeValueText(ds.at(shownPlane(ds), ds.curCol, row));
+  return true;
+}
+
+void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, EngineContext& ctx) {
+  if (!ds.dataArray.contains(ds.curCol, row)) return;
+  const int plane = shownPlane(ds);
+  ds.at(plane, ds.curCol, row) = leadingNumber(typed);
+  if (plane == kUnconverted && automaticSensorShown(ds)) {
+    // A point keeps its place and both its segments follow the new reading.
+    setPoint(ds, row, -1, !ds.basePoint(ds.curSensor, row));
+  }
+  ctx.hooks.redraw(0, true);
+  markUnsaved(ds, ctx);
+}
+
+std::string changeValueText(double v) {
+  return formatFixed4(v, NumberLocale::c());
+}
+
+void fixblanks(DataSet& ds, double newBlank) {
+  const int32_t replacement = roundToInt32(newBlank);
+  if (replacement == ds.blank) return;
+  const double oldValue = double(ds.blank);
+  const double newValue = double(replacement);
+  const int32_t lines = ds.dataArray.lines();
+  // Missing readings are re-marked too: left at the old number they would count as readings.
+  parallelFor(std::size_t(std::max(ds.dataArray.columns(), 0)), [&](std::size_t c) {
+    for (int plane = kUnconverted; plane <= kConverted; ++plane) {
+      double* column = ds.dataArray.column(plane, int(c));
+      std::replace(column, column + lines, oldValue, newValue);
+    }
+  });
+  ds.blank = replacement;
+}
+
+}  // namespace xylo

@@ -1,0 +1,45 @@
+#pragma once
+// Inside of CompiledEquation, shared with the recalculation so that it can run the tree in a
+// trial mode that shows no message but reports where one would be shown.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/equation.h"
+
+namespace xylo {
+
+// Sub-expressions nested deeper than this are not evaluated: the whole value becomes blank
+// (see convert). Real equations stay far below it; the bound keeps deep texts off the stack.
+inline constexpr int kMaxEquationDepth = 1000;
+
+struct EquationNode {
+  enum Kind : uint8_t { Number, VarX, VarB, Add, Sub, Mul, Div, Pow, TooDeep };
+  Kind kind = Number;
+  double value = 0;   // Number
+  int32_t left = -1;  // operator nodes: indices into the node list
+  int32_t right = -1;
+  uint32_t textBegin = 0;  // Div: the divisor as written, a range of the equation text
+  uint32_t textLength = 0;
+};
+
+struct CompiledEquation::Impl {
+  std::string text;
+  std::vector<EquationNode> nodes;
+  int32_t root = 0;
+};
+
+// What a trial run found.
+enum class TrialResult { Value, NeedsMessage };
+
+// Evaluates as CompiledEquation::eval does while stopConvert is clear, but never shows a message:
+// it stops and answers NeedsMessage where eval would show one. `out` holds the value for Value.
+TrialResult evalTrial(const CompiledEquation::Impl& eq, double source, double base, int32_t blank,
+                      bool highBox, double& out);
+
+// The leading decimal number of an operand: digits with at most one ".", 0 when there is none.
+double leafNumber(std::string_view text);
+
+}  // namespace xylo
