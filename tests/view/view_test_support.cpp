@@ -1,0 +1,62 @@
+#include "view_test_support.h"
+
+namespace xylo::testing {
+
+void FakeViewHost::redraw(int pane, bool move) {
+  calls.push_back("redraw " + std::to_string(pane) + (move ? " 1" : " 0"));
+}
+
+void FakeViewHost::scrollValueChanged() {
+  calls.push_back("scroll " + std::to_string(ds_.scroll.value));
+  if (onScrollValueChanged) onScrollValueChanged();
+}
+
+void FakeViewHost::setPointer(PointerShape shape) {
+  const char* names[] = {"Crosshair", "NorthSouth", "FourWay", "Busy"};
+  calls.push_back(std::string("pointer ") + names[int(shape)]);
+}
+
+std::vector<std::string> FakeViewHost::take() {
+  std::vector<std::string> out;
+  out.swap(calls);
+  return out;
+}
+
+std::vector<std::string> FakeViewHost::only(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& c : calls) {
+    if (c.rfind(prefix, 0) == 0) out.push_back(c);
+  }
+  return out;
+}
+
+void makeData(DataSet& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value) {
+  ds.columns = int16_t(columns);
+  ds.lines = lines;
+  ds.dataArray.allocate(columns, lines);
+  for (int c = 0; c < columns; ++c) {
+    double* x = ds.dataArray.column(kUnconverted, c);
+    for (int32_t r = 0; r < lines; ++r) x[r] = value(c, r);
+  }
+  ds.labels.clear();
+  for (int c = 0; c < columns; ++c) ds.labels.push_back("col" + std::to_string(c + 1));
+  ds.labels.push_back("");
+  ds.lullFlags.assign(std::size_t(lines), 0);
+  for (auto& p : ds.pane) {
+    p.enabled = true;
+    p.chosen = 0;
+  }
+  ds.curCol = 0;
+  ds.paneWidth = 600;
+  ds.paneHeight = 110;
+  ds.zoomFactor = 1;
+  ds.zoomLevel = 0;
+}
+
+void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns) {
+  makeData(ds, columns, int32_t(readings.size()), [&](int c, int32_t r) {
+    return c == 0 ? readings[std::size_t(r)] : double(r);
+  });
+}
+
+}  // namespace xylo::testing

@@ -1,0 +1,80 @@
+#pragma once
+// A recording ViewHost and small builders of data sets for the chart view tests.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+#include "engine/context.h"
+#include "support/fakes.h"
+#include "view/view_context.h"
+#include "view/view_host.h"
+
+namespace xylo::testing {
+
+// Records what the view asks the window to show, one short text per call:
+// "redraw 0 1", "scroll 42", "range", "pane 0", "scale 1", "ref 1", "pointer FourWay",
+// "status 1 Mode: ...", "tip ...", "zoom 1 0", "convert 1", "lists", "readouts", "edge", "focus",
+// "skip", "busy 1", "save", "undo", "ask 0.5000".
+class FakeViewHost : public ViewHost {
+public:
+  explicit FakeViewHost(DataSet& ds) : ds_(ds) {}
+  std::vector<std::string> calls;
+  std::optional<std::string> changeAnswer;  // what askChangeValue returns
+  std::function<void()> onScrollValueChanged;
+
+  void redraw(int pane, bool move) override;
+  void skip() override { calls.push_back("skip"); }
+  void setBusy(bool busy) override { calls.push_back(busy ? "busy 1" : "busy 0"); }
+  void focusChart() override { calls.push_back("focus"); }
+  void saveStateChanged() override { calls.push_back("save"); }
+  void undoStateChanged() override { calls.push_back("undo"); }
+  void scrollValueChanged() override;
+  void scrollRangeChanged() override { calls.push_back("range"); }
+  void paneEnabledChanged(int pane) override { calls.push_back("pane " + std::to_string(pane)); }
+  void scaleFieldsChanged(int pane) override { calls.push_back("scale " + std::to_string(pane)); }
+  void setRefBoxEnabled(bool enabled) override { calls.push_back(enabled ? "ref 1" : "ref 0"); }
+  void setPointer(PointerShape shape) override;
+  void setStatusText(int panel, const std::string& text) override {
+    calls.push_back("status " + std::to_string(panel) + " " + text);
+  }
+  void setToolTip(const std::string& text) override { calls.push_back("tip " + text); }
+  void setZoomMenus(bool in, bool out) override {
+    calls.push_back(std::string("zoom ") + (in ? "1" : "0") + " " + (out ? "1" : "0"));
+  }
+  void setConvertEnabled(bool enabled) override { calls.push_back(enabled ? "convert 1" : "convert 0"); }
+  void columnListsChanged() override { calls.push_back("lists"); }
+  void readoutsChanged() override { calls.push_back("readouts"); }
+  void edgeScrollStarted() override { calls.push_back("edge"); }
+  std::optional<std::string> askChangeValue(const std::string& oldText) override {
+    calls.push_back("ask " + oldText);
+    return changeAnswer;
+  }
+
+  // Calls recorded since the last take(), then forgotten.
+  std::vector<std::string> take();
+  // Only the calls starting with `prefix`.
+  std::vector<std::string> only(const std::string& prefix) const;
+
+private:
+  DataSet& ds_;
+};
+
+// A window with its fakes wired together.
+struct ViewFixture {
+  DataSet ds;
+  FakeMessages messages;
+  FakeProgress progress;
+  FakeViewHost host{ds};
+  EngineContext engine{messages, progress, host, NumberLocale::english()};
+  ViewContext ctx{ds, engine, host};
+};
+
+// Fills `ds` with `columns` columns of `lines` rows; plane 1 of column c at row r is value(c, r),
+// planes 2 and 3 are 0. Both panes show column 0 and are enabled; W x H is 600 x 110, zoom 1.
+void makeData(DataSet& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value);
+// Column 0 set from the list of readings (other columns get the row number).
+void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns = 3);
+
+}  // namespace xylo::testing
