@@ -44,18 +44,6 @@ QLineEdit* textBox(QWidget* parent, int left, int top, int width) {
   return box;
 }
 
-// While the window reruns the detection the pointer shows it is busy.
-class BusyGuard {
-public:
-  explicit BusyGuard(MainWindowApi* window) : window_(window) { window_->setBusy(true); }
-  ~BusyGuard() { window_->setBusy(false); }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-  MainWindowApi* window_;
-};
-
 }  // namespace
 
 QString labelForm::tipsText() {
@@ -334,13 +322,7 @@ void labelForm::OKButton_Click() {
   ds.saveCheck = false;
   parentForm_->saveStateChanged();
   parentForm_->varListChange(0);
-  bool accepted = false;
-  {
-    std::optional<BusyGuard> busy;
-    if (ds.labelForm.turboCheck) busy.emplace(parentForm_);
-    accepted = acceptLabelsDialog(ds, ctx);
-  }
-  if (!accepted) return;
+  if (!acceptLabelsDialog(ds, ctx)) return;
   parentForm_->setModeChangeEnabled(!ds.Turbo);
   if (ds.Turbo) {
     // The sensor list was rebuilt: the upper pane finds its sensor again and both panes show the
