@@ -1,0 +1,78 @@
+// What xylotrace-batch prints: the desktop's messages as "TITLE: TEXT", answered OK (or Cancel
+// with --stop-on-error) while the run goes on, and progress unless --quiet.
+
+#include <gtest/gtest.h>
+
+#include "tools/program_runner.h"
+
+namespace xylo::testing {
+namespace {
+
+const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
+
+// Readings and baselines: B=1 X=0.5, B=1.5 X=1, and a missing reading under B=1.
+const std::string kReadingsAndBaseline =
+    "Xylotrace output: today,unconverted-baseline,2 columns,3 rows each,without labels,blank='99999'\r\n"
+    "1,.5,\r\n2,1,\r\n3,99999,\r\n\r\n"
+    "1,1,\r\n2,1.5,\r\n3,1,\r\n\r\n";
+
+std::string divisionMessage(int row) {
+  return "Xylotrace: Division by Zero! \nThis was caused by (X-X)\nLine is " + std::to_string(row) +
+         "\nOK to continue, Cancel to stop\n";
+}
+
+TEST(BatchMessages, DivisionByZeroIsPrintedForEachRowAndTheRunGoesOn) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", kReadingsAndBaseline);
+  const ProgramResult r = runProgram(kProgram, {"--quiet", "--params", "1", "--recalculate", "--equation",
+                                                "B/(X-X)", "--no-header", in, dir.file("out.csv")});
+  EXPECT_EQ(r.status, 0);
+  // The missing reading is not evaluated, so it gives no message.
+  EXPECT_EQ(r.err, divisionMessage(0) + divisionMessage(1));
+  EXPECT_EQ(readBytes(dir.file("out.csv")), "1,0,\r\n2,0,\r\n3,.,\r\n");
+}
+
+TEST(BatchMessages, StopOnErrorAnswersCancelAndStillSaves) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", kReadingsAndBaseline);
+  const ProgramResult r =
+      runProgram(kProgram, {"--quiet", "--stop-on-error", "--params", "1", "--recalculate", "--equation",
+                            "B/(X-X)", "--no-header", in, dir.file("out.csv")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, divisionMessage(0));
+  // Row 0 keeps the value of the failed operation; later rows keep what they were loaded with.
+  EXPECT_EQ(readBytes(dir.file("out.csv")), "1,0,\r\n2,.,\r\n3,.,\r\n");
+}
+
+TEST(BatchMessages, InvalidPowerNamesItsOperands) {
+  // "Baseline is high" unchecked and X=2 above B=1.5: the base (B/X)-1 is -0.25.
+  ScratchFolder dir;
+  const std::string in = dir.write(
+      "in.csv",
+      "Xylotrace output: today,unconverted-baseline,1 columns,1 rows each,without labels,blank='99999'\r\n"
+      "2,\r\n\r\n1.5,\r\n\r\n");
+  const ProgramResult r =
+      runProgram(kProgram, {"--quiet", "--low", "--recalculate", "--equation", "119*((B/X)-1)^1.23",
+                            "--no-header", in, dir.file("out.csv")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "Xylotrace: Invalid power operation! \n-0.25^1.23\nLine is 0\nOK to continue, Cancel to stop\n");
+  EXPECT_EQ(readBytes(dir.file("out.csv")), "0,\r\n");
+}
+
+TEST(BatchMessages, ProgressUnlessQuiet) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", kReadingsAndBaseline);
+  const std::string out = dir.file("out.csv");
+  ProgramResult r = runProgram(kProgram, {in, out});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find(in + " -> " + out), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Status: writing file"), std::string::npos) << r.err;
+
+  r = runProgram(kProgram, {"--quiet", in, out});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace xylo::testing

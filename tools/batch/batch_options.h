@@ -1,0 +1,61 @@
+#pragma once
+// The command line of xylotrace-batch as plain data, and its parser.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace xylo::batch {
+
+// A file type as the Open and Save dialogs number them: 1 space (.asc), 2 tab (.txt), 3 comma.
+enum class FileType : int { Space = 1, Tab = 2, Comma = 3 };
+
+struct BatchOptions {
+  std::optional<FileType> inType;     // none: from each input's extension
+  std::optional<FileType> outType;    // none: from OUTPUT's extension (or the input's type with --out-dir)
+  std::optional<std::string> params;  // the --params list as typed, checked against each file's columns
+  std::vector<int> paramColumns;      // its 1-based columns, ascending, without repeats
+  bool autoDetect = false;
+  // The five fields of the column labels dialog, as typed; read by its own rules.
+  std::string vpdText = "11";
+  std::string parText = "3";
+  std::string vpdLimitText = "0.05";
+  std::string parLimitText = "0.01";
+  std::string lullTimeText = "3";
+  bool detectionFieldGiven = false;  // one of the five was on the command line
+  std::string equation;              // as typed; normalised before use
+  bool equationGiven = false;
+  bool recalculate = false;
+  bool low = false;
+  std::optional<double> blank;  // --blank as typed; rounded by the re-marking
+  bool zero = false;
+  bool planeIn = false, planeBase = false, planeOut = true;
+  bool header = true;
+  bool dots = true;
+  bool saveLabels = false;
+  bool stopOnError = false;
+  bool quiet = false;
+  std::optional<std::string> date;  // header date; none: today's long date
+  std::optional<std::string> outDir;
+  std::vector<std::string> inputs;
+  std::string output;  // single-file form only
+};
+
+struct ParseResult {
+  BatchOptions options;
+  bool help = false;
+  std::string error;  // one-line reason of a usage error; empty when the line is good
+};
+
+ParseResult parseArguments(const std::vector<std::string>& args);
+
+// "1-5,8" -> {1,2,3,4,5,8}. Empty when the text is not such a list (numbers from 1 on).
+std::optional<std::vector<int>> parseColumnList(const std::string& text);
+
+// "asc", "txt" or "csv" (any case) -> the type.
+std::optional<FileType> fileTypeFromName(const std::string& name);
+// The type a path's extension stands for: .asc space, .txt tab, anything else comma.
+FileType fileTypeFromPath(const std::string& path);
+
+}  // namespace xylo::batch

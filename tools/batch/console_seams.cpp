@@ -1,0 +1,62 @@
+#include "console_seams.h"
+
+namespace xylo::batch {
+
+std::string consoleMessageLine(const std::string& title, const std::string& text) {
+  std::string line = title;
+  line += (!title.empty() && title.back() == ':') ? " " : ": ";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    line += text[i];
+  }
+  return line;
+}
+
+Answer ConsoleMessages::ask(const std::string& text, const std::string& title, Buttons buttons,
+                            Icon /*icon*/) {
+  ++shown_;
+  const std::string line = consoleMessageLine(title, text);
+  std::fprintf(out_, "%s\n", line.c_str());
+  switch (buttons) {
+    case Buttons::OK:
+      return Answer::OK;
+    case Buttons::OKCancel:
+      return stopOnError_ ? Answer::Cancel : Answer::OK;
+    case Buttons::YesNoCancel:
+      // Nobody can answer a save question in a batch run; Cancel changes nothing.
+      return Answer::Cancel;
+  }
+  return Answer::OK;
+}
+
+void ConsoleProgress::status(const std::string& text) {
+  if (text == status_) return;
+  status_ = text;
+  if (!quiet_ && !text.empty()) {
+    std::fprintf(out_, "  %s\n", text.c_str());
+    std::fflush(out_);
+  }
+}
+
+void ConsoleProgress::rowCounter(int64_t row) {
+  if (quiet_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastRowPrint_ < std::chrono::milliseconds(500)) return;
+  lastRowPrint_ = now;
+  std::fprintf(out_, "    row %lld\n", static_cast<long long>(row));
+  std::fflush(out_);
+}
+
+void ConsoleProgress::note(const std::string& text) {
+  if (quiet_) return;
+  std::fprintf(out_, "%s\n", text.c_str());
+  std::fflush(out_);
+}
+
+std::optional<std::string> BuiltInSettings::read(const std::string& key) const {
+  const auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace xylo::batch

@@ -1,0 +1,61 @@
+#pragma once
+// The desktop's message boxes, progress texts and settings store, for a run without a window:
+// messages and progress go to standard error, settings stay in memory.
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "core/seams.h"
+
+namespace xylo::batch {
+
+// Prints every message as "TITLE: TEXT" (one blank after a title that ends in ":") and answers
+// it as a user who presses OK would, or Cancel to questions that offer it when `stopOnError`.
+class ConsoleMessages : public Messages {
+public:
+  ConsoleMessages(std::FILE* out, bool stopOnError) : out_(out), stopOnError_(stopOnError) {}
+  Answer ask(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override;
+  void beep() override {}
+  int shown() const { return shown_; }
+
+private:
+  std::FILE* out_;
+  bool stopOnError_;
+  int shown_ = 0;
+};
+
+// Status texts as they change (indented, apart from messages) and the row counter at most twice a
+// second; nothing when quiet.
+class ConsoleProgress : public Progress {
+public:
+  ConsoleProgress(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+  void status(const std::string& text) override;
+  std::string currentStatus() const override { return status_; }
+  void rowCounter(int64_t row) override;
+  // A line of its own, such as the file now being worked on.
+  void note(const std::string& text);
+
+private:
+  std::FILE* out_;
+  bool quiet_;
+  std::string status_;
+  std::chrono::steady_clock::time_point lastRowPrint_ = std::chrono::steady_clock::now();
+};
+
+// A settings store that is never persisted and starts empty, so every reader falls back to its
+// built-in default: the command line alone decides a run.
+class BuiltInSettings : public Settings {
+public:
+  std::optional<std::string> read(const std::string& key) const override;
+  void save(const std::string& key, const std::string& value) override { values_[key] = value; }
+
+private:
+  std::map<std::string, std::string> values_;
+};
+
+// The message as printed: title, separator, text with its CR LF line breaks as plain line ends.
+std::string consoleMessageLine(const std::string& title, const std::string& text);
+
+}  // namespace xylo::batch
