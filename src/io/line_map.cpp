@@ -1,0 +1,66 @@
+#include "io/line_map.h"
+
+#include <algorithm>
+
+#include "io/parallel.h"
+
+namespace xylo {
+namespace {
+
+constexpr std::size_t kChunkSize = std::size_t(1) << 18;
+
+// Number of lines that start in [from, to).
+int64_t countLineStarts(std::string_view s, std::size_t from, std::size_t to) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  int64_t count = (from == 0 && to > 0) ? 1 : 0;
+  // A line starts at q when the byte before ends a line: LF, or CR not followed by LF.
+  uint32_t local = 0;
+  std::size_t q = std::max<std::size_t>(from, 1);
+  for (; q < to; ++q) {
+    local += uint32_t(p[q - 1] == '\n') | (uint32_t(p[q - 1] == '\r') & uint32_t(p[q] != '\n'));
+  }
+  return count + int64_t(local);
+}
+
+bool startsLine(std::string_view s, std::size_t q) {
+  if (q == 0) return true;
+  const char before = s[q - 1];
+  return before == '\n' || (before == '\r' && s[q] != '\n');
+}
+
+}  // namespace
+
+LineSpan lineAt(std::string_view bytes, std::size_t start) {
+  const std::size_t n = bytes.size();
+  std::size_t end = start;
+  while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+  LineSpan line{bytes.substr(start, end - start), end};
+  if (end < n) {
+    line.next = end + 1;
+    if (bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n') line.next = end + 2;
+  }
+  return line;
+}
+
+LineMap::LineMap(std::string_view bytes, int threads) : bytes_(bytes), chunkSize_(kChunkSize) {
+  const std::size_t chunks = (bytes.size() + chunkSize_ - 1) / chunkSize_;
+  std::vector<int64_t> counts(chunks);
+  runTasks(int(chunks), threads, [&](int k) {
+    const std::size_t from = std::size_t(k) * chunkSize_;
+    counts[std::size_t(k)] = countLineStarts(bytes, from, std::min(bytes.size(), from + chunkSize_));
+  });
+  firstLine_.assign(chunks + 1, 0);
+  for (std::size_t k = 0; k < chunks; ++k) firstLine_[k + 1] = firstLine_[k] + counts[k];
+}
+
+std::size_t LineMap::lineStart(int64_t index) const {
+  // The chunk in which the line starts, then walk from the chunk's first line.
+  const auto it = std::upper_bound(firstLine_.begin(), firstLine_.end(), index);
+  const std::size_t chunk = std::size_t(it - firstLine_.begin()) - 1;
+  std::size_t q = chunk * chunkSize_;
+  while (!startsLine(bytes_, q)) ++q;
+  for (int64_t i = firstLine_[chunk]; i < index; ++i) q = lineAt(bytes_, q).next;
+  return q;
+}
+
+}  // namespace xylo

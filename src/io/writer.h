@@ -1,0 +1,40 @@
+#pragma once
+// Saving a window's data set as a delimited text file: the header line that lets the file be
+// opened again, one section per chosen plane (labels line, one line per row, every value followed
+// by the delimiter), an empty line after the sections of planes 1 and 2, lines ended by CR LF.
+
+#include <string>
+
+#include "core/dataset.h"
+#include "core/numbers.h"
+#include "core/seams.h"
+#include "io/save_contents.h"
+
+namespace xylo {
+
+inline constexpr const char* kCannotSaveTitle = "Cannot save:";
+inline constexpr const char* kFileInUse = "The file is in use by another application";
+inline constexpr const char* kWriteErrorTitle = "Error while saving:";
+inline constexpr const char* kSavefileErrorTitle = "Error in the Savefile subroutine:";
+inline constexpr const char* kWritingStatus = "Status: writing file";
+
+// Save dialog file type (1-based): 1 ' ' (.asc), 2 '\t' (.txt), any other ',' (.csv).
+char delimiterForSaveType(int typeIndex);
+// The chosen name with the type's extension: a "." in the file name (not in a folder name)
+// starts the part that is replaced, otherwise the extension is appended.
+std::string forceExtension(const std::string& path, int typeIndex);
+
+// "Xylotrace output: DATE,CONTENTS,C columns,R rows each,with labels,blank='99,999'" (with the
+// chosen delimiter); the blank number in the locale's integer form, or '.' with dots.
+std::string headerLine(const DataSet& ds, const SaveContents& c, char delim, const std::string& longDate,
+                       const NumberLocale& loc);
+
+// Copies plane 1 of every parameter column into planes 2 and 3 (kept in memory after the save),
+// then writes the file. The file is written under a temporary name beside `path` and renamed
+// over it only when everything was written and closed. On failure the message is shown, the
+// previous file at `path` is kept and saveCheck is left as it was. On success saveCheck is set.
+// The status text shows kWritingStatus meanwhile and gets its previous text back afterwards.
+bool writeDataFile(DataSet& ds, const std::string& path, char delim, const SaveContents& c,
+                   const std::string& longDate, const NumberLocale& loc, Messages& messages, Progress& progress);
+
+}  // namespace xylo
