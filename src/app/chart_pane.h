@@ -1,0 +1,58 @@
+#pragma once
+// A chart pane Picture1(i): a back buffer that the view's primitives are painted into, and the
+// mouse, key, wheel, resize and paint events handed to the window.
+
+#include <QFrame>
+#include <QImage>
+#include <functional>
+
+#include "view/primitives.h"
+
+namespace xylo::app {
+
+class ChartPane : public QFrame {
+  Q_OBJECT
+public:
+  ChartPane(int index, QWidget* parent);
+
+  int index() const { return index_; }
+  // Drawing area in pixels (inside the pane's border).
+  int drawWidth() const { return contentsRect().width(); }
+  int drawHeight() const { return contentsRect().height(); }
+
+  // Replays a list of primitives onto the back buffer and schedules a repaint. An empty list
+  // leaves the picture as it is.
+  void paintList(const DrawList& list);
+  const QImage& picture() const { return buffer_; }
+
+  // Events as the window wants them; x and y in pixels of the drawing area.
+  struct Handlers {
+    std::function<void(int index, QMouseEvent* e, float x, float y)> press, move, release;
+    std::function<void(int index)> doubleClick;
+    std::function<void(int index, QKeyEvent* e)> key;
+    std::function<void(int index, int steps)> wheel;  // positive = towards later rows
+    std::function<void(int index)> resized;
+  };
+  void setHandlers(Handlers h) { handlers_ = std::move(h); }
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+private:
+  QPointF toDrawing(const QPointF& widgetPos) const;
+  void ensureBuffer();
+
+  int index_;
+  QImage buffer_;
+  Handlers handlers_;
+  int wheelRemainder_ = 0;
+};
+
+}  // namespace xylo::app

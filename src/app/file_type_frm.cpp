@@ -1,0 +1,135 @@
+#include "app/file_type_frm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QPushButton>
+
+#include "app/forms.h"
+#include "app/shell_rules.h"
+#include "app/window_api.h"
+
+namespace xylo::app {
+namespace {
+
+QRect px(double left, double top, double width, double height) {
+  return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+}  // namespace
+
+FileTypeFrm::FileTypeFrm(MainWindowApi* parent)
+    : QDialog(parent ? parent->widget() : nullptr,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      parentForm(parent) {
+  setObjectName(QStringLiteral("FileTypeFrm"));
+  setWindowTitle(QStringLiteral("Save:"));
+  setModal(false);
+  setFixedSize(twipsToPixels(4230), twipsToPixels(2490));
+
+  auto check = [this](const char* name, const char* text, double top, double width, bool checked) {
+    auto* box = new QCheckBox(QString::fromLatin1(text), this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    box->setGeometry(px(360, top, width, 255));
+    return box;
+  };
+  inCheck = check("inCheck", "unconverted data", 120, 2160, false);
+  baseCheck = check("baseCheck", "baseline data", 480, 2160, false);
+  outCheck = check("outCheck", "converted data", 840, 2160, true);
+  Line1 = new QFrame(this);
+  Line1->setObjectName(QStringLiteral("Line1"));
+  Line1->setFrameShape(QFrame::HLine);
+  Line1->setFrameShadow(QFrame::Sunken);
+  Line1->setGeometry(px(240, 1410, 3720, 60));
+  headerCheck = check("headerCheck", "Include a header line (recommended)", 1680, 3780, true);
+  headerCheck->setToolTip(QStringLiteral("The first line will describe the contents of the file and enable "
+                                         "Xylotrace to open the file correctly next time"));
+  blankCheck = check("blankCheck", "Replace missing values with dots", 2040, 3780, true);
+
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setGeometry(px(2640, 240, 1335, 375));
+  OKButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->setGeometry(px(2640, 720, 1335, 375));
+
+  connect(inCheck, &QCheckBox::clicked, this, [this](bool on) {
+    model_.clickIn(on);
+    showModel();
+  });
+  connect(baseCheck, &QCheckBox::clicked, this, [this](bool on) {
+    model_.clickBase(on);
+    showModel();
+  });
+  connect(outCheck, &QCheckBox::clicked, this, [this](bool on) {
+    model_.clickOut(on);
+    showModel();
+  });
+  connect(headerCheck, &QCheckBox::clicked, this, [this](bool on) {
+    model_.clickHeader(on);
+    showModel();
+  });
+  connect(blankCheck, &QCheckBox::clicked, this, [this](bool on) {
+    model_.clickDots(on);
+    showModel();
+  });
+  connect(OKButton, &QPushButton::clicked, this, &FileTypeFrm::OKButton_Click);
+  connect(CancelButton, &QPushButton::clicked, this, &FileTypeFrm::CancelButton_Click);
+
+  registerForm(this);
+  if (parentForm) parentForm->dataSet().haveTypeForm = true;
+  showModel();
+}
+
+FileTypeFrm::~FileTypeFrm() {
+  unregisterForm(this);
+  if (parentForm) parentForm->dataSet().haveTypeForm = false;
+}
+
+void FileTypeFrm::showModel() {
+  const SaveContents& c = model_.contents();
+  inCheck->setChecked(c.in);
+  baseCheck->setChecked(c.base);
+  outCheck->setChecked(c.out);
+  headerCheck->setChecked(c.header);
+  headerCheck->setEnabled(model_.headerEnabled());
+  blankCheck->setChecked(c.dots);
+}
+
+void FileTypeFrm::showForSave() {
+  model_.cancel();
+  QWidget* over = QApplication::activeWindow();
+  if (!over || over == this) over = parentForm ? parentForm->widget() : nullptr;
+  if (over) {
+    const QRect g = over->frameGeometry();
+    move(g.left() + g.width() / 2 - width() / 2, g.top() + g.height() / 2 - height() / 2);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void FileTypeFrm::OKButton_Click() {
+  if (!parentForm) return;
+  if (model_.ok(parentForm->engineContext().messages)) hide();
+}
+
+void FileTypeFrm::CancelButton_Click() {
+  model_.cancel();
+  hide();
+}
+
+void FileTypeFrm::reject() { CancelButton_Click(); }
+
+void FileTypeFrm::closeEvent(QCloseEvent* event) {
+  // Closed by its frame: a Cancel, and the dialog goes; the next save makes a new one.
+  model_.cancel();
+  event->accept();
+  hide();
+  deleteLater();
+}
+
+}  // namespace xylo::app

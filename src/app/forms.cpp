@@ -1,0 +1,82 @@
+#include "app/forms.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMainWindow>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+
+#include "app/qt_seams.h"
+#include "app/shell_rules.h"
+
+namespace xylo::app {
+namespace {
+
+std::vector<QPointer<QWidget>>& registry() {
+  static std::vector<QPointer<QWidget>> forms;
+  return forms;
+}
+
+// Ends a local event loop when the watched widget is hidden or goes away.
+class HideWatcher : public QObject {
+public:
+  HideWatcher(QWidget* watched, QEventLoop& loop) : loop_(loop) { watched->installEventFilter(this); }
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) loop_.quit();
+    return false;
+  }
+
+private:
+  QEventLoop& loop_;
+};
+
+}  // namespace
+
+void registerForm(QWidget* form) {
+  auto& forms = registry();
+  forms.erase(std::remove_if(forms.begin(), forms.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
+              forms.end());
+  forms.emplace_back(form);
+}
+
+void unregisterForm(QWidget* form) {
+  auto& forms = registry();
+  forms.erase(std::remove_if(forms.begin(), forms.end(),
+                             [form](const QPointer<QWidget>& p) { return p.isNull() || p.data() == form; }),
+              forms.end());
+}
+
+std::vector<QWidget*> loadedForms() {
+  std::vector<QWidget*> out;
+  for (const auto& p : registry()) {
+    if (p) out.push_back(p.data());
+  }
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!qobject_cast<QDialog*>(w) && !qobject_cast<QMainWindow*>(w)) continue;
+    if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+  }
+  return out;
+}
+
+QString setcaption(QString& captn) {
+  std::vector<std::string> captions;
+  for (QWidget* w : loadedForms()) captions.push_back(ss(w->windowTitle()));
+  captn = qs(uniqueCaption(ss(captn), captions));
+  return captn;
+}
+
+void waitUntilHidden(QWidget* widget) {
+  QPointer<QWidget> guard(widget);
+  while (guard && guard->isVisible()) {
+    QEventLoop loop;
+    HideWatcher watcher(guard, loop);
+    QObject::connect(guard, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (!guard->isVisible()) break;
+    loop.exec();
+  }
+}
+
+}  // namespace xylo::app

@@ -1,0 +1,26 @@
+#pragma once
+// The loaded forms of the program in load order (for unique captions and Exit), and the wait for a
+// dialog that is shown without blocking.
+
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+namespace xylo::app {
+
+// Main windows, the splash box and the save-contents dialogs register when they load and leave
+// when they are destroyed.
+void registerForm(QWidget* form);
+void unregisterForm(QWidget* form);
+
+// Registered forms in load order, then every other top-level dialog or main window.
+std::vector<QWidget*> loadedForms();
+
+// setcaption: `captn` made unique among the captions of all loaded forms; `captn` is updated too.
+QString setcaption(QString& captn);
+
+// Processes user-interface events until `widget` is hidden or destroyed.
+void waitUntilHidden(QWidget* widget);
+
+}  // namespace xylo::app

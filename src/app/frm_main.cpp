@@ -1,0 +1,319 @@
+// frmMain: construction and load, what the window shows of its data set, and its closing.
+
+#include "app/frm_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/chart_pane.h"
+#include "app/file_type_frm.h"
+#include "app/forms.h"
+#include "app/frm_main_host.h"
+#include "app/label_form.h"
+#include "app/main_layout.h"
+#include "app/string_table.h"
+#include "app/window_settings.h"
+#include "view/chart.h"
+#include "view/interaction.h"
+#include "view/readouts.h"
+#include "view/viewport.h"
+
+namespace xylo::app {
+
+QString labelText(const std::string& bytes) {
+  QString utf8 = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+  // fromUtf8 replaces invalid sequences by U+FFFD; a label that did not contain one before must
+  // then be Windows-1252, the code page of the loggers' own PC software.
+  if (!utf8.contains(QChar::ReplacementCharacter) || bytes.find("\xEF\xBF\xBD") != std::string::npos) return utf8;
+  static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  QString out;
+  out.reserve(qsizetype(bytes.size()));
+  for (unsigned char c : bytes) out.append(c >= 0x80 && c < 0xA0 ? QChar(high[c - 0x80]) : QChar(c));
+  return out;
+}
+
+frmMain::frmMain(QWidget* parent)
+    : QMainWindow(parent),
+      messages_(this),
+      progress_(std::make_unique<WindowProgress>(*this)),
+      host_(std::make_unique<Host>(*this)),
+      engine_{messages_, *progress_, *host_, systemNumberLocale()},
+      view_(ds_, engine_, *host_) {
+  setObjectName(QStringLiteral("frmMain"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  registerForm(this);
+
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client_);
+  buildMenus();
+  buildToolbar(client_);
+  buildControls(client_);
+  buildStatusBar();
+  connectControls();
+
+  edgeTimer_ = new QTimer(this);
+  edgeTimer_->setInterval(0);
+  connect(edgeTimer_, &QTimer::timeout, this, &frmMain::tickEdgeScroll);
+
+  setMinimumSize(int(std::ceil(kMinMainWidth / kTwipsPerPixel)), int(std::ceil(kMinMainHeight / kTwipsPerPixel)));
+  Form_Load();
+}
+
+frmMain::~frmMain() {
+  edgeTimer_->stop();
+  view_.edge.cancel();
+  delete labelFrm_.data();
+  delete typeFrm_.data();
+  unregisterForm(this);
+}
+
+void frmMain::Form_Load() {
+  applyResourceCaptions(this);
+
+  const WindowStartSettings s = readWindowSettings(settingsStore());
+  applyWindowSettings(ds_, s);
+  move(twipsToPixels(s.geometry.left), twipsToPixels(s.geometry.top));
+  resize(std::max(minimumWidth(), twipsToPixels(s.geometry.width)),
+         std::max(minimumHeight(), twipsToPixels(s.geometry.height)));
+  FormulaBox->setText(qs(ds_.equation));
+  {
+    const QSignalBlocker block(refBox);
+    refBox->setText(qs(ds_.refText));
+  }
+  highBox->setChecked(ds_.highBox);
+
+  ds_.viewMode = 1;
+  ds_.saveCheck = true;
+  item(QStringLiteral("mnuFileSaveAs"))->setEnabled(false);
+  showUndoCaption();
+
+  QString caption = QString::fromLatin1(kAppTitle);
+  setWindowTitle(setcaption(caption));
+  layoutControls();
+}
+
+QAction* frmMain::item(const QString& name) const {
+  auto it = menu.find(name);
+  return it == menu.end() ? nullptr : it->second;
+}
+
+QString frmMain::statusText() const { return panels[0]->text(); }
+
+void frmMain::setStatusPanel(int panel, const QString& text) {
+  if (panel >= 1 && panel <= 4) panels[panel - 1]->setText(text);
+}
+
+// ---- what the window shows of its data set ----
+
+void frmMain::redraw(int pane, bool move) {
+  if (pane < 0 || pane > 1) return;
+  DrawList list;
+  xylo::redraw(ds_, pane, move, engine_.locale, list);
+  Picture1[pane]->paintList(list);
+}
+
+void frmMain::showScroll() {
+  const ScrollState& s = ds_.scroll;
+  settingScroll_ = true;
+  HScroll1->setRange(s.min, std::max(s.min, s.max));
+  HScroll1->setSingleStep(std::max(1, s.smallChange));
+  HScroll1->setPageStep(std::max(1, s.largeChange));
+  HScroll1->setValue(s.value);
+  settingScroll_ = false;
+  HScroll1->setVisible(s.visible);
+  HScroll1->setEnabled(s.enabled && !reading_);
+}
+
+void frmMain::showScaleFields(int pane) {
+  if (pane < 0 || pane > 1) return;
+  const PaneState& p = ds_.pane[pane];
+  {
+    const QSignalBlocker block(scaleBox[pane]);
+    scaleBox[pane]->setChecked(p.scaleAuto);
+  }
+  const QString minText = qs(p.minText), maxText = qs(p.maxText);
+  if (minLabel[pane]->text() != minText) minLabel[pane]->setText(minText);
+  if (maxLabel[pane]->text() != maxText) maxLabel[pane]->setText(maxText);
+}
+
+void frmMain::showColumnLists() {
+  const std::vector<std::string> items = columnListItems(ds_);
+  for (QComboBox* list : varList) {
+    const QSignalBlocker block(list);
+    // Items are replaced in place, so the chosen item stays chosen.
+    const int keep = list->currentIndex();
+    while (list->count() > int(items.size())) list->removeItem(list->count() - 1);
+    for (int i = 0; i < int(items.size()); ++i) {
+      const QString text = labelText(items[std::size_t(i)]);
+      if (i < list->count()) {
+        list->setItemText(i, text);
+      } else {
+        list->addItem(text);
+      }
+    }
+    list->setCurrentIndex(keep < list->count() ? keep : -1);
+  }
+  colLabel->setText(QString::number(ds_.columns));
+}
+
+void frmMain::showReadouts() {
+  const ReadoutTexts& r = view_.readouts;
+  const std::pair<QLabel*, const std::string*> pairs[] = {
+      {inLabel, &r.inLabel}, {baseLabel, &r.baseLabel}, {outLabel, &r.outLabel}, {dateLabel, &r.dateLabel},
+      {timeLabel, &r.timeLabel}, {slLabel, &r.slLabel},   {ldLabel, &r.ldLabel},   {ltLabel, &r.ltLabel},
+      {srLabel, &r.srLabel},     {rdLabel, &r.rdLabel},   {rtLabel, &r.rtLabel}};
+  for (const auto& [label, text] : pairs) {
+    const QString t = qs(*text);
+    if (label->text() != t) label->setText(t);
+  }
+}
+
+void frmMain::showUndoCaption() {
+  QAction* undo = item(QStringLiteral("mnuEditUndo"));
+  undo->setText(resString(ds_.undo.valid ? 1014 : 10141));
+  undo->setEnabled(ds_.undo.valid);
+}
+
+void frmMain::setPanePointer(Qt::CursorShape shape) {
+  paneCursor_ = shape;
+  Picture1[0]->setCursor(shape);
+}
+
+// ---- MainWindowApi ----
+
+void frmMain::varListChange(int index) {
+  if (index < 0 || index > 1) return;
+  ds_.pane[index].chosen = varList[index]->currentIndex();
+  xylo::varList_Change(view_, index);
+}
+
+void frmMain::updateLabels() { xylo::updateLabels(view_); }
+
+void frmMain::setModeChangeEnabled(bool enabled) { item(QStringLiteral("mnuToolsMode"))->setEnabled(enabled); }
+
+void frmMain::equationChanged() { FormulaBox->setText(qs(ds_.equation)); }
+
+void frmMain::saveStateChanged() { item(QStringLiteral("mnuFileSave"))->setEnabled(!ds_.saveCheck); }
+
+void frmMain::setBusy(bool busy) {
+  if (busy) {
+    setCursor(Qt::WaitCursor);
+    Picture1[0]->setCursor(Qt::WaitCursor);
+  } else {
+    unsetCursor();
+    Picture1[0]->setCursor(paneCursor_);
+  }
+}
+
+void frmMain::focusChart() {
+  if (Picture1[0]->isEnabled()) Picture1[0]->setFocus();
+}
+
+// ---- windows ----
+
+TwipsRect frmMain::geometryTwips() const {
+  return TwipsRect{pixelsToTwips(pos().x()), pixelsToTwips(pos().y()), pixelsToTwips(width()),
+                   pixelsToTwips(height())};
+}
+
+bool frmMain::savedialog(const QString& title) {
+  const Answer a = messages_.ask("Do you want to save the current file?", ss(title), Buttons::YesNoCancel,
+                                 Icon::Exclamation);
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::Yes) {
+    mnuFileSaveAs_Click();
+    return ds_.saveCheck;
+  }
+  return true;
+}
+
+frmMain* frmMain::newWindow() {
+  const QScreen* s = screen() ? screen() : QApplication::primaryScreen();
+  const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
+  const TwipsRect next =
+      newWindowGeometry(geometryTwips(), pixelsToTwips(area.width()), pixelsToTwips(area.height()));
+  writeNewWindowGeometry(settingsStore(), next);
+  auto* w = new frmMain();
+  w->show();
+  return w;
+}
+
+void frmMain::closeLabelForm() {
+  if (labelFrm_) {
+    labelFrm_->hide();
+    delete labelFrm_.data();
+  }
+  ds_.haveLabelForm = false;
+}
+
+void frmMain::closeTypeForm() {
+  if (typeFrm_) {
+    typeFrm_->hide();
+    delete typeFrm_.data();
+  }
+  ds_.haveTypeForm = false;
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  // Form_Unload. A window that is reading or writing a file closes when that is done.
+  if (reading_) {
+    event->ignore();
+    return;
+  }
+  if (!closing_ && !ds_.saveCheck && !savedialog(QStringLiteral("Close window:"))) {
+    event->ignore();
+    return;
+  }
+  closing_ = false;
+  closeLabelForm();
+  closeTypeForm();
+  if (ds_.haveChangeForm) closeChangeForm();
+  writeClosingSettings(settingsStore(), ds_, isMinimized() ? std::nullopt : std::optional(geometryTwips()));
+  edgeTimer_->stop();
+  view_.edge.cancel();
+  event->accept();
+  unregisterForm(this);
+  // The last main window takes the remaining dialogs with it, so that the program ends.
+  bool another = false;
+  for (QWidget* w : loadedForms()) another = another || (w != this && qobject_cast<frmMain*>(w));
+  if (!another) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != this && w->isVisible() && !qobject_cast<frmMain*>(w)) w->close();
+    }
+  }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  layoutControls();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  layoutControls();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // A restore lays the window out again.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized()) layoutControls();
+}
+
+}  // namespace xylo::app

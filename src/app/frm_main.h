@@ -1,0 +1,217 @@
+#pragma once
+// The main window frmMain: one data set, its menus, toolbar, status bar, the two chart panes with
+// their scale fields and column lists, the readouts, and the commands of the shell. The logic lives
+// in the core; this class shows its state and turns Qt events into calls on it.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/file_dialogs.h"
+#include "app/file_type_frm.h"
+#include "app/label_form.h"
+#include "app/qt_seams.h"
+#include "app/shell_rules.h"
+#include "app/window_api.h"
+#include "core/dataset.h"
+#include "view/view_context.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+namespace xylo::app {
+
+class ChartPane;
+
+class frmMain : public QMainWindow, public MainWindowApi {
+  Q_OBJECT
+public:
+  // Creates and loads the window (Form_Load) without showing it.
+  explicit frmMain(QWidget* parent = nullptr);
+  ~frmMain() override;
+
+  // ---- MainWindowApi ----
+  QWidget* widget() override { return this; }
+  DataSet& dataSet() override { return ds_; }
+  EngineContext& engineContext() override { return engine_; }
+  void varListChange(int index) override;
+  void updateLabels() override;
+  void setModeChangeEnabled(bool enabled) override;
+  void equationChanged() override;
+  void redraw(int pane, bool move) override;
+  void saveStateChanged() override;
+  void setBusy(bool busy) override;
+  void focusChart() override;
+
+  ViewContext& viewContext() { return view_; }
+  const DataSet& data() const { return ds_; }
+
+  // ---- shell (start-up, windows, settings) ----
+  bool savedialog(const QString& title);
+  frmMain* newWindow();
+  TwipsRect geometryTwips() const;
+
+  // ---- commands ----
+  void mnuFileNew_Click();
+  void mnuFileOpen_Click();
+  void mnuFileClose_Click();
+  void mnuFileSave_Click();
+  void mnuFileSaveAs_Click();
+  void mnuFileSaveAll_Click();
+  void mnuFileProperties_Click();
+  void mnuFilePageSetup_Click();
+  void mnuFilePrintPreview_Click();
+  void mnuFilePrint_Click();
+  void mnuFileSend_Click();
+  void mnuFileExit_Click();
+  void mnuEditUndo_Click();
+  void mnuEditCut_Click();
+  void mnuEditCopy_Click();
+  void mnuEditPaste_Click();
+  void mnuEditClear_Click();
+  void mnuEditSelectAll_Click();
+  void mnuViewToolbar_Click();
+  void mnuViewStatusBar_Click();
+  void mnuViewZoomIn_Click();
+  void mnuViewZoomOut_Click();
+  void mnuViewRefresh_Click();
+  void mnuViewLabels_Click();
+  void mnuViewWebBrowser_Click();
+  void mnuToolsMode_Click();
+  void mnuToolsView_Click();
+  void mnuToolsInterpolate_Click();
+  void mnuToolsConvert_Click();
+  void mnuToolsDelete_Click();
+  void mnuToolsBreak_Click();
+  void mnuToolsRecalculateSelection_Click();
+  void mnuToolsRecalculate_Click();
+  void mnuToolsRecalculateAll_Click();
+  void mnuToolsOptions_Click();
+  void mnuHelpContents_Click();
+  void mnuHelpSearchForHelpOn_Click();
+  void mnuHelpAbout_Click();
+  void tbToolBar_ButtonClick(QAction* button);
+  void convButton_Click();
+  void viewButton_Click();
+  void eqButton_Click();
+  void labelButton_Click();
+
+  // Save (Save: / Save As:), with the save-contents dialog and the save-file dialog.
+  void saveFile(const QString& saveType);
+
+  // ---- controls (named as the forms name them; public for the tests) ----
+  std::map<QString, QAction*> menu;  // "mnuFileOpen" -> its item
+  QAction* item(const QString& name) const;
+  QToolBar* tbToolBar = nullptr;
+  std::map<QString, QAction*> toolButtons;  // key -> button
+  QStatusBar* sbStatusBar = nullptr;
+  std::array<QLabel*, 4> panels{};  // Status, View, date, time
+  QPushButton* eqButton = nullptr;
+  QLabel* FormulaBox = nullptr;
+  QPushButton* convButton = nullptr;
+  QPushButton* viewButton = nullptr;
+  QFrame* Frame1 = nullptr;
+  std::array<QComboBox*, 2> varList{};
+  QPushButton* labelButton = nullptr;
+  QCheckBox* labelBox = nullptr;
+  QLabel *slLabel = nullptr, *ldLabel = nullptr, *ltLabel = nullptr;
+  QLabel *srLabel = nullptr, *rdLabel = nullptr, *rtLabel = nullptr;
+  std::array<ChartPane*, 2> Picture1{};
+  QScrollBar* HScroll1 = nullptr;
+  std::array<QLineEdit*, 2> maxLabel{};
+  std::array<QLineEdit*, 2> minLabel{};
+  std::array<QCheckBox*, 2> scaleBox{};
+  QCheckBox* refCheck = nullptr;
+  QLineEdit* refBox = nullptr;
+  QLabel *colLabel = nullptr, *rowLabel = nullptr;
+  QLabel *inLabel = nullptr, *baseLabel = nullptr, *outLabel = nullptr;
+  QLabel *dateLabel = nullptr, *timeLabel = nullptr;
+  QCheckBox* highBox = nullptr;
+  labelForm* labelFrm() const { return labelFrm_.data(); }
+  FileTypeFrm* typeFrm() const { return typeFrm_.data(); }
+
+  // Panel 1 of the status bar.
+  QString statusText() const;
+  void setStatusPanel(int panel, const QString& text);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;  // Form_Unload
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  class Host;
+  class WindowProgress;
+  friend class Host;
+
+  // Construction, split by job.
+  void buildMenus();
+  void buildToolbar(QWidget* client);
+  void buildStatusBar();
+  void buildControls(QWidget* client);
+  void connectControls();
+  void Form_Load();
+  void layoutControls();  // Form_Resize
+
+  // Showing the data set's state.
+  void showScroll();
+  void showScaleFields(int pane);
+  void showColumnLists();
+  void showReadouts();
+  void showUndoCaption();
+  void setPanePointer(Qt::CursorShape shape);
+  void enableAfterOpen();
+
+  // Open: the read itself and its rejection.
+  void openFile(const FileChoice& choice);
+  void closeLabelForm();
+  void closeTypeForm();
+  void closeChangeForm();
+  void showMessage(const QString& text);  // plain box, OK, the application title
+
+  // Qt events of the panes, the scroll bar and the fields.
+  void paneMouse(int index, QMouseEvent* e, float x, float y, int kind);
+  void paneKey(int index, QKeyEvent* e);
+  void paneWheel(int index, int steps);
+  void HScroll1_Change(int value);
+  void HScroll1_Scroll(int value);
+  void tickEdgeScroll();
+
+  DataSet ds_;
+  QtMessages messages_;
+  std::unique_ptr<WindowProgress> progress_;
+  std::unique_ptr<Host> host_;
+  EngineContext engine_;
+  ViewContext view_;
+
+  QPointer<labelForm> labelFrm_;
+  QPointer<FileTypeFrm> typeFrm_;
+  FileChoice lastDialog_;  // file name and type last chosen in this window's file dialogs
+  QTimer* clock_ = nullptr;
+  QTimer* edgeTimer_ = nullptr;
+  QWidget* client_ = nullptr;
+  bool settingScroll_ = false;  // the scroll bar is being moved to ds.scroll.value by code
+  bool closing_ = false;
+  bool reading_ = false;
+  Qt::CursorShape paneCursor_ = Qt::CrossCursor;
+};
+
+// Decodes a label for display: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+QString labelText(const std::string& bytes);
+
+}  // namespace xylo::app

@@ -1,0 +1,170 @@
+// frmMain: the Open and Save commands around the core's reader and writer: the file dialogs,
+// the busy pointer, the charts held still during a read, the labels dialog after a foreign file,
+// the save-contents dialog, the enabling of the menus.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/chart_pane.h"
+#include "app/file_type_frm.h"
+#include "app/forms.h"
+#include "app/frm_main.h"
+#include "app/frm_main_host.h"
+#include "app/label_form.h"
+#include "io/reader.h"
+#include "io/writer.h"
+#include "view/interaction.h"
+#include "view/viewport.h"
+
+namespace xylo::app {
+namespace {
+
+const QString kOpenFilter = QStringLiteral(
+    "Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|Comma Delimited (*.csv), (*.dat)|*.csv;*.dat");
+const QString kSaveFilter =
+    QStringLiteral("Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|_Comma Delimited (*.csv)|*.csv");
+
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString displayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+}  // namespace
+
+void frmMain::mnuFileOpen_Click() {
+  if (reading_) return;
+  if (varList[0]->count() > 0 && !ds_.saveCheck && !savedialog(QStringLiteral("Open new file:"))) return;
+  const FileChoice start{QString(), lastDialog_.filterIndex};
+  const FileChoice choice = fileDialogs().openFile(this, QStringLiteral("Open"), kOpenFilter, start);
+  if (choice.path.isEmpty()) return;
+  lastDialog_ = choice;
+  openFile(choice);
+}
+
+void frmMain::openFile(const FileChoice& choice) {
+  const QString oldCaption = windowTitle();
+  const QString oldStatus = statusText();
+  const Qt::CursorShape oldPanePointer = paneCursor_;
+  const bool oldLineMode = ds_.lineMode;
+
+  QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + choice.path;
+  setWindowTitle(setcaption(caption));
+  setBusy(true);
+  setStatusPanel(1, QStringLiteral("Setting up memory"));
+
+  // The charts and the scroll bar hold still while the table is read; events keep running.
+  reading_ = true;
+  edgeTimer_->stop();
+  view_.edge.cancel();
+  Picture1[0]->setEnabled(false);
+  Picture1[1]->setEnabled(false);
+  HScroll1->setEnabled(false);
+
+  OpenOptions options;
+  options.delim = delimiterForOpenFilter(choice.filterIndex);
+  options.locale = engine_.locale;
+  const OpenResult result =
+      openDataFile(ds_, localPath(choice.path), options, messages_, *progress_, settingsStore());
+
+  if (!result.ok) {
+    reading_ = false;
+    setWindowTitle(oldCaption);
+    setStatusPanel(1, oldStatus);
+    setBusy(false);
+    setPanePointer(oldPanePointer);
+    for (int i = 0; i < 2; ++i) Picture1[i]->setEnabled(ds_.pane[i].enabled);
+    HScroll1->setEnabled(ds_.scroll.enabled);
+    return;
+  }
+
+  // A-finish. The window's busy pointer goes off when the rows are read.
+  setBusy(false);
+  rowLabel->setText(QString::number(ds_.lines));
+  showColumnLists();
+  showUndoCaption();
+  closeLabelForm();
+  labelFrm_ = new labelForm(this);
+  ds_.haveLabelForm = true;
+  if (result.foreign) {
+    QPointer<frmMain> self(this);
+    labelFrm_->showAndWait();
+    if (!self) return;
+  }
+
+  reading_ = false;
+  labelButton->setEnabled(true);
+  ds_.scroll.min = 0;
+  ds_.pane[0].enabled = ds_.pane[1].enabled = true;
+  ds_.scroll.enabled = true;
+  scrollset(view_);
+  Picture1[0]->setEnabled(true);
+  Picture1[1]->setEnabled(true);
+  showScroll();
+
+  for (const char* name : {"mnuToolsMode", "mnuToolsView", "mnuToolsConvert", "mnuToolsDelete", "mnuToolsBreak",
+                           "mnuToolsInterpolate", "mnuToolsRecalculateSelection", "mnuToolsRecalculate",
+                           "mnuToolsRecalculateAll", "mnuEditClear", "mnuEditSelectAll", "mnuViewLabels"}) {
+    item(QString::fromLatin1(name))->setEnabled(true);
+  }
+  // The automatic detection of the labels dialog freezes the pointer modes.
+  if (ds_.Turbo) item(QStringLiteral("mnuToolsMode"))->setEnabled(false);
+  updateZoomMenus(view_);
+
+  ds_.lineMode = oldLineMode;
+  showPointerMode(view_);
+  setStatusPanel(2, ds_.viewMode == 1 ? QStringLiteral("Viewing intput data") : QStringLiteral("Viewing output data"));
+
+  item(QStringLiteral("mnuFileSave"))->setEnabled(true);
+  item(QStringLiteral("mnuFileSaveAs"))->setEnabled(true);
+  toolButtons[QStringLiteral("Save")]->setEnabled(true);
+  ds_.saveName.clear();
+
+  for (int i = 0; i < 2; ++i) {
+    varList[i]->setCurrentIndex(varList[i]->count() > 0 ? 0 : -1);
+    varListChange(i);
+  }
+}
+
+void frmMain::saveFile(const QString& saveType) {
+  if (reading_ || !ds_.hasData()) return;
+
+  if (!ds_.haveTypeForm || !typeFrm_) typeFrm_ = new FileTypeFrm(this);
+  QPointer<FileTypeFrm> form = typeFrm_;
+  form->showForSave();
+  waitUntilHidden(form);
+  if (!form || form->result() != QLatin1String("OK")) return;
+  const SaveContents contents = form->model().contents();
+
+  if (ds_.saveName.empty() || saveType == QLatin1String("Save As:") || ds_.delim.empty()) {
+    FileChoice start = lastDialog_;
+    if (!ds_.saveName.empty()) start.path = displayPath(ds_.saveName);
+    const FileChoice choice = fileDialogs().saveFile(this, saveType, kSaveFilter, start);
+    if (choice.path.isEmpty()) return;
+    const std::string chosen = forceExtension(localPath(choice.path), choice.filterIndex);
+    ds_.saveName = chosen;
+    ds_.delim = std::string(1, delimiterForSaveType(choice.filterIndex));
+    lastDialog_ = FileChoice{displayPath(chosen), choice.filterIndex};
+  }
+
+  setBusy(true);
+  reading_ = true;  // no second save or open while this one writes
+  const QString longDate = QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
+  const bool ok = writeDataFile(ds_, ds_.saveName, ds_.delim.empty() ? ',' : ds_.delim[0], contents,
+                                ss(longDate), engine_.locale, messages_, *progress_);
+  reading_ = false;
+  if (ok) {
+    QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + displayPath(ds_.saveName);
+    setWindowTitle(setcaption(caption));
+  }
+  setBusy(false);
+  if (ok) ds_.saveCheck = true;
+  saveStateChanged();
+}
+
+}  // namespace xylo::app

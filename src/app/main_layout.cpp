@@ -1,0 +1,40 @@
+#include "app/main_layout.h"
+
+namespace xylo::app {
+
+MainLayout mainLayout(double W, double H) {
+  MainLayout m;
+  if (W < kMinMainWidth) W = kMinMainWidth;
+  if (H < kMinMainHeight) H = kMinMainHeight;
+  m.width = W;
+  m.height = H;
+  m.frameWidth = W - 100;
+  m.frameHeight = H - 2800;
+
+  m.chartWidth = W - 1000;
+  const double h = (H - 3940) / 2 - 10;
+  m.chartHeight = h;
+  m.chartTop[0] = kUpperChartTop;
+  m.chartTop[1] = m.chartTop[0] + h + 10;
+
+  m.maxLabelTop[0] = kUpperChartTop;
+  m.minLabelTop[0] = m.chartTop[0] + h - kLimitFieldHeight;
+  m.scaleBoxTop[0] = m.chartTop[0] + (h - kCheckHeight) / 2;
+
+  m.maxLabelTop[1] = m.chartTop[1];
+  const double shift = m.maxLabelTop[1] - m.maxLabelTop[0];
+  m.minLabelTop[1] = m.minLabelTop[0] + shift;
+  m.refCheckTop = m.scaleBoxTop[0] + shift;
+  m.scaleBoxTop[1] = m.refCheckTop - 220;
+  m.refBoxTop = m.refCheckTop + 220;
+
+  m.scrollWidth = m.chartWidth;
+  m.scrollTop = m.chartTop[1] + h;
+
+  m.readoutRow[0] = kFrameTop + m.frameHeight + 50;
+  m.readoutRow[1] = m.readoutRow[0] + 280;
+  m.readoutRow[2] = m.readoutRow[1] + 280;
+  return m;
+}
+
+}  // namespace xylo::app

@@ -1,0 +1,34 @@
+#pragma once
+// The resize rule of the main window: what follows the window's size, in twips. The charts and
+// their left column are relative to Frame1; the readout rows are relative to the window.
+
+#include "app/shell_rules.h"
+
+namespace xylo::app {
+
+inline constexpr double kMinMainWidth = 7800;
+inline constexpr double kMinMainHeight = 6650;
+// Design places that the rule keeps or measures from.
+inline constexpr double kFrameTop = 960;
+inline constexpr double kUpperChartTop = 840;
+inline constexpr double kLimitFieldHeight = 285;  // maxLabel, minLabel
+inline constexpr double kCheckHeight = 255;       // scaleBox, refCheck
+
+struct MainLayout {
+  double width = 0;   // W after the minimum rule
+  double height = 0;  // H after the minimum rule
+  double frameWidth = 0, frameHeight = 0;
+  double chartWidth = 0, chartHeight = 0;
+  double chartTop[2] = {kUpperChartTop, 0};
+  double maxLabelTop[2] = {kUpperChartTop, 0};
+  double minLabelTop[2] = {0, 0};
+  double scaleBoxTop[2] = {0, 0};
+  double refCheckTop = 0, refBoxTop = 0;
+  double scrollTop = 0, scrollWidth = 0;
+  double readoutRow[3] = {0, 0, 0};  // tops of the three readout rows below the frame
+};
+
+// W and H are the window's outer width and height in twips.
+MainLayout mainLayout(double W, double H);
+
+}  // namespace xylo::app

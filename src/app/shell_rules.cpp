@@ -1,0 +1,35 @@
+#include "app/shell_rules.h"
+
+#include <algorithm>
+
+#include "core/dataset.h"
+#include "core/numbers.h"
+
+namespace xylo::app {
+
+int twipsToPixels(double twips) { return roundToInt32(twips / kTwipsPerPixel); }
+double pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+std::string uniqueCaption(std::string captn, const std::vector<std::string>& loaded) {
+  // Every match restarts the scan with the next number, so the result is the first free one in
+  // the sequence captn, "Xylotrace 1", "Xylotrace 2", ...
+  int n = 0;
+  while (std::find(loaded.begin(), loaded.end(), captn) != loaded.end()) {
+    ++n;
+    captn = std::string(kAppTitle) + " " + std::to_string(n);
+  }
+  return captn;
+}
+
+TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double screenHeight) {
+  TwipsRect next;
+  next.left = current.left + 300;
+  next.top = current.top + 300;
+  next.height = current.height + current.top + 300 <= screenHeight ? current.height
+                                                                    : screenHeight - current.top - 300;
+  next.width = current.width + current.left + 300 <= screenWidth ? current.width
+                                                                  : screenWidth - current.left - 300;
+  return next;
+}
+
+}  // namespace xylo::app
