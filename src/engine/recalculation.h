@@ -1,0 +1,20 @@
+#pragma once
+// The conversion loop of the Recalculate commands: every row whose baseline is not blank, column
+// after column, through the window's equation. Runs on all cores; values, messages and Cancel
+// come out exactly as in one pass in column and row order.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/dataset.h"
+#include "engine/context.h"
+
+namespace xylo {
+
+// `cols` are 0-based data columns, converted in the order given. Rows are handed out in units of
+// `unitRows`, `slots` units at a time (0 = eight per core).
+void recalculateColumns(DataSet& ds, const std::vector<int>& cols, EngineContext& ctx,
+                        int32_t unitRows = 16384, std::size_t slots = 0);
+
+}  // namespace xylo

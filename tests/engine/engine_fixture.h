@@ -1,0 +1,56 @@
+#pragma once
+// Small data sets and a recording context for the engine tests.
+
+#include <cstdint>
+
+#include "core/dataset.h"
+#include "engine/context.h"
+#include "support/fakes.h"
+
+namespace xylo::testing {
+
+struct RecordingContext {
+  FakeMessages messages;
+  FakeProgress progress;
+  RecordingHooks hooks;
+  EngineContext ctx{messages, progress, hooks};
+};
+
+// `columns` x `lines` with every reading `reading`, baseline and output blank, the labels dialog
+// loaded with no parameter columns, selection 0..0 of column 0.
+inline DataSet makeData(int columns, int32_t lines, double reading = 1.0) {
+  DataSet ds;
+  ds.columns = int16_t(columns);
+  ds.lines = lines;
+  ds.dataArray.allocate(columns, lines);
+  for (int c = 0; c < columns; ++c) {
+    for (int32_t r = 0; r < lines; ++r) {
+      ds.at(kUnconverted, c, r) = reading;
+      ds.at(kBaseline, c, r) = ds.blank;
+      ds.at(kConverted, c, r) = ds.blank;
+    }
+  }
+  ds.lullFlags.assign(std::size_t(lines), 0);
+  ds.labelForm.loaded = true;
+  ds.labelForm.checks.assign(std::size_t(columns), 0);
+  ds.labelForm.rowTexts.assign(std::size_t(columns), "");
+  return ds;
+}
+
+inline void markParameterColumn(DataSet& ds, int col) {
+  ds.labelForm.checks[std::size_t(col)] = 1;
+}
+
+// Automatic mode over every column as a sensor, no points yet; current sensor = column `col`.
+inline void enableTurbo(DataSet& ds, int col) {
+  ds.Turbo = true;
+  ds.sensorCol.clear();
+  for (int c = 1; c <= ds.columns; ++c) ds.sensorCol.push_back(c);
+  ds.sensors = ds.columns;
+  ds.basePointLines = ds.lines;
+  ds.basePoints.assign(std::size_t(ds.columns) * std::size_t(ds.lines), 0);
+  ds.curCol = col;
+  ds.curSensor = col;
+}
+
+}  // namespace xylo::testing
