@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "app/qt_seams.h"
 #include "app/window_api.h"
@@ -70,6 +71,10 @@ QString labelForm::tipsText() {
 labelForm::labelForm(MainWindowApi* parentForm)
     : QDialog(parentForm ? parentForm->widget() : nullptr), parentForm_(parentForm) {
   setWindowTitle(QStringLiteral("File contents"));
+  // The twip layout was made for an 8-point dialog font.
+  QFont small = font();
+  small.setPointSizeF(8);
+  setFont(small);
   setFixedSize(px(7350), px(6930));
   setModal(false);
 
@@ -111,8 +116,10 @@ labelForm::labelForm(MainWindowApi* parentForm)
   parBox_ = textBox(paramFrame_, px(1200), px(600) - 2, 50);
   label(paramFrame_, QStringLiteral("PAR limit"), px(2400), px(600), px(840));
   PARlBox_ = textBox(paramFrame_, px(3240), px(600) - 2, 55);
-  label(paramFrame_, QStringLiteral("Minimum time intervals"), px(120), px(1080), px(1680));
-  timeBox_ = textBox(paramFrame_, px(1800), px(1080) - 2, 50);
+  auto* label4 = label(paramFrame_, QStringLiteral("Minimum time intervals"), px(120), px(1080), px(1680));
+  label4->adjustSize();
+  // Right of its label however wide the font draws it.
+  timeBox_ = textBox(paramFrame_, std::max(px(1800), label4->geometry().right() + 6), px(1080) - 2, 50);
   vpdBox_->setObjectName(QStringLiteral("vpdBox"));
   VPDlBox_->setObjectName(QStringLiteral("VPDlBox"));
   parBox_->setObjectName(QStringLiteral("parBox"));
@@ -134,7 +141,8 @@ labelForm::labelForm(MainWindowApi* parentForm)
 
   tipLabel_ = new QLabel(tipsText(), this);
   tipLabel_->setObjectName(QStringLiteral("tipLabel"));
-  tipLabel_->setGeometry(px(3120), px(2520), px(3975), px(3735));
+  // Down to the buttons: the four paragraphs need a little more than the design height here.
+  tipLabel_->setGeometry(px(3120), px(2520), px(3975), px(6480) - px(2520) - 2);
   tipLabel_->setWordWrap(true);
   tipLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
