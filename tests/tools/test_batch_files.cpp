@@ -180,10 +180,12 @@ TEST(BatchInput, RejectedInputsExit2WithTheirMessageAndWriteNothing) {
     SCOPED_TRACE(c.name);
     ScratchFolder dir;
     const std::string in = dir.write(c.name, c.bytes);
-    const ProgramResult r = runProgram(kProgram, {"--quiet", in, dir.file("out.csv")});
+    const std::string previous = dir.write("out.csv", "an earlier result\r\n");
+    const ProgramResult r = runProgram(kProgram, {"--quiet", in, previous});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, c.message);
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{c.name});
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{c.name, "out.csv"}));
+    EXPECT_EQ(readBytes(previous), "an earlier result\r\n");
   }
 }
 
@@ -206,12 +208,14 @@ TEST(BatchInput, ColumnsBeyondTheFileExit1AndWriteNothing) {
     SCOPED_TRACE(options[1] + " " + (options.size() > 2 ? options[2] : ""));
     ScratchFolder dir;
     const std::string in = dir.write("in.csv", kForeign);
+    const std::string previous = dir.write("out.csv", "an earlier result\r\n");
     std::vector<std::string> args = options;
-    args.insert(args.end(), {"--quiet", in, dir.file("out.csv")});
+    args.insert(args.end(), {"--quiet", in, previous});
     const ProgramResult r = runProgram(kProgram, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.csv"});
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.csv", "out.csv"}));
+    EXPECT_EQ(readBytes(previous), "an earlier result\r\n");
   }
 }
 

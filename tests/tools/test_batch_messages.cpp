@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -72,6 +74,17 @@ TEST(BatchMessages, ProgressUnlessQuiet) {
   r = runProgram(kProgram, {"--quiet", in, out});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
+}
+
+TEST(BatchMessages, HeaderDateIsTodaysLongDateUnlessGiven) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", kReadingsAndBaseline);
+  ASSERT_EQ(runProgram(kProgram, {"--quiet", in, dir.file("out.csv")}).status, 0);
+  const std::string header = readBytes(dir.file("out.csv")).substr(0, 80);
+  EXPECT_TRUE(
+      std::regex_search(header, std::regex("^Xylotrace output: [A-Z][a-z]+day, [A-Z][a-z]+ [0-9]{1,2}, "
+                                           "20[0-9]{2},converted,2 columns,3 rows each,")))
+      << header;
 }
 
 }  // namespace

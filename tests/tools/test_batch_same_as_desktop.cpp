@@ -75,14 +75,15 @@ std::string desktopOutput(const std::string& input, const DesktopSteps& steps, c
 }
 
 // The labels dialog with parameter columns and the detection fields, confirmed with OK.
-void labelsDialogOk(DataSet& ds, EngineContext& ctx, int parameterColumns, bool saveLabels) {
+void labelsDialogOk(DataSet& ds, EngineContext& ctx, int parameterColumns, bool saveLabels,
+                    const std::string& vpdLimit = "0.05", const std::string& parLimit = "0.01") {
   for (int c = 0; c < parameterColumns; ++c) ds.labelForm.checks[std::size_t(c)] = 1;
   ds.labelForm.saveBox = saveLabels;
   ds.labelForm.turboCheck = true;
   ds.labelForm.vpdText = "4";
   ds.labelForm.parText = "3";
-  ds.labelForm.vpdLimitText = "0.05";
-  ds.labelForm.parLimitText = "0.01";
+  ds.labelForm.vpdLimitText = vpdLimit;
+  ds.labelForm.parLimitText = parLimit;
   ds.labelForm.lullTimeText = "2";
   ASSERT_TRUE(acceptLabelsDialog(ds, ctx));
 }
@@ -172,6 +173,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 return c;
                               }(),
                               '\t'}},
+        // Limits that take in the dusk rows as well.
+        SameCase{"detection_other_limits", "log.csv",
+                 with(kDetection, {"--vpd-limit", "0.5", "--par-limit", "300"}), "out.csv",
+                 DesktopSteps{
+                     ',', false,
+                     [](DataSet& ds, EngineContext& ctx) { labelsDialogOk(ds, ctx, 4, false, "0.5", "300"); },
+                     SaveContents{}, ','}},
         SameCase{"roles_without_detection_space",
                  "log.asc",
                  {"--params", "1,2,3-4", "--save-labels", "--no-header"},
