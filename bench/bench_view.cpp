@@ -1,0 +1,101 @@
+// Chart redraw cost: one 2,000-pixel pane over columns of 10,000 and 1,000,000 rows, plain and in
+// automatic mode with the nearest baseline points far outside the window.
+
+#include <benchmark/benchmark.h>
+
+#include "generator.h"
+#include "view/chart.h"
+
+namespace {
+
+using namespace xylo;
+
+constexpr int kProbeColumn = 5;  // first probe after DOY, time, VPD, PAR, temperature
+
+DataSet& dataSetOf(int32_t rows) {
+  static DataSet small, large;
+  DataSet& ds = rows <= 10000 ? small : large;
+  if (ds.lines != rows) {
+    bench::GenSpec spec;
+    spec.rows = rows;
+    spec.probes = 2;
+    bench::fillDataSet(ds, spec);
+    for (auto& p : ds.pane) {
+      p.enabled = true;
+      p.chosen = kProbeColumn;
+    }
+    ds.curCol = kProbeColumn;
+    ds.paneWidth = 2000;
+    ds.paneHeight = 400;
+    ds.zoomFactor = 1;
+    ds.zoomLevel = 0;
+    ds.scroll.max = rows - 2001;
+    ds.scroll.value = rows / 2;  // the middle of the data
+    ds.selStart = rows / 2 + 500;
+    ds.selEnd = rows / 2 + 900;
+  }
+  return ds;
+}
+
+void setTurbo(DataSet& ds, bool on) {
+  ds.Turbo = on;
+  if (!on) return;
+  ds.sensors = 1;
+  ds.sensorCol = {kProbeColumn + 1};
+  ds.curSensor = 0;
+  ds.basePointLines = ds.lines;
+  ds.basePoints.assign(std::size_t(ds.lines), 0);
+  // Only the first and the last row: both searches walk half the data.
+  ds.basePoints.front() = 1;
+  ds.basePoints.back() = 1;
+  ds.lullFlags.assign(std::size_t(ds.lines), 0);
+  for (int32_t r = ds.lines / 2; r < ds.lines / 2 + 2000; r += 7) ds.lullFlags[std::size_t(r)] = 1;
+}
+
+void BM_RedrawUpperPane(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  setTurbo(ds, false);
+  DrawList out;
+  for (auto _ : state) {
+    redraw(ds, 0, true, NumberLocale::english(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["primitives"] = double(out.size());
+}
+
+void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  setTurbo(ds, false);
+  DrawList out;
+  // A reference value halfway up the visible range, so the line is drawn.
+  redraw(ds, 1, true, NumberLocale::english(), out);
+  const double lo = *parseLocaleNumber(ds.pane[1].minText, NumberLocale::english());
+  const double hi = *parseLocaleNumber(ds.pane[1].maxText, NumberLocale::english());
+  ds.refCheck = true;
+  ds.refText = formatPlain((lo + hi) / 2, NumberLocale::english());
+  for (auto _ : state) {
+    redraw(ds, 1, true, NumberLocale::english(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["primitives"] = double(out.size());
+}
+
+void BM_RedrawTurboFarPoints(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  setTurbo(ds, true);
+  DrawList out;
+  for (auto _ : state) {
+    redraw(ds, 0, true, NumberLocale::english(), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["primitives"] = double(out.size());
+  setTurbo(ds, false);
+}
+
+BENCHMARK(BM_RedrawUpperPane)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawLowerPaneWithReference)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawTurboFarPoints)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
