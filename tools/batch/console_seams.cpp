@@ -32,7 +32,7 @@ Answer ConsoleMessages::ask(const std::string& text, const std::string& title, B
 void ConsoleProgress::status(const std::string& text) {
   if (text == status_) return;
   status_ = text;
-  if (!quiet_ && !text.empty()) {
+  if (!quiet_ && !text.empty() && shownForFile_.insert(text).second) {
     std::fprintf(out_, "  %s\n", text.c_str());
     std::fflush(out_);
   }
@@ -48,6 +48,7 @@ void ConsoleProgress::rowCounter(int64_t row) {
 }
 
 void ConsoleProgress::note(const std::string& text) {
+  shownForFile_.clear();
   if (quiet_) return;
   std::fprintf(out_, "%s\n", text.c_str());
   std::fflush(out_);

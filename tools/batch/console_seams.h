@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/seams.h"
@@ -27,7 +28,8 @@ private:
 };
 
 // Status texts as they change (indented, apart from messages) and the row counter at most twice a
-// second; nothing when quiet.
+// second; nothing when quiet. A text shown already for the current file is not shown again: that
+// is a command putting back the status it found.
 class ConsoleProgress : public Progress {
 public:
   ConsoleProgress(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
@@ -41,6 +43,7 @@ private:
   std::FILE* out_;
   bool quiet_;
   std::string status_;
+  std::set<std::string> shownForFile_;
   std::chrono::steady_clock::time_point lastRowPrint_ = std::chrono::steady_clock::now();
 };
 
