@@ -87,7 +87,8 @@ void redraw(DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& o
     if (ds.Turbo) {
       const int32_t flagged = std::min<int32_t>(last, int32_t(ds.lullFlags.size()) - 1);
       for (int32_t r = first; r <= flagged; ++r) {
-        if (ds.lullFlags[std::size_t(r)]) out.push_back(Primitive::box(x(r), 0, x(r) + zf, h, colours::kWhite));
+        if (ds.lullFlags[std::size_t(r)])
+          out.push_back(Primitive::box(x(r), 0, x(r) + zf, h, colours::kWhite));
       }
     }
     // 7. Baseline overlay in the input view.
@@ -141,9 +142,7 @@ void redraw(DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& o
   const int32_t selTo = ds.selEnd;
   const int32_t snap = ds.Sloppy ? ds.snapRow : -1;
   for (int32_t r = first; r <= last; ++r) {
-    const Rgb c = r == snap                        ? colours::kCyan
-                  : (r >= selFrom && r <= selTo) ? colours::kRed
-                                                 : colours::kBlack;
+    const Rgb c = r == snap ? colours::kCyan : (r >= selFrom && r <= selTo) ? colours::kRed : colours::kBlack;
     out.push_back(Primitive::lineTo(x(r), y(values[r]), c));
   }
 }

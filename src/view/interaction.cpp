@@ -18,19 +18,27 @@ void redrawBoth(ViewContext& ctx, bool move) {
   ctx.host.redraw(1, move);
 }
 
-int32_t limitRow(const DataSet& ds, int32_t r) { return std::clamp(r, int32_t(0), std::max(ds.lines - 1, int32_t(0))); }
+int32_t limitRow(const DataSet& ds, int32_t r) {
+  return std::clamp(r, int32_t(0), std::max(ds.lines - 1, int32_t(0)));
+}
 
-bool currentColumnValid(const DataSet& ds) { return ds.hasData() && ds.dataArray.contains(ds.curCol, 0); }
+bool currentColumnValid(const DataSet& ds) {
+  return ds.hasData() && ds.dataArray.contains(ds.curCol, 0);
+}
 
 // Baseline points of the current sensor can be read and edited.
 bool turboEditable(const DataSet& ds) {
-  return ds.Turbo && ds.curSensor >= 0 && ds.curSensor < int32_t(ds.sensorCol.size()) && currentColumnValid(ds) &&
-         ds.turboStateFits();
+  return ds.Turbo && ds.curSensor >= 0 && ds.curSensor < int32_t(ds.sensorCol.size()) &&
+         currentColumnValid(ds) && ds.turboStateFits();
 }
 
-double reading(const DataSet& ds, int32_t row) { return ds.at(kUnconverted, ds.curCol, row); }
+double reading(const DataSet& ds, int32_t row) {
+  return ds.at(kUnconverted, ds.curCol, row);
+}
 
-void resetDrag(DataSet& ds) { ds.dragRow = ds.dropRow = ds.grabRow = -1; }
+void resetDrag(DataSet& ds) {
+  ds.dragRow = ds.dropRow = ds.grabRow = -1;
+}
 
 // Right button: Change value of the row under the pointer, in the plane shown.
 void changeValue(ViewContext& ctx, int32_t row, double position) {
@@ -252,8 +260,12 @@ void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*
   if (!ds.hasData() || ds.lines <= 0) return;
   const double windowEnd = double(firstVisibleRow(ds)) + rowsPerScreen(ds);
   switch (keyCode) {
-    case kKeyEscape: mnuToolsBreak_Click(ctx); break;
-    case kKeySpace: skip(ctx); break;
+    case kKeyEscape:
+      mnuToolsBreak_Click(ctx);
+      break;
+    case kKeySpace:
+      skip(ctx);
+      break;
     case kKeyLeft:
       if (ds.selEnd > 0 && ds.selEnd > ds.selStart) {
         --ds.selEnd;
@@ -273,7 +285,8 @@ void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*
       ++ds.selEnd;
       // Past the window's right edge: one row further; at the scroll maximum the selection
       // still has to be repainted.
-      if (!(double(ds.selEnd) > windowEnd && setScrollValue(ctx, ds.scroll.value + 1))) redrawBoth(ctx, false);
+      if (!(double(ds.selEnd) > windowEnd && setScrollValue(ctx, ds.scroll.value + 1)))
+        redrawBoth(ctx, false);
       updateCues(ctx);
       break;
     case kKeyDown:
@@ -284,12 +297,22 @@ void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*
       }
       break;
     case kKeyDelete:
-    case kKeyD: deleteSelectionCommand(ds, ctx.engine); break;
+    case kKeyD:
+      deleteSelectionCommand(ds, ctx.engine);
+      break;
     case kKeyC:
-    case kKeyF2: convertCommand(ds, ctx.engine); break;
-    case kKeyI: interpolateCommand(ds, ctx.engine); break;
-    case kKeyM: mnuToolsMode_Click(ctx); break;
-    case kKeyV: viewButton_Click(ctx); break;
+    case kKeyF2:
+      convertCommand(ds, ctx.engine);
+      break;
+    case kKeyI:
+      interpolateCommand(ds, ctx.engine);
+      break;
+    case kKeyM:
+      mnuToolsMode_Click(ctx);
+      break;
+    case kKeyV:
+      viewButton_Click(ctx);
+      break;
     case kKeyPadPlus:
     case kKeyPlusEquals:
       if (zoomInEnabled(ds)) {
@@ -306,7 +329,8 @@ void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*
         ctx.engine.messages.beep();
       }
       break;
-    default: break;
+    default:
+      break;
   }
   ctx.engine.progress.processEvents();
 }
@@ -321,7 +345,8 @@ void skip(ViewContext& ctx) {
   bool redrawn = false;
   if (double(ds.selEnd) > double(firstVisibleRow(ds)) + w) {
     // Bring the new end to the right edge.
-    const int32_t t = std::clamp(roundToInt32(double(ds.selEnd) - w), int32_t(0), std::max(ds.scroll.max, int32_t(0)));
+    const int32_t t =
+        std::clamp(roundToInt32(double(ds.selEnd) - w), int32_t(0), std::max(ds.scroll.max, int32_t(0)));
     redrawn = setScrollValue(ctx, t);
   }
   if (!redrawn) {

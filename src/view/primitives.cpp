@@ -20,9 +20,14 @@ std::string describe(const Primitive& p) {
   char buf[160];
   const std::string c = colourName(p.colour);
   switch (p.kind) {
-    case Primitive::Clear: return "Clear";
-    case Primitive::PenWidth: std::snprintf(buf, sizeof buf, "PenWidth(%g)", double(p.width)); break;
-    case Primitive::Move: std::snprintf(buf, sizeof buf, "Move(%g,%g)", double(p.x1), double(p.y1)); break;
+    case Primitive::Clear:
+      return "Clear";
+    case Primitive::PenWidth:
+      std::snprintf(buf, sizeof buf, "PenWidth(%g)", double(p.width));
+      break;
+    case Primitive::Move:
+      std::snprintf(buf, sizeof buf, "Move(%g,%g)", double(p.x1), double(p.y1));
+      break;
     case Primitive::LineTo:
       std::snprintf(buf, sizeof buf, "LineTo(%g,%g %s)", double(p.x1), double(p.y1), c.c_str());
       break;

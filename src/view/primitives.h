@@ -44,8 +44,12 @@ struct Primitive {
   static Primitive penWidth(float w) { return {PenWidth, 0, 0, 0, 0, 0, w, {}}; }
   static Primitive move(float x, float y) { return {Move, x, y, 0, 0, 0, 0, {}}; }
   static Primitive lineTo(float x, float y, Rgb c) { return {LineTo, x, y, 0, 0, 0, 0, c}; }
-  static Primitive line(float xa, float ya, float xb, float yb, Rgb c) { return {Line, xa, ya, xb, yb, 0, 0, c}; }
-  static Primitive box(float xa, float ya, float xb, float yb, Rgb c) { return {Box, xa, ya, xb, yb, 0, 0, c}; }
+  static Primitive line(float xa, float ya, float xb, float yb, Rgb c) {
+    return {Line, xa, ya, xb, yb, 0, 0, c};
+  }
+  static Primitive box(float xa, float ya, float xb, float yb, Rgb c) {
+    return {Box, xa, ya, xb, yb, 0, 0, c};
+  }
   static Primitive circle(float x, float y, float r, Rgb c) { return {Circle, x, y, 0, 0, r, 0, c}; }
 
   friend bool operator==(const Primitive&, const Primitive&) = default;

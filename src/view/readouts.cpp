@@ -107,10 +107,13 @@ void updateLabels(ViewContext& ctx) {
   // Keep the reader's extra empty element after the last label.
   if (ds.labels.size() < n + 1) ds.labels.resize(n + 1);
   // A column the dialog has no row for keeps its label.
-  for (std::size_t i = 0; i < n && i < ds.labelForm.rowTexts.size(); ++i) ds.labels[i] = ds.labelForm.rowTexts[i];
+  for (std::size_t i = 0; i < n && i < ds.labelForm.rowTexts.size(); ++i)
+    ds.labels[i] = ds.labelForm.rowTexts[i];
   ctx.host.columnListsChanged();
 }
 
-void labelBox_Click(ViewContext& ctx) { ctx.host.columnListsChanged(); }
+void labelBox_Click(ViewContext& ctx) {
+  ctx.host.columnListsChanged();
+}
 
 }  // namespace xylo

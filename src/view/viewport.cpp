@@ -15,7 +15,9 @@ int32_t firstVisibleRow(const DataSet& ds) {
   return std::clamp(ds.scroll.value, int32_t(0), std::max(ds.lines - 1, int32_t(0)));
 }
 
-double rowsPerScreen(const DataSet& ds) { return double(ds.paneWidth) / double(ds.zoomFactor); }
+double rowsPerScreen(const DataSet& ds) {
+  return double(ds.paneWidth) / double(ds.zoomFactor);
+}
 
 int32_t lastVisibleRow(const DataSet& ds) {
   const double edge = double(firstVisibleRow(ds)) + rowsPerScreen(ds);
@@ -32,7 +34,9 @@ double positionAtX(const DataSet& ds, float x) {
   return double(firstVisibleRow(ds)) + double(fx);
 }
 
-int32_t rowAtX(const DataSet& ds, float x) { return roundToInt32(positionAtX(ds, x)); }
+int32_t rowAtX(const DataSet& ds, float x) {
+  return roundToInt32(positionAtX(ds, x));
+}
 
 int32_t pointerRow(const DataSet& ds, float x) {
   return std::clamp(rowAtX(ds, x), int32_t(0), std::max(ds.lines - 1, int32_t(0)));
@@ -180,10 +184,16 @@ void setZoomFactor(DataSet& ds, int value) {
   ds.zoomLevel = zoomLevelFor(ds.zoomFactor);
 }
 
-bool zoomInEnabled(const DataSet& ds) { return ds.hasData() && ds.zoomFactor < 8; }
-bool zoomOutEnabled(const DataSet& ds) { return ds.hasData() && ds.zoomFactor > 1; }
+bool zoomInEnabled(const DataSet& ds) {
+  return ds.hasData() && ds.zoomFactor < 8;
+}
+bool zoomOutEnabled(const DataSet& ds) {
+  return ds.hasData() && ds.zoomFactor > 1;
+}
 
-void updateZoomMenus(ViewContext& ctx) { ctx.host.setZoomMenus(zoomInEnabled(ctx.ds), zoomOutEnabled(ctx.ds)); }
+void updateZoomMenus(ViewContext& ctx) {
+  ctx.host.setZoomMenus(zoomInEnabled(ctx.ds), zoomOutEnabled(ctx.ds));
+}
 
 static void afterZoom(ViewContext& ctx) {
   ctx.ds.zoomLevel = zoomLevelFor(ctx.ds.zoomFactor);
@@ -219,7 +229,9 @@ void ExtendSelection(ViewContext& ctx, float x) {
   updateCues(ctx);
 }
 
-void doScroll(ViewContext& ctx, float x, bool extend) { ctx.edge.start(ctx, x, extend); }
+void doScroll(ViewContext& ctx, float x, bool extend) {
+  ctx.edge.start(ctx, x, extend);
+}
 
 // ---- handlers ----
 
@@ -240,7 +252,9 @@ void HScroll1_GotFocus(ViewContext& ctx) {
   if (ctx.ds.pane[0].enabled) ctx.host.focusChart();
 }
 
-void Picture1_Resize(ViewContext& ctx, int index) { ctx.host.redraw(index, true); }
+void Picture1_Resize(ViewContext& ctx, int index) {
+  ctx.host.redraw(index, true);
+}
 
 void Picture1_Paint(ViewContext& ctx) {
   ctx.host.redraw(0, true);
@@ -265,7 +279,9 @@ void limitField_KeyUp(ViewContext& ctx, int index, bool maxField) {
   if (parseLocaleNumber(maxField ? ps.maxText : ps.minText, ctx.locale())) ctx.host.redraw(index, true);
 }
 
-void refBox_Change(ViewContext& ctx) { ctx.host.redraw(1, true); }
+void refBox_Change(ViewContext& ctx) {
+  ctx.host.redraw(1, true);
+}
 
 void refCheck_Click(ViewContext& ctx) {
   ctx.host.setRefBoxEnabled(ctx.ds.refCheck);

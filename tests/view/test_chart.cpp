@@ -25,9 +25,10 @@ void expectList(const DrawList& actual, const DrawList& expected) {
   for (std::size_t i = 0; i < actual.size(); ++i) {
     const P& x = actual[i];
     const P& y = expected[i];
-    const bool same = x.kind == y.kind && x.colour == y.colour && x.width == y.width && x.radius == y.radius &&
-                      std::fabs(x.x1 - y.x1) < 1e-3 && std::fabs(x.y1 - y.y1) < 1e-3 &&
-                      std::fabs(x.x2 - y.x2) < 1e-3 && std::fabs(x.y2 - y.y2) < 1e-3;
+    const bool same = x.kind == y.kind && x.colour == y.colour && x.width == y.width &&
+                      x.radius == y.radius && std::fabs(x.x1 - y.x1) < 1e-3 &&
+                      std::fabs(x.y1 - y.y1) < 1e-3 && std::fabs(x.x2 - y.x2) < 1e-3 &&
+                      std::fabs(x.y2 - y.y2) < 1e-3;
     EXPECT_TRUE(same) << "at " << i << ": " << describe(x) << " vs " << describe(y) << "\nactual:\n" << a;
   }
 }
@@ -39,7 +40,9 @@ DrawList draw(DataSet& ds, int pane, bool move = true) {
 }
 
 // With visible values from 0 to 10 and H = 110: yScale 10, y(v) = 104.5 - 10 v.
-float y(double v) { return float(104.5 - 10 * v); }
+float y(double v) {
+  return float(104.5 - 10 * v);
+}
 
 TEST(Redraw, BlankDrawsASpikeToTheTopEdge) {
   DataSet ds;
@@ -160,8 +163,8 @@ TEST(Redraw, LullBandsAtZoomEight) {
   const DrawList out = draw(ds, 0);
   ASSERT_EQ(out.size(), 2u + 2u + 1u + 10u);
   expectList(DrawList(out.begin(), out.begin() + 5),
-             {P::penWidth(4), P::clear(), P::box(16, 0, 24, 110, c::kWhite), P::box(24, 0, 32, 110, c::kWhite),
-              P::move(0, y(0))});
+             {P::penWidth(4), P::clear(), P::box(16, 0, 24, 110, c::kWhite),
+              P::box(24, 0, 32, 110, c::kWhite), P::move(0, y(0))});
   EXPECT_FLOAT_EQ(out.back().x1, 72);  // row 9 at 9 * 8
 
   // Input view and the column is not a sensor: the bands alone.
@@ -197,14 +200,14 @@ struct OverlayCase : ::testing::Test {
 
 TEST_F(OverlayCase, EntersFromTheLeftAndLeavesToTheRight) {
   ds.basePoints[5] = ds.basePoints[25] = ds.basePoints[60] = 1;
-  expectList(overlay(), {P::move(-15, yv(0.5)), P::lineTo(5, yv(2.5), c::kRed), P::circle(5, yv(2.5), 3, c::kRed),
-                         P::lineTo(40, yv(6.0), c::kRed)});
+  expectList(overlay(), {P::move(-15, yv(0.5)), P::lineTo(5, yv(2.5), c::kRed),
+                         P::circle(5, yv(2.5), 3, c::kRed), P::lineTo(40, yv(6.0), c::kRed)});
 }
 
 TEST_F(OverlayCase, FirstPointInsideStartsTheLine) {
   ds.basePoints[22] = ds.basePoints[28] = 1;
-  expectList(overlay(), {P::move(2, yv(2.2)), P::circle(2, yv(2.2), 3, c::kRed), P::lineTo(8, yv(2.8), c::kRed),
-                         P::circle(8, yv(2.8), 3, c::kRed)});
+  expectList(overlay(), {P::move(2, yv(2.2)), P::circle(2, yv(2.2), 3, c::kRed),
+                         P::lineTo(8, yv(2.8), c::kRed), P::circle(8, yv(2.8), 3, c::kRed)});
 }
 
 TEST_F(OverlayCase, PointsOnlyOutsideTheWindow) {
@@ -218,9 +221,11 @@ TEST_F(OverlayCase, PointsOnlyOutsideTheWindow) {
 TEST_F(OverlayCase, PickedAndDraggedMarkers) {
   ds.basePoints[25] = 1;
   ds.pickRow = 25;
-  expectList(overlay(), {P::circle(5, yv(2.5), 5, c::kYellow), P::move(5, yv(2.5)), P::circle(5, yv(2.5), 3, c::kRed)});
+  expectList(overlay(),
+             {P::circle(5, yv(2.5), 5, c::kYellow), P::move(5, yv(2.5)), P::circle(5, yv(2.5), 3, c::kRed)});
   ds.dragRow = 27;  // the drag marker replaces the pick marker
-  expectList(overlay(), {P::circle(7, yv(2.7), 3, c::kYellow), P::move(5, yv(2.5)), P::circle(5, yv(2.5), 3, c::kRed)});
+  expectList(overlay(),
+             {P::circle(7, yv(2.7), 3, c::kYellow), P::move(5, yv(2.5)), P::circle(5, yv(2.5), 3, c::kRed)});
 }
 
 TEST_F(OverlayCase, OutputViewHasNoOverlay) {
@@ -243,7 +248,8 @@ TEST(ViewCommand, TogglesInputAndOutput) {
   makeReadings(f.ds, {0, 1});
   viewButton_Click(f.ctx);
   EXPECT_EQ(f.ds.viewMode, kConverted);
-  EXPECT_EQ(f.host.take(), (std::vector<std::string>{"status 2 Display: viewing output data", "redraw 0 1", "focus"}));
+  EXPECT_EQ(f.host.take(),
+            (std::vector<std::string>{"status 2 Display: viewing output data", "redraw 0 1", "focus"}));
   f.ds.pane[0].enabled = false;
   viewButton_Click(f.ctx);
   EXPECT_EQ(f.ds.viewMode, kUnconverted);

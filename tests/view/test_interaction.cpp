@@ -21,7 +21,9 @@ struct Pointer : ::testing::Test {
     scrollset(f.ctx);
     f.host.take();
   }
-  void press(float x, int button = kLeftButton, int shift = 0) { Picture1_MouseDown(f.ctx, 0, button, shift, x, 50); }
+  void press(float x, int button = kLeftButton, int shift = 0) {
+    Picture1_MouseDown(f.ctx, 0, button, shift, x, 50);
+  }
   void moveTo(float x, int buttons = 0) { Picture1_MouseMove(f.ctx, 0, buttons, 0, x, 50); }
   void release(float x) { Picture1_MouseUp(f.ctx, 0, kLeftButton, 0, x, 50); }
   void key(int code) { Picture1_KeyDown(f.ctx, 0, code, 0); }
@@ -106,9 +108,9 @@ TEST_F(Pointer, SloppySnapping) {
     bool high;
     int32_t snap;
   } cases[] = {
-      {{5, 3, 4, 3, 6, 7, 8}, false, 10},  // the pointer row holds the low: it stays
-      {{5, 3, 4, 4, 3, 7, 8}, false, 8},   // the lower-numbered of the two 3s
-      {{5, 3, 4, 3, 6, 7, 8}, true, 13},   // baseline high: the highest
+      {{5, 3, 4, 3, 6, 7, 8}, false, 10},     // the pointer row holds the low: it stays
+      {{5, 3, 4, 4, 3, 7, 8}, false, 8},      // the lower-numbered of the two 3s
+      {{5, 3, 4, 3, 6, 7, 8}, true, 13},      // baseline high: the highest
       {{5, 3, 4, 3, 6, 99999, 8}, true, 12},  // blank readings are not left out
   };
   ds.lineMode = ds.Sloppy = true;
@@ -188,10 +190,10 @@ TEST_F(Pointer, GrabToleranceByZoom) {
     float x;
     int32_t grabbed;
   } cases[] = {
-      {1, 100, 103}, {1, 106, 103}, {1, 99, -1},  {1, 107, -1},  // 3 rows either side
-      {2, 202, 103}, {2, 210, 103}, {2, 200, -1},                // 2 rows
+      {1, 100, 103}, {1, 106, 103}, {1, 99, -1},   {1, 107, -1},  // 3 rows either side
+      {2, 202, 103}, {2, 210, 103}, {2, 200, -1},                 // 2 rows
       {8, 824, 103}, {8, 827, 103}, {8, 821, 103}, {8, 820, -1},  // only the row itself; 102.5 -> 102
-      {8, 816, -1}, {8, 832, -1},
+      {8, 816, -1},  {8, 832, -1},
   };
   for (const auto& c : cases) {
     turbo({103});
@@ -318,7 +320,7 @@ TEST_F(Pointer, Skip) {
       {950, 990, 990, 999, {"scroll 399", "readouts"}},  // the new end comes to the right edge
       {300, 500, 500, 700, {"scroll 100", "readouts"}},
       {40, 40, 40, 40, {"redraw 0 1", "redraw 1 0", "readouts"}},  // one row does not move
-      {500, 999, 500, 999, {}},                                     // at the end: nothing
+      {500, 999, 500, 999, {}},                                    // at the end: nothing
   };
   for (const auto& c : cases) {
     ds.scroll.value = 0;
@@ -347,7 +349,7 @@ TEST_F(Pointer, ArrowKeys) {
       {2, 0, 10, 300, kKeyRight, 10, 301, {"scroll 1", "readouts"}},  // passes first + W / 2
       {2, 0, 10, 299, kKeyRight, 10, 300, {"redraw 0 0", "redraw 1 0", "readouts"}},
       {1, 0, 10, 600, kKeyRight, 10, 601, {"scroll 1", "readouts"}},
-      {1, 399, 10, 999, kKeyRight, 10, 999, {}},  // at the last row: nothing at all
+      {1, 399, 10, 999, kKeyRight, 10, 999, {}},                     // at the last row: nothing at all
       {1, 50, 50, 60, kKeyDown, 49, 60, {"scroll 49", "readouts"}},  // left the window
       {1, 0, 10, 20, kKeyDown, 9, 20, {"redraw 0 0", "redraw 1 0", "readouts"}},
       {1, 0, 0, 20, kKeyDown, 0, 20, {}},

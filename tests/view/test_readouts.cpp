@@ -18,10 +18,14 @@ struct Readouts : ::testing::Test {
   void SetUp() override {
     testing::makeData(ds, 4, 20, [](int c, int32_t r) {
       switch (c) {
-        case 0: return 0.45123 + r;
-        case 1: return 12000.5 + r;
-        case 2: return 152.0;
-        default: return 13.5 + r / 2.0;
+        case 0:
+          return 0.45123 + r;
+        case 1:
+          return 12000.5 + r;
+        case 2:
+          return 152.0;
+        default:
+          return 13.5 + r / 2.0;
       }
     });
     ds.dateCol = 3;

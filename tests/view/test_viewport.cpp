@@ -24,11 +24,11 @@ TEST(HorizontalMapping, RowsAndPixels) {
     float x;
     int32_t row;  // rounded(first + x / zoom), halves to even
   } cases[] = {
-      {0, 1, 0, 0},       {0, 1, 10.4f, 10},  {0, 1, 10.5f, 10},  {0, 1, 11.5f, 12},
-      {100, 2, 5, 102},   // 102.5 -> 102
-      {100, 2, 7, 104},   // 103.5 -> 104
-      {100, 8, 12, 102},  // 101.5 -> 102
-      {100, 8, 4, 100},   // 100.5 -> 100
+      {0, 1, 0, 0},      {0, 1, 10.4f, 10}, {0, 1, 10.5f, 10},
+      {0, 1, 11.5f, 12}, {100, 2, 5, 102},  // 102.5 -> 102
+      {100, 2, 7, 104},                     // 103.5 -> 104
+      {100, 8, 12, 102},                    // 101.5 -> 102
+      {100, 8, 4, 100},                     // 100.5 -> 100
   };
   for (const auto& c : cases) {
     DataSet ds;
@@ -90,14 +90,14 @@ TEST(ScrollRange, WorkedNumbers) {
       {1000, 600, 1, 399, 600, 60},
       {1000, 600, 2, 699, 300, 30},
       {1000, 600, 4, 849, 150, 15},
-      {600, 600, 1, 0, 1, 1},    // all rows fit exactly
-      {500, 600, 1, 0, 1, 1},    // shorter than one screen
-      {300, 600, 2, 0, 1, 1},    // 2 * 300 = 600 fits
-      {1000, 601, 2, 698, 300, 30},  // 698.5 -> 698, 300.5 -> 300
-      {1000, 250, 2, 874, 125, 12},  // 12.5 -> 12
-      {1000, 350, 2, 824, 175, 18},  // 824.0; 17.5 -> 18
-      {1000, 8, 2, 995, 4, 1},       // fewer than 5 rows in view: step 1, not 0
-      {1000, 7999, 8, 0, 1000, 100},  // Max would round to -1
+      {600, 600, 1, 0, 1, 1},              // all rows fit exactly
+      {500, 600, 1, 0, 1, 1},              // shorter than one screen
+      {300, 600, 2, 0, 1, 1},              // 2 * 300 = 600 fits
+      {1000, 601, 2, 698, 300, 30},        // 698.5 -> 698, 300.5 -> 300
+      {1000, 250, 2, 874, 125, 12},        // 12.5 -> 12
+      {1000, 350, 2, 824, 175, 18},        // 824.0; 17.5 -> 18
+      {1000, 8, 2, 995, 4, 1},             // fewer than 5 rows in view: step 1, not 0
+      {1000, 7999, 8, 0, 1000, 100},       // Max would round to -1
       {1000000, 600, 1, 999399, 600, 60},  // a million rows scroll over their whole length
       {1000000, 2000, 1, 997999, 2000, 200},
   };
@@ -138,12 +138,11 @@ TEST(ScrollRange, TurboCentresThePickedPoint) {
     int zoom;
     int32_t pickRow, value;
   } cases[] = {
-      {1, 500, 200},  // 500 - 300
-      {1, 950, 399},  // 650 is beyond Max
-      {1, 300, 0},    // half a screen is not below the point
-      {1, 200, 0},
-      {2, 500, 350},  // 500 - 150
-      {1, -1, 123},   // nothing picked: the position stays
+      {1, 500, 200},                 // 500 - 300
+      {1, 950, 399},                 // 650 is beyond Max
+      {1, 300, 0},                   // half a screen is not below the point
+      {1, 200, 0},   {2, 500, 350},  // 500 - 150
+      {1, -1, 123},                  // nothing picked: the position stays
   };
   for (const auto& c : cases) {
     ViewFixture f;
@@ -165,7 +164,7 @@ TEST(Zoom, InAndOutWithMenusAndLevels) {
     int factor, level;
     std::string menus;
   } steps[] = {
-      {true, 2, 1, "zoom 1 1"}, {true, 4, 2, "zoom 1 1"},  {true, 8, 3, "zoom 0 1"},
+      {true, 2, 1, "zoom 1 1"},  {true, 4, 2, "zoom 1 1"},  {true, 8, 3, "zoom 0 1"},
       {false, 4, 2, "zoom 1 1"}, {false, 2, 1, "zoom 1 1"}, {false, 1, 0, "zoom 1 0"},
   };
   for (const auto& s : steps) {
@@ -209,7 +208,8 @@ TEST(Zoom, PenWidthFollowsTheFactor) {
 }
 
 TEST(Zoom, StoredFactorsAreMadeUsable) {
-  for (auto [stored, factor] : {std::pair{1, 1}, {2, 2}, {4, 4}, {8, 8}, {0, 1}, {-4, 1}, {3, 2}, {5, 4}, {16, 8}}) {
+  for (auto [stored, factor] :
+       {std::pair{1, 1}, {2, 2}, {4, 4}, {8, 8}, {0, 1}, {-4, 1}, {3, 2}, {5, 4}, {16, 8}}) {
     EXPECT_EQ(validZoomFactor(stored), factor) << stored;
   }
   EXPECT_EQ(zoomLevelFor(8), 3);
@@ -222,7 +222,8 @@ TEST(Zoom, MenusDisabledWithoutData) {
 }
 
 // The scale of pane 0 over rows 0..2 with values `v` and H = 110.
-VerticalScale scaleOf(DataSet& ds, const std::vector<double>& v, const NumberLocale& loc = NumberLocale::english()) {
+VerticalScale scaleOf(DataSet& ds, const std::vector<double>& v,
+                      const NumberLocale& loc = NumberLocale::english()) {
   testing::makeReadings(ds, v);
   return fitVerticalScale(ds, 0, 0, int32_t(v.size()) - 1, loc);
 }
@@ -233,7 +234,7 @@ TEST(VerticalScale, AutomaticFitWritesFourDecimalLimits) {
   EXPECT_EQ(ds.pane[0].minText, "2.0000");
   EXPECT_EQ(ds.pane[0].maxText, "4.0000");
   ASSERT_TRUE(s.usable);
-  EXPECT_DOUBLE_EQ(s.yScale, 50.0);  // 110 / (2 * 1.1)
+  EXPECT_DOUBLE_EQ(s.yScale, 50.0);         // 110 / (2 * 1.1)
   EXPECT_FLOAT_EQ(yOfValue(s, 2), 104.5f);  // lo at 95 % of the height
   EXPECT_FLOAT_EQ(yOfValue(s, 4), 4.5f);    // hi at 0.95 H - H / 1.1
 }
@@ -286,9 +287,9 @@ TEST(VerticalScale, TypedLimits) {
     std::string lo, hi;
     bool usable;
   } cases[] = {
-      {"0", "10", true},     {"1,000", "2,000.5", true}, {"-", "10", false},   // half-typed
-      {"", "10", false},     {"0", "1e", false},         {"10", "0", false},   // reversed
-      {"3", "3", false},     {" 2 ", " 4", true},
+      {"0", "10", true}, {"1,000", "2,000.5", true}, {"-", "10", false},  // half-typed
+      {"", "10", false}, {"0", "1e", false},         {"10", "0", false},  // reversed
+      {"3", "3", false}, {" 2 ", " 4", true},
   };
   for (const auto& c : cases) {
     DataSet ds;
@@ -323,10 +324,7 @@ TEST(ReferenceLine, OnlyStrictlyInsideTheLimits) {
       {true, "5", true, 54.5f},  // 110 - 5 * 10 - 5.5
       {true, "0", false, 0},     // equal to lo
       {true, "10", false, 0},    // equal to hi
-      {true, "0.5", true, 99.5f},
-      {false, "5", false, 0},
-      {true, "abc", false, 0},
-      {true, "-", false, 0},
+      {true, "0.5", true, 99.5f}, {false, "5", false, 0}, {true, "abc", false, 0}, {true, "-", false, 0},
   };
   for (const auto& c : cases) {
     DataSet ds;
@@ -349,10 +347,12 @@ TEST(ScaleFields, TypingUnchecksAutoAndRedrawsOnlyOnNumbers) {
   EXPECT_FALSE(f.ds.pane[1].scaleAuto);
   EXPECT_TRUE(f.ds.pane[0].scaleAuto);
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"scale 1"}));
-  for (auto [text, redraws] : {std::pair{"-", false}, {"-5", true}, {"-5.", true}, {"1,2", true}, {"x", false}}) {
+  for (auto [text, redraws] :
+       {std::pair{"-", false}, {"-5", true}, {"-5.", true}, {"1,2", true}, {"x", false}}) {
     f.ds.pane[1].minText = text;
     limitField_KeyUp(f.ctx, 1, false);
-    EXPECT_EQ(f.host.take(), redraws ? std::vector<std::string>{"redraw 1 1"} : std::vector<std::string>{}) << text;
+    EXPECT_EQ(f.host.take(), redraws ? std::vector<std::string>{"redraw 1 1"} : std::vector<std::string>{})
+        << text;
   }
   scaleBox_Click(f.ctx, 1);  // still unchecked: nothing
   EXPECT_TRUE(f.host.take().empty());
@@ -380,13 +380,13 @@ TEST(ExtendSelection, MovesOneEndAndStaysInsideTheRows) {
     float x;
     int32_t selStart, selEnd;
   } cases[] = {
-      {0, 1, 5, 5, 20},      // left of the anchor 10: selStart
-      {0, 1, 15, 0, 15},     // right of it: selEnd; the other end stays
-      {0, 1, -40, 0, 20},    // never negative
-      {0, 1, 5000, 0, 99},   // never beyond the last row
-      {50, 2, 5, 0, 52},     // 50 + rounded(2.5) = 52, where the pointer row would be 52 (52.5)
-      {50, 2, 7, 0, 54},     // 50 + rounded(3.5) = 54
-      {0, 1, 10, 10, 20},    // on the anchor: selStart
+      {0, 1, 5, 5, 20},     // left of the anchor 10: selStart
+      {0, 1, 15, 0, 15},    // right of it: selEnd; the other end stays
+      {0, 1, -40, 0, 20},   // never negative
+      {0, 1, 5000, 0, 99},  // never beyond the last row
+      {50, 2, 5, 0, 52},    // 50 + rounded(2.5) = 52, where the pointer row would be 52 (52.5)
+      {50, 2, 7, 0, 54},    // 50 + rounded(3.5) = 54
+      {0, 1, 10, 10, 20},   // on the anchor: selStart
   };
   for (const auto& c : cases) {
     ViewFixture f;

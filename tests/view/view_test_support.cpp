@@ -54,9 +54,8 @@ void makeData(DataSet& ds, int columns, int32_t lines, const std::function<doubl
 }
 
 void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns) {
-  makeData(ds, columns, int32_t(readings.size()), [&](int c, int32_t r) {
-    return c == 0 ? readings[std::size_t(r)] : double(r);
-  });
+  makeData(ds, columns, int32_t(readings.size()),
+           [&](int c, int32_t r) { return c == 0 ? readings[std::size_t(r)] : double(r); });
 }
 
 }  // namespace xylo::testing
