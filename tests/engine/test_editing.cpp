@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include "engine/baseline.h"
+#include "engine/editing.h"
+#include "engine_fixture.h"
+
+namespace xylo {
+namespace {
+
+using testing::enableTurbo;
+using testing::makeData;
+using testing::markParameterColumn;
+using testing::RecordingContext;
+
+class Editing : public ::testing::Test {
+protected:
+  DataSet ds = makeData(2, 40, 1.0);
+  RecordingContext rc;
+  void SetUp() override {
+    for (int c = 0; c < 2; ++c) {
+      for (int32_t r = 0; r < 40; ++r) {
+        ds.at(kUnconverted, c, r) = 1.0 + r;
+        ds.at(kBaseline, c, r) = 100.0 + r;
+        ds.at(kConverted, c, r) = 200.0 + r;
+      }
+    }
+    select(10, 20);
+  }
+  void select(int32_t first, int32_t last) {
+    ds.selStart = first;
+    ds.selEnd = last;
+  }
+};
+
+TEST_F(Editing, DeleteWhileTheOutputIsShownKeepsTheReadings) {
+  ds.viewMode = 3;
+  deleteSelectionCommand(ds, rc.ctx);
+  for (int32_t r = 10; r <= 20; ++r) {
+    EXPECT_EQ(ds.at(kUnconverted, 0, r), 1.0 + r);
+    EXPECT_EQ(ds.at(kBaseline, 0, r), 99999);
+    EXPECT_EQ(ds.at(kConverted, 0, r), 99999);
+  }
+  EXPECT_EQ(ds.at(kBaseline, 0, 21), 121);
+  EXPECT_EQ(std::count(rc.hooks.calls.begin(), rc.hooks.calls.end(), "skip"), 0);
+  EXPECT_FALSE(ds.saveCheck);
+}
+
+TEST_F(Editing, DeleteWhileTheReadingsAreShownBlanksAllAndAdvances) {
+  deleteSelectionCommand(ds, rc.ctx);
+  for (int p = 1; p <= 3; ++p) {
+    EXPECT_EQ(ds.at(p, 0, 10), 99999);
+    EXPECT_EQ(ds.at(p, 0, 20), 99999);
+    EXPECT_NE(ds.at(p, 0, 9), 99999);
+    EXPECT_NE(ds.at(p, 1, 15), 99999);
+  }
+  EXPECT_EQ(rc.hooks.calls.back(), "save");
+  EXPECT_EQ(std::count(rc.hooks.calls.begin(), rc.hooks.calls.end(), "skip"), 1);
+}
+
+TEST_F(Editing, UndoAfterDeleteRestoresAndSelectsOnce) {
+  deleteSelectionCommand(ds, rc.ctx);
+  select(30, 35);
+  ds.curCol = 1;  // Undo writes into the snapshot's own column
+  undoCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.selStart, 10);
+  EXPECT_EQ(ds.selEnd, 20);
+  EXPECT_EQ(ds.curCol, 1);
+  for (int32_t r = 10; r <= 20; ++r) {
+    EXPECT_EQ(ds.at(kUnconverted, 0, r), 1.0 + r);
+    EXPECT_EQ(ds.at(kBaseline, 0, r), 100.0 + r);
+    EXPECT_EQ(ds.at(kConverted, 0, r), 200.0 + r);
+  }
+  EXPECT_FALSE(ds.undo.valid);
+  ds.at(kUnconverted, 0, 10) = 5;
+  undoCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 10), 5);
+  EXPECT_EQ(rc.messages.beeps, 1);
+}
+
+TEST_F(Editing, UndoRefusesASnapshotThatDoesNotFitTheTable) {
+  undoSave(ds, 1);
+  ds.undo.last = 60;  // rows of a longer file opened before this one
+  undoCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.undo.valid);
+  EXPECT_EQ(ds.selStart, 10);
+  undoSave(ds, 1);
+  ds.undo.col = 5;
+  undoCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.undo.valid);
+  EXPECT_EQ(rc.messages.beeps, 2);
+  EXPECT_EQ(std::count(rc.hooks.calls.begin(), rc.hooks.calls.end(), "undo"), 2);
+}
+
+TEST_F(Editing, InterpolateBridgesTheShownPlane) {
+  ds.at(kUnconverted, 0, 10) = 1;
+  ds.at(kUnconverted, 0, 20) = 3;
+  ds.at(kUnconverted, 0, 14) = ds.blank;
+  interpolateCommand(ds, rc.ctx);
+  EXPECT_NEAR(ds.at(kUnconverted, 0, 15), 2, 1e-12);
+  EXPECT_NEAR(ds.at(kUnconverted, 0, 14), 1.8, 1e-12);
+  EXPECT_NEAR(ds.at(kUnconverted, 0, 20), 3, 1e-12);
+  EXPECT_EQ(ds.at(kBaseline, 0, 15), 115);
+  EXPECT_FALSE(ds.saveCheck);
+  undoCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 14), 99999);
+
+  ds.viewMode = 3;
+  interpolateCommand(ds, rc.ctx);
+  EXPECT_NEAR(ds.at(kConverted, 0, 15), 215, 1e-12);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 15), 16);
+}
+
+TEST_F(Editing, InterpolateBeepsOnOneRowAndOnParameterColumns) {
+  select(10, 10);
+  interpolateCommand(ds, rc.ctx);
+  select(10, 20);
+  markParameterColumn(ds, 0);
+  interpolateCommand(ds, rc.ctx);
+  EXPECT_EQ(rc.messages.beeps, 2);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 15), 16);
+  EXPECT_TRUE(ds.saveCheck);
+}
+
+TEST_F(Editing, ChangeValueShowsFourDecimalsAndReadsTheSameNumberBack) {
+  ds.at(kUnconverted, 0, 12) = 1200.5;
+  std::string text;
+  ASSERT_TRUE(beginChangeValue(ds, 12, 12.4, text, rc.ctx));
+  EXPECT_EQ(text, "1200.5000");
+  EXPECT_EQ(ds.selStart, 12);
+  EXPECT_EQ(ds.selEnd, 12);
+  EXPECT_TRUE(ds.undo.valid);
+  finishChangeValue(ds, 12, text, rc.ctx);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 12), 1200.5);
+  finishChangeValue(ds, 12, "  -3.25abc", rc.ctx);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 12), -3.25);
+  finishChangeValue(ds, 12, "abc", rc.ctx);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 12), 0);
+  EXPECT_FALSE(ds.saveCheck);
+  undoCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 12), 1200.5);
+}
+
+TEST_F(Editing, ChangeValueBeyondTheLastRowBeeps) {
+  std::string text = "unchanged";
+  EXPECT_FALSE(beginChangeValue(ds, 39, 39.5, text, rc.ctx));
+  EXPECT_FALSE(beginChangeValue(ds, 40, 40, text, rc.ctx));
+  EXPECT_EQ(rc.messages.beeps, 2);
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_FALSE(ds.undo.valid);
+  EXPECT_TRUE(beginChangeValue(ds, 39, 39, text, rc.ctx));
+}
+
+TEST(ChangeValueText, HasFourDecimalsALeadingZeroAndNoGrouping) {
+  EXPECT_EQ(changeValueText(0.5), "0.5000");
+  EXPECT_EQ(changeValueText(12.34), "12.3400");
+  EXPECT_EQ(changeValueText(-1.25), "-1.2500");
+  EXPECT_EQ(changeValueText(1234567.125), "1234567.1250");
+}
+
+TEST(Fixblanks, RemarksMissingValuesWithTheNewNumber) {
+  DataSet ds = makeData(2, 5, 1.0);
+  ds.at(kUnconverted, 1, 2) = 99999;
+  ds.at(kBaseline, 0, 0) = 3;
+  fixblanks(ds, -9999);
+  EXPECT_EQ(ds.blank, -9999);
+  EXPECT_EQ(ds.at(kBaseline, 1, 4), -9999);
+  EXPECT_EQ(ds.at(kConverted, 0, 0), -9999);
+  EXPECT_EQ(ds.at(kBaseline, 0, 0), 3);
+  EXPECT_EQ(ds.at(kUnconverted, 1, 2), -9999);  // a missing reading stays missing
+  EXPECT_EQ(ds.at(kUnconverted, 1, 1), 1.0);
+}
+
+TEST(Fixblanks, RoundsHalvesToEven) {
+  DataSet ds = makeData(1, 2, 1.0);
+  fixblanks(ds, 2.5);
+  EXPECT_EQ(ds.blank, 2);
+  EXPECT_EQ(ds.at(kBaseline, 0, 0), 2);
+  fixblanks(ds, 3.5);
+  EXPECT_EQ(ds.blank, 4);
+  EXPECT_EQ(ds.at(kConverted, 0, 1), 4);
+}
+
+class EditingAutomatic : public ::testing::Test {
+protected:
+  DataSet ds = makeData(1, 100, 1.0);
+  RecordingContext rc;
+  void SetUp() override {
+    for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 0, r) = 1.0 + 0.01 * r;
+    ds.at(kUnconverted, 0, 40) = 2.0;  // segments 1.1 .. 2.0 and 2.0 .. 1.9
+    enableTurbo(ds, 0);
+    for (int32_t p : {10, 40, 90}) ds.setBasePoint(0, p, true);
+    turboCalc(ds, 0, 10, 40);
+    turboCalc(ds, 0, 40, 90);
+  }
+};
+
+TEST_F(EditingAutomatic, DeletingReadingsRemovesTheirPointAndRecomputes) {
+  ds.selStart = 38;
+  ds.selEnd = 42;
+  deleteSelectionCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.basePoint(0, 40));
+  EXPECT_NEAR(ds.at(kBaseline, 0, 60), 1.6, 1e-12);  // now on the 10 .. 90 segment, was 1.96
+  EXPECT_NEAR(ds.at(kBaseline, 0, 20), 1.2, 1e-12);
+  EXPECT_EQ(ds.at(kBaseline, 0, 40), 99999);
+  EXPECT_EQ(ds.at(kConverted, 0, 40), 99999);
+}
+
+TEST_F(EditingAutomatic, DeleteWithAPickedPointDeletesOnlyThePoint) {
+  ds.pickRow = 90;
+  deleteSelectionCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.basePoint(0, 90));
+  EXPECT_EQ(ds.pickRow, -1);
+  EXPECT_EQ(ds.at(kBaseline, 0, 41), 0);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 0), 1.0);
+  EXPECT_FALSE(ds.undo.valid);
+  EXPECT_FALSE(ds.saveCheck);
+}
+
+TEST_F(EditingAutomatic, ChangedReadingAtAPointMovesBothSegments) {
+  std::string text;
+  ASSERT_TRUE(beginChangeValue(ds, 40, 40, text, rc.ctx));
+  EXPECT_EQ(text, "2.0000");
+  finishChangeValue(ds, 40, "3", rc.ctx);
+  EXPECT_TRUE(ds.basePoint(0, 40));
+  EXPECT_NEAR(ds.at(kBaseline, 0, 25), 2.05, 1e-12);  // 1.1 + 15 * 1.9 / 30
+  EXPECT_NEAR(ds.at(kBaseline, 0, 65), 2.45, 1e-12);  // 3 - 25 * 1.1 / 50
+}
+
+TEST_F(EditingAutomatic, InterpolatedReadingsLoseTheirPoints) {
+  ds.selStart = 30;
+  ds.selEnd = 50;
+  interpolateCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.basePoint(0, 40));
+  EXPECT_TRUE(ds.basePoint(0, 10));
+  EXPECT_NEAR(ds.at(kBaseline, 0, 50), 1.5, 1e-12);
+}
+
+TEST_F(EditingAutomatic, StaleAutomaticStateIsLeftAlone) {
+  ds.basePointLines = 50;  // points of a shorter file
+  ds.selStart = 38;
+  ds.selEnd = 42;
+  deleteSelectionCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.at(kUnconverted, 0, 40), 99999);
+  EXPECT_NEAR(ds.at(kBaseline, 0, 60), 1.96, 1e-12);  // untouched: 2.0 - 20 * 0.1 / 50
+}
+
+}  // namespace
+}  // namespace xylo
