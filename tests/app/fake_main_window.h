@@ -41,7 +41,7 @@ public:
   QWidget* widget() override { return this; }
   DataSet& dataSet() override { return ds; }
   EngineContext& engineContext() override { return ctx; }
-  void varListChange(int index) override { calls.push_back("varList " + std::to_string(index)); }
+  void varListChange(int index) override { calls.push_back(std::string("varList ").append(std::to_string(index))); }
   void updateLabels() override {
     // The row texts become the column labels, as the real window does.
     for (std::size_t i = 0; i < ds.labelForm.rowTexts.size() && i < ds.labels.size(); ++i) {
@@ -51,7 +51,7 @@ public:
   }
   void setModeChangeEnabled(bool enabled) override { calls.push_back(enabled ? "mode 1" : "mode 0"); }
   void equationChanged() override { calls.push_back("equation"); }
-  void redraw(int pane, bool /*move*/) override { calls.push_back("redraw " + std::to_string(pane)); }
+  void redraw(int pane, bool /*move*/) override { calls.push_back(std::string("redraw ").append(std::to_string(pane))); }
   void saveStateChanged() override { calls.push_back("save"); }
   void setBusy(bool busy) override { calls.push_back(busy ? "busy 1" : "busy 0"); }
   void focusChart() override { calls.push_back("focus"); }
@@ -63,7 +63,7 @@ public:
     ds.lines = lines;
     ds.dataArray.allocate(columns, lines);
     ds.labels.clear();
-    for (int c = 0; c < columns; ++c) ds.labels.push_back("c" + std::to_string(c + 1));
+    for (int c = 0; c < columns; ++c) ds.labels.push_back(std::string("c").append(std::to_string(c + 1)));
     ds.labels.push_back("");
     for (int c = 0; c < columns; ++c) {
       for (int32_t r = 0; r < lines; ++r) {
