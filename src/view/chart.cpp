@@ -17,7 +17,7 @@ const char* pointFlags(const DataSet& ds, int k) {
 }
 
 // Nearest point at or before `from`, -1 when none. Only these two searches may reach beyond the
-// window, so they skip empty stretches eight flags at a time.
+// window, so they skip empty stretches a block of flags at a time.
 int32_t pointAtOrBefore(const char* flags, int32_t rows, int32_t from) {
   if (!flags || rows <= 0) return -1;
   if (from >= rows) from = rows - 1;
@@ -25,6 +25,13 @@ int32_t pointAtOrBefore(const char* flags, int32_t rows, int32_t from) {
   while (r >= 0 && (r & 7) != 7) {
     if (flags[r]) return r;
     --r;
+  }
+  // 32 flags per step while a whole block is clear, then 8.
+  while (r >= 31) {
+    uint64_t words[4];
+    std::memcpy(words, flags + r - 31, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) != 0) break;
+    r -= 32;
   }
   while (r >= 7) {
     uint64_t word;

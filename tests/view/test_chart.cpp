@@ -258,3 +258,39 @@ TEST(ViewCommand, TogglesInputAndOutput) {
 
 }  // namespace
 }  // namespace xylo
+
+namespace xylo {
+namespace {
+
+TEST(RedrawSearch, NearestPointsFarOutsideTheWindowAreFound) {
+  // A 10-pixel window at rows 1500..1510 of 3000 rows; one point to the left and one to the right
+  // at distances that fall on and beside the blocks the searches skip.
+  for (int32_t left : {0, 1, 7, 8, 31, 32, 33, 63, 64, 517, 1468, 1499, 1500}) {
+    for (int32_t right : {1510, 1511, 1543, 1544, 2999}) {
+      DataSet ds;
+      testing::makeData(ds, 1, 3000, [](int, int32_t r) { return double(r % 2); });
+      ds.paneWidth = 10;
+      ds.scroll.max = 2989;
+      ds.scroll.value = 1500;
+      ds.Turbo = true;
+      ds.sensors = 1;
+      ds.sensorCol = {1};
+      ds.curSensor = 0;
+      ds.basePointLines = 3000;
+      ds.basePoints.assign(3000, 0);
+      ds.basePoints[std::size_t(left)] = ds.basePoints[std::size_t(right)] = 1;
+      DrawList out;
+      redraw(ds, 0, true, NumberLocale::english(), out);
+      ASSERT_GE(out.size(), 4u);
+      EXPECT_EQ(out[2].kind, Primitive::Move) << left;
+      EXPECT_FLOAT_EQ(out[2].x1, float(left - 1500)) << left << " " << right;
+      // The last overlay step before the data line reaches the right point.
+      const Primitive& toRight = out[out.size() - 13];
+      EXPECT_EQ(toRight.kind, Primitive::LineTo) << left << " " << right;
+      EXPECT_FLOAT_EQ(toRight.x1, float(right - 1500)) << left << " " << right;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xylo
