@@ -369,7 +369,7 @@ TEST_F(Pointer, ArrowKeys) {
   }
 }
 
-TEST_F(Pointer, RightArrowAtTheScrollMaximumStillRepaints) {
+TEST_F(Pointer, RightArrowAndSkipAtTheScrollMaximumStillRepaint) {
   // W 601 at zoom 2: Max 698, the window ends at 698 + 300.5; row 999 lies beyond it.
   ds.paneWidth = 601;
   setZoomFactor(ds, 2);
@@ -380,6 +380,12 @@ TEST_F(Pointer, RightArrowAtTheScrollMaximumStillRepaints) {
   key(kKeyRight);
   EXPECT_EQ(ds.selEnd, 999);
   EXPECT_EQ(f.host.take(), (Calls{"redraw 0 0", "redraw 1 0", "readouts"}));
+
+  // skip to the same end: the position would be rounded(999 - 300.5) = 698, where it already is.
+  select(900, 990);
+  key(kKeySpace);
+  EXPECT_EQ(ds.selEnd, 999);
+  EXPECT_EQ(f.host.take(), (Calls{"redraw 0 1", "redraw 1 0", "readouts"}));
 }
 
 TEST_F(Pointer, ZoomKeysBeepWhenTheMenuIsDisabled) {

@@ -114,6 +114,16 @@ TEST(ScrollRange, WorkedNumbers) {
   }
 }
 
+TEST(ScrollRange, MillionRowsScrollToTheirLastRow) {
+  ViewFixture f;
+  rowsOf(f.ds, 1000000);
+  scrollset(f.ctx);
+  EXPECT_TRUE(setScrollValue(f.ctx, 999399));
+  EXPECT_EQ(firstVisibleRow(f.ds), 999399);
+  EXPECT_EQ(lastVisibleRow(f.ds), 999999);
+  EXPECT_FALSE(setScrollValue(f.ctx, 2000000));  // limited to Max, where it already is
+}
+
 TEST(ScrollRange, PositionKeptUnlessBeyondTheNewMax) {
   ViewFixture f;
   rowsOf(f.ds, 1000);
