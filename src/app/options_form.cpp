@@ -19,8 +19,15 @@ namespace xylo::app {
 
 namespace {
 
-std::vector<MainWindowApi*>& windows() {
-  static std::vector<MainWindowApi*> list;
+// Each window with its widget, so that a window destroyed without unregistering is dropped
+// rather than called.
+struct OpenWindow {
+  MainWindowApi* window;
+  QPointer<QWidget> widget;
+};
+
+std::vector<OpenWindow>& windows() {
+  static std::vector<OpenWindow> list;
   return list;
 }
 
@@ -62,24 +69,48 @@ frmOptions& frmOptions::instance() {
 }
 
 void frmOptions::registerWindow(MainWindowApi* window) {
+  if (!window) return;
   auto& list = windows();
-  if (window && std::find(list.begin(), list.end(), window) == list.end()) list.push_back(window);
+  const bool known =
+      std::any_of(list.begin(), list.end(), [window](const OpenWindow& w) { return w.window == window; });
+  if (known) return;
+  QWidget* widget = window->widget();
+  list.push_back({window, widget});
+  // Only the pointer is compared once the window is going away.
+  if (widget) QObject::connect(widget, &QObject::destroyed, [window] { unregisterWindow(window); });
 }
 
 void frmOptions::unregisterWindow(MainWindowApi* window) {
   auto& list = windows();
-  list.erase(std::remove(list.begin(), list.end(), window), list.end());
+  list.erase(std::remove_if(list.begin(), list.end(), [window](const OpenWindow& w) { return w.window == window; }),
+             list.end());
   if (frmOptions* dialog = theDialog(); dialog && dialog->parentForm == window) {
     dialog->parentForm = nullptr;
     dialog->hide();
   }
 }
 
-const std::vector<MainWindowApi*>& frmOptions::openWindows() { return windows(); }
+std::vector<MainWindowApi*> frmOptions::openWindows() {
+  std::vector<MainWindowApi*> out;
+  for (const OpenWindow& w : windows()) {
+    if (w.widget) out.push_back(w.window);
+  }
+  return out;
+}
 
 void frmOptions::open(MainWindowApi* window, bool selectEquation) {
   frmOptions& dialog = instance();
   dialog.parentForm = window;
+  // The dialog lets go of a window that is destroyed while it acts on it.
+  QObject::disconnect(dialog.parentGone_);
+  if (QWidget* widget = window ? window->widget() : nullptr) {
+    dialog.parentGone_ = QObject::connect(widget, &QObject::destroyed, &dialog, [window] {
+      if (frmOptions* d = theDialog(); d && d->parentForm == window) {
+        d->parentForm = nullptr;
+        d->hide();
+      }
+    });
+  }
   if (!dialog.isVisible()) dialog.loadBoxes();
   dialog.show();
   dialog.raise();
@@ -224,7 +255,7 @@ void frmOptions::cmdApplyAll_Click() {
   eqBox->setText(qs(boxes.equation));
   saveOptions(settingsStore(), boxes);
 
-  std::vector<MainWindowApi*> targets = windows();
+  std::vector<MainWindowApi*> targets = openWindows();
   if (parentForm && std::find(targets.begin(), targets.end(), parentForm) == targets.end()) {
     targets.push_back(parentForm);
   }

@@ -32,8 +32,9 @@ public:
   // The open main windows that Change all updates.
   static void registerWindow(MainWindowApi* window);
   static void unregisterWindow(MainWindowApi* window);
-  static const std::vector<MainWindowApi*>& openWindows();
+  static std::vector<MainWindowApi*> openWindows();
 
+  // Set by open(); cleared when that window unregisters or is destroyed.
   MainWindowApi* parentForm = nullptr;
 
   QLineEdit* eqBox = nullptr;
@@ -62,6 +63,7 @@ protected:
 
 private:
   frmOptions();
+  QMetaObject::Connection parentGone_;
 };
 
 }  // namespace xylo::app

@@ -207,6 +207,19 @@ private slots:
     QCOMPARE(a->ds.equation, std::string("B*X"));
     QCOMPARE(b->ds.equation, std::string(xylo::kDefaultEquation));
   }
+
+  void aWindowDestroyedWithoutUnregisteringIsDropped() {
+    frmOptions::open(b.get(), false);
+    frmOptions& d = frmOptions::instance();
+    b.reset();
+    QVERIFY(!d.isVisible());
+    QVERIFY(d.parentForm == nullptr);
+    QCOMPARE(frmOptions::openWindows(), std::vector<xylo::app::MainWindowApi*>{a.get()});
+    frmOptions::open(a.get(), false);
+    retype(d.blankBox, QStringLiteral("-5"));
+    d.cmdApplyAll->click();
+    QCOMPARE(a->ds.blank, -5);
+  }
 };
 
 QTEST_MAIN(TestOptionsForm)
