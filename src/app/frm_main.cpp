@@ -62,6 +62,10 @@ frmMain::frmMain(QWidget* parent)
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("client"));
   setCentralWidget(client_);
+  // The design places are measured for a small dialog font; the window keeps to it.
+  QFont small = client_->font();
+  small.setPixelSize(11);
+  client_->setFont(small);
   buildMenus();
   buildToolbar(client_);
   buildControls(client_);
@@ -127,6 +131,7 @@ void frmMain::redraw(int pane, bool move) {
   DrawList list;
   xylo::redraw(ds_, pane, move, engine_.locale, list);
   Picture1[pane]->paintList(list);
+  showScaleFields(pane);  // an automatic scale wrote its limits
 }
 
 void frmMain::showScroll() {

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Screenshots of the desktop program under Xvfb: the main window in input view, output view and
+# automatic mode, and each dialog, with the files of examples/ opened through the Open command.
+#   tools/screenshot.sh [OUTPUT_FOLDER]     (default: build-screenshots/shots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build-screenshots/shots}"
+tools/deps.sh cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev xvfb xdotool imagemagick
+cmake -S . -B build-screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_TESTS=OFF >/dev/null
+cmake --build build-screenshots -j "$(nproc 2>/dev/null || echo 2)" --target xylotrace-screenshot
+mkdir -p "$out"
+# A settings store of its own, so that the pictures show the defaults and the user's is untouched.
+config="$(mktemp -d)"
+trap 'rm -rf "$config"' EXIT
+XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  build-screenshots/tools/xylotrace-screenshot "$out" examples
+echo "Screenshots in $out"
