@@ -1,5 +1,6 @@
 #include "engine/equation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -242,6 +243,76 @@ private:
   std::vector<int32_t> suffix_;  // "(" minus ")" from position i to the end
 };
 
+// Flattens the tree into `program`; false when a node is too deep or the stack would not fit.
+bool flatten(const CompiledEquation::Impl& eq, int32_t index, std::vector<PostfixStep>& program, int height,
+             int& maxHeight) {
+  const EquationNode& node = eq.nodes[std::size_t(index)];
+  if (node.kind == EquationNode::TooDeep) return false;
+  if (node.left >= 0) {
+    if (!flatten(eq, node.left, program, height, maxHeight)) return false;
+    if (!flatten(eq, node.right, program, height + 1, maxHeight)) return false;
+  } else {
+    maxHeight = std::max(maxHeight, height + 1);
+    if (maxHeight > kMaxPostfixStack) return false;
+  }
+  program.push_back({node.kind, node.value});
+  return true;
+}
+
+// The short way: false as soon as an operation fails, leaving the rest to the tree walk, which
+// then shows the message (or stops the trial) exactly where the text procedure would.
+bool runProgram(const std::vector<PostfixStep>& program, double x, double b, double& out) {
+  double stack[kMaxPostfixStack];
+  int top = 0;
+  for (const PostfixStep& step : program) {
+    switch (step.kind) {
+      case EquationNode::Number:
+        stack[top++] = step.value;
+        continue;
+      case EquationNode::VarX:
+        stack[top++] = x;
+        continue;
+      case EquationNode::VarB:
+        stack[top++] = b;
+        continue;
+      default:
+        break;
+    }
+    const double r = stack[--top];
+    double& l = stack[top - 1];
+    switch (step.kind) {
+      case EquationNode::Add:
+        l = l + r;
+        break;
+      case EquationNode::Sub:
+        l = l - r;
+        break;
+      case EquationNode::Mul:
+        l = l * r;
+        break;
+      case EquationNode::Div:
+        if (r == 0) return false;
+        l = l / r;
+        break;
+      default:  // Pow
+        if (powerFails(l, r)) return false;
+        l = std::pow(l, r);
+        break;
+    }
+  }
+  out = stack[0];
+  return true;
+}
+
+// The root's own steps, then the short way when it applies. True when `out` is the value.
+bool tryShortWay(const CompiledEquation::Impl& eq, double x, double b, double blank, bool highBox,
+                 double& out) {
+  if (eq.program.empty() || x == blank) return false;
+  x = clampToBase(x, b, highBox);
+  if (x == blank) return false;
+  return runProgram(eq.program, x, b, out);
+}
+
 // One evaluation of the tree. Every node repeats the steps the text procedure takes at the start
 // of each call: stop, blank reading, clamping.
 template <bool kTrial>
@@ -390,6 +461,8 @@ CompiledEquation::CompiledEquation(const std::string& equation) : impl_(std::mak
   impl_->text = equation;
   TreeBuilder builder(impl_->text, impl_->nodes);
   impl_->root = builder.build(0, impl_->text.size(), 0);
+  int height = 0;
+  if (!flatten(*impl_, impl_->root, impl_->program, 0, height)) impl_->program.clear();
 }
 
 CompiledEquation::~CompiledEquation() = default;
@@ -401,6 +474,11 @@ const std::string& CompiledEquation::text() const {
 }
 
 double CompiledEquation::eval(double source, double base, EvalState& state) const {
+  double shortValue;
+  if (!state.stopConvert &&
+      tryShortWay(*impl_, source, base, double(state.blank), state.highBox, shortValue)) {
+    return shortValue;
+  }
   TreeRun<false> run{*impl_, double(state.blank), state.highBox, &state};
   const double value = run.run(impl_->root, source, base);
   return run.tooDeep ? double(state.blank) : value;

@@ -25,10 +25,20 @@ struct EquationNode {
   uint32_t textLength = 0;
 };
 
+// The tree flattened in evaluation order, for the common case: no failing operation and a
+// reading that is not blank after clamping, where the steps every node repeats change nothing.
+struct PostfixStep {
+  EquationNode::Kind kind;
+  double value;
+};
+
+inline constexpr int kMaxPostfixStack = 64;
+
 struct CompiledEquation::Impl {
   std::string text;
   std::vector<EquationNode> nodes;
   int32_t root = 0;
+  std::vector<PostfixStep> program;  // empty when the tree is too deep for the short way
 };
 
 // What a trial run found.
