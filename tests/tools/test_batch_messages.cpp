@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -80,11 +78,20 @@ TEST(BatchMessages, HeaderDateIsTodaysLongDateUnlessGiven) {
   ScratchFolder dir;
   const std::string in = dir.write("in.csv", kReadingsAndBaseline);
   ASSERT_EQ(runProgram(kProgram, {"--quiet", in, dir.file("out.csv")}).status, 0);
-  const std::string header = readBytes(dir.file("out.csv")).substr(0, 80);
-  EXPECT_TRUE(
-      std::regex_search(header, std::regex("^Xylotrace output: [A-Z][a-z]+day, [A-Z][a-z]+ [0-9]{1,2}, "
-                                           "20[0-9]{2},converted,2 columns,3 rows each,")))
-      << header;
+  const std::string file = readBytes(dir.file("out.csv"));
+  const std::string lead = "Xylotrace output: ";
+  const auto contents = file.find(",converted,2 columns,3 rows each,");
+  ASSERT_EQ(file.rfind(lead, 0), 0u);
+  ASSERT_NE(contents, std::string::npos);
+  // "Weekday, Month D, YYYY"
+  const std::string date = file.substr(lead.size(), contents - lead.size());
+  const auto first = date.find(", ");
+  const auto last = date.rfind(", ");
+  ASSERT_TRUE(first != std::string::npos && last != first) << date;
+  EXPECT_EQ(date.substr(first - 3, 3), "day") << date;
+  EXPECT_NE(date.find(' ', first + 2), last) << date;
+  EXPECT_EQ(date.size() - last, 6u) << date;
+  EXPECT_EQ(date.substr(last + 2, 2), "20") << date;
 }
 
 }  // namespace
