@@ -270,12 +270,13 @@ TEST(BatchOutDir, OutputTypeAndAMissingFolder) {
   EXPECT_EQ(readBytes(dir.file("out/a.csv")), ".,.,\r\n");
 }
 
-TEST(BatchOutDir, ResultsThatWouldReplaceAnInputOrEachOtherAreRefused) {
+TEST(BatchNames, ResultsThatWouldReplaceAnInputOrEachOtherAreRefused) {
   ScratchFolder dir;
   const std::string a = dir.write("a.csv", kForeign);
   const std::string a2 = dir.write("sub/a.csv", kForeign);
   const std::string b = dir.write("sub/a.asc", "1 2\r\n");
   const std::vector<std::vector<std::string>> lines = {
+      {a, dir.file("a")},                                          // a.csv once the extension is forced
       {"--out-dir", dir.path(), a},                                // the result is the input itself
       {"--out-dir", dir.file("out"), a, a2},                       // two results of one name
       {"--out-type", "csv", "--out-dir", dir.file("sub"), b, a2},  // sub/a.asc -> sub/a.csv, an input

@@ -63,7 +63,6 @@ std::string outputPathFor(const BatchOptions& o, const std::string& input) {
 
 std::vector<std::string> nameCollisions(const BatchOptions& o) {
   std::vector<std::string> found;
-  if (!o.outDir) return found;
   std::map<std::string, std::string> inputs;  // comparable path -> as given
   for (const std::string& in : o.inputs) inputs.emplace(comparablePath(in), in);
   std::map<std::string, std::string> outputs;  // comparable result path -> the input it comes from

@@ -25,8 +25,9 @@ struct RunEnvironment {
 // The file a result is written to, extension forced by the output type.
 std::string outputPathFor(const BatchOptions& options, const std::string& input);
 
-// The output and input paths that would collide in an --out-dir run (one line each), so that no
-// result replaces an input or an earlier result. Empty when every name is distinct.
+// The output and input paths that would collide (one line each), so that no result replaces an
+// input (a raw logger file may hold the only copy of the readings) or an earlier result. Empty
+// when every name is distinct.
 std::vector<std::string> nameCollisions(const BatchOptions& options);
 
 // Converts one input into `output` (already given its forced extension). Returns an ExitStatus.

@@ -14,7 +14,6 @@ std::string consoleMessageLine(const std::string& title, const std::string& text
 
 Answer ConsoleMessages::ask(const std::string& text, const std::string& title, Buttons buttons,
                             Icon /*icon*/) {
-  ++shown_;
   const std::string line = consoleMessageLine(title, text);
   std::fprintf(out_, "%s\n", line.c_str());
   switch (buttons) {

@@ -19,12 +19,10 @@ public:
   ConsoleMessages(std::FILE* out, bool stopOnError) : out_(out), stopOnError_(stopOnError) {}
   Answer ask(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override;
   void beep() override {}
-  int shown() const { return shown_; }
 
 private:
   std::FILE* out_;
   bool stopOnError_;
-  int shown_ = 0;
 };
 
 // Status texts as they change (indented, apart from messages) and the row counter at most twice a

@@ -19,7 +19,8 @@ Files
                           (.asc, .txt, .csv) as Save does (default: from OUTPUT's extension)
   --out-dir DIR           write each INPUT's result into DIR under the input's name with the
                           output extension (default type there: the input's own type); goes on
-                          after a rejected file; inputs and results must not share a name
+                          after a rejected file
+  A result never replaces an input or another result of the same run: such a line is refused.
 
 Column roles (the column labels dialog)
   --params LIST           parameter columns ("Do not convert"), 1-based, e.g. 1-5,8 (default:
