@@ -1,9 +1,26 @@
 #include "core/dataset.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace xylo {
+
+// Large planes ask for huge pages where the system offers them on request: filling a
+// million-row table then takes a few hundred page faults instead of a few hundred thousand.
+static void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 bool Table::allocate(int columns, int32_t lines, bool zero) {
   clear();
@@ -13,7 +30,9 @@ bool Table::allocate(int columns, int32_t lines, bool zero) {
   if (cells > std::numeric_limits<std::size_t>::max() / sizeof(double) / 3) return false;
   try {
     for (auto& p : planes_) {
-      p = zero ? std::make_unique<double[]>(cells) : std::make_unique_for_overwrite<double[]>(cells);
+      p = std::make_unique_for_overwrite<double[]>(cells);
+      adviseHugePages(p.get(), cells * sizeof(double));
+      if (zero) std::memset(p.get(), 0, cells * sizeof(double));
     }
   } catch (const std::bad_alloc&) {
     clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/parallel.h"
+#include "io/row_parser.h"
 
 namespace xylo {
 namespace {
@@ -32,8 +33,7 @@ bool startsLine(std::string_view s, std::size_t q) {
 
 LineSpan lineAt(std::string_view bytes, std::size_t start) {
   const std::size_t n = bytes.size();
-  std::size_t end = start;
-  while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+  const std::size_t end = std::size_t(findLineEnd(bytes.data() + start, bytes.data() + n) - bytes.data());
   LineSpan line{bytes.substr(start, end - start), end};
   if (end < n) {
     line.next = end + 1;

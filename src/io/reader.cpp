@@ -13,6 +13,7 @@
 #include "io/header.h"
 #include "io/line_map.h"
 #include "io/parallel.h"
+#include "io/row_parser.h"
 
 namespace xylo {
 namespace {
@@ -244,10 +245,7 @@ void FileReader::readSection(ParsedFile& out, int plane, int64_t firstLine, doub
         for (int32_t r = r0; r < r1; ++r) {
           const LineSpan line = lineAt(bytes_, pos);
           pos = line.next;
-          const int reached = splitRow(line.text, delim, columns, [&](int c, std::string_view text) {
-            const auto v = cellNumber(text);
-            col[std::size_t(c)][r] = v ? *v : bv;
-          });
+          const int reached = parseRow(line.text, delim, columns, bv, col.data(), r);
           // Columns the row does not reach keep 0.
           for (int c = reached; c < columns; ++c) col[std::size_t(c)][r] = 0.0;
         }

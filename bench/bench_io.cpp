@@ -1,0 +1,126 @@
+// Opening and saving logger-sized files: a foreign comma file of 100k and 1M rows x 35 columns
+// on one thread and on every core, and a save of all three planes of the 1M-row table.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/seams.h"
+#include "generator.h"
+#include "io/reader.h"
+#include "io/writer.h"
+
+namespace {
+
+using namespace xylo;
+
+class NoMessages : public Messages {
+public:
+  Answer ask(const std::string& text, const std::string& title, Buttons, Icon) override {
+    std::fprintf(stderr, "unexpected message: %s / %s\n", title.c_str(), text.c_str());
+    return Answer::OK;
+  }
+  void beep() override {}
+};
+
+class NoSettings : public Settings {
+public:
+  std::optional<std::string> read(const std::string&) const override { return std::nullopt; }
+  void save(const std::string&, const std::string&) override {}
+};
+
+// Generated files live in one scratch folder for the run.
+class Scratch {
+public:
+  Scratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "xylotrace-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::string& file(int32_t rows) {
+    auto it = files_.find(rows);
+    if (it != files_.end()) return it->second;
+    bench::GenSpec spec;
+    spec.rows = rows;
+    spec.probes = 30;
+    const std::string path = dir_ + "/logger-" + std::to_string(rows) + ".csv";
+    if (!bench::writeForeignCsv(path, spec)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return files_[rows] = path;
+  }
+  std::string out() const { return dir_ + "/saved.csv"; }
+
+private:
+  std::string dir_;
+  std::map<int32_t, std::string> files_;
+};
+
+Scratch& scratch() {
+  static Scratch s;
+  return s;
+}
+
+void BM_OpenForeign(benchmark::State& state) {
+  const auto rows = int32_t(state.range(0));
+  const std::string& path = scratch().file(rows);
+  OpenOptions opt;
+  opt.threads = int(state.range(1));
+  NoMessages messages;
+  SilentProgress progress;
+  NoSettings settings;
+  for (auto _ : state) {
+    DataSet ds;  // fresh each time: the previous table is not kept alive beside the new one
+    if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_OpenForeign)
+    ->ArgNames({"rows", "threads"})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_SaveThreePlanes(benchmark::State& state) {
+  bench::GenSpec spec;
+  spec.rows = int32_t(state.range(0));
+  spec.probes = 30;
+  DataSet ds;
+  bench::fillDataSet(ds, spec);
+  // Every plane carries numbers, as after a conversion.
+  for (int c = 0; c < ds.columns; ++c) {
+    const double* in = ds.dataArray.column(kUnconverted, c);
+    double* base = ds.dataArray.column(kBaseline, c);
+    double* out = ds.dataArray.column(kConverted, c);
+    for (int32_t r = 0; r < ds.lines; ++r) {
+      base[r] = in[r] * 1.0625;
+      out[r] = 119 * (base[r] / in[r] - 1);
+    }
+  }
+  SaveContents contents;
+  contents.in = contents.base = contents.out = true;
+  NoMessages messages;
+  SilentProgress progress;
+  const std::string path = scratch().out();
+  for (auto _ : state) {
+    if (!writeDataFile(ds, path, ',', contents, "Monday, December 13, 2010", NumberLocale::english(), messages,
+                       progress))
+      state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveThreePlanes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,65 @@
+// Reading a large file on several threads gives exactly what one thread reads.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "open_harness.h"
+#include "temp_files.h"
+
+namespace xylo::testing {
+namespace {
+
+// Ragged rows, blank and text cells, empty lines and all three line endings, so that thread
+// boundaries fall on every kind of line.
+std::string raggedFile(int rows) {
+  std::mt19937 rng(7);
+  std::string text = "DOY,Time,S1,S2,S3,S4\r\n";
+  const char* endings[] = {"\r\n", "\n", "\r"};
+  for (int r = 0; r < rows; ++r) {
+    const int cells = int(rng() % 8);
+    for (int c = 0; c < cells; ++c) {
+      if (c) text += ',';
+      switch (rng() % 6) {
+        case 0: break;  // blank
+        case 1: text += "x"; break;
+        default: text += std::to_string(int(rng() % 2000) - 1000) + "." + std::to_string(rng() % 1000);
+      }
+    }
+    text += endings[rng() % 3];
+  }
+  return text;
+}
+
+TEST(ReadParallel, SameTableAsOneThread) {
+  TempDir dir;
+  const std::string foreign = dir.write("ragged.csv", raggedFile(30000));
+  std::string own = "Xylotrace output: today,unconverted-baseline-converted,3 columns,20000 rows each,"
+                    "without labels,blank='-5'\r\n";
+  for (int p = 0; p < 3; ++p) {
+    for (int r = 0; r < 20000; ++r) own += std::to_string(r * 3 + p) + ",-5," + std::to_string(r % 7) + ".5,\r\n";
+    if (p < 2) own += "\r\n";
+  }
+  const std::string ownPath = dir.write("own.csv", own);
+
+  for (const std::string& path : {foreign, ownPath}) {
+    SCOPED_TRACE(path);
+    std::string sequential;
+    for (int threads : {1, 3, 8, 16}) {
+      OpenHarness h;
+      h.options.threads = threads;
+      h.options.parallelMinBytes = 0;
+      DataSet ds;
+      ASSERT_TRUE(h.open(ds, path).ok);
+      EXPECT_TRUE(h.messages.calls.empty());
+      if (threads == 1) {
+        sequential = fingerprint(ds);
+        EXPECT_GT(ds.lines, 19999);
+      } else {
+        EXPECT_TRUE(fingerprint(ds) == sequential) << threads << " threads";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace xylo::testing
