@@ -68,7 +68,9 @@ void changeForm::OKButton_Click() {
   accept();
 }
 
-void changeForm::CancelButton_Click() { reject(); }
+void changeForm::CancelButton_Click() {
+  reject();
+}
 
 std::optional<std::string> changeForm::ask(MainWindowApi* window, const std::string& oldText) {
   changeForm& dialog = instance();

@@ -25,7 +25,9 @@ namespace xylo::app {
 namespace {
 
 // Design positions are in twips: 1440 per inch, 15 per pixel at 96 dots per inch.
-constexpr int px(int twips) { return twips / 15; }
+constexpr int px(int twips) {
+  return twips / 15;
+}
 
 constexpr int kRowHeight = 21;
 constexpr int kColLabelLeft = 8;
@@ -99,7 +101,8 @@ labelForm::labelForm(MainWindowApi* parentForm)
   saveBox_ = new QCheckBox(QStringLiteral("Save labels in output file"), this);
   saveBox_->setObjectName(QStringLiteral("saveBox"));
   saveBox_->setGeometry(px(3120), px(240), 240, 17);
-  connect(saveBox_, &QCheckBox::toggled, this, [this](bool on) { parentForm_->dataSet().labelForm.saveBox = on; });
+  connect(saveBox_, &QCheckBox::toggled, this,
+          [this](bool on) { parentForm_->dataSet().labelForm.saveBox = on; });
 
   turboCheck_ = new QCheckBox(QStringLiteral("VPD pre-process"), this);
   turboCheck_->setObjectName(QStringLiteral("turboCheck"));
@@ -161,9 +164,15 @@ labelForm::labelForm(MainWindowApi* parentForm)
 
 labelForm::~labelForm() = default;
 
-QLineEdit* labelForm::labelBox(int i) const { return i >= 1 && i <= rows() ? labelBoxes_[i - 1] : nullptr; }
-QCheckBox* labelForm::checkBox(int i) const { return i >= 1 && i <= rows() ? checkBoxes_[i - 1] : nullptr; }
-QLabel* labelForm::colLabel(int i) const { return i >= 1 && i <= rows() ? colLabels_[i - 1] : nullptr; }
+QLineEdit* labelForm::labelBox(int i) const {
+  return i >= 1 && i <= rows() ? labelBoxes_[i - 1] : nullptr;
+}
+QCheckBox* labelForm::checkBox(int i) const {
+  return i >= 1 && i <= rows() ? checkBoxes_[i - 1] : nullptr;
+}
+QLabel* labelForm::colLabel(int i) const {
+  return i >= 1 && i <= rows() ? colLabels_[i - 1] : nullptr;
+}
 
 void labelForm::ensureLoaded() {
   if (loaded_) return;
@@ -194,11 +203,10 @@ void labelForm::buildRows() {
     check->setGeometry(kCheckBoxLeft, labelCueTop(i, 0), 40, 17);
     box->installEventFilter(this);
     check->installEventFilter(this);
-    connect(box, &QLineEdit::textEdited, this,
-            [this, i](const QString& text) {
-              setLabelRowText(parentForm_->dataSet(), i, ss(text));
-              saveBox_->setChecked(true);
-            });
+    connect(box, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+      setLabelRowText(parentForm_->dataSet(), i, ss(text));
+      saveBox_->setChecked(true);
+    });
     connect(check, &QCheckBox::toggled, this, [this, i](bool on) {
       auto& checks = parentForm_->dataSet().labelForm.checks;
       if (std::size_t(i) <= checks.size()) checks[std::size_t(i) - 1] = on ? 1 : 0;
@@ -212,7 +220,8 @@ void labelForm::buildRows() {
     setTabOrder(box, check);
     previous = check;
   }
-  QWidget* chain[] = {saveBox_, CancelButton_, OKButton_, turboCheck_, vpdBox_, VPDlBox_, parBox_, PARlBox_, timeBox_};
+  QWidget* chain[] = {saveBox_, CancelButton_, OKButton_, turboCheck_, vpdBox_,
+                      VPDlBox_, parBox_,       PARlBox_,  timeBox_};
   for (QWidget* w : chain) {
     if (previous) setTabOrder(previous, w);
     previous = w;
@@ -233,13 +242,14 @@ void labelForm::showState() {
     const QSignalBlocker blockText(labelBoxes_[i - 1]);
     const QSignalBlocker blockCheck(checkBoxes_[i - 1]);
     labelBoxes_[i - 1]->setText(qs(form.rowTexts[std::size_t(i) - 1]));
-    checkBoxes_[i - 1]->setChecked(std::size_t(i) <= form.checks.size() && form.checks[std::size_t(i) - 1] != 0);
+    checkBoxes_[i - 1]->setChecked(std::size_t(i) <= form.checks.size() &&
+                                   form.checks[std::size_t(i) - 1] != 0);
   }
   const std::pair<QLineEdit*, const std::string*> fields[] = {{vpdBox_, &form.vpdText},
-                                                               {VPDlBox_, &form.vpdLimitText},
-                                                               {parBox_, &form.parText},
-                                                               {PARlBox_, &form.parLimitText},
-                                                               {timeBox_, &form.lullTimeText}};
+                                                              {VPDlBox_, &form.vpdLimitText},
+                                                              {parBox_, &form.parText},
+                                                              {PARlBox_, &form.parLimitText},
+                                                              {timeBox_, &form.lullTimeText}};
   for (const auto& [box, text] : fields) box->setText(qs(*text));
   const QSignalBlocker blockSave(saveBox_);
   saveBox_->setChecked(form.saveBox);
@@ -347,7 +357,9 @@ void labelForm::CancelButton_Click() {
   hide();
 }
 
-void labelForm::reject() { CancelButton_Click(); }
+void labelForm::reject() {
+  CancelButton_Click();
+}
 
 void labelForm::closeEvent(QCloseEvent* event) {
   // The close box keeps the dialog (and with it the parameter columns) like Cancel does.

@@ -82,8 +82,9 @@ void frmOptions::registerWindow(MainWindowApi* window) {
 
 void frmOptions::unregisterWindow(MainWindowApi* window) {
   auto& list = windows();
-  list.erase(std::remove_if(list.begin(), list.end(), [window](const OpenWindow& w) { return w.window == window; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [window](const OpenWindow& w) { return w.window == window; }),
+      list.end());
   if (frmOptions* dialog = theDialog(); dialog && dialog->parentForm == window) {
     dialog->parentForm = nullptr;
     dialog->hide();
@@ -191,7 +192,7 @@ frmOptions::frmOptions() : QDialog(nullptr) {
   layout->addLayout(buttons, 1, 0);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  QWidget* order[] = {eqBox,       dateBox,   timeBox, vpdBox,  parBox, blankBox, zeroBox,
+  QWidget* order[] = {eqBox,       dateBox,     timeBox,   vpdBox,  parBox,  blankBox, zeroBox,
                       cmdApplyCur, cmdApplyAll, cmdCancel, PARlBox, VPDlBox, timiBox};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
@@ -276,8 +277,12 @@ void frmOptions::cmdApplyAll_Click() {
   hide();
 }
 
-void frmOptions::cmdCancel_Click() { hide(); }
+void frmOptions::cmdCancel_Click() {
+  hide();
+}
 
-void frmOptions::reject() { cmdCancel_Click(); }
+void frmOptions::reject() {
+  cmdCancel_Click();
+}
 
 }  // namespace xylo::app

@@ -39,7 +39,9 @@ bool isNumberText(std::string_view text) {
 }
 
 // The box holds a 1-based column number; the member is 0-based.
-int16_t columnIndexFrom(const std::string& text) { return roundToInt16(leadingNumber(text) - 1); }
+int16_t columnIndexFrom(const std::string& text) {
+  return roundToInt16(leadingNumber(text) - 1);
+}
 
 bool refuse(Messages& messages, const std::string& text) {
   messages.ask(text, kAppTitle, Buttons::OK, Icon::Exclamation);
@@ -126,7 +128,8 @@ bool acceptLabelsDialog(DataSet& ds, EngineContext& ctx) {
     int16_t vpdCol, parCol;
     float vpdLimit, parLimit;
     int32_t lullTime;
-  } const before{ds.Turbo, ds.lineMode, ds.Sloppy, ds.vpdCol, ds.parCol, ds.vpdLimit, ds.parLimit, ds.lullTime};
+  } const before{ds.Turbo,  ds.lineMode, ds.Sloppy,   ds.vpdCol,
+                 ds.parCol, ds.vpdLimit, ds.parLimit, ds.lullTime};
   ds.Turbo = true;
   ds.lineMode = false;
   ds.Sloppy = false;

@@ -29,7 +29,8 @@ std::optional<double> blankBoxNumber(const std::string& text, const NumberLocale
   if (!v || !std::isfinite(*v)) return std::nullopt;
   // Rounded later with halves to even; beyond this the blank number would be clamped silently.
   const double rounded = roundHalfEven(*v);
-  if (rounded < double(std::numeric_limits<int32_t>::min()) || rounded > double(std::numeric_limits<int32_t>::max())) {
+  if (rounded < double(std::numeric_limits<int32_t>::min()) ||
+      rounded > double(std::numeric_limits<int32_t>::max())) {
     return std::nullopt;
   }
   return v;

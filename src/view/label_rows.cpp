@@ -11,9 +11,13 @@ LabelRowsScroll labelRowsScroll(int rows) {
   return scroll;
 }
 
-int labelBoxTop(int row, int scroll) { return 2 + kLabelRowPitch * (row - 1 - scroll); }
+int labelBoxTop(int row, int scroll) {
+  return 2 + kLabelRowPitch * (row - 1 - scroll);
+}
 
-int labelCueTop(int row, int scroll) { return labelBoxTop(row, scroll) + 2; }
+int labelCueTop(int row, int scroll) {
+  return labelBoxTop(row, scroll) + 2;
+}
 
 std::optional<int> scrollToShowRow(int row, int scroll) {
   // Tabbing moves one row at a time, so this is one small step; a jump further down (shift-tab

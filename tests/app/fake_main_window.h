@@ -41,7 +41,9 @@ public:
   QWidget* widget() override { return this; }
   DataSet& dataSet() override { return ds; }
   EngineContext& engineContext() override { return ctx; }
-  void varListChange(int index) override { calls.push_back(std::string("varList ").append(std::to_string(index))); }
+  void varListChange(int index) override {
+    calls.push_back(std::string("varList ").append(std::to_string(index)));
+  }
   void updateLabels() override {
     // The row texts become the column labels, as the real window does.
     for (std::size_t i = 0; i < ds.labelForm.rowTexts.size() && i < ds.labels.size(); ++i) {
@@ -51,7 +53,9 @@ public:
   }
   void setModeChangeEnabled(bool enabled) override { calls.push_back(enabled ? "mode 1" : "mode 0"); }
   void equationChanged() override { calls.push_back("equation"); }
-  void redraw(int pane, bool /*move*/) override { calls.push_back(std::string("redraw ").append(std::to_string(pane))); }
+  void redraw(int pane, bool /*move*/) override {
+    calls.push_back(std::string("redraw ").append(std::to_string(pane)));
+  }
   void saveStateChanged() override { calls.push_back("save"); }
   void setBusy(bool busy) override { calls.push_back(busy ? "busy 1" : "busy 0"); }
   void focusChart() override { calls.push_back("focus"); }

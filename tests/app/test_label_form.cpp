@@ -84,7 +84,8 @@ private slots:
     QCOMPARE(window->calls, std::vector<std::string>{"focus"});
 
     const QString tips = dialog->tipLabel()->text();
-    QVERIFY(tips.startsWith(QStringLiteral("Check the columns that contain parameters, such as day, time, VPD,")));
+    QVERIFY(tips.startsWith(
+        QStringLiteral("Check the columns that contain parameters, such as day, time, VPD,")));
     QVERIFY(tips.contains(QStringLiteral("interpolated.\r\n\r\nAny unchecked columns")));
     QVERIFY(tips.contains(QStringLiteral("Check 'Save labels in iutput file' to save the labels")));
     QVERIFY(tips.endsWith(QStringLiteral("automatic baseline calculation and data conversion.")));
@@ -233,7 +234,8 @@ private slots:
     dialog->parBox()->setText(QString());
     QTest::keyClicks(dialog->parBox(), QStringLiteral("3"));
     dialog->OKButton()->click();
-    QVERIFY2(window->messages.calls.empty(), window->messages.calls.empty() ? "" : window->messages.calls[0].text.c_str());
+    QVERIFY2(window->messages.calls.empty(),
+             window->messages.calls.empty() ? "" : window->messages.calls[0].text.c_str());
     QVERIFY(!dialog->isVisible());
     QVERIFY(ds.Turbo);
     QVERIFY(!ds.lineMode);
@@ -241,7 +243,7 @@ private slots:
     QCOMPARE(ds.parCol, int16_t(2));
     QCOMPARE(ds.sensors, 1);
     QVERIFY(ds.basePoint(0, 30));
-    const std::vector<std::string> expected = {"focus",  "updateLabels", "save",      "varList 0",
+    const std::vector<std::string> expected = {"focus",  "updateLabels", "save",     "varList 0",
                                                "mode 0", "varList 0",    "varList 1"};
     QCOMPARE(window->calls, expected);
   }
@@ -249,11 +251,12 @@ private slots:
   void aColumnOutsideTheDataIsRefusedAndTheDialogStaysAsTyped() {
     open(4, 60);
     dialog->vpdBox()->setText(QString());
-    QTest::keyClicks(dialog->vpdBox(), QStringLiteral("12"));  // only 4 columns
+    QTest::keyClicks(dialog->vpdBox(), QStringLiteral("12"));    // only 4 columns
     QTest::keyClicks(dialog->labelBox(1), QStringLiteral("!"));  // row 1 has the focus: all selected
     dialog->OKButton()->click();
     QCOMPARE(window->messages.calls.size(), std::size_t(1));
-    QCOMPARE(window->messages.calls[0].text, std::string("The VPD column must be a column number from 1 to 4."));
+    QCOMPARE(window->messages.calls[0].text,
+             std::string("The VPD column must be a column number from 1 to 4."));
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->vpdBox()->text(), QStringLiteral("12"));
     QCOMPARE(dialog->labelBox(1)->text(), QStringLiteral("!"));

@@ -16,9 +16,13 @@ using xylo::testing::FakeMainWindow;
 
 namespace {
 
-QSettings store() { return QSettings(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace")); }
+QSettings store() {
+  return QSettings(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
+}
 
-QVariant stored(const char* key) { return store().value(QStringLiteral("Settings/") + QLatin1String(key)); }
+QVariant stored(const char* key) {
+  return store().value(QStringLiteral("Settings/") + QLatin1String(key));
+}
 
 void keepPicture(QWidget* w, const char* name) {
   const QByteArray dir = qgetenv("XYLOTRACE_SCREENSHOT_DIR");
@@ -70,8 +74,10 @@ private slots:
     QCOMPARE(d.blankBox->text(), QStringLiteral("99999"));
     QVERIFY(!d.zeroBox->isChecked());
     QCOMPARE(d.zeroBox->text(), QStringLiteral("initiallize with zeros"));
-    QCOMPARE(d.cmdApplyCur->toolTip(), QStringLiteral("Changes will affect current window only and won't be saved"));
-    QCOMPARE(d.cmdApplyAll->toolTip(), QStringLiteral("Changes will affect all open windows and will be saved"));
+    QCOMPARE(d.cmdApplyCur->toolTip(),
+             QStringLiteral("Changes will affect current window only and won't be saved"));
+    QCOMPARE(d.cmdApplyAll->toolTip(),
+             QStringLiteral("Changes will affect all open windows and will be saved"));
     QVERIFY(d.cmdApplyCur->isDefault());
     keepPicture(&d, "options_dialog.png");
     d.hide();
@@ -89,8 +95,9 @@ private slots:
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QCOMPARE(QApplication::focusWidget(), d.eqBox);
     QCOMPARE(d.eqBox->selectedText(), d.eqBox->text());
-    QWidget* expected[] = {d.dateBox,     d.timeBox,   d.vpdBox,  d.parBox,  d.blankBox, d.zeroBox, d.cmdApplyCur,
-                           d.cmdApplyAll, d.cmdCancel, d.PARlBox, d.VPDlBox, d.timiBox,  d.eqBox};
+    QWidget* expected[] = {d.dateBox, d.timeBox,     d.vpdBox,      d.parBox,    d.blankBox,
+                           d.zeroBox, d.cmdApplyCur, d.cmdApplyAll, d.cmdCancel, d.PARlBox,
+                           d.VPDlBox, d.timiBox,     d.eqBox};
     for (QWidget* next : expected) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), next);

@@ -117,7 +117,7 @@ TEST(ValidateDetectionFields, ColumnsWithinTheDataAndLimitsThatAreNumbers) {
     const char* message;  // empty: accepted
   } const cases[] = {
       {"11", "3", "0.05", "0.01", "3", ""},
-      {"1", "12", "-0.5", "1e-3", "0", ""},  // the first and the last column
+      {"1", "12", "-0.5", "1e-3", "0", ""},        // the first and the last column
       {" 2.5", "3x", "+.5", " 0.01 ", "2.6", ""},  // leading-number rule for the columns
       {"13", "3", "0.05", "0.01", "3", "The VPD column must be a column number from 1 to 12."},
       {"0", "3", "0.05", "0.01", "3", "The VPD column must be a column number from 1 to 12."},
@@ -144,8 +144,8 @@ TEST(ValidateDetectionFields, ColumnsWithinTheDataAndLimitsThatAreNumbers) {
     ds.labelForm.lullTimeText = c.lull;
     FakeMessages messages;
     const bool expected = std::string(c.message).empty();
-    EXPECT_EQ(validateDetectionFields(ds, messages), expected) << c.vpd << " " << c.par << " " << c.vpdLimit << " "
-                                                               << c.parLimit << " " << c.lull;
+    EXPECT_EQ(validateDetectionFields(ds, messages), expected)
+        << c.vpd << " " << c.par << " " << c.vpdLimit << " " << c.parLimit << " " << c.lull;
     if (expected) {
       EXPECT_TRUE(messages.calls.empty());
     } else {

@@ -32,8 +32,8 @@ TEST(LoadOptions, EmptyStoreGivesTheDialogsOwnDefaults) {
 
 TEST(LoadOptions, StoredTextsAreShownAsStored) {
   MapSettings store;
-  store.values = {{"Equation", "B/X"}, {"Date", "3"},       {"Time", "4"},      {"VPD", "7"},
-                  {"VPDlimit", "0.2"}, {"PAR", "8"},        {"PARlimit", "0.3"}, {"lullTime", "6"},
+  store.values = {{"Equation", "B/X"}, {"Date", "3"}, {"Time", "4"},       {"VPD", "7"},
+                  {"VPDlimit", "0.2"}, {"PAR", "8"},  {"PARlimit", "0.3"}, {"lullTime", "6"},
                   {"Blank", "-9999"},  {"Zero", "1"}};
   const OptionsBoxes b = loadOptions(store);
   EXPECT_EQ(b.equation, "B/X");
@@ -63,8 +63,8 @@ TEST(BlankBoxNumber, NumbersInTheUsersFormWithinTheBlankRange) {
       {"abc", NumberLocale::english(), std::nullopt},
       {"", NumberLocale::english(), std::nullopt},
       {"12x", NumberLocale::english(), std::nullopt},
-      {"1e20", NumberLocale::english(), std::nullopt},         // would not fit the 32-bit blank
-      {"2147483647", NumberLocale::english(), 2147483647.0},   // the largest that fits
+      {"1e20", NumberLocale::english(), std::nullopt},        // would not fit the 32-bit blank
+      {"2147483647", NumberLocale::english(), 2147483647.0},  // the largest that fits
       {"2147483648", NumberLocale::english(), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(blankBoxNumber(c.text, c.locale), c.expected) << "'" << c.text << "'";

@@ -45,10 +45,10 @@ TEST(LabelRowsFocus, ScrollsOnlyWhenTheFocusedRowIsOutOfView) {
       {16, 0, 1},             // tab from row 15 to 16: one row
       {17, 1, 2},
       {1, 0, std::nullopt},
-      {1, 1, 0},              // shift-tab back to row 1: to the top
-      {6, 5, std::nullopt},   // first visible row
+      {1, 1, 0},             // shift-tab back to row 1: to the top
+      {6, 5, std::nullopt},  // first visible row
       {5, 5, 4},
-      {20, 0, 5},             // a jump to the last of 20 rows still shows it
+      {20, 0, 5},  // a jump to the last of 20 rows still shows it
       {20, 5, std::nullopt},
   };
   for (const Case& c : cases) {
