@@ -154,8 +154,12 @@ void frmMain::showScaleFields(int pane) {
     scaleBox[pane]->setChecked(p.scaleAuto);
   }
   const QString minText = qs(p.minText), maxText = qs(p.maxText);
-  if (minLabel[pane]->text() != minText) minLabel[pane]->setText(minText);
-  if (maxLabel[pane]->text() != maxText) maxLabel[pane]->setText(maxText);
+  // Shown from their first character: the start of a long number says more than its end.
+  for (auto [field, text] : {std::pair{minLabel[pane], minText}, std::pair{maxLabel[pane], maxText}}) {
+    if (field->text() == text) continue;
+    field->setText(text);
+    if (!field->hasFocus()) field->setCursorPosition(0);
+  }
 }
 
 void frmMain::showColumnLists() {

@@ -1,0 +1,419 @@
+// The main window driven as a user drives it: start with an empty settings store, open a logger
+// file through the Open command, select with the mouse and convert, undo, save, open the saved
+// file again; captions of several windows; the save question's three answers; menus and toolbar.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+
+#include "app/chart_pane.h"
+#include "app/file_type_frm.h"
+#include "app/frm_main.h"
+#include "app/label_form.h"
+#include "gui_helpers.h"
+
+using namespace xylo;
+using namespace xylo::app;
+using namespace xylo::testing;
+
+namespace {
+
+// 20 rows: day, time and one probe whose readings sit at 1.0 at rows 5 and 15 and at 0.8 between.
+QByteArray probeFile() {
+  QByteArray text = "DOY,Time,Probe\r\n";
+  for (int r = 0; r < 20; ++r) {
+    const char* x = (r > 5 && r < 15) ? "0.8" : "1";
+    text += QByteArray::number(152) + "," + QByteArray::number(r * 15) + "," + x + "\r\n";
+  }
+  return text;
+}
+
+// Deletes the window without the save question.
+void discard(frmMain* w) {
+  if (!w) return;
+  w->dataSet().saveCheck = true;
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  // Opens `file` in `w` through File > Open; a foreign file's labels dialog is answered with
+  // the given parameter columns (1-based rows) and without the automatic detection.
+  void openThroughMenu(frmMain* w, ScriptedDialogs& dialogs, const QString& file, std::vector<int> params = {},
+                       int filter = 3) {
+    dialogs.answers.push_back({file, filter});
+    whenIdle([w = QPointer<frmMain>(w), params] {
+      labelForm* form = w ? w->labelFrm() : nullptr;
+      if (!form || !form->isVisible()) return;
+      for (int row : params) form->checkBox(row)->click();
+      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+      form->OKButton()->click();
+    });
+    w->mnuFileOpen_Click();
+  }
+
+private slots:
+  void startsCleanWithAnEmptySettingsStore() {
+    auto* w = new frmMain();
+    QCOMPARE(w->windowTitle(), QString("Xylotrace"));
+    QCOMPARE(w->FormulaBox->text(), QString("119*((B/X)-1)^1.23"));
+    QCOMPARE(w->refBox->text(), QString("0"));
+    QVERIFY(w->highBox->isChecked());
+    QCOMPARE(w->dataSet().blank, 99999);
+    QCOMPARE(w->dataSet().zoomFactor, int16_t(1));
+    QCOMPARE(w->pos(), QPoint(67, 67));  // 1000 twips
+    QCOMPARE(w->panels[0]->text(), QString("Status"));
+    QCOMPARE(w->panels[1]->text(), QString("View"));
+    QCOMPARE(w->colLabel->text(), QString("0"));
+    QCOMPARE(w->rowLabel->text(), QString("0"));
+    QVERIFY(!w->Picture1[0]->isEnabled());
+    QVERIFY(w->HScroll1->isHidden());
+    QVERIFY(!w->convButton->isEnabled());
+    QVERIFY(!w->labelButton->isEnabled());
+    QVERIFY(!w->toolButtons["Save"]->isEnabled());
+    discard(w);
+  }
+
+  void menuTreeAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("new") << "mnuFileNew" << "&New" << true << true << "Ctrl+N";
+    QTest::newRow("open") << "mnuFileOpen" << "&Open..." << true << true << "Ctrl+O";
+    QTest::newRow("close") << "mnuFileClose" << "&Close" << true << true << "Ctrl+W";
+    QTest::newRow("save") << "mnuFileSave" << "&Save" << true << false << "Ctrl+S";
+    QTest::newRow("save as") << "mnuFileSaveAs" << "Save &As..." << true << false << "";
+    QTest::newRow("save all") << "mnuFileSaveAll" << "Save A&ll" << false << false << "";
+    QTest::newRow("page setup") << "mnuFilePageSetup" << "Page Set&up..." << false << false << "";
+    QTest::newRow("exit") << "mnuFileExit" << "E&xit" << true << true << "";
+    QTest::newRow("undo") << "mnuEditUndo" << "Can't Undo" << true << false << "Ctrl+Z";
+    QTest::newRow("cut") << "mnuEditCut" << "Cu&t" << false << false << "Ctrl+X";
+    QTest::newRow("clear") << "mnuEditClear" << "Clear" << true << false << "Ctrl+D";
+    QTest::newRow("select all") << "mnuEditSelectAll" << "Select &All" << true << false << "Ctrl+A";
+    QTest::newRow("toolbar") << "mnuViewToolbar" << "&Toolbar" << true << true << "";
+    QTest::newRow("zoom in") << "mnuViewZoomIn" << "Zoom In    (+)" << true << false << "";
+    QTest::newRow("zoom out") << "mnuViewZoomOut" << "Zoom Out  (-)" << true << false << "";
+    QTest::newRow("refresh") << "mnuViewRefresh" << "&Refresh" << true << true << "";
+    QTest::newRow("labels") << "mnuViewLabels" << "Settings..." << true << false << "";
+    QTest::newRow("web") << "mnuViewWebBrowser" << "&Web Browser" << false << false << "";
+    QTest::newRow("mode") << "mnuToolsMode" << "&Mode Change" << true << false << "";
+    QTest::newRow("break") << "mnuToolsBreak" << "Break One-click Baseline  (Esc)" << true << false << "";
+    QTest::newRow("recalc sel") << "mnuToolsRecalculateSelection" << "&Recalculate Selection" << true << false << "";
+    QTest::newRow("options") << "mnuToolsOptions" << "&Options..." << true << true << "";
+    QTest::newRow("contents") << "mnuHelpContents" << "&Contents" << false << false << "F1";
+    QTest::newRow("about") << "mnuHelpAbout" << "&About " << true << true << "";
+  }
+  void menuTreeAsDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    QFETCH(QString, shortcut);
+    auto* w = new frmMain();
+    QAction* a = w->item(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->isVisible(), visible);
+    QCOMPARE(a->isEnabled(), enabled);
+    QCOMPARE(a->shortcut().toString(), shortcut);
+    discard(w);
+  }
+
+  void menusInTheirOrder() {
+    auto* w = new frmMain();
+    QStringList titles;
+    for (QAction* a : w->menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
+    QStringList toolbar;
+    for (QAction* a : w->tbToolBar->actions()) toolbar << (a->isSeparator() ? "|" : a->toolTip());
+    QCOMPARE(toolbar, (QStringList{"New", "Open", "Save", "|", "Print", "&Mode Change", "|", "Cut", "Copy",
+                                   "Paste", "|", "Bold", "Italic", "Underline", "|", "Align Left", "Center",
+                                   "Align Right"}));
+    discard(w);
+  }
+
+  void openSelectConvertUndoSaveAndReopen() {
+    ScriptedDialogs dialogs;
+    const QString source = path("probe.csv");
+    writeFile(source, probeFile());
+    auto* w = new frmMain();
+    w->show();
+    openThroughMenu(w, dialogs, source, {1, 2});
+    QCOMPARE(dialogs.calls.at(0).title, QString("Open"));
+    QCOMPARE(dialogs.calls.at(0).filters,
+             QString("Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|Comma Delimited (*.csv), "
+                     "(*.dat)|*.csv;*.dat"));
+
+    DataSet& ds = w->dataSet();
+    QCOMPARE(int(ds.columns), 3);
+    QCOMPARE(ds.lines, 20);
+    QCOMPARE(w->windowTitle(), QString("Xylotrace: ") + source);
+    QCOMPARE(w->colLabel->text(), QString("3"));
+    QCOMPARE(w->rowLabel->text(), QString("20"));
+    QCOMPARE(w->panels[0]->text(), QString("Mode: select data"));
+    QCOMPARE(w->panels[1]->text(), QString("Viewing intput data"));
+    for (const char* name : {"mnuToolsMode", "mnuToolsConvert", "mnuEditClear", "mnuEditSelectAll", "mnuViewLabels",
+                             "mnuFileSave", "mnuFileSaveAs", "mnuViewZoomIn"}) {
+      QVERIFY2(w->item(name)->isEnabled(), name);
+    }
+    QVERIFY(!w->item("mnuViewZoomOut")->isEnabled());
+    QVERIFY(!w->item("mnuEditUndo")->isEnabled());
+    QVERIFY(w->toolButtons["Save"]->isEnabled());
+    QVERIFY(w->Picture1[0]->isEnabled() && w->HScroll1->isVisible());
+    QCOMPARE(w->varList[0]->currentText(), QString("DOY"));
+
+    // The probe in the upper pane; select rows 5 to 15 with the mouse (zoom 1: one row a pixel).
+    w->varList[0]->setCurrentIndex(2);
+    w->varListChange(0);
+    QVERIFY(w->convButton->isEnabled());
+    dragOnPane(w->Picture1[0], 5, 15);
+    QCOMPARE(ds.selStart, 5);
+    QCOMPARE(ds.selEnd, 15);
+    QCOMPARE(w->slLabel->text(), QString("1.0000"));
+    QCOMPARE(w->ldLabel->text(), QString("152"));
+    QCOMPARE(w->ltLabel->text(), QString("75"));
+
+    QTest::mouseClick(w->convButton, Qt::LeftButton);
+    QTRY_VERIFY(ds.undo.valid);
+    const double expected = 119 * std::pow(1 / 0.8 - 1, 1.23);  // baseline 1 over the reading 0.8
+    QCOMPARE(ds.at(kConverted, 2, 10), expected);
+    QCOMPARE(ds.at(kBaseline, 2, 10), 1.0);
+    QCOMPARE(ds.at(kConverted, 2, 5), 0.0);
+    QCOMPARE(ds.at(kConverted, 2, 3), 99999.0);  // outside the selection: still missing
+    QCOMPARE(w->item("mnuEditUndo")->text(), QString("&Undo"));
+    QVERIFY(w->item("mnuEditUndo")->isEnabled());
+    QVERIFY(!ds.saveCheck);
+    // Select mode moves the selection on by its own length.
+    QCOMPARE(ds.selStart, 15);
+    QCOMPARE(ds.selEnd, 19);
+
+    w->mnuEditUndo_Click();
+    QCOMPARE(ds.at(kConverted, 2, 10), 99999.0);
+    QCOMPARE(w->item("mnuEditUndo")->text(), QString("Can't Undo"));
+    QVERIFY(!w->item("mnuEditUndo")->isEnabled());
+
+    dragOnPane(w->Picture1[0], 5, 15);
+    w->convButton_Click();
+    QCOMPARE(ds.at(kConverted, 2, 10), expected);
+
+    // Save all three planes; the comma type forces the extension.
+    dialogs.answers.push_back({path("result.txt"), 3});
+    whenIdle([w] {
+      FileTypeFrm* form = w->typeFrm();
+      QVERIFY(form && form->isVisible());
+      QCOMPARE(form->windowTitle(), QString("Save:"));
+      form->inCheck->click();
+      QVERIFY(!form->headerCheck->isEnabled() && form->headerCheck->isChecked());
+      form->baseCheck->click();
+      form->OKButton->click();
+    });
+    w->mnuFileSave_Click();
+    const QString saved = path("result.csv");
+    QCOMPARE(QString::fromStdString(ds.saveName), saved);
+    QCOMPARE(dialogs.calls.back().title, QString("Save:"));
+    QVERIFY(ds.saveCheck);
+    QVERIFY(!w->item("mnuFileSave")->isEnabled());
+    QCOMPARE(w->windowTitle(), QString("Xylotrace: ") + saved);
+    const QByteArray bytes = readFile(saved);
+    QVERIFY(bytes.startsWith("Xylotrace output: "));
+    const QByteArray header = bytes.left(bytes.indexOf("\r\n"));
+    QVERIFY(header.contains(",unconverted-baseline-converted,3 columns,20 rows each,without labels,blank='.'"));
+    QVERIFY(bytes.contains("\r\n152,150,.8,\r\n"));  // row 10 of the readings, every value followed by ","
+
+    // Open the saved file in a second window: the same table.
+    auto* again = new frmMain();
+    openThroughMenu(again, dialogs, saved);
+    const DataSet& back = again->dataSet();
+    QCOMPARE(back.columns, ds.columns);
+    QCOMPARE(back.lines, ds.lines);
+    QVERIFY(!again->labelFrm()->isVisible());  // our own file: the labels dialog stays hidden
+    for (int plane = 1; plane <= 3; ++plane) {
+      for (int c = 0; c < ds.columns; ++c) {
+        for (int r = 0; r < ds.lines; ++r) {
+          QVERIFY2(std::abs(back.at(plane, c, r) - ds.at(plane, c, r)) <= 1e-12 * std::abs(ds.at(plane, c, r)),
+                   qPrintable(QString("plane %1 column %2 row %3").arg(plane).arg(c).arg(r)));
+        }
+      }
+    }
+    discard(again);
+    discard(w);
+  }
+
+  void captionsOfSeveralWindows() {
+    ScriptedDialogs dialogs;
+    writeFile(path("a.csv"), probeFile());
+    writeFile(path("b.csv"), probeFile());
+    auto* first = new frmMain();
+    auto* second = new frmMain();
+    QCOMPARE(first->windowTitle(), QString("Xylotrace"));
+    QCOMPARE(second->windowTitle(), QString("Xylotrace 1"));
+    openThroughMenu(first, dialogs, path("a.csv"));
+    openThroughMenu(second, dialogs, path("b.csv"));
+    QCOMPARE(first->windowTitle(), QString("Xylotrace: ") + path("a.csv"));
+    QCOMPARE(second->windowTitle(), QString("Xylotrace: ") + path("b.csv"));
+    // The same file once more, in the other window: the first free number.
+    auto* third = new frmMain();
+    QCOMPARE(third->windowTitle(), QString("Xylotrace"));
+    openThroughMenu(third, dialogs, path("a.csv"));
+    QCOMPARE(third->windowTitle(), QString("Xylotrace 1"));
+    discard(third);
+    discard(second);
+    discard(first);
+  }
+
+  void saveQuestionOnClose_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << true;
+    QTest::newRow("no closes it") << int(QMessageBox::No) << false;
+    QTest::newRow("yes, then Save As cancelled, keeps it") << int(QMessageBox::Yes) << true;
+  }
+  void saveQuestionOnClose() {
+    QFETCH(int, answer);
+    QFETCH(bool, stays);
+    ScriptedDialogs dialogs;
+    writeFile(path("c.csv"), probeFile());
+    QPointer<frmMain> w = new frmMain();
+    w->show();
+    openThroughMenu(w, dialogs, path("c.csv"), {1, 2});
+    w->dataSet().saveCheck = false;  // as after an edit
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::StandardButton(answer), &seen);
+    if (answer == QMessageBox::Yes) {
+      whenIdle([w] { w->typeFrm()->OKButton->click(); }, 50);  // then the save dialog is cancelled
+    }
+    w->mnuFileClose_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(seen.size(), std::size_t(1));  // asked once
+    QCOMPARE(seen[0].text, QString("Do you want to save the current file?"));
+    QCOMPARE(seen[0].title, QString("Close window:"));
+    QCOMPARE(!w.isNull(), stays);
+    if (w) {
+      QVERIFY(w->labelFrm());  // its labels dialog is still there to use
+      QCOMPARE(w->dataSet().lines, 20);
+      discard(w);
+    }
+  }
+
+  void toolbarSaveAfterASaveRunsSaveAs() {
+    ScriptedDialogs dialogs;
+    writeFile(path("d.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("d.csv"), {1, 2});
+    dialogs.answers.push_back({path("d-out.csv"), 3});
+    whenIdle([w] { w->typeFrm()->OKButton->click(); });
+    w->tbToolBar_ButtonClick(w->toolButtons["Save"]);
+    QCOMPARE(dialogs.calls.back().title, QString("Save:"));
+    QVERIFY(!w->item("mnuFileSave")->isEnabled());
+    // File > Save is disabled now: the button asks for a name again.
+    whenIdle([w] { w->typeFrm()->OKButton->click(); });
+    w->tbToolBar_ButtonClick(w->toolButtons["Save"]);
+    QCOMPARE(dialogs.calls.back().kind, QString("save"));
+    QCOMPARE(dialogs.calls.back().title, QString("Save As:"));
+    discard(w);
+  }
+
+  void toolbarAndStatusBarToggles() {
+    auto* w = new frmMain();
+    w->show();
+    w->mnuViewToolbar_Click();
+    QVERIFY(!w->item("mnuViewToolbar")->isChecked());
+    QVERIFY(!w->tbToolBar->isVisible());
+    w->mnuViewToolbar_Click();
+    QVERIFY(w->item("mnuViewToolbar")->isChecked());
+    QVERIFY(w->tbToolBar->isVisible());
+    w->mnuViewStatusBar_Click();
+    QVERIFY(!w->sbStatusBar->isVisible() && !w->item("mnuViewStatusBar")->isChecked());
+    discard(w);
+  }
+
+  void buttonsThatOnlyAnnounce() {
+    auto* w = new frmMain();
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::Ok, &seen);
+    w->tbToolBar_ButtonClick(w->toolButtons["Bold"]);
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen[0].text, QString("Add 'Bold' button code."));
+    QCOMPARE(seen[0].title, QString("Xylotrace"));
+    // Mode does nothing at all: no message box comes (the next one would be answered here).
+    w->tbToolBar_ButtonClick(w->toolButtons["Mode"]);
+    answerMessageBox(QMessageBox::Ok, &seen);
+    w->mnuHelpContents_Click();
+    QCOMPARE(seen.size(), std::size_t(2));
+    QCOMPARE(seen[1].text, QString("Unable to display Help Contents. There is no Help associated with this project."));
+    QCOMPARE(seen[1].title, w->windowTitle());
+    discard(w);
+  }
+
+  void rejectedHeaderKeepsThePreviousFile() {
+    ScriptedDialogs dialogs;
+    writeFile(path("good.csv"), probeFile());
+    writeFile(path("lost_final_quote.csv"),
+              "Xylotrace output: today,converted,1 columns,2 rows each,without labels,blank='99999\r\n1,\r\n2,\r\n");
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("good.csv"), {1, 2});
+    const QString caption = w->windowTitle();
+    w->dataSet().saveCheck = true;  // nothing to save: no question before the next open
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::Ok, &seen);
+    openThroughMenu(w, dialogs, path("lost_final_quote.csv"));
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen[0].text, QString("Lost that last quote somewhere!"));
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->dataSet().lines, 20);
+    QCOMPARE(int(w->dataSet().columns), 3);
+    QVERIFY(w->Picture1[0]->isEnabled() && w->HScroll1->isEnabled());
+    QCOMPARE(w->panels[0]->text(), QString("Mode: select data"));
+    discard(w);
+  }
+
+  void resizeKeepsTheMinimumAndTheWheelScrolls() {
+    ScriptedDialogs dialogs;
+    QByteArray text;
+    for (int r = 0; r < 3000; ++r) text += QByteArray::number(r) + "," + QByteArray::number(r % 50) + "\r\n";
+    writeFile(path("long.csv"), text);
+    auto* w = new frmMain();
+    w->show();
+    w->resize(200, 150);
+    QCOMPARE(w->size(), QSize(520, 444));  // 7800 by 6650 twips
+    openThroughMenu(w, dialogs, path("long.csv"));
+    QVERIFY(w->HScroll1->maximum() > 0);
+    QCOMPARE(w->HScroll1->value(), 0);
+    QWheelEvent wheel(QPointF(20, 20), w->Picture1[0]->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->Picture1[0], &wheel);
+    QCOMPARE(w->HScroll1->value(), w->dataSet().scroll.smallChange);
+    QCOMPARE(w->dataSet().scroll.value, w->HScroll1->value());
+    discard(w);
+  }
+
+  void labelsShownAsUtf8OrWindows1252() {
+    QCOMPARE(labelText("T\xC2\xB0" "C"), QString::fromUtf8("T\u00B0C"));  // valid UTF-8
+    QCOMPARE(labelText("T\xB0" "C"), QString::fromUtf8("T\u00B0C"));      // Windows-1252 degree sign
+    QCOMPARE(labelText("\x80 \x93x\x94"), QString::fromUtf8("\u20AC \u201Cx\u201D"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
