@@ -159,6 +159,16 @@ private slots:
     QCOMPARE(dialog->labelBox(1)->y(), 2);
   }
 
+  void fifteenColumnsFitAndTabbingNeverScrolls() {
+    open(15);
+    QVERIFY(dialog->labelBox(15)->geometry().bottom() < dialog->formPicture()->height());
+    dialog->labelBox(1)->setFocus();
+    for (int i = 0; i < 30; ++i) tab();  // every row, then on to "Save labels in output file"
+    QCOMPARE(QApplication::focusWidget(), dialog->saveBox());
+    QCOMPARE(dialog->VScroll1()->value(), 0);
+    QCOMPARE(dialog->labelBox(1)->y(), 2);
+  }
+
   void aCheckBoxClickedDoesNotScrollOnItsNextFocus() {
     open(20);
     QTest::mouseClick(dialog->checkBox(2), Qt::LeftButton);
