@@ -408,6 +408,67 @@ private slots:
     discard(w);
   }
 
+  void newWindowIsOffsetBy300Twips() {
+    auto* w = new frmMain();
+    w->move(150, 120);
+    w->resize(600, 500);
+    frmMain* next = w->newWindow();
+    QCOMPARE(next->pos(), QPoint(150 + 20, 120 + 20));  // 300 twips are 20 pixels
+    QCOMPARE(next->size(), QSize(600, 500));
+    QCOMPARE(next->windowTitle(), QString("Xylotrace 1"));
+    discard(next);
+    discard(w);
+  }
+
+  void exitAsksEachUnsavedWindowAndCancelKeepsOne() {
+    ScriptedDialogs dialogs;
+    writeFile(path("e.csv"), probeFile());
+    QPointer<frmMain> first = new frmMain();
+    QPointer<frmMain> second = new frmMain();
+    for (frmMain* w : {first.data(), second.data()}) {
+      openThroughMenu(w, dialogs, path("e.csv"), {1, 2});
+      w->dataSet().saveCheck = false;
+    }
+    std::vector<SeenMessage> seen;
+    // Exit from the first window: the second (loaded later) is asked first and declines to save;
+    // the first is then asked and the user cancels.
+    answerMessageBox(QMessageBox::No, &seen);
+    whenIdle([&seen] { answerMessageBox(QMessageBox::Cancel, &seen); }, 30);
+    first->mnuFileExit_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(seen.size(), std::size_t(2));
+    QVERIFY(second.isNull());
+    QVERIFY(!first.isNull());
+    discard(first);
+  }
+
+  void edgeScrollingRunsWithoutFreezing() {
+    ScriptedDialogs dialogs;
+    QByteArray text;
+    for (int r = 0; r < 5000; ++r) text += QByteArray::number(r) + "," + QByteArray::number(r % 70) + "\r\n";
+    writeFile(path("edge.csv"), text);
+    auto* w = new frmMain();
+    w->show();
+    openThroughMenu(w, dialogs, path("edge.csv"));
+    ChartPane* pane = w->Picture1[0];
+    const QPoint origin = pane->contentsRect().topLeft();
+    const int right = pane->drawWidth() - 1;
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, origin + QPoint(50, 20));
+    QMouseEvent atEdge(QEvent::MouseMove, origin + QPoint(right, 20), pane->mapToGlobal(origin + QPoint(right, 20)),
+                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane, &atEdge);
+    // The window keeps handling events while it scrolls: the position moves on step by step.
+    QTRY_VERIFY(w->HScroll1->value() >= 3 * w->dataSet().scroll.smallChange);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, origin + QPoint(right, 20));
+    QTest::qWait(50);
+    const int stopped = w->HScroll1->value();
+    QTest::qWait(50);
+    QCOMPARE(w->HScroll1->value(), stopped);  // the release ended it
+    QCOMPARE(w->dataSet().selStart, 50);
+    QVERIFY(w->dataSet().selEnd > pane->drawWidth());  // the selection followed
+    discard(w);
+  }
+
   void labelsShownAsUtf8OrWindows1252() {
     QCOMPARE(labelText("T\xC2\xB0" "C"), QString::fromUtf8("T\u00B0C"));  // valid UTF-8
     QCOMPARE(labelText("T\xB0" "C"), QString::fromUtf8("T\u00B0C"));      // Windows-1252 degree sign
