@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "app/change_form.h"
 #include "app/chart_pane.h"
+#include "app/options_form.h"
 #include "app/file_type_frm.h"
 #include "app/forms.h"
 #include "app/frm_main_host.h"
@@ -81,6 +83,9 @@ frmMain::frmMain(QWidget* parent)
 }
 
 frmMain::~frmMain() {
+  // The single dialogs no longer act on this window.
+  frmOptions::unregisterWindow(this);
+  changeForm::unload(this);
   edgeTimer_->stop();
   view_.edge.cancel();
   delete labelFrm_.data();
