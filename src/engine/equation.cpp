@@ -64,17 +64,25 @@ bool powerFails(double l, double r) {
 
 // ---- the text procedure ----
 
-// s begins with "(": does the count of "(" minus ")" first return to 0 at the last character?
-bool closedAtEnd(std::string_view s) {
-  int depth = 0;
+// Removes enclosing parentheses: while the text begins with "(" and the count of "(" minus ")"
+// from there first returns to 0 at the last character. The closing position of every "(" is
+// found in one pass, so that a text wrapped in thousands of pairs is not scanned once per pair.
+std::string_view stripEnclosing(std::string_view s) {
+  if (s.size() < 2 || s.front() != '(') return s;
+  std::vector<std::size_t> closing(s.size(), kNone);
+  std::vector<std::size_t> open;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '(') {
-      ++depth;
-    } else if (s[i] == ')') {
-      if (--depth == 0) return i + 1 == s.size();
+      open.push_back(i);
+    } else if (s[i] == ')' && !open.empty()) {
+      closing[open.back()] = i;
+      open.pop_back();
     }
   }
-  return false;
+  std::size_t first = 0;
+  std::size_t last = s.size() - 1;
+  while (last > first && s[first] == '(' && closing[first] == last) ++first, --last;
+  return s.substr(first, last - first + 1);
 }
 
 // A position is outside parentheses when the text after it holds as many "(" as ")".
@@ -117,7 +125,7 @@ double convertText(std::string_view s, double x, double b, EvalState& state, Tex
     walk.tooDeep = true;
     return 0;
   }
-  while (s.size() > 1 && s.front() == '(' && closedAtEnd(s)) s = s.substr(1, s.size() - 2);
+  s = stripEnclosing(s);
   const std::size_t at = findSplitInText(s);
   if (at == kNone) {
     if (s == "X" || s == "x") return x;
