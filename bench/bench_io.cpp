@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -96,14 +97,17 @@ void BM_SaveThreePlanes(benchmark::State& state) {
   spec.probes = 30;
   DataSet ds;
   bench::fillDataSet(ds, spec);
-  // Every plane carries numbers, as after a conversion.
-  for (int c = 0; c < ds.columns; ++c) {
+  // Every plane carries numbers, as after a conversion: a baseline a little above each probe
+  // reading and the converted value of the default equation (bench/peers use the same formulas).
+  // The five environmental columns are parameter columns: the save copies them into planes 2, 3.
+  for (int c = 5; c < ds.columns; ++c) {
     const double* in = ds.dataArray.column(kUnconverted, c);
     double* base = ds.dataArray.column(kBaseline, c);
     double* out = ds.dataArray.column(kConverted, c);
     for (int32_t r = 0; r < ds.lines; ++r) {
-      base[r] = in[r] * 1.0625;
-      out[r] = 119 * (base[r] / in[r] - 1);
+      if (ds.isBlank(in[r])) continue;
+      base[r] = in[r] * (1.05 + 0.1 * (r % 97) / 97.0);
+      out[r] = 119 * std::pow(base[r] / in[r] - 1, 1.23);
     }
   }
   SaveContents contents;

@@ -1,7 +1,9 @@
 #include "io/number_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace xylo {
@@ -11,6 +13,74 @@ char* copy(char* out, const char* text) {
   const std::size_t n = std::strlen(text);
   std::memcpy(out, text, n);
   return out + n;
+}
+
+constexpr uint64_t kPow10u[] = {1ull,
+                                1'0ull,
+                                1'00ull,
+                                1'000ull,
+                                1'0000ull,
+                                1'00000ull,
+                                1'000000ull,
+                                1'0000000ull,
+                                1'00000000ull,
+                                1'000000000ull,
+                                1'0000000000ull,
+                                1'00000000000ull,
+                                1'000000000000ull,
+                                1'0000000000000ull,
+                                1'00000000000000ull,
+                                1'000000000000000ull,
+                                1'0000000000000000ull,
+                                1'00000000000000000ull,
+                                1'000000000000000000ull};
+
+// The fifteen significant digits of v > 0 rounded exactly (halves to even, as printf rounds),
+// as an integer in [1e14, 1e15) with v ~ digits * 10^(exponent - 14). Works with the exact
+// product of v's 53-bit mantissa and a power of ten in 128 bits, so it covers the plain range
+// 1E-05 .. 1E15; returns false outside it (the caller takes the general path).
+#if defined(__SIZEOF_INT128__)
+__extension__ using uint128 = unsigned __int128;
+#endif
+
+bool fifteenDigits(double v, uint64_t& digits, int& exponent) {
+#if defined(__SIZEOF_INT128__)
+  const auto bits = std::bit_cast<uint64_t>(v);
+  const int biased = int((bits >> 52) & 0x7ff);
+  if (biased == 0 || biased == 0x7ff) return false;  // subnormal, infinite or NaN
+  const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  const int shift = 1075 - biased;  // v = mantissa / 2^shift
+  if (shift <= 0 || shift > 120) return false;
+  // Decimal exponent estimate, floor(log2(v) * log10(2)); the exact product corrects it below.
+  int e = ((biased - 1023) * 78913) >> 18;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = 14 - e;
+    if (k < 0 || k > 18) return false;
+    const uint128 product = (uint128)mantissa * kPow10u[k];
+    uint64_t q = uint64_t(product >> shift);
+    if (q < kPow10u[14]) {
+      --e;
+      continue;
+    }
+    if (q >= kPow10u[15]) {
+      ++e;
+      continue;
+    }
+    const uint128 rest = product & ((((uint128)1) << shift) - 1);
+    const uint128 half = ((uint128)1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1))) ++q;
+    if (q == kPow10u[15]) {
+      q = kPow10u[14];
+      ++e;
+    }
+    digits = q;
+    exponent = e;
+    return true;
+  }
+#else
+  (void)v, (void)digits, (void)exponent;
+#endif
+  return false;
 }
 
 }  // namespace
@@ -29,15 +99,26 @@ char* numberText(double v, char* out) {
   // Whole numbers below 1E15 are exact: plain digits.
   if (v < 1e15 && v == std::floor(v)) return std::to_chars(out, out + 20, static_cast<long long>(v)).ptr;
 
-  // Fifteen significant digits, rounded: d.dddddddddddddde[+-]x
-  char sci[40];
-  const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14);
-  const char* e = static_cast<const char*>(std::memchr(sci, 'e', std::size_t(res.ptr - sci)));
-  int exponent = 0;
-  std::from_chars(e[1] == '+' ? e + 2 : e + 1, res.ptr, exponent);
   char digits[15];
-  digits[0] = sci[0];
-  std::memcpy(digits + 1, sci + 2, 14);
+  int exponent = 0;
+  uint64_t fifteen = 0;
+  if (fifteenDigits(v, fifteen, exponent)) {
+    for (int i = 14; i > 0; i -= 2) {  // two digits at a time
+      const auto pair = unsigned(fifteen % 100);
+      fifteen /= 100;
+      digits[i] = char('0' + pair % 10);
+      digits[i - 1] = char('0' + pair / 10);
+    }
+    digits[0] = char('0' + fifteen);
+  } else {
+    // Fifteen significant digits, rounded: d.dddddddddddddde[+-]x
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, 14);
+    const char* e = static_cast<const char*>(std::memchr(sci, 'e', std::size_t(res.ptr - sci)));
+    std::from_chars(e[1] == '+' ? e + 2 : e + 1, res.ptr, exponent);
+    digits[0] = sci[0];
+    std::memcpy(digits + 1, sci + 2, 14);
+  }
   int count = 15;
   while (count > 1 && digits[count - 1] == '0') --count;
 
