@@ -8,7 +8,9 @@
 namespace xylo::app {
 namespace {
 
-QColor toColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor toColor(Rgb c) {
+  return QColor(c.r, c.g, c.b);
+}
 
 }  // namespace
 
@@ -100,7 +102,9 @@ void ChartPane::resizeEvent(QResizeEvent* event) {
   if (handlers_.resized) handlers_.resized(index_);
 }
 
-QPointF ChartPane::toDrawing(const QPointF& widgetPos) const { return widgetPos - contentsRect().topLeft(); }
+QPointF ChartPane::toDrawing(const QPointF& widgetPos) const {
+  return widgetPos - contentsRect().topLeft();
+}
 
 void ChartPane::mousePressEvent(QMouseEvent* event) {
   const QPointF pos = toDrawing(event->position());

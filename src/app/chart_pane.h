@@ -27,7 +27,7 @@ public:
 
   // Events as the window wants them; x and y in pixels of the drawing area.
   struct Handlers {
-    std::function<void(int index, QMouseEvent* e, float x, float y)> press, move, release;
+    std::function<void(int index, QMouseEvent*e, float x, float y)> press, move, release;
     std::function<void(int index)> doubleClick;
     std::function<void(int index, QKeyEvent* e)> key;
     std::function<void(int index, int steps)> wheel;  // positive = towards later rows

@@ -79,6 +79,8 @@ FileDialogs& fileDialogs() {
   return installed ? *installed : qtDialogs;
 }
 
-void setFileDialogs(FileDialogs* dialogs) { installed = dialogs; }
+void setFileDialogs(FileDialogs* dialogs) {
+  installed = dialogs;
+}
 
 }  // namespace xylo::app

@@ -20,8 +20,8 @@ QRect px(double left, double top, double width, double height) {
 }  // namespace
 
 FileTypeFrm::FileTypeFrm(MainWindowApi* parent)
-    : QDialog(parent ? parent->widget() : nullptr,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent ? parent->widget() : nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
+                                                       Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       parentForm(parent) {
   setObjectName(QStringLiteral("FileTypeFrm"));
   setWindowTitle(QStringLiteral("Save:"));
@@ -44,8 +44,9 @@ FileTypeFrm::FileTypeFrm(MainWindowApi* parent)
   Line1->setFrameShadow(QFrame::Sunken);
   Line1->setGeometry(px(240, 1410, 3720, 60));
   headerCheck = check("headerCheck", "Include a header line (recommended)", 1680, 3780, true);
-  headerCheck->setToolTip(QStringLiteral("The first line will describe the contents of the file and enable "
-                                         "Xylotrace to open the file correctly next time"));
+  headerCheck->setToolTip(
+      QStringLiteral("The first line will describe the contents of the file and enable "
+                     "Xylotrace to open the file correctly next time"));
   blankCheck = check("blankCheck", "Replace missing values with dots", 2040, 3780, true);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -122,7 +123,9 @@ void FileTypeFrm::CancelButton_Click() {
   hide();
 }
 
-void FileTypeFrm::reject() { CancelButton_Click(); }
+void FileTypeFrm::reject() {
+  CancelButton_Click();
+}
 
 void FileTypeFrm::closeEvent(QCloseEvent* event) {
   // Closed by its frame: a Cancel, and the dialog goes; the next save makes a new one.

@@ -37,8 +37,9 @@ private:
 
 void registerForm(QWidget* form) {
   auto& forms = registry();
-  forms.erase(std::remove_if(forms.begin(), forms.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
-              forms.end());
+  forms.erase(
+      std::remove_if(forms.begin(), forms.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
+      forms.end());
   forms.emplace_back(form);
 }
 

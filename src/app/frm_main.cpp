@@ -20,12 +20,12 @@
 
 #include "app/change_form.h"
 #include "app/chart_pane.h"
-#include "app/options_form.h"
 #include "app/file_type_frm.h"
 #include "app/forms.h"
 #include "app/frm_main_host.h"
 #include "app/label_form.h"
 #include "app/main_layout.h"
+#include "app/options_form.h"
 #include "app/string_table.h"
 #include "app/window_settings.h"
 #include "view/chart.h"
@@ -39,7 +39,8 @@ QString labelText(const std::string& bytes) {
   QString utf8 = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
   // fromUtf8 replaces invalid sequences by U+FFFD; a label that did not contain one before must
   // then be Windows-1252, the code page of the loggers' own PC software.
-  if (!utf8.contains(QChar::ReplacementCharacter) || bytes.find("\xEF\xBF\xBD") != std::string::npos) return utf8;
+  if (!utf8.contains(QChar::ReplacementCharacter) || bytes.find("\xEF\xBF\xBD") != std::string::npos)
+    return utf8;
   static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -78,7 +79,8 @@ frmMain::frmMain(QWidget* parent)
   edgeTimer_->setInterval(0);
   connect(edgeTimer_, &QTimer::timeout, this, &frmMain::tickEdgeScroll);
 
-  setMinimumSize(int(std::ceil(kMinMainWidth / kTwipsPerPixel)), int(std::ceil(kMinMainHeight / kTwipsPerPixel)));
+  setMinimumSize(int(std::ceil(kMinMainWidth / kTwipsPerPixel)),
+                 int(std::ceil(kMinMainHeight / kTwipsPerPixel)));
   Form_Load();
 }
 
@@ -123,7 +125,9 @@ QAction* frmMain::item(const QString& name) const {
   return it == menu.end() ? nullptr : it->second;
 }
 
-QString frmMain::statusText() const { return panels[0]->text(); }
+QString frmMain::statusText() const {
+  return panels[0]->text();
+}
 
 void frmMain::setStatusPanel(int panel, const QString& text) {
   if (panel >= 1 && panel <= 4) panels[panel - 1]->setText(text);
@@ -190,9 +194,10 @@ void frmMain::showColumnLists() {
 void frmMain::showReadouts() {
   const ReadoutTexts& r = view_.readouts;
   const std::pair<QLabel*, const std::string*> pairs[] = {
-      {inLabel, &r.inLabel}, {baseLabel, &r.baseLabel}, {outLabel, &r.outLabel}, {dateLabel, &r.dateLabel},
-      {timeLabel, &r.timeLabel}, {slLabel, &r.slLabel},   {ldLabel, &r.ldLabel},   {ltLabel, &r.ltLabel},
-      {srLabel, &r.srLabel},     {rdLabel, &r.rdLabel},   {rtLabel, &r.rtLabel}};
+      {inLabel, &r.inLabel},     {baseLabel, &r.baseLabel}, {outLabel, &r.outLabel},
+      {dateLabel, &r.dateLabel}, {timeLabel, &r.timeLabel}, {slLabel, &r.slLabel},
+      {ldLabel, &r.ldLabel},     {ltLabel, &r.ltLabel},     {srLabel, &r.srLabel},
+      {rdLabel, &r.rdLabel},     {rtLabel, &r.rtLabel}};
   for (const auto& [label, text] : pairs) {
     const QString t = qs(*text);
     if (label->text() != t) label->setText(t);
@@ -218,13 +223,21 @@ void frmMain::varListChange(int index) {
   xylo::varList_Change(view_, index);
 }
 
-void frmMain::updateLabels() { xylo::updateLabels(view_); }
+void frmMain::updateLabels() {
+  xylo::updateLabels(view_);
+}
 
-void frmMain::setModeChangeEnabled(bool enabled) { item(QStringLiteral("mnuToolsMode"))->setEnabled(enabled); }
+void frmMain::setModeChangeEnabled(bool enabled) {
+  item(QStringLiteral("mnuToolsMode"))->setEnabled(enabled);
+}
 
-void frmMain::equationChanged() { FormulaBox->setText(qs(ds_.equation)); }
+void frmMain::equationChanged() {
+  FormulaBox->setText(qs(ds_.equation));
+}
 
-void frmMain::saveStateChanged() { item(QStringLiteral("mnuFileSave"))->setEnabled(!ds_.saveCheck); }
+void frmMain::saveStateChanged() {
+  item(QStringLiteral("mnuFileSave"))->setEnabled(!ds_.saveCheck);
+}
 
 void frmMain::setBusy(bool busy) {
   if (busy) {

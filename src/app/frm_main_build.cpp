@@ -49,46 +49,29 @@ struct MenuItem {
 
 void frmMain::buildMenus() {
   const MenuItem file[] = {
-      {"mnuFileNew", 1001, "Ctrl+N", false, false},
-      {"mnuFileOpen", 1002, "Ctrl+O", false, false},
-      {"mnuFileClose", 1003, "Ctrl+W", false, false},
-      {"mnuFileBar0", 0, "", false, false},
-      {"mnuFileSave", 1004, "Ctrl+S", false, true},
-      {"mnuFileSaveAs", 1005, "", false, false},
-      {"mnuFileSaveAll", 1006, "", true, true},
-      {"mnuFileBar1", 0, "", false, false},
-      {"mnuFileProperties", 1007, "", true, true},
-      {"mnuFileBar2", 0, "", true, false},
-      {"mnuFilePageSetup", 1008, "", true, true},
-      {"mnuFilePrintPreview", 1009, "", true, true},
-      {"mnuFilePrint", 1010, "", true, true},
-      {"mnuFileBar3", 0, "", true, false},
-      {"mnuFileSend", 1011, "", true, true},
-      {"mnuFileBar4", 0, "", true, false},
-      {"mnuFileMRU1", -1, "", true, false},
-      {"mnuFileMRU2", -1, "", true, false},
-      {"mnuFileMRU3", -1, "", true, false},
-      {"mnuFileBar5", 0, "", true, false},
+      {"mnuFileNew", 1001, "Ctrl+N", false, false},   {"mnuFileOpen", 1002, "Ctrl+O", false, false},
+      {"mnuFileClose", 1003, "Ctrl+W", false, false}, {"mnuFileBar0", 0, "", false, false},
+      {"mnuFileSave", 1004, "Ctrl+S", false, true},   {"mnuFileSaveAs", 1005, "", false, false},
+      {"mnuFileSaveAll", 1006, "", true, true},       {"mnuFileBar1", 0, "", false, false},
+      {"mnuFileProperties", 1007, "", true, true},    {"mnuFileBar2", 0, "", true, false},
+      {"mnuFilePageSetup", 1008, "", true, true},     {"mnuFilePrintPreview", 1009, "", true, true},
+      {"mnuFilePrint", 1010, "", true, true},         {"mnuFileBar3", 0, "", true, false},
+      {"mnuFileSend", 1011, "", true, true},          {"mnuFileBar4", 0, "", true, false},
+      {"mnuFileMRU1", -1, "", true, false},           {"mnuFileMRU2", -1, "", true, false},
+      {"mnuFileMRU3", -1, "", true, false},           {"mnuFileBar5", 0, "", true, false},
       {"mnuFileExit", 1012, "", false, false},
   };
   const MenuItem edit[] = {
-      {"mnuEditUndo", 10141, "Ctrl+Z", false, true},
-      {"mnuEditBar0", 0, "", false, false},
-      {"mnuEditCut", 1015, "Ctrl+X", true, true},
-      {"mnuEditCopy", 1016, "Ctrl+C", true, true},
-      {"mnuEditPaste", 1017, "Ctrl+V", true, true},
-      {"mnuEditClear", 1018, "Ctrl+D", false, true},
+      {"mnuEditUndo", 10141, "Ctrl+Z", false, true},     {"mnuEditBar0", 0, "", false, false},
+      {"mnuEditCut", 1015, "Ctrl+X", true, true},        {"mnuEditCopy", 1016, "Ctrl+C", true, true},
+      {"mnuEditPaste", 1017, "Ctrl+V", true, true},      {"mnuEditClear", 1018, "Ctrl+D", false, true},
       {"mnuEditSelectAll", 1690, "Ctrl+A", false, true},
   };
   const MenuItem view[] = {
-      {"mnuViewToolbar", 1020, "", false, false},
-      {"mnuViewStatusBar", 1021, "", false, false},
-      {"mnuViewBar0", 0, "", false, false},
-      {"mnuViewZoomIn", 10222, "", false, true},
-      {"mnuViewZoomOut", 10223, "", false, true},
-      {"mnuViewRefresh", 1022, "", false, false},
-      {"mnuViewLabels", 10221, "", false, true},
-      {"mnuViewWebBrowser", 1024, "", true, true},
+      {"mnuViewToolbar", 1020, "", false, false}, {"mnuViewStatusBar", 1021, "", false, false},
+      {"mnuViewBar0", 0, "", false, false},       {"mnuViewZoomIn", 10222, "", false, true},
+      {"mnuViewZoomOut", 10223, "", false, true}, {"mnuViewRefresh", 1022, "", false, false},
+      {"mnuViewLabels", 10221, "", false, true},  {"mnuViewWebBrowser", 1024, "", true, true},
   };
   const MenuItem tools[] = {
       {"mnuToolsMode", 1066, "", false, true},
@@ -116,7 +99,8 @@ void frmMain::buildMenus() {
     m->setObjectName(QString::fromLatin1(name));
     menu[QString::fromLatin1(name)] = m->menuAction();
     for (const MenuItem& it : items) {
-      QAction* a = it.caption == 0 ? m->addSeparator() : m->addAction(it.caption > 0 ? QString::number(it.caption) : QString());
+      QAction* a = it.caption == 0 ? m->addSeparator()
+                                   : m->addAction(it.caption > 0 ? QString::number(it.caption) : QString());
       a->setObjectName(QString::fromLatin1(it.name));
       if (it.shortcut[0] != '\0') a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
       a->setVisible(!it.hidden);
@@ -194,11 +178,11 @@ void frmMain::buildToolbar(QWidget* client) {
     bool separatorAfter;
   };
   const Button buttons[] = {
-      {"New", 1029, false},       {"Open", 1030, false},        {"Save", 1031, true},
-      {"Print", 1032, false},     {"Mode", 1066, true},         {"Cut", 1033, false},
-      {"Copy", 1034, false},      {"Paste", 1035, true},        {"Bold", 1036, false},
-      {"Italic", 1037, false},    {"Underline", 1038, true},    {"Align Left", 1039, false},
-      {"Center", 1040, false},    {"Align Right", 1041, false},
+      {"New", 1029, false},    {"Open", 1030, false},        {"Save", 1031, true},
+      {"Print", 1032, false},  {"Mode", 1066, true},         {"Cut", 1033, false},
+      {"Copy", 1034, false},   {"Paste", 1035, true},        {"Bold", 1036, false},
+      {"Italic", 1037, false}, {"Underline", 1038, true},    {"Align Left", 1039, false},
+      {"Center", 1040, false}, {"Align Right", 1041, false},
   };
   auto* alignGroup = new QActionGroup(this);
   alignGroup->setExclusive(true);

@@ -4,8 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
-#include <QToolBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "app/change_form.h"
 #include "app/chart_pane.h"
@@ -29,7 +29,9 @@ void frmMain::showMessage(const QString& text) {
 
 // ---- File ----
 
-void frmMain::mnuFileNew_Click() { newWindow(); }
+void frmMain::mnuFileNew_Click() {
+  newWindow();
+}
 
 void frmMain::mnuFileClose_Click() {
   if (reading_) return;
@@ -41,14 +43,30 @@ void frmMain::mnuFileClose_Click() {
   if (!close()) closing_ = false;
 }
 
-void frmMain::mnuFileSave_Click() { saveFile(QStringLiteral("Save:")); }
-void frmMain::mnuFileSaveAs_Click() { saveFile(QStringLiteral("Save As:")); }
-void frmMain::mnuFileSaveAll_Click() { showMessage(QStringLiteral("Add 'mnuFileSaveAll_Click' code.")); }
-void frmMain::mnuFileProperties_Click() { showMessage(QStringLiteral("Add 'mnuFileProperties_Click' code.")); }
-void frmMain::mnuFilePageSetup_Click() { fileDialogs().pageSetup(this, QStringLiteral("Page Setup")); }
-void frmMain::mnuFilePrintPreview_Click() { showMessage(QStringLiteral("Add 'mnuFilePrintPreview_Click' code.")); }
-void frmMain::mnuFilePrint_Click() { showMessage(QStringLiteral("Add 'mnuFilePrint_Click' code.")); }
-void frmMain::mnuFileSend_Click() { showMessage(QStringLiteral("Add 'mnuFileSend_Click' code.")); }
+void frmMain::mnuFileSave_Click() {
+  saveFile(QStringLiteral("Save:"));
+}
+void frmMain::mnuFileSaveAs_Click() {
+  saveFile(QStringLiteral("Save As:"));
+}
+void frmMain::mnuFileSaveAll_Click() {
+  showMessage(QStringLiteral("Add 'mnuFileSaveAll_Click' code."));
+}
+void frmMain::mnuFileProperties_Click() {
+  showMessage(QStringLiteral("Add 'mnuFileProperties_Click' code."));
+}
+void frmMain::mnuFilePageSetup_Click() {
+  fileDialogs().pageSetup(this, QStringLiteral("Page Setup"));
+}
+void frmMain::mnuFilePrintPreview_Click() {
+  showMessage(QStringLiteral("Add 'mnuFilePrintPreview_Click' code."));
+}
+void frmMain::mnuFilePrint_Click() {
+  showMessage(QStringLiteral("Add 'mnuFilePrint_Click' code."));
+}
+void frmMain::mnuFileSend_Click() {
+  showMessage(QStringLiteral("Add 'mnuFileSend_Click' code."));
+}
 
 void frmMain::mnuFileExit_Click() {
   const QString mine = windowTitle();
@@ -71,11 +89,21 @@ void frmMain::mnuEditUndo_Click() {
   showUndoCaption();
 }
 
-void frmMain::mnuEditCut_Click() { showMessage(QStringLiteral("Add 'mnuEditCut_Click' code.")); }
-void frmMain::mnuEditCopy_Click() { showMessage(QStringLiteral("Add 'mnuEditCopy_Click' code.")); }
-void frmMain::mnuEditPaste_Click() { showMessage(QStringLiteral("Add 'mnuEditPaste_Click' code.")); }
-void frmMain::mnuEditClear_Click() { xylo::mnuEditClear_Click(view_); }
-void frmMain::mnuEditSelectAll_Click() { xylo::mnuEditSelectAll_Click(view_); }
+void frmMain::mnuEditCut_Click() {
+  showMessage(QStringLiteral("Add 'mnuEditCut_Click' code."));
+}
+void frmMain::mnuEditCopy_Click() {
+  showMessage(QStringLiteral("Add 'mnuEditCopy_Click' code."));
+}
+void frmMain::mnuEditPaste_Click() {
+  showMessage(QStringLiteral("Add 'mnuEditPaste_Click' code."));
+}
+void frmMain::mnuEditClear_Click() {
+  xylo::mnuEditClear_Click(view_);
+}
+void frmMain::mnuEditSelectAll_Click() {
+  xylo::mnuEditSelectAll_Click(view_);
+}
 
 // ---- View ----
 
@@ -106,21 +134,45 @@ void frmMain::mnuViewRefresh_Click() {
   redraw(1, false);
 }
 
-void frmMain::mnuViewLabels_Click() { labelButton_Click(); }
-void frmMain::mnuViewWebBrowser_Click() { showMessage(QStringLiteral("Add 'mnuViewWebBrowser_Click' code.")); }
+void frmMain::mnuViewLabels_Click() {
+  labelButton_Click();
+}
+void frmMain::mnuViewWebBrowser_Click() {
+  showMessage(QStringLiteral("Add 'mnuViewWebBrowser_Click' code."));
+}
 
 // ---- Tools ----
 
-void frmMain::mnuToolsMode_Click() { xylo::mnuToolsMode_Click(view_); }
-void frmMain::mnuToolsView_Click() { viewButton_Click(); }
-void frmMain::mnuToolsInterpolate_Click() { interpolateCommand(ds_, engine_); }
-void frmMain::mnuToolsConvert_Click() { convertCommand(ds_, engine_); }
-void frmMain::mnuToolsDelete_Click() { deleteSelectionCommand(ds_, engine_); }
-void frmMain::mnuToolsBreak_Click() { xylo::mnuToolsBreak_Click(view_); }
-void frmMain::mnuToolsRecalculateSelection_Click() { recalculateSelectionCommand(ds_, engine_); }
-void frmMain::mnuToolsRecalculate_Click() { recalculateCurrentCommand(ds_, engine_); }
-void frmMain::mnuToolsRecalculateAll_Click() { recalculateAllCommand(ds_, engine_); }
-void frmMain::mnuToolsOptions_Click() { frmOptions::open(this, false); }
+void frmMain::mnuToolsMode_Click() {
+  xylo::mnuToolsMode_Click(view_);
+}
+void frmMain::mnuToolsView_Click() {
+  viewButton_Click();
+}
+void frmMain::mnuToolsInterpolate_Click() {
+  interpolateCommand(ds_, engine_);
+}
+void frmMain::mnuToolsConvert_Click() {
+  convertCommand(ds_, engine_);
+}
+void frmMain::mnuToolsDelete_Click() {
+  deleteSelectionCommand(ds_, engine_);
+}
+void frmMain::mnuToolsBreak_Click() {
+  xylo::mnuToolsBreak_Click(view_);
+}
+void frmMain::mnuToolsRecalculateSelection_Click() {
+  recalculateSelectionCommand(ds_, engine_);
+}
+void frmMain::mnuToolsRecalculate_Click() {
+  recalculateCurrentCommand(ds_, engine_);
+}
+void frmMain::mnuToolsRecalculateAll_Click() {
+  recalculateAllCommand(ds_, engine_);
+}
+void frmMain::mnuToolsOptions_Click() {
+  frmOptions::open(this, false);
+}
 
 // ---- Help ----
 
@@ -129,7 +181,9 @@ void frmMain::mnuHelpContents_Click() {
                 ss(windowTitle()), Buttons::OK, Icon::Information);
 }
 
-void frmMain::mnuHelpSearchForHelpOn_Click() { mnuHelpContents_Click(); }
+void frmMain::mnuHelpSearchForHelpOn_Click() {
+  mnuHelpContents_Click();
+}
 
 void frmMain::mnuHelpAbout_Click() {
   frmSplash about(this);
@@ -161,17 +215,23 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
     mnuEditCopy_Click();
   } else if (key == QLatin1String("Paste")) {
     mnuEditPaste_Click();
-  } else if (key == QLatin1String("Bold") || key == QLatin1String("Italic") || key == QLatin1String("Underline") ||
-             key == QLatin1String("Align Left") || key == QLatin1String("Center") ||
-             key == QLatin1String("Align Right")) {
+  } else if (key == QLatin1String("Bold") || key == QLatin1String("Italic") ||
+             key == QLatin1String("Underline") || key == QLatin1String("Align Left") ||
+             key == QLatin1String("Center") || key == QLatin1String("Align Right")) {
     showMessage(QStringLiteral("Add '%1' button code.").arg(key));
   }
   // "Mode" and any other key do nothing.
 }
 
-void frmMain::convButton_Click() { convertSelection(ds_, engine_); }
-void frmMain::viewButton_Click() { xylo::viewButton_Click(view_); }
-void frmMain::eqButton_Click() { frmOptions::open(this, true); }
+void frmMain::convButton_Click() {
+  convertSelection(ds_, engine_);
+}
+void frmMain::viewButton_Click() {
+  xylo::viewButton_Click(view_);
+}
+void frmMain::eqButton_Click() {
+  frmOptions::open(this, true);
+}
 
 void frmMain::labelButton_Click() {
   if (!ds_.hasData()) return;
@@ -183,6 +243,8 @@ void frmMain::labelButton_Click() {
   labelFrm_->showModeless();
 }
 
-void frmMain::closeChangeForm() { changeForm::unload(this); }
+void frmMain::closeChangeForm() {
+  changeForm::unload(this);
+}
 
 }  // namespace xylo::app

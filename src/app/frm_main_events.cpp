@@ -47,18 +47,30 @@ int virtualKeyCode(const QKeyEvent* e) {
   const bool keypad = e->modifiers() & Qt::KeypadModifier;
   const int key = e->key();
   switch (key) {
-    case Qt::Key_Escape: return kKeyEscape;
-    case Qt::Key_Space: return kKeySpace;
-    case Qt::Key_Left: return kKeyLeft;
-    case Qt::Key_Up: return kKeyUp;
-    case Qt::Key_Right: return kKeyRight;
-    case Qt::Key_Down: return kKeyDown;
-    case Qt::Key_Delete: return kKeyDelete;
-    case Qt::Key_F2: return kKeyF2;
-    case Qt::Key_Plus: return keypad ? kKeyPadPlus : kKeyPlusEquals;
-    case Qt::Key_Equal: return kKeyPlusEquals;
-    case Qt::Key_Minus: return keypad ? kKeyPadMinus : kKeyMinus;
-    default: break;
+    case Qt::Key_Escape:
+      return kKeyEscape;
+    case Qt::Key_Space:
+      return kKeySpace;
+    case Qt::Key_Left:
+      return kKeyLeft;
+    case Qt::Key_Up:
+      return kKeyUp;
+    case Qt::Key_Right:
+      return kKeyRight;
+    case Qt::Key_Down:
+      return kKeyDown;
+    case Qt::Key_Delete:
+      return kKeyDelete;
+    case Qt::Key_F2:
+      return kKeyF2;
+    case Qt::Key_Plus:
+      return keypad ? kKeyPadPlus : kKeyPlusEquals;
+    case Qt::Key_Equal:
+      return kKeyPlusEquals;
+    case Qt::Key_Minus:
+      return keypad ? kKeyPadMinus : kKeyMinus;
+    default:
+      break;
   }
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return key;  // the letters share their codes
   return 0;
@@ -92,7 +104,8 @@ void frmMain::connectControls() {
       ds_.pane[i].scaleAuto = on;
       xylo::scaleBox_Click(view_, i);
     });
-    connect(varList[i], QOverload<int>::of(&QComboBox::activated), this, [this, i](int) { varListChange(i); });
+    connect(varList[i], QOverload<int>::of(&QComboBox::activated), this,
+            [this, i](int) { varListChange(i); });
     for (QLineEdit* field : {maxLabel[i], minLabel[i]}) {
       field->installEventFilter(this);
       connect(field, &QLineEdit::textEdited, this, [this, i, field](const QString& text) {
@@ -139,9 +152,15 @@ void frmMain::paneMouse(int index, QMouseEvent* e, float x, float y, int kind) {
   if (reading_ || !Picture1[index]->isEnabled()) return;
   const int shift = shiftMask(e->modifiers());
   switch (kind) {
-    case 0: xylo::Picture1_MouseDown(view_, index, buttonMask(e->button()), shift, x, y); break;
-    case 1: xylo::Picture1_MouseMove(view_, index, buttonMask(e->buttons()), shift, x, y); break;
-    default: xylo::Picture1_MouseUp(view_, index, buttonMask(e->button()), shift, x, y); break;
+    case 0:
+      xylo::Picture1_MouseDown(view_, index, buttonMask(e->button()), shift, x, y);
+      break;
+    case 1:
+      xylo::Picture1_MouseMove(view_, index, buttonMask(e->buttons()), shift, x, y);
+      break;
+    default:
+      xylo::Picture1_MouseUp(view_, index, buttonMask(e->button()), shift, x, y);
+      break;
   }
 }
 

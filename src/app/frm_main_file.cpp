@@ -29,11 +29,15 @@ namespace {
 
 const QString kOpenFilter = QStringLiteral(
     "Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|Comma Delimited (*.csv), (*.dat)|*.csv;*.dat");
-const QString kSaveFilter =
-    QStringLiteral("Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|_Comma Delimited (*.csv)|*.csv");
+const QString kSaveFilter = QStringLiteral(
+    "Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|_Comma Delimited (*.csv)|*.csv");
 
-std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString displayPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string localPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+QString displayPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 }  // namespace
 
@@ -107,9 +111,10 @@ void frmMain::openFile(const FileChoice& choice) {
   Picture1[1]->setEnabled(true);
   showScroll();
 
-  for (const char* name : {"mnuToolsMode", "mnuToolsView", "mnuToolsConvert", "mnuToolsDelete", "mnuToolsBreak",
-                           "mnuToolsInterpolate", "mnuToolsRecalculateSelection", "mnuToolsRecalculate",
-                           "mnuToolsRecalculateAll", "mnuEditClear", "mnuEditSelectAll", "mnuViewLabels"}) {
+  for (const char* name :
+       {"mnuToolsMode", "mnuToolsView", "mnuToolsConvert", "mnuToolsDelete", "mnuToolsBreak",
+        "mnuToolsInterpolate", "mnuToolsRecalculateSelection", "mnuToolsRecalculate",
+        "mnuToolsRecalculateAll", "mnuEditClear", "mnuEditSelectAll", "mnuViewLabels"}) {
     item(QString::fromLatin1(name))->setEnabled(true);
   }
   // The automatic detection of the labels dialog freezes the pointer modes.
@@ -118,7 +123,8 @@ void frmMain::openFile(const FileChoice& choice) {
 
   ds_.lineMode = oldLineMode;
   showPointerMode(view_);
-  setStatusPanel(2, ds_.viewMode == 1 ? QStringLiteral("Viewing intput data") : QStringLiteral("Viewing output data"));
+  setStatusPanel(
+      2, ds_.viewMode == 1 ? QStringLiteral("Viewing intput data") : QStringLiteral("Viewing output data"));
 
   item(QStringLiteral("mnuFileSave"))->setEnabled(true);
   item(QStringLiteral("mnuFileSaveAs"))->setEnabled(true);

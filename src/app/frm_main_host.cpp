@@ -1,10 +1,10 @@
 #include "app/frm_main_host.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QAction>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -15,7 +15,9 @@
 
 namespace xylo::app {
 
-void frmMain::Host::skip() { xylo::skip(w_.view_); }
+void frmMain::Host::skip() {
+  xylo::skip(w_.view_);
+}
 
 void frmMain::Host::scrollValueChanged() {
   w_.settingScroll_ = true;
@@ -28,14 +30,24 @@ void frmMain::Host::paneEnabledChanged(int pane) {
   if (pane >= 0 && pane < 2) w_.Picture1[pane]->setEnabled(w_.ds_.pane[pane].enabled && !w_.reading_);
 }
 
-void frmMain::Host::setRefBoxEnabled(bool enabled) { w_.refBox->setEnabled(enabled); }
+void frmMain::Host::setRefBoxEnabled(bool enabled) {
+  w_.refBox->setEnabled(enabled);
+}
 
 void frmMain::Host::setPointer(PointerShape shape) {
   switch (shape) {
-    case PointerShape::Crosshair: w_.setPanePointer(Qt::CrossCursor); break;
-    case PointerShape::NorthSouth: w_.setPanePointer(Qt::SizeVerCursor); break;
-    case PointerShape::FourWay: w_.setPanePointer(Qt::SizeAllCursor); break;
-    case PointerShape::Busy: w_.Picture1[0]->setCursor(Qt::WaitCursor); break;
+    case PointerShape::Crosshair:
+      w_.setPanePointer(Qt::CrossCursor);
+      break;
+    case PointerShape::NorthSouth:
+      w_.setPanePointer(Qt::SizeVerCursor);
+      break;
+    case PointerShape::FourWay:
+      w_.setPanePointer(Qt::SizeAllCursor);
+      break;
+    case PointerShape::Busy:
+      w_.Picture1[0]->setCursor(Qt::WaitCursor);
+      break;
   }
 }
 
@@ -59,14 +71,20 @@ void frmMain::Host::setZoomMenus(bool zoomInEnabled, bool zoomOutEnabled) {
   w_.item(QStringLiteral("mnuViewZoomOut"))->setEnabled(zoomOutEnabled);
 }
 
-void frmMain::Host::setConvertEnabled(bool enabled) { w_.convButton->setEnabled(enabled); }
+void frmMain::Host::setConvertEnabled(bool enabled) {
+  w_.convButton->setEnabled(enabled);
+}
 
 void frmMain::Host::edgeScrollStarted() {
   if (!w_.edgeTimer_->isActive()) w_.edgeTimer_->start();
 }
 
-void frmMain::WindowProgress::rowCounter(int64_t row) { w_.rowLabel->setText(QString::number(row)); }
+void frmMain::WindowProgress::rowCounter(int64_t row) {
+  w_.rowLabel->setText(QString::number(row));
+}
 
-void frmMain::WindowProgress::processEvents() { QApplication::processEvents(); }
+void frmMain::WindowProgress::processEvents() {
+  QApplication::processEvents();
+}
 
 }  // namespace xylo::app

@@ -111,7 +111,9 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   adjustSize();
 }
 
-frmSplash::~frmSplash() { unregisterForm(this); }
+frmSplash::~frmSplash() {
+  unregisterForm(this);
+}
 
 void frmSplash::Command1_Click() {
   hide();

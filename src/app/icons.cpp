@@ -112,19 +112,32 @@ QPixmap paint(const QString& key) {
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
-  if (key == QLatin1String("New")) drawPage(p);
-  else if (key == QLatin1String("Open")) drawOpen(p);
-  else if (key == QLatin1String("Save")) drawSave(p);
-  else if (key == QLatin1String("Print")) drawPrint(p);
-  else if (key == QLatin1String("Cut")) drawCut(p);
-  else if (key == QLatin1String("Copy")) drawCopy(p);
-  else if (key == QLatin1String("Paste")) drawPaste(p);
-  else if (key == QLatin1String("Bold")) drawLetter(p, QStringLiteral("B"), false, false);
-  else if (key == QLatin1String("Italic")) drawLetter(p, QStringLiteral("I"), true, false);
-  else if (key == QLatin1String("Underline")) drawLetter(p, QStringLiteral("U"), false, true);
-  else if (key == QLatin1String("Align Left")) drawAlign(p, Qt::AlignLeft);
-  else if (key == QLatin1String("Center")) drawAlign(p, Qt::AlignHCenter);
-  else if (key == QLatin1String("Align Right")) drawAlign(p, Qt::AlignRight);
+  if (key == QLatin1String("New"))
+    drawPage(p);
+  else if (key == QLatin1String("Open"))
+    drawOpen(p);
+  else if (key == QLatin1String("Save"))
+    drawSave(p);
+  else if (key == QLatin1String("Print"))
+    drawPrint(p);
+  else if (key == QLatin1String("Cut"))
+    drawCut(p);
+  else if (key == QLatin1String("Copy"))
+    drawCopy(p);
+  else if (key == QLatin1String("Paste"))
+    drawPaste(p);
+  else if (key == QLatin1String("Bold"))
+    drawLetter(p, QStringLiteral("B"), false, false);
+  else if (key == QLatin1String("Italic"))
+    drawLetter(p, QStringLiteral("I"), true, false);
+  else if (key == QLatin1String("Underline"))
+    drawLetter(p, QStringLiteral("U"), false, true);
+  else if (key == QLatin1String("Align Left"))
+    drawAlign(p, Qt::AlignLeft);
+  else if (key == QLatin1String("Center"))
+    drawAlign(p, Qt::AlignHCenter);
+  else if (key == QLatin1String("Align Right"))
+    drawAlign(p, Qt::AlignRight);
   return pm;
 }
 

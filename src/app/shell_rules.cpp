@@ -7,8 +7,12 @@
 
 namespace xylo::app {
 
-int twipsToPixels(double twips) { return roundToInt32(twips / kTwipsPerPixel); }
-double pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+int twipsToPixels(double twips) {
+  return roundToInt32(twips / kTwipsPerPixel);
+}
+double pixelsToTwips(int pixels) {
+  return pixels * kTwipsPerPixel;
+}
 
 std::string uniqueCaption(std::string captn, const std::vector<std::string>& loaded) {
   // Every match restarts the scan with the next number, so the result is the first free one in
@@ -25,10 +29,10 @@ TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double
   TwipsRect next;
   next.left = current.left + 300;
   next.top = current.top + 300;
-  next.height = current.height + current.top + 300 <= screenHeight ? current.height
-                                                                    : screenHeight - current.top - 300;
-  next.width = current.width + current.left + 300 <= screenWidth ? current.width
-                                                                  : screenWidth - current.left - 300;
+  next.height =
+      current.height + current.top + 300 <= screenHeight ? current.height : screenHeight - current.top - 300;
+  next.width =
+      current.width + current.left + 300 <= screenWidth ? current.width : screenWidth - current.left - 300;
   return next;
 }
 

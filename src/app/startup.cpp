@@ -27,7 +27,11 @@ void showMainWindow() {
   if (theMainWindow) theMainWindow->show();
 }
 
-frmMain* mainWindow() { return theMainWindow.data(); }
-frmSplash* splashBox() { return theSplash.data(); }
+frmMain* mainWindow() {
+  return theMainWindow.data();
+}
+frmSplash* splashBox() {
+  return theSplash.data();
+}
 
 }  // namespace xylo::app

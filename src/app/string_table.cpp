@@ -11,7 +11,9 @@
 #include <QWidget>
 
 // Q_INIT_RESOURCE may not stand inside a namespace; the resources live in a static library.
-static void initResources() { Q_INIT_RESOURCE(resources); }
+static void initResources() {
+  Q_INIT_RESOURCE(resources);
+}
 
 namespace xylo::app {
 namespace {
@@ -63,7 +65,9 @@ std::optional<QString> loadResString(const QString& numberText) {
   return loadResString(number);
 }
 
-QString resString(int number) { return loadResString(number).value_or(QString::number(number)); }
+QString resString(int number) {
+  return loadResString(number).value_or(QString::number(number));
+}
 
 void applyResourceCaptions(QWidget* form) {
   if (!form) return;

@@ -23,7 +23,8 @@ std::optional<Int> storedInteger(const Settings& store, const std::string& key) 
   auto v = storedNumber(store, key);
   if (!v || !std::isfinite(*v)) return std::nullopt;
   const double r = roundHalfEven(*v);
-  if (r < double(std::numeric_limits<Int>::min()) || r > double(std::numeric_limits<Int>::max())) return std::nullopt;
+  if (r < double(std::numeric_limits<Int>::min()) || r > double(std::numeric_limits<Int>::max()))
+    return std::nullopt;
   return Int(r);
 }
 
@@ -37,7 +38,9 @@ std::optional<bool> storedTruth(const Settings& store, const std::string& key) {
   return *v != 0;
 }
 
-std::string plain(double v) { return formatPlain(v, NumberLocale::c()); }
+std::string plain(double v) {
+  return formatPlain(v, NumberLocale::c());
+}
 
 }  // namespace
 

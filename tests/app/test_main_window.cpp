@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,8 +59,8 @@ class MainWindowTest : public QObject {
 
   // Opens `file` in `w` through File > Open; a foreign file's labels dialog is answered with
   // the given parameter columns (1-based rows) and without the automatic detection.
-  void openThroughMenu(frmMain* w, ScriptedDialogs& dialogs, const QString& file, std::vector<int> params = {},
-                       int filter = 3) {
+  void openThroughMenu(frmMain* w, ScriptedDialogs& dialogs, const QString& file,
+                       std::vector<int> params = {}, int filter = 3) {
     dialogs.answers.push_back({file, filter});
     whenIdle([w = QPointer<frmMain>(w), params] {
       labelForm* form = w ? w->labelFrm() : nullptr;
@@ -72,6 +73,11 @@ class MainWindowTest : public QObject {
   }
 
 private slots:
+  void initTestCase() {
+    // Each run starts from an empty settings store, as a first run of the program does.
+    QSettings(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace")).clear();
+  }
+
   void startsCleanWithAnEmptySettingsStore() {
     auto* w = new frmMain();
     QCOMPARE(w->windowTitle(), QString("Xylotrace"));
@@ -99,30 +105,54 @@ private slots:
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("shortcut");
-    QTest::newRow("new") << "mnuFileNew" << "&New" << true << true << "Ctrl+N";
-    QTest::newRow("open") << "mnuFileOpen" << "&Open..." << true << true << "Ctrl+O";
-    QTest::newRow("close") << "mnuFileClose" << "&Close" << true << true << "Ctrl+W";
-    QTest::newRow("save") << "mnuFileSave" << "&Save" << true << false << "Ctrl+S";
-    QTest::newRow("save as") << "mnuFileSaveAs" << "Save &As..." << true << false << "";
-    QTest::newRow("save all") << "mnuFileSaveAll" << "Save A&ll" << false << false << "";
-    QTest::newRow("page setup") << "mnuFilePageSetup" << "Page Set&up..." << false << false << "";
-    QTest::newRow("exit") << "mnuFileExit" << "E&xit" << true << true << "";
-    QTest::newRow("undo") << "mnuEditUndo" << "Can't Undo" << true << false << "Ctrl+Z";
-    QTest::newRow("cut") << "mnuEditCut" << "Cu&t" << false << false << "Ctrl+X";
-    QTest::newRow("clear") << "mnuEditClear" << "Clear" << true << false << "Ctrl+D";
-    QTest::newRow("select all") << "mnuEditSelectAll" << "Select &All" << true << false << "Ctrl+A";
-    QTest::newRow("toolbar") << "mnuViewToolbar" << "&Toolbar" << true << true << "";
-    QTest::newRow("zoom in") << "mnuViewZoomIn" << "Zoom In    (+)" << true << false << "";
-    QTest::newRow("zoom out") << "mnuViewZoomOut" << "Zoom Out  (-)" << true << false << "";
-    QTest::newRow("refresh") << "mnuViewRefresh" << "&Refresh" << true << true << "";
-    QTest::newRow("labels") << "mnuViewLabels" << "Settings..." << true << false << "";
-    QTest::newRow("web") << "mnuViewWebBrowser" << "&Web Browser" << false << false << "";
-    QTest::newRow("mode") << "mnuToolsMode" << "&Mode Change" << true << false << "";
-    QTest::newRow("break") << "mnuToolsBreak" << "Break One-click Baseline  (Esc)" << true << false << "";
-    QTest::newRow("recalc sel") << "mnuToolsRecalculateSelection" << "&Recalculate Selection" << true << false << "";
-    QTest::newRow("options") << "mnuToolsOptions" << "&Options..." << true << true << "";
-    QTest::newRow("contents") << "mnuHelpContents" << "&Contents" << false << false << "F1";
-    QTest::newRow("about") << "mnuHelpAbout" << "&About " << true << true << "";
+    QTest::newRow("new") << "mnuFileNew"
+                         << "&New" << true << true << "Ctrl+N";
+    QTest::newRow("open") << "mnuFileOpen"
+                          << "&Open..." << true << true << "Ctrl+O";
+    QTest::newRow("close") << "mnuFileClose"
+                           << "&Close" << true << true << "Ctrl+W";
+    QTest::newRow("save") << "mnuFileSave"
+                          << "&Save" << true << false << "Ctrl+S";
+    QTest::newRow("save as") << "mnuFileSaveAs"
+                             << "Save &As..." << true << false << "";
+    QTest::newRow("save all") << "mnuFileSaveAll"
+                              << "Save A&ll" << false << false << "";
+    QTest::newRow("page setup") << "mnuFilePageSetup"
+                                << "Page Set&up..." << false << false << "";
+    QTest::newRow("exit") << "mnuFileExit"
+                          << "E&xit" << true << true << "";
+    QTest::newRow("undo") << "mnuEditUndo"
+                          << "Can't Undo" << true << false << "Ctrl+Z";
+    QTest::newRow("cut") << "mnuEditCut"
+                         << "Cu&t" << false << false << "Ctrl+X";
+    QTest::newRow("clear") << "mnuEditClear"
+                           << "Clear" << true << false << "Ctrl+D";
+    QTest::newRow("select all") << "mnuEditSelectAll"
+                                << "Select &All" << true << false << "Ctrl+A";
+    QTest::newRow("toolbar") << "mnuViewToolbar"
+                             << "&Toolbar" << true << true << "";
+    QTest::newRow("zoom in") << "mnuViewZoomIn"
+                             << "Zoom In    (+)" << true << false << "";
+    QTest::newRow("zoom out") << "mnuViewZoomOut"
+                              << "Zoom Out  (-)" << true << false << "";
+    QTest::newRow("refresh") << "mnuViewRefresh"
+                             << "&Refresh" << true << true << "";
+    QTest::newRow("labels") << "mnuViewLabels"
+                            << "Settings..." << true << false << "";
+    QTest::newRow("web") << "mnuViewWebBrowser"
+                         << "&Web Browser" << false << false << "";
+    QTest::newRow("mode") << "mnuToolsMode"
+                          << "&Mode Change" << true << false << "";
+    QTest::newRow("break") << "mnuToolsBreak"
+                           << "Break One-click Baseline  (Esc)" << true << false << "";
+    QTest::newRow("recalc sel") << "mnuToolsRecalculateSelection"
+                                << "&Recalculate Selection" << true << false << "";
+    QTest::newRow("options") << "mnuToolsOptions"
+                             << "&Options..." << true << true << "";
+    QTest::newRow("contents") << "mnuHelpContents"
+                              << "&Contents" << false << false << "F1";
+    QTest::newRow("about") << "mnuHelpAbout"
+                           << "&About " << true << true << "";
   }
   void menuTreeAsDesigned() {
     QFETCH(QString, name);
@@ -147,9 +177,9 @@ private slots:
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
     QStringList toolbar;
     for (QAction* a : w->tbToolBar->actions()) toolbar << (a->isSeparator() ? "|" : a->toolTip());
-    QCOMPARE(toolbar, (QStringList{"New", "Open", "Save", "|", "Print", "&Mode Change", "|", "Cut", "Copy",
-                                   "Paste", "|", "Bold", "Italic", "Underline", "|", "Align Left", "Center",
-                                   "Align Right"}));
+    QCOMPARE(toolbar,
+             (QStringList{"New", "Open", "Save", "|", "Print", "&Mode Change", "|", "Cut", "Copy", "Paste",
+                          "|", "Bold", "Italic", "Underline", "|", "Align Left", "Center", "Align Right"}));
     discard(w);
   }
 
@@ -173,8 +203,8 @@ private slots:
     QCOMPARE(w->rowLabel->text(), QString("20"));
     QCOMPARE(w->panels[0]->text(), QString("Mode: select data"));
     QCOMPARE(w->panels[1]->text(), QString("Viewing intput data"));
-    for (const char* name : {"mnuToolsMode", "mnuToolsConvert", "mnuEditClear", "mnuEditSelectAll", "mnuViewLabels",
-                             "mnuFileSave", "mnuFileSaveAs", "mnuViewZoomIn"}) {
+    for (const char* name : {"mnuToolsMode", "mnuToolsConvert", "mnuEditClear", "mnuEditSelectAll",
+                             "mnuViewLabels", "mnuFileSave", "mnuFileSaveAs", "mnuViewZoomIn"}) {
       QVERIFY2(w->item(name)->isEnabled(), name);
     }
     QVERIFY(!w->item("mnuViewZoomOut")->isEnabled());
@@ -238,7 +268,8 @@ private slots:
     const QByteArray bytes = readFile(saved);
     QVERIFY(bytes.startsWith("Xylotrace output: "));
     const QByteArray header = bytes.left(bytes.indexOf("\r\n"));
-    QVERIFY(header.contains(",unconverted-baseline-converted,3 columns,20 rows each,without labels,blank='.'"));
+    QVERIFY(
+        header.contains(",unconverted-baseline-converted,3 columns,20 rows each,without labels,blank='.'"));
     QVERIFY(bytes.contains("\r\n152,150,.8,\r\n"));  // row 10 of the readings, every value followed by ","
 
     // Open the saved file in a second window: the same table.
@@ -251,8 +282,9 @@ private slots:
     for (int plane = 1; plane <= 3; ++plane) {
       for (int c = 0; c < ds.columns; ++c) {
         for (int r = 0; r < ds.lines; ++r) {
-          QVERIFY2(std::abs(back.at(plane, c, r) - ds.at(plane, c, r)) <= 1e-12 * std::abs(ds.at(plane, c, r)),
-                   qPrintable(QString("plane %1 column %2 row %3").arg(plane).arg(c).arg(r)));
+          QVERIFY2(
+              std::abs(back.at(plane, c, r) - ds.at(plane, c, r)) <= 1e-12 * std::abs(ds.at(plane, c, r)),
+              qPrintable(QString("plane %1 column %2 row %3").arg(plane).arg(c).arg(r)));
         }
       }
     }
@@ -361,7 +393,8 @@ private slots:
     answerMessageBox(QMessageBox::Ok, &seen);
     w->mnuHelpContents_Click();
     QCOMPARE(seen.size(), std::size_t(2));
-    QCOMPARE(seen[1].text, QString("Unable to display Help Contents. There is no Help associated with this project."));
+    QCOMPARE(seen[1].text,
+             QString("Unable to display Help Contents. There is no Help associated with this project."));
     QCOMPARE(seen[1].title, w->windowTitle());
     discard(w);
   }
@@ -370,7 +403,8 @@ private slots:
     ScriptedDialogs dialogs;
     writeFile(path("good.csv"), probeFile());
     writeFile(path("lost_final_quote.csv"),
-              "Xylotrace output: today,converted,1 columns,2 rows each,without labels,blank='99999\r\n1,\r\n2,\r\n");
+              "Xylotrace output: today,converted,1 columns,2 rows each,without "
+              "labels,blank='99999\r\n1,\r\n2,\r\n");
     auto* w = new frmMain();
     openThroughMenu(w, dialogs, path("good.csv"), {1, 2});
     const QString caption = w->windowTitle();
@@ -400,8 +434,8 @@ private slots:
     openThroughMenu(w, dialogs, path("long.csv"));
     QVERIFY(w->HScroll1->maximum() > 0);
     QCOMPARE(w->HScroll1->value(), 0);
-    QWheelEvent wheel(QPointF(20, 20), w->Picture1[0]->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(20, 20), w->Picture1[0]->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->Picture1[0], &wheel);
     QCOMPARE(w->HScroll1->value(), w->dataSet().scroll.smallChange);
     QCOMPARE(w->dataSet().scroll.value, w->HScroll1->value());
@@ -454,8 +488,9 @@ private slots:
     const QPoint origin = pane->contentsRect().topLeft();
     const int right = pane->drawWidth() - 1;
     QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, origin + QPoint(50, 20));
-    QMouseEvent atEdge(QEvent::MouseMove, origin + QPoint(right, 20), pane->mapToGlobal(origin + QPoint(right, 20)),
-                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent atEdge(QEvent::MouseMove, origin + QPoint(right, 20),
+                       pane->mapToGlobal(origin + QPoint(right, 20)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
     QApplication::sendEvent(pane, &atEdge);
     // The window keeps handling events while it scrolls: the position moves on step by step.
     QTRY_VERIFY(w->HScroll1->value() >= 3 * w->dataSet().scroll.smallChange);
@@ -470,8 +505,12 @@ private slots:
   }
 
   void labelsShownAsUtf8OrWindows1252() {
-    QCOMPARE(labelText("T\xC2\xB0" "C"), QString::fromUtf8("T\u00B0C"));  // valid UTF-8
-    QCOMPARE(labelText("T\xB0" "C"), QString::fromUtf8("T\u00B0C"));      // Windows-1252 degree sign
+    QCOMPARE(labelText("T\xC2\xB0"
+                       "C"),
+             QString::fromUtf8("T\u00B0C"));  // valid UTF-8
+    QCOMPARE(labelText("T\xB0"
+                       "C"),
+             QString::fromUtf8("T\u00B0C"));  // Windows-1252 degree sign
     QCOMPARE(labelText("\x80 \x93x\x94"), QString::fromUtf8("\u20AC \u201Cx\u201D"));
   }
 };

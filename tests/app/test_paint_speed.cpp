@@ -32,8 +32,8 @@ private slots:
       for (int r = 0; r < 1000000; ++r) {
         const double day = std::sin(r * 2 * M_PI / 96.0);
         const double x = 0.8 - 0.1 * std::max(0.0, day) + 0.003 * std::sin(r * 0.37);
-        text += QByteArray::number(r / 96) + ' ' + QByteArray::number(r % 96) + ' ' + QByteArray::number(x, 'f', 4) +
-                "\r\n";
+        text += QByteArray::number(r / 96) + ' ' + QByteArray::number(r % 96) + ' ' +
+                QByteArray::number(x, 'f', 4) + "\r\n";
       }
       writeFile(file, text);
     }

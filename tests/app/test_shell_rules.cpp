@@ -118,9 +118,9 @@ private slots:
 
   void storedValuesAreRead() {
     MemorySettings store;
-    store.values = {{"ZoomFactor", "4"}, {"MainLeft", "1500"}, {"Date", "3"},   {"Time", "4"},
-                    {"Equation", "X*2"}, {"Blank", "-9999"},   {"Ref", "0.5"},  {"High", "0"},
-                    {"Zero", "1"}};
+    store.values = {{"ZoomFactor", "4"}, {"MainLeft", "1500"}, {"Date", "3"},
+                    {"Time", "4"},       {"Equation", "X*2"},  {"Blank", "-9999"},
+                    {"Ref", "0.5"},      {"High", "0"},        {"Zero", "1"}};
     DataSet ds;
     applyWindowSettings(ds, readWindowSettings(store));
     QCOMPARE(ds.zoomFactor, int16_t(4));

@@ -32,7 +32,9 @@ QString outDir;
 class ScriptedDialogs : public FileDialogs {
 public:
   QString next;
-  FileChoice openFile(QWidget*, const QString&, const QString&, const FileChoice&) override { return {next, 3}; }
+  FileChoice openFile(QWidget*, const QString&, const QString&, const FileChoice&) override {
+    return {next, 3};
+  }
   FileChoice saveFile(QWidget*, const QString&, const QString&, const FileChoice&) override { return {}; }
   void pageSetup(QWidget*, const QString&) override {}
 };
@@ -53,7 +55,9 @@ void shoot(QWidget* w, const QString& name) {
 }
 
 // Runs `action` once the event loop is back, e.g. inside a dialog that waits.
-void later(std::function<void()> action) { QTimer::singleShot(200, qApp, std::move(action)); }
+void later(std::function<void()> action) {
+  QTimer::singleShot(200, qApp, std::move(action));
+}
 
 void type(QLineEdit* box, const QString& text) {
   box->setFocus();
