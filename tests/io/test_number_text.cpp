@@ -40,6 +40,11 @@ TEST(NumberText, Table) {
       {999999999999999.9, "1E+15"},         // rounds up into the exponent form
       {123456.789, "123456.789"},
       {1e-300, "1E-300"},
+      {123456789012345.5, "123456789012346"},  // exact halves at the fifteenth digit go to even
+      {123456789012344.5, "123456789012344"},
+      {0.00009999999999999, "9.999999999999E-05"},
+      {1e14 + 0.25, "100000000000000"},
+      {4.9e-324, "4.94065645841247E-324"},  // the smallest subnormal
   };
   for (const Case& c : cases) EXPECT_EQ(numberText(c.v), c.text) << c.v;
 }
