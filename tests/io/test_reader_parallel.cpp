@@ -63,3 +63,26 @@ TEST(ReadParallel, SameTableAsOneThread) {
 
 }  // namespace
 }  // namespace xylo::testing
+
+namespace xylo::testing {
+namespace {
+
+TEST(ReadProgress, RowCounterAndEventsAtABoundedRate) {
+  TempDir dir;
+  std::string text = "A,B\n";
+  for (int r = 0; r < 300000; ++r) text += "1,2\n";
+  for (int threads : {1, 4}) {
+    OpenHarness h;
+    h.options.threads = threads;
+    h.options.parallelMinBytes = 0;
+    DataSet ds;
+    ASSERT_TRUE(h.open(ds, dir.write("long.csv", text)).ok);
+    EXPECT_EQ(h.progress.lastRow, 300000);  // the counter ends on the last row
+    // Never once per row: at most one report per block of rows plus the final one.
+    EXPECT_LE(h.progress.rowCalls, 300000 / 2048 + 2);
+    EXPECT_LE(h.progress.eventCalls, 300000 / 2048 + 1);
+  }
+}
+
+}  // namespace
+}  // namespace xylo::testing

@@ -1,0 +1,70 @@
+// The data set's table and the helpers every layer relies on to stay inside it.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "core/dataset.h"
+
+namespace xylo {
+namespace {
+
+TEST(Table, AllocatesZeroedPlanesPerColumn) {
+  Table t;
+  ASSERT_TRUE(t.allocate(3, 5));
+  EXPECT_EQ(t.columns(), 3);
+  EXPECT_EQ(t.lines(), 5);
+  for (int p = 1; p <= 3; ++p)
+    for (int c = 0; c < 3; ++c)
+      for (int32_t r = 0; r < 5; ++r) EXPECT_EQ(t.at(p, c, r), 0.0);
+  t.at(2, 1, 4) = 7;
+  EXPECT_EQ(t.column(2, 1)[4], 7);
+  EXPECT_EQ(t.column(2, 2)[0], 0);  // columns are contiguous rows, one after the other
+  EXPECT_TRUE(t.contains(2, 4));
+  EXPECT_FALSE(t.contains(3, 0));
+  EXPECT_FALSE(t.contains(0, 5));
+  EXPECT_FALSE(t.contains(-1, 0));
+}
+
+TEST(Table, LargePlanesAreZeroedToo) {
+  // Planes of more than a few megabytes take another allocation path (huge pages).
+  Table t;
+  ASSERT_TRUE(t.allocate(8, 1 << 20));
+  for (int p = 1; p <= 3; ++p) {
+    const double* col = t.column(p, 7);
+    EXPECT_EQ(col[0], 0.0);
+    EXPECT_EQ(col[(1 << 20) - 1], 0.0);
+  }
+}
+
+TEST(Table, SizesThatCannotBeHeldAreRefusedAndLeaveItEmpty) {
+  Table t;
+  ASSERT_TRUE(t.allocate(2, 2));
+  EXPECT_FALSE(t.allocate(32767, std::numeric_limits<int32_t>::max()));  // ~1.7 PB
+  EXPECT_TRUE(t.empty());
+  EXPECT_EQ(t.columns(), 0);
+  EXPECT_EQ(t.lines(), 0);
+  EXPECT_FALSE(t.allocate(-1, 5));
+}
+
+TEST(DataSet, ParameterColumnsOnlyFromALoadedDialogAndWithinItsRows) {
+  DataSet ds;
+  ds.labelForm.checks = {1, 0, 1};
+  EXPECT_FALSE(ds.isParameterColumn(0));  // not loaded: every flag reads unchecked
+  ds.labelForm.loaded = true;
+  EXPECT_TRUE(ds.isParameterColumn(0));
+  EXPECT_FALSE(ds.isParameterColumn(1));
+  EXPECT_TRUE(ds.isParameterColumn(2));
+  EXPECT_FALSE(ds.isParameterColumn(3));
+  EXPECT_FALSE(ds.isParameterColumn(-1));
+}
+
+TEST(DataSet, BlankIsComparedAsANumber) {
+  DataSet ds;
+  EXPECT_TRUE(ds.isBlank(99999.0));
+  EXPECT_FALSE(ds.isBlank(99999.5));
+  ds.blank = -1;
+  EXPECT_TRUE(ds.isBlank(-1.0));
+}
+
+}  // namespace
+}  // namespace xylo
