@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "app/forms.h"
-#include "app/shell_rules.h"
 #include "app/window_api.h"
+#include "view/shell_rules.h"
 
 namespace xylo::app {
 namespace {

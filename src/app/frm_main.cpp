@@ -24,14 +24,14 @@
 #include "app/forms.h"
 #include "app/frm_main_host.h"
 #include "app/label_form.h"
-#include "app/main_layout.h"
 #include "app/options_form.h"
 #include "app/string_table.h"
-#include "app/window_settings.h"
 #include "view/chart.h"
 #include "view/interaction.h"
+#include "view/main_layout.h"
 #include "view/readouts.h"
 #include "view/viewport.h"
+#include "view/window_settings.h"
 
 namespace xylo::app {
 

@@ -14,9 +14,9 @@
 #include "app/file_type_frm.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
-#include "app/shell_rules.h"
 #include "app/window_api.h"
 #include "core/dataset.h"
+#include "view/shell_rules.h"
 #include "view/view_context.h"
 
 class QAction;

@@ -22,7 +22,7 @@
 #include "app/chart_pane.h"
 #include "app/frm_main.h"
 #include "app/icons.h"
-#include "app/main_layout.h"
+#include "view/main_layout.h"
 #include "view/viewport.h"
 
 namespace xylo::app {

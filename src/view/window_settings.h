@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/shell_rules.h"
 #include "core/dataset.h"
 #include "core/seams.h"
+#include "view/shell_rules.h"
 
-namespace xylo::app {
+namespace xylo {
 
 struct WindowStartSettings {
   int16_t zoomFactor = 1;
@@ -37,4 +37,4 @@ void writeClosingSettings(Settings& store, const DataSet& ds, const std::optiona
 // New window: the four geometry keys of the window to come.
 void writeNewWindowGeometry(Settings& store, const TwipsRect& next);
 
-}  // namespace xylo::app
+}  // namespace xylo

@@ -1,11 +1,11 @@
-#include "app/shell_rules.h"
+#include "view/shell_rules.h"
 
 #include <algorithm>
 
 #include "core/dataset.h"
 #include "core/numbers.h"
 
-namespace xylo::app {
+namespace xylo {
 
 int twipsToPixels(double twips) {
   return roundToInt32(twips / kTwipsPerPixel);
@@ -36,4 +36,4 @@ TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double
   return next;
 }
 
-}  // namespace xylo::app
+}  // namespace xylo

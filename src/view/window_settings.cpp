@@ -1,4 +1,4 @@
-#include "app/window_settings.h"
+#include "view/window_settings.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 #include "core/numbers.h"
 #include "view/viewport.h"
 
-namespace xylo::app {
+namespace xylo {
 namespace {
 
 // A stored number: written by this program in the plain form, so the C form is tried first; a
@@ -91,4 +91,4 @@ void writeNewWindowGeometry(Settings& store, const TwipsRect& next) {
   store.save("MainHeight", plain(next.height));
 }
 
-}  // namespace xylo::app
+}  // namespace xylo

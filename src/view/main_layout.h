@@ -2,9 +2,9 @@
 // The resize rule of the main window: what follows the window's size, in twips. The charts and
 // their left column are relative to Frame1; the readout rows are relative to the window.
 
-#include "app/shell_rules.h"
+#include "view/shell_rules.h"
 
-namespace xylo::app {
+namespace xylo {
 
 inline constexpr double kMinMainWidth = 7800;
 inline constexpr double kMinMainHeight = 6650;
@@ -31,4 +31,4 @@ struct MainLayout {
 // W and H are the window's outer width and height in twips.
 MainLayout mainLayout(double W, double H);
 
-}  // namespace xylo::app
+}  // namespace xylo

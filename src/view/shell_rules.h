@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace xylo::app {
+namespace xylo {
 
 // Geometry is kept in twips (1440 per inch); the toolkit works in logical pixels at 96 per inch.
 inline constexpr double kTwipsPerPixel = 15.0;
@@ -28,4 +28,4 @@ std::string uniqueCaption(std::string captn, const std::vector<std::string>& loa
 // right and bottom edges.
 TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double screenHeight);
 
-}  // namespace xylo::app
+}  // namespace xylo

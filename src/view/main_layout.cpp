@@ -1,6 +1,6 @@
-#include "app/main_layout.h"
+#include "view/main_layout.h"
 
-namespace xylo::app {
+namespace xylo {
 
 MainLayout mainLayout(double W, double H) {
   MainLayout m;
@@ -37,4 +37,4 @@ MainLayout mainLayout(double W, double H) {
   return m;
 }
 
-}  // namespace xylo::app
+}  // namespace xylo

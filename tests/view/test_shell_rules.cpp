@@ -1,0 +1,158 @@
+// The toolkit-free rules of the shell: unique captions, the placement of a new window, the resize
+// rule of the main window, and the settings a window reads and writes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "view/main_layout.h"
+#include "view/shell_rules.h"
+#include "view/window_settings.h"
+
+namespace xylo {
+namespace {
+
+using testing::MapSettings;
+
+TEST(UniqueCaption, IsTheFirstFreeNumber) {
+  struct Case {
+    const char* name;
+    std::string asked;
+    std::vector<std::string> loaded;
+    std::string expected;
+  } cases[] = {
+      {"first window", "Xylotrace", {""}, "Xylotrace"},
+      {"second empty window", "Xylotrace", {"Xylotrace", ""}, "Xylotrace 1"},
+      {"numbers in use are skipped", "Xylotrace", {"Xylotrace", "Xylotrace 1", "Xylotrace 2"}, "Xylotrace 3"},
+      // The scan restarts after every match, so a gap found before a later taken number is no help.
+      {"restart finds later numbers",
+       "Xylotrace",
+       {"Xylotrace 2", "Xylotrace 1", "Xylotrace"},
+       "Xylotrace 3"},
+      {"a file shown elsewhere", "Xylotrace: /d/a.csv", {"Xylotrace: /d/a.csv", "Xylotrace"}, "Xylotrace 1"},
+      {"another file", "Xylotrace: /d/b.csv", {"Xylotrace: /d/a.csv"}, "Xylotrace: /d/b.csv"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(uniqueCaption(c.asked, c.loaded), c.expected) << c.name;
+  }
+}
+
+TEST(NewWindowGeometry, IsOffsetAndClampedToTheScreen) {
+  // Screen 19200 x 14400 twips (1280 x 960 pixels).
+  const TwipsRect free = newWindowGeometry({1000, 1000, 6500, 6500}, 19200, 14400);
+  EXPECT_DOUBLE_EQ(free.left, 1300.0);
+  EXPECT_DOUBLE_EQ(free.top, 1300.0);
+  EXPECT_DOUBLE_EQ(free.width, 6500.0);
+  EXPECT_DOUBLE_EQ(free.height, 6500.0);
+  // Near the bottom right corner: it would end at 12000 + 300 + 8000 > 19200 and 9000 + 300 + 6000 > 14400.
+  const TwipsRect corner = newWindowGeometry({12000, 9000, 8000, 6000}, 19200, 14400);
+  EXPECT_DOUBLE_EQ(corner.left, 12300.0);
+  EXPECT_DOUBLE_EQ(corner.top, 9300.0);
+  EXPECT_DOUBLE_EQ(corner.width, 19200.0 - 12000 - 300);
+  EXPECT_DOUBLE_EQ(corner.height, 14400.0 - 9000 - 300);
+  // Exactly fitting keeps the size.
+  EXPECT_DOUBLE_EQ(newWindowGeometry({0, 0, 18900, 14100}, 19200, 14400).width, 18900.0);
+}
+
+TEST(MainLayout, AtTheMinimum) {
+  const MainLayout m = mainLayout(7800, 6650);
+  EXPECT_DOUBLE_EQ(m.chartHeight, 1345.0);  // (6650 - 3940) / 2 - 10
+  EXPECT_DOUBLE_EQ(m.frameWidth, 7700.0);
+  EXPECT_DOUBLE_EQ(m.frameHeight, 3850.0);
+  EXPECT_DOUBLE_EQ(m.chartWidth, 6800.0);
+  EXPECT_DOUBLE_EQ(m.chartTop[1], 840.0 + 1345 + 10);
+  EXPECT_DOUBLE_EQ(m.readoutRow[0], 960.0 + 3850 + 50);
+  EXPECT_DOUBLE_EQ(m.readoutRow[2], 960.0 + 3850 + 50 + 560);
+  EXPECT_DOUBLE_EQ(m.minLabelTop[0], 840.0 + 1345 - 285);
+  EXPECT_DOUBLE_EQ(m.scaleBoxTop[0], 840.0 + (1345 - 255) / 2);
+  EXPECT_DOUBLE_EQ(m.maxLabelTop[1], m.chartTop[1]);
+  EXPECT_DOUBLE_EQ(m.refCheckTop, m.scaleBoxTop[0] + (m.chartTop[1] - 840));
+  EXPECT_DOUBLE_EQ(m.scaleBoxTop[1], m.refCheckTop - 220);
+  EXPECT_DOUBLE_EQ(m.refBoxTop, m.refCheckTop + 220);
+  EXPECT_DOUBLE_EQ(m.scrollTop, m.chartTop[1] + 1345);
+  EXPECT_DOUBLE_EQ(m.scrollWidth, m.chartWidth);
+}
+
+TEST(MainLayout, SnapsToTheMinimumAndGrowsTheCharts) {
+  const MainLayout small = mainLayout(3000, 2000);
+  EXPECT_DOUBLE_EQ(small.width, 7800.0);
+  EXPECT_DOUBLE_EQ(small.height, 6650.0);
+  // Two more twips of height give each chart one more.
+  EXPECT_DOUBLE_EQ(mainLayout(9000, 6652).chartHeight, 1346.0);
+  EXPECT_DOUBLE_EQ(mainLayout(9000, 6652).chartWidth, 8000.0);
+}
+
+TEST(WindowSettings, EmptyStoreGivesTheDefaults) {
+  MapSettings store;
+  const WindowStartSettings s = readWindowSettings(store);
+  EXPECT_EQ(s.zoomFactor, int16_t(1));
+  EXPECT_DOUBLE_EQ(s.geometry.left, 1000.0);
+  EXPECT_DOUBLE_EQ(s.geometry.top, 1000.0);
+  EXPECT_DOUBLE_EQ(s.geometry.width, 6500.0);
+  EXPECT_DOUBLE_EQ(s.geometry.height, 6500.0);
+  EXPECT_EQ(s.dateCol, int16_t(1));
+  EXPECT_EQ(s.timeCol, int16_t(2));
+  EXPECT_EQ(s.equation, "119*((B/X)-1)^1.23");
+  EXPECT_EQ(s.blank, 99999);
+  EXPECT_EQ(s.ref, "0");
+  EXPECT_TRUE(s.high);
+  EXPECT_FALSE(s.zero);
+}
+
+TEST(WindowSettings, StoredValuesAreRead) {
+  MapSettings store;
+  store.values = {{"ZoomFactor", "4"}, {"MainLeft", "1500"}, {"Date", "3"},
+                  {"Time", "4"},       {"Equation", "X*2"},  {"Blank", "-9999"},
+                  {"Ref", "0.5"},      {"High", "0"},        {"Zero", "1"}};
+  DataSet ds;
+  applyWindowSettings(ds, readWindowSettings(store));
+  EXPECT_EQ(ds.zoomFactor, int16_t(4));
+  EXPECT_EQ(ds.zoomLevel, int16_t(2));  // a 3-pixel pen from the start
+  EXPECT_EQ(ds.dateCol, int16_t(3));
+  EXPECT_EQ(ds.timeCol, int16_t(4));
+  EXPECT_EQ(ds.equation, "X*2");
+  EXPECT_EQ(ds.blank, -9999);
+  EXPECT_EQ(ds.refText, "0.5");
+  EXPECT_FALSE(ds.highBox);
+  EXPECT_TRUE(ds.zeroOut);
+  EXPECT_DOUBLE_EQ(readWindowSettings(store).geometry.left, 1500.0);
+}
+
+TEST(WindowSettings, UnreadableValuesGiveTheDefault) {
+  MapSettings store;
+  store.values = {{"Blank", "none"}, {"Date", "x"}, {"ZoomFactor", "3"}};
+  DataSet ds;
+  applyWindowSettings(ds, readWindowSettings(store));
+  EXPECT_EQ(ds.blank, 99999);
+  EXPECT_EQ(ds.dateCol, int16_t(1));
+  EXPECT_TRUE(ds.zoomFactor == 1 || ds.zoomFactor == 2 || ds.zoomFactor == 4 || ds.zoomFactor == 8)
+      << ds.zoomFactor;
+}
+
+TEST(WindowSettings, ClosingWritesItsKeys) {
+  MapSettings store;
+  DataSet ds;
+  ds.refText = "1.5";
+  ds.highBox = false;
+  ds.dateCol = 3;
+  ds.timeCol = 5;
+  ds.zoomFactor = 2;
+  writeClosingSettings(store, ds, TwipsRect{1200, 900, 8000, 7000});
+  EXPECT_EQ(store.values["Ref"], "1.5");
+  EXPECT_EQ(store.values["High"], "0");
+  EXPECT_EQ(store.values["Date"], "3");
+  EXPECT_EQ(store.values["Time"], "5");
+  EXPECT_EQ(store.values["ZoomFactor"], "2");
+  EXPECT_EQ(store.values["MainLeft"], "1200");
+  EXPECT_EQ(store.values["MainHeight"], "7000");
+  // Minimised: the geometry stays as it was stored.
+  MapSettings minimised;
+  writeClosingSettings(minimised, ds, std::nullopt);
+  EXPECT_EQ(minimised.values.count("MainLeft"), 0u);
+  EXPECT_EQ(minimised.values["Ref"], "1.5");
+}
+
+}  // namespace
+}  // namespace xylo
