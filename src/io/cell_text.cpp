@@ -31,7 +31,7 @@ std::optional<double> cellNumber(std::string_view text) {
   return v;
 }
 
-std::vector<std::string> splitLabels(std::string_view line, char delim) {
+std::vector<std::string> splitLabels(std::string_view line, char delim, std::size_t limit) {
   std::vector<std::string> labels;
   const bool blankDelim = isBlankDelimiter(delim);
   std::size_t pos = 0;
@@ -43,7 +43,7 @@ std::vector<std::string> splitLabels(std::string_view line, char delim) {
     }
     if (!(blankDelim && d == pos)) labels.emplace_back(line.substr(pos, d - pos));
     pos = d + 1;
-    if (pos >= line.size()) break;
+    if (pos >= line.size() || labels.size() > limit) break;
   }
   return labels;
 }

@@ -16,8 +16,10 @@ inline bool isBlankDelimiter(char delim) { return delim == ' ' || delim == '\t';
 
 // The labels of one line: runs of spaces or tabs (leading ones too) separate like one; with a
 // comma every comma separates, so two in a row give an empty label. A line that ends with the
-// delimiter gives no empty last label.
-std::vector<std::string> splitLabels(std::string_view line, char delim);
+// delimiter gives no empty last label. Stops after `limit` + 1 labels (a huge line of
+// delimiters is refused by its count without building millions of labels).
+std::vector<std::string> splitLabels(std::string_view line, char delim,
+                                     std::size_t limit = std::size_t(-1) - 1);
 
 // One data row into `columns` cell texts. Like splitLabels, except that the row is cut after
 // `columns` cells (values beyond are ignored) and, once the line holds text, the rest after a

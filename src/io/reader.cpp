@@ -127,8 +127,7 @@ std::optional<Rejection> FileReader::read(ParsedFile& out, int32_t currentBlank,
 
 std::optional<Rejection> FileReader::allocate(ParsedFile& out, int64_t columns, int64_t rows) {
   if (columns > kMaxColumns) {
-    return Rejection{"This file has " + std::to_string(columns) + " columns; at most " +
-                     std::to_string(kMaxColumns) + " can be read!"};
+    return Rejection{kTooManyColumns};
   }
   if (columns < 1) return Rejection{kNoDataColumns};
   if (rows < 1) return Rejection{kNoDataRows};
@@ -147,7 +146,7 @@ std::optional<Rejection> FileReader::allocate(ParsedFile& out, int64_t columns, 
 std::optional<Rejection> FileReader::readForeign(ParsedFile& out, std::string_view firstLine, int64_t lead,
                                                  int32_t blank, bool zeroOut) {
   out.foreign = true;
-  out.labels = splitLabels(firstLine, opt_.delim);
+  out.labels = splitLabels(firstLine, opt_.delim, kMaxColumns);
   out.labelsAreText = labelsHaveText(out.labels) ? 1 : 0;
   out.labelsInFile = false;
   out.blank = blank;
@@ -174,7 +173,7 @@ std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view h
   int64_t columns = info.columns;
   const LineSpan next = afterHeader < bytes_.size() ? lineAt(bytes_, afterHeader) : LineSpan{};
   if (info.withLabels) {
-    out.labels = splitLabels(next.text, opt_.delim);
+    out.labels = splitLabels(next.text, opt_.delim, kMaxColumns);
     if (columns == 0) columns = int64_t(out.labels.size());
   } else {
     // Every value of our files is followed by the delimiter; the columns are named by number.
@@ -239,8 +238,8 @@ void FileReader::readSection(ParsedFile& out, int plane, int64_t firstLine, doub
   runTasks(
       tasks, threads_,
       [&](int t) {
-        const int32_t r0 = t * blockRows;
-        const int32_t r1 = std::min(available, r0 + blockRows);
+        const int32_t r0 = int32_t(int64_t(t) * blockRows);
+        const auto r1 = int32_t(std::min<int64_t>(available, int64_t(r0) + blockRows));
         std::size_t pos = map.lineStart(firstLine + r0);
         for (int32_t r = r0; r < r1; ++r) {
           const LineSpan line = lineAt(bytes_, pos);

@@ -212,7 +212,7 @@ TEST(ReadForeign, FilesWithNothingToReadLeaveThePreviousDataSet) {
       {"labels_line_only", "Time,VPD,S1\r\n", ',', "This file holds no data rows!"},
       {"blanks_only", "   \n1 2\n", ' ', "This file holds no data columns!"},
       {"too_many_columns", std::string(40000, ',') + "\n1\n", ',',
-       "This file has 40000 columns; at most 32767 can be read!"},
+       "This file has more than 32767 columns!"},
   };
   const std::string goodPath = dir.write("good.csv", "A,B\n1,2\n3,4\n");
   for (const Case& c : cases) {

@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"more_than_memory", kH + "converted,30000 columns,2000000 rows each,with labels,blank='1'",
                    "Not enough memory for 2000000 rows of 30000 columns!", "Error reading file:"},
         RejectCase{"too_many_columns", kH + "converted,40000 columns,2 rows each,with labels,blank='1'",
-                   "This file has 40000 columns; at most 32767 can be read!", "Error reading file:"},
+                   "This file has more than 32767 columns!", "Error reading file:"},
         RejectCase{"zero_rows", kH + "converted,2 columns,0 rows each,with labels,blank='1'",
                    "This file holds no data rows!", "Error reading file:"}),
     [](const auto& info) { return std::string(info.param.name); });
