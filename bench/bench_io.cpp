@@ -116,8 +116,8 @@ void BM_SaveThreePlanes(benchmark::State& state) {
   SilentProgress progress;
   const std::string path = scratch().out();
   for (auto _ : state) {
-    if (!writeDataFile(ds, path, ',', contents, "Monday, December 13, 2010", NumberLocale::english(), messages,
-                       progress))
+    if (!writeDataFile(ds, path, ',', contents, "Monday, December 13, 2010", NumberLocale::english(),
+                       messages, progress))
       state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));

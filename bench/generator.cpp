@@ -1,8 +1,8 @@
 #include "generator.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <numbers>
@@ -22,7 +22,8 @@ uint64_t mix(uint64_t x) {
 }
 
 double unit(uint32_t seed, int64_t a, int64_t b) {
-  const uint64_t h = mix(mix(uint64_t(seed) * 0x100000001b3ull ^ uint64_t(a)) ^ uint64_t(b) * 0x2545f4914f6cdd1dull);
+  const uint64_t h =
+      mix(mix(uint64_t(seed) * 0x100000001b3ull ^ uint64_t(a)) ^ uint64_t(b) * 0x2545f4914f6cdd1dull);
   return double(h >> 11) * 0x1.0p-53;
 }
 
@@ -37,8 +38,8 @@ struct Cell {
 struct RowWeather {
   int32_t day = 0;
   int minuteOfDay = 0;
-  double daylight = 0;  // 0 at night, up to 1 at noon
-  double dayFactor = 0; // sunny or cloudy day
+  double daylight = 0;   // 0 at night, up to 1 at noon
+  double dayFactor = 0;  // sunny or cloudy day
 };
 
 RowWeather weatherAt(const GenSpec& spec, int32_t row) {

@@ -18,7 +18,9 @@ struct GenSpec {
 };
 
 // columns: DOY, time, VPD, PAR, temperature, probe 1..N (so 5 + N columns)
-inline int columnCount(const GenSpec& spec) { return 5 + spec.probes; }
+inline int columnCount(const GenSpec& spec) {
+  return 5 + spec.probes;
+}
 
 // Fills the table as an opened foreign file would be: plane 1 holds the readings (blank cells as
 // ds.blank), planes 2/3 blank, labels set, the labels dialog loaded with the five environmental

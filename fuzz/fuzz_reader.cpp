@@ -44,8 +44,8 @@ public:
 
 // Shape and every cell, so that a rejected open can be shown to have changed nothing.
 std::string fingerprint(const DataSet& ds) {
-  std::string s = std::to_string(ds.columns) + "|" + std::to_string(ds.lines) + "|" + std::to_string(ds.blank) +
-                  "|" + std::to_string(ds.labelsInFile) + "|" + ds.fileName + "|";
+  std::string s = std::to_string(ds.columns) + "|" + std::to_string(ds.lines) + "|" +
+                  std::to_string(ds.blank) + "|" + std::to_string(ds.labelsInFile) + "|" + ds.fileName + "|";
   for (const auto& l : ds.labels) s += l + ";";
   if (ds.hasData()) {
     for (int p = 1; p <= 3; ++p)
@@ -72,7 +72,8 @@ void checkShape(const DataSet& ds) {
 struct Files {
   std::string input, previous, saved;
   Files() {
-    const std::string base = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/xylotrace-fuzz-" + std::to_string(getpid());
+    const std::string base = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                             "/xylotrace-fuzz-" + std::to_string(getpid());
     input = base + "-in";
     previous = base + "-prev.csv";
     saved = base + "-saved.csv";
@@ -129,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DataSet many;
     opt.threads = 3;
     CountingMessages manyMessages;
-    if (!openDataFile(many, f.input, opt, manyMessages, progress, settings).ok) fail("threads disagree on ok");
+    if (!openDataFile(many, f.input, opt, manyMessages, progress, settings).ok)
+      fail("threads disagree on ok");
     if (fingerprint(many) != fingerprint(one)) fail("threads disagree on the table");
 
     // What was accepted saves and opens again with the same shape.
@@ -141,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fail("save failed");
     DataSet back;
     CountingMessages backMessages;
-    if (!openDataFile(back, f.saved, opt, backMessages, progress, settings).ok) fail("saved file does not open");
+    if (!openDataFile(back, f.saved, opt, backMessages, progress, settings).ok)
+      fail("saved file does not open");
     if (back.columns != one.columns || back.lines != one.lines) fail("saved file opens with another shape");
     if (backMessages.count != 0) fail("saved file opens with a message");
   }

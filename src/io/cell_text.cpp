@@ -4,7 +4,9 @@
 
 namespace xylo {
 
-static bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+static bool isSpaceOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::optional<double> cellNumber(std::string_view text) {
   const char* p = text.data();

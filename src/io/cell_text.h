@@ -12,7 +12,9 @@ namespace xylo {
 // around it ignored. Empty when the text is not a number (an empty text, "1.5abc", "inf").
 std::optional<double> cellNumber(std::string_view text);
 
-inline bool isBlankDelimiter(char delim) { return delim == ' ' || delim == '\t'; }
+inline bool isBlankDelimiter(char delim) {
+  return delim == ' ' || delim == '\t';
+}
 
 // The labels of one line: runs of spaces or tabs (leading ones too) separate like one; with a
 // comma every comma separates, so two in a row give an empty label. A line that ends with the

@@ -11,7 +11,9 @@
 
 namespace xylo {
 
-FileBytes::~FileBytes() { release(); }
+FileBytes::~FileBytes() {
+  release();
+}
 
 void FileBytes::release() {
   if (mapping_) munmap(mapping_, size_);

@@ -37,7 +37,9 @@ bool between(std::string_view h, std::size_t from, std::size_t to, std::string_v
 
 }  // namespace
 
-bool isHeaderLine(std::string_view firstLine) { return firstLine.substr(0, 9) == "Xylotrace"; }
+bool isHeaderLine(std::string_view firstLine) {
+  return firstLine.substr(0, 9) == "Xylotrace";
+}
 
 HeaderInfo parseHeader(std::string_view h, const NumberLocale& locale) {
   HeaderInfo info;

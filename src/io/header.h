@@ -25,9 +25,9 @@ struct HeaderInfo {
   int64_t columns = 0;  // as declared; checked against the 16-bit field by the reader
   int64_t rows = 0;
   bool withLabels = false;
-  bool dots = false;     // missing values are written as "."
-  int32_t blank = 0;     // the blank number, when not dots
-  std::string error;     // one of the texts above; empty when the header was understood
+  bool dots = false;  // missing values are written as "."
+  int32_t blank = 0;  // the blank number, when not dots
+  std::string error;  // one of the texts above; empty when the header was understood
 };
 
 bool isHeaderLine(std::string_view firstLine);

@@ -9,9 +9,13 @@
 
 namespace xylo {
 
-OutputFile::~OutputFile() { discard(); }
+OutputFile::~OutputFile() {
+  discard();
+}
 
-bool isAccessDenied(int e) { return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY || e == EBUSY; }
+bool isAccessDenied(int e) {
+  return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY || e == EBUSY;
+}
 
 bool OutputFile::create(const std::string& target) {
   discard();

@@ -14,7 +14,8 @@ int threadCount(int requested) {
   return cores == 0 ? 1 : int(cores);
 }
 
-void runTasks(int tasks, int threads, const std::function<void(int)>& task, const std::function<void()>& tick) {
+void runTasks(int tasks, int threads, const std::function<void(int)>& task,
+              const std::function<void()>& tick) {
   if (tasks <= 0) return;
   const int workers = std::min(threads, tasks);
   if (workers <= 1) {

@@ -160,8 +160,8 @@ std::optional<Rejection> FileReader::readForeign(ParsedFile& out, std::string_vi
   return std::nullopt;
 }
 
-std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view header, std::size_t afterHeader,
-                                             int64_t lead, bool zeroOut) {
+std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view header,
+                                             std::size_t afterHeader, int64_t lead, bool zeroOut) {
   const HeaderInfo info = parseHeader(header, opt_.locale);
   if (!info.error.empty()) return Rejection{info.error, kAppTitle, Icon::None};
   out.labelsInFile = info.withLabels;
@@ -255,7 +255,8 @@ void FileReader::readSection(ParsedFile& out, int plane, int64_t firstLine, doub
         progress_.processEvents();
       });
   // Rows the file does not hold (it ends before the row count of its header) are missing values.
-  for (int c = 0; c < columns; ++c) std::fill(col[std::size_t(c)] + available, col[std::size_t(c)] + rows, bv);
+  for (int c = 0; c < columns; ++c)
+    std::fill(col[std::size_t(c)] + available, col[std::size_t(c)] + rows, bv);
   progress_.rowCounter(rows);
   planeWritten_[plane - 1] = true;
 }
@@ -274,7 +275,8 @@ std::string modeStatus(const DataSet& ds) {
   return ds.Sloppy ? "Mode: sloppy one-click" : "Mode: one-click baseline";
 }
 
-LabelDialogState freshLabelDialog(const std::vector<std::string>& labels, int columns, const Settings& settings) {
+LabelDialogState freshLabelDialog(const std::vector<std::string>& labels, int columns,
+                                  const Settings& settings) {
   LabelDialogState form;
   form.loaded = true;
   form.rowTexts.assign(labels.begin(), labels.begin() + columns);

@@ -8,7 +8,8 @@
 namespace xylo {
 namespace {
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The general path for one cell starting at p: up to the next delimiter, any number form.
 double slowCell(const char* p, const char* end, char delim, double bv, const char** next) {
@@ -29,7 +30,8 @@ inline double cell(const char* p, const char* end, char delim, double bv, const 
   while (q != end && unsigned(*q - '0') < 10) mantissa = mantissa * 10 + uint64_t(*q++ - '0'), ++digits;
   if (q != end && *q == '.') {
     ++q;
-    while (q != end && unsigned(*q - '0') < 10) mantissa = mantissa * 10 + uint64_t(*q++ - '0'), ++digits, ++fraction;
+    while (q != end && unsigned(*q - '0') < 10)
+      mantissa = mantissa * 10 + uint64_t(*q++ - '0'), ++digits, ++fraction;
   }
   if ((q == end || *q == delim) && digits > 0 && digits <= 15) {
     // Both numbers are held exactly, so the one rounding of the division is the correct one.

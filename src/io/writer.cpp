@@ -33,7 +33,8 @@ void formatRows(const SectionFormat& f, int32_t first, int32_t last, TextBlock& 
   block.used = 0;
   block.firstRow = first;
   for (int32_t r = first; r < last; ++r) {
-    if (block.data.size() < block.used + rowMax) block.data.resize(std::max(block.data.size() * 2, block.used + rowMax));
+    if (block.data.size() < block.used + rowMax)
+      block.data.resize(std::max(block.data.size() * 2, block.used + rowMax));
     char* p = block.data.data() + block.used;
     for (int c = 0; c < columns; ++c) {
       const double v = f.ds.dataArray.column(f.plane, c)[r];
@@ -64,7 +65,9 @@ void locate(const TextBlock& block, std::size_t offset, char delim, int64_t& row
   }
 }
 
-std::string errorText(int e) { return std::strerror(e); }
+std::string errorText(int e) {
+  return std::strerror(e);
+}
 
 class SectionWriter {
 public:
@@ -204,7 +207,8 @@ std::string headerLine(const DataSet& ds, const SaveContents& c, char delim, con
 }
 
 bool writeDataFile(DataSet& ds, const std::string& path, char delim, const SaveContents& c,
-                   const std::string& longDate, const NumberLocale& loc, Messages& messages, Progress& progress) {
+                   const std::string& longDate, const NumberLocale& loc, Messages& messages,
+                   Progress& progress) {
   if (!ds.hasData()) {
     messages.beep();
     return false;

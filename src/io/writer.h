@@ -35,6 +35,7 @@ std::string headerLine(const DataSet& ds, const SaveContents& c, char delim, con
 // previous file at `path` is kept and saveCheck is left as it was. On success saveCheck is set.
 // The status text shows kWritingStatus meanwhile and gets its previous text back afterwards.
 bool writeDataFile(DataSet& ds, const std::string& path, char delim, const SaveContents& c,
-                   const std::string& longDate, const NumberLocale& loc, Messages& messages, Progress& progress);
+                   const std::string& longDate, const NumberLocale& loc, Messages& messages,
+                   Progress& progress);
 
 }  // namespace xylo

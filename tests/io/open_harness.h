@@ -26,10 +26,10 @@ struct OpenHarness {
 // Every field the reader may touch, and every cell.
 inline std::string fingerprint(const DataSet& ds) {
   std::ostringstream s;
-  s << ds.columns << '|' << ds.lines << '|' << ds.blank << '|' << ds.labelsInFile << '|' << ds.labelsAreText << '|'
-    << ds.fileName << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.labelForm.loaded << '|'
-    << ds.undo.valid << '|' << ds.Turbo << '|' << ds.selStart << '|' << ds.selEnd << '|' << ds.curCol << '|'
-    << ds.pickRow << '|' << ds.lullFlags.size() << '|' << ds.sensorCol.size() << '|';
+  s << ds.columns << '|' << ds.lines << '|' << ds.blank << '|' << ds.labelsInFile << '|' << ds.labelsAreText
+    << '|' << ds.fileName << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.labelForm.loaded
+    << '|' << ds.undo.valid << '|' << ds.Turbo << '|' << ds.selStart << '|' << ds.selEnd << '|' << ds.curCol
+    << '|' << ds.pickRow << '|' << ds.lullFlags.size() << '|' << ds.sensorCol.size() << '|';
   for (const auto& l : ds.labels) s << l << ';';
   s << '|';
   if (ds.hasData()) {

@@ -24,9 +24,9 @@ TEST(NumberText, Table) {
       {99999, "99999"},
       {12.5, "12.5"},
       {1.0 / 3, ".333333333333333"},
-      {0.0001, ".0001"},       // the smallest magnitude in plain form
-      {0.00001, "1E-05"},      // below it: exponent form, two exponent digits at least
-      {2e15, "2E+15"},         // 1E15 and above: exponent form
+      {0.0001, ".0001"},   // the smallest magnitude in plain form
+      {0.00001, "1E-05"},  // below it: exponent form, two exponent digits at least
+      {2e15, "2E+15"},     // 1E15 and above: exponent form
       {999999999999999, "999999999999999"},
       {0, "0"},
       {-0.0, "0"},
@@ -35,9 +35,9 @@ TEST(NumberText, Table) {
       {1.5e-7, "1.5E-07"},
       {-1.25e20, "-1.25E+20"},
       {1e100, "1E+100"},
-      {2.0 / 3, ".666666666666667"},        // rounded at the fifteenth digit
-      {0.00009999999999999999, ".0001"},    // rounds up into the plain form
-      {999999999999999.9, "1E+15"},         // rounds up into the exponent form
+      {2.0 / 3, ".666666666666667"},      // rounded at the fifteenth digit
+      {0.00009999999999999999, ".0001"},  // rounds up into the plain form
+      {999999999999999.9, "1E+15"},       // rounds up into the exponent form
       {123456.789, "123456.789"},
       {1e-300, "1E-300"},
       {123456789012345.5, "123456789012346"},  // exact halves at the fifteenth digit go to even
@@ -67,9 +67,15 @@ TEST(NumberText, AgreesWithTheReferenceOverManyMagnitudes) {
   for (int i = 0; i < 200000; ++i) {
     double v;
     switch (i % 4) {
-      case 0: v = mantissa(rng) * std::pow(10.0, exponent(rng)); break;
-      case 1: v = std::round(mantissa(rng) * 1e5) / 1000; break;  // logger-like decimals
-      case 2: v = std::floor(mantissa(rng) * std::pow(10.0, exponent(rng))); break;
+      case 0:
+        v = mantissa(rng) * std::pow(10.0, exponent(rng));
+        break;
+      case 1:
+        v = std::round(mantissa(rng) * 1e5) / 1000;
+        break;  // logger-like decimals
+      case 2:
+        v = std::floor(mantissa(rng) * std::pow(10.0, exponent(rng)));
+        break;
       default: {
         const uint64_t b = bits(rng);
         std::memcpy(&v, &b, sizeof v);

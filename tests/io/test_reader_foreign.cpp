@@ -135,8 +135,10 @@ TEST(ReadForeign, LineEndingsCrLfLfAndLoneCrReadAlike) {
       ASSERT_TRUE(h.open(ds, dir.write("endings.csv", text)).ok);
       EXPECT_EQ(ds.lines, 4);
       EXPECT_THAT(columnOf(ds, 1, 1), ElementsAre(0.5, 0, 1.25, 2));
-      if (first) reference = std::move(ds);
-      else EXPECT_EQ(fingerprint(ds), fingerprint(reference));
+      if (first)
+        reference = std::move(ds);
+      else
+        EXPECT_EQ(fingerprint(ds), fingerprint(reference));
       first = false;
     }
   }
@@ -189,7 +191,8 @@ TEST(ReadForeign, FirstNonEmptyLineWithinTenThousandLines) {
     ASSERT_TRUE(h.open(ds, dir.write("late.csv", std::string(9999, '\n') + "A,B\n1,2\n")).ok);
     EXPECT_EQ(ds.lines, 1);
   }
-  for (const std::string& text : {std::string(10000, '\n') + "A,B\n1,2\n", std::string(), std::string("\r\n\r")}) {
+  for (const std::string& text :
+       {std::string(10000, '\n') + "A,B\n1,2\n", std::string(), std::string("\r\n\r")}) {
     OpenHarness h;
     DataSet ds;
     EXPECT_FALSE(h.open(ds, dir.write("corrupt.csv", text)).ok);
@@ -211,8 +214,7 @@ TEST(ReadForeign, FilesWithNothingToReadLeaveThePreviousDataSet) {
   } cases[] = {
       {"labels_line_only", "Time,VPD,S1\r\n", ',', "This file holds no data rows!"},
       {"blanks_only", "   \n1 2\n", ' ', "This file holds no data columns!"},
-      {"too_many_columns", std::string(40000, ',') + "\n1\n", ',',
-       "This file has more than 32767 columns!"},
+      {"too_many_columns", std::string(40000, ',') + "\n1\n", ',', "This file has more than 32767 columns!"},
   };
   const std::string goodPath = dir.write("good.csv", "A,B\n1,2\n3,4\n");
   for (const Case& c : cases) {
@@ -254,7 +256,8 @@ TEST(ReadForeign, ReadsFromFilesThatCannotBeMapped) {
 TEST(ReadForeign, OpenResetsWhatBelongedToThePreviousTable) {
   TempDir dir;
   OpenHarness h;
-  h.settings.values = {{"VPD", "4"}, {"PAR", "5"}, {"VPDlimit", "0.2"}, {"PARlimit", "0.3"}, {"lullTime", "7"}};
+  h.settings.values = {
+      {"VPD", "4"}, {"PAR", "5"}, {"VPDlimit", "0.2"}, {"PARlimit", "0.3"}, {"lullTime", "7"}};
   DataSet ds;
   ASSERT_TRUE(h.open(ds, dir.write("a.csv", "A,B,C\n1,2,3\n4,5,6\n7,8,9\n")).ok);
   ds.labelForm.checks[0] = 1;
@@ -325,11 +328,11 @@ TEST(ReadLabels, SplitsSetsColumnsOnlyWhenZeroAndMarksText) {
     int32_t text;
   } cases[] = {
       {"Time,VPD,S1", ',', {"Time", "VPD", "S1", ""}, 1},
-      {"a,b,", ',', {"a", "b", ""}, 1},           // a final delimiter gives no empty label
+      {"a,b,", ',', {"a", "b", ""}, 1},  // a final delimiter gives no empty label
       {"a,,b", ',', {"a", "", "b", ""}, 1},
       {",", ',', {"", ""}, 0},
       {"", ',', {"", ""}, 0},
-      {"  1  2 ", ' ', {"1", "2", ""}, 0},          // runs and leading blanks separate like one
+      {"  1  2 ", ' ', {"1", "2", ""}, 0},  // runs and leading blanks separate like one
       {"\tx\t\ty", '\t', {"x", "y", ""}, 1},
       {"1,2.5,-3E2", ',', {"1", "2.5", "-3E2", ""}, 0},
   };

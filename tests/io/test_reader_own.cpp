@@ -13,10 +13,11 @@ using ::testing::ElementsAre;
 
 const char* const kDate = "Monday, December 13, 2010";
 
-std::string header(const std::string& contents, int columns, int rows, bool labels, const std::string& blank) {
-  return std::string("Xylotrace output: ") + kDate + "," + contents + "," + std::to_string(columns) + " columns," +
-         std::to_string(rows) + " rows each," + (labels ? "with labels" : "without labels") + ",blank='" + blank +
-         "'\r\n";
+std::string header(const std::string& contents, int columns, int rows, bool labels,
+                   const std::string& blank) {
+  return std::string("Xylotrace output: ") + kDate + "," + contents + "," + std::to_string(columns) +
+         " columns," + std::to_string(rows) + " rows each," + (labels ? "with labels" : "without labels") +
+         ",blank='" + blank + "'\r\n";
 }
 
 // Two columns, two rows per section; section k holds k1, k2 / k3, k4 (k = plane number).
@@ -31,7 +32,9 @@ struct ContentCase {
   // Expected first cell of each plane: read values are 11, 21, 31; 99999 = filled blank.
   double first[3];
 };
-void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.word; }
+void PrintTo(const ContentCase& c, std::ostream* os) {
+  *os << c.word;
+}
 
 class HeaderContents : public ::testing::TestWithParam<std::tuple<ContentCase, bool>> {};
 
@@ -86,7 +89,8 @@ TEST(ReadOwn, ConvertedPlaneIsFilledWithZeroUnderZeroOut) {
   OpenHarness h;
   DataSet ds;
   ds.zeroOut = true;
-  ASSERT_TRUE(h.open(ds, dir.write("u.csv", header("unconverted", 2, 2, false, "99999") + section(1, false))).ok);
+  ASSERT_TRUE(
+      h.open(ds, dir.write("u.csv", header("unconverted", 2, 2, false, "99999") + section(1, false))).ok);
   EXPECT_THAT(rowOf(ds, 3, 0), ElementsAre(0, 0));
   EXPECT_THAT(rowOf(ds, 2, 0), ElementsAre(99999, 99999));
 }
@@ -95,11 +99,12 @@ TEST(ReadOwn, StatusTextsNameEachSection) {
   TempDir dir;
   OpenHarness h;
   DataSet ds;
-  const std::string text = header("unconverted-baseline-converted", 2, 2, false, "99999") + section(1, false) +
-                           "\r\n" + section(2, false) + "\r\n" + section(3, false);
+  const std::string text = header("unconverted-baseline-converted", 2, 2, false, "99999") +
+                           section(1, false) + "\r\n" + section(2, false) + "\r\n" + section(3, false);
   ASSERT_TRUE(h.open(ds, dir.write("all.csv", text)).ok);
-  EXPECT_THAT(h.progress.statuses, ElementsAre("Setting up memory", "reading unconverted data", "reading baseline data",
-                                               "reading converted data", "Mode: select data"));
+  EXPECT_THAT(h.progress.statuses,
+              ElementsAre("Setting up memory", "reading unconverted data", "reading baseline data",
+                          "reading converted data", "Mode: select data"));
 }
 
 TEST(ReadOwn, WithoutLabelsCountsTheDelimitersOfTheFirstRow) {
@@ -121,14 +126,16 @@ TEST(ReadOwn, LabelsLineLongerOrShorterThanTheColumns) {
     // "a,b,," gives three labels (the last empty) for two columns: the surplus is dropped.
     OpenHarness h;
     DataSet ds;
-    ASSERT_TRUE(h.open(ds, dir.write("long.csv", header("converted", 2, 1, true, "99999") + "a,b,,\r\n1,2,\r\n")).ok);
+    ASSERT_TRUE(
+        h.open(ds, dir.write("long.csv", header("converted", 2, 1, true, "99999") + "a,b,,\r\n1,2,\r\n")).ok);
     EXPECT_EQ(ds.columns, 2);
     EXPECT_THAT(ds.labels, ElementsAre("a", "b", ""));
   }
   {
     OpenHarness h;
     DataSet ds;
-    ASSERT_TRUE(h.open(ds, dir.write("short.csv", header("converted", 3, 1, true, "99999") + "a,\r\n1,2,3,\r\n")).ok);
+    ASSERT_TRUE(
+        h.open(ds, dir.write("short.csv", header("converted", 3, 1, true, "99999") + "a,\r\n1,2,3,\r\n")).ok);
     EXPECT_EQ(ds.columns, 3);
     EXPECT_THAT(ds.labels, ElementsAre("a", "2", "3", ""));  // unnamed columns go by number
   }
@@ -140,13 +147,10 @@ TEST(ReadOwn, BlankNumberForms) {
     NumberLocale locale;
     int32_t expected;
   } cases[] = {
-      {"-9999", NumberLocale::english(), -9999},
-      {"99,999", NumberLocale::english(), 99999},
-      {"99.999", NumberLocale::german(), 99999},
-      {"-1,234,567", NumberLocale::english(), -1234567},
+      {"-9999", NumberLocale::english(), -9999}, {"99,999", NumberLocale::english(), 99999},
+      {"99.999", NumberLocale::german(), 99999}, {"-1,234,567", NumberLocale::english(), -1234567},
       {"12.5", NumberLocale::english(), 12},  // a fraction rounds, halves to even
-      {"13.5", NumberLocale::english(), 14},
-      {"99999", NumberLocale::c(), 99999},
+      {"13.5", NumberLocale::english(), 14},     {"99999", NumberLocale::c(), 99999},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -154,7 +158,8 @@ TEST(ReadOwn, BlankNumberForms) {
     OpenHarness h;
     h.options.locale = c.locale;
     DataSet ds;
-    ASSERT_TRUE(h.open(ds, dir.write("b.csv", header("converted", 2, 2, false, c.blank) + section(3, false))).ok);
+    ASSERT_TRUE(
+        h.open(ds, dir.write("b.csv", header("converted", 2, 2, false, c.blank) + section(3, false))).ok);
     EXPECT_EQ(ds.blank, c.expected);
   }
 }
@@ -193,7 +198,8 @@ TEST(ReadOwn, FileEndingEarly) {
     // Rows past the end of the file are missing values; no message.
     OpenHarness h;
     DataSet ds;
-    ASSERT_TRUE(h.open(ds, dir.write("short.csv", header("converted", 2, 4, false, "99999") + "1,2,\r\n")).ok);
+    ASSERT_TRUE(
+        h.open(ds, dir.write("short.csv", header("converted", 2, 4, false, "99999") + "1,2,\r\n")).ok);
     EXPECT_TRUE(h.messages.calls.empty());
     EXPECT_THAT(columnOf(ds, 3, 0), ElementsAre(1, 99999, 99999, 99999));
   }
@@ -216,8 +222,8 @@ TEST(ReadOwn, LeadingEmptyLinesBeforeTheHeader) {
   TempDir dir;
   OpenHarness h;
   DataSet ds;
-  const std::string text = "\r\n\r\n" + header("unconverted-converted", 2, 2, true, "99999") + section(1, true) +
-                           "\r\n" + section(3, true);
+  const std::string text = "\r\n\r\n" + header("unconverted-converted", 2, 2, true, "99999") +
+                           section(1, true) + "\r\n" + section(3, true);
   ASSERT_TRUE(h.open(ds, dir.write("lead.csv", text)).ok);
   EXPECT_THAT(rowOf(ds, 1, 1), ElementsAre(13, 14));
   EXPECT_THAT(rowOf(ds, 3, 1), ElementsAre(33, 34));
@@ -246,7 +252,9 @@ struct RejectCase {
   std::string title = "Xylotrace";
 };
 
-void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RejectCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HeaderRejected : public ::testing::TestWithParam<RejectCase> {};
 
@@ -277,21 +285,28 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"only_the_first_word", "Xylotrace", "no U-B-C info in the header!"},
         RejectCase{"no_content_word", kH + "2 columns,2 rows each,without labels,blank='1'",
                    "no U-B-C info in the header!"},
-        RejectCase{"no_columns", kH + "converted,2 rows each,without labels,blank='1'", "No column number in header!"},
-        RejectCase{"column_count_not_a_number", kH + "converted,two columns,2 rows each,without labels,blank='1'",
+        RejectCase{"no_columns", kH + "converted,2 rows each,without labels,blank='1'",
                    "No column number in header!"},
-        RejectCase{"no_rows", kH + "converted,2 columns,without labels,blank='1'", "No row number in the header!"},
+        RejectCase{"column_count_not_a_number",
+                   kH + "converted,two columns,2 rows each,without labels,blank='1'",
+                   "No column number in header!"},
+        RejectCase{"no_rows", kH + "converted,2 columns,without labels,blank='1'",
+                   "No row number in the header!"},
         RejectCase{"rows_before_columns", kH + "converted,2 rows each,2 columns,without labels,blank='1'",
                    "No column number in header!"},
-        RejectCase{"no_labels_word", kH + "converted,2 columns,2 rows each,blank='1'", "No labels info in the header!"},
-        RejectCase{"no_blank", kH + "converted,2 columns,2 rows each,without labels", "No blank character info in header!"},
+        RejectCase{"no_labels_word", kH + "converted,2 columns,2 rows each,blank='1'",
+                   "No labels info in the header!"},
+        RejectCase{"no_blank", kH + "converted,2 columns,2 rows each,without labels",
+                   "No blank character info in header!"},
         RejectCase{"blank_not_a_number", kH + "converted,2 columns,2 rows each,without labels,blank='x'",
                    "No blank character info in header!"},
-        RejectCase{"blank_beyond_32_bits", kH + "converted,2 columns,2 rows each,without labels,blank='9999999999'",
+        RejectCase{"blank_beyond_32_bits",
+                   kH + "converted,2 columns,2 rows each,without labels,blank='9999999999'",
                    "No blank character info in header!"},
         RejectCase{"lost_last_quote", kH + "converted,2 columns,2 rows each,without labels,blank='99999",
                    "Lost that last quote somewhere!"},
-        RejectCase{"absurd_row_count", kH + "converted,2 columns,999999999999 rows each,with labels,blank='1'",
+        RejectCase{"absurd_row_count",
+                   kH + "converted,2 columns,999999999999 rows each,with labels,blank='1'",
                    "Not enough memory for 999999999999 rows of 2 columns!", "Error reading file:"},
         RejectCase{"more_than_memory", kH + "converted,30000 columns,2000000 rows each,with labels,blank='1'",
                    "Not enough memory for 2000000 rows of 30000 columns!", "Error reading file:"},

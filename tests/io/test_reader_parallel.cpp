@@ -20,9 +20,13 @@ std::string raggedFile(int rows) {
     for (int c = 0; c < cells; ++c) {
       if (c) text += ',';
       switch (rng() % 6) {
-        case 0: break;  // blank
-        case 1: text += "x"; break;
-        default: text += std::to_string(int(rng() % 2000) - 1000) + "." + std::to_string(rng() % 1000);
+        case 0:
+          break;  // blank
+        case 1:
+          text += "x";
+          break;
+        default:
+          text += std::to_string(int(rng() % 2000) - 1000) + "." + std::to_string(rng() % 1000);
       }
     }
     text += endings[rng() % 3];
@@ -33,10 +37,12 @@ std::string raggedFile(int rows) {
 TEST(ReadParallel, SameTableAsOneThread) {
   TempDir dir;
   const std::string foreign = dir.write("ragged.csv", raggedFile(30000));
-  std::string own = "Xylotrace output: today,unconverted-baseline-converted,3 columns,20000 rows each,"
-                    "without labels,blank='-5'\r\n";
+  std::string own =
+      "Xylotrace output: today,unconverted-baseline-converted,3 columns,20000 rows each,"
+      "without labels,blank='-5'\r\n";
   for (int p = 0; p < 3; ++p) {
-    for (int r = 0; r < 20000; ++r) own += std::to_string(r * 3 + p) + ",-5," + std::to_string(r % 7) + ".5,\r\n";
+    for (int r = 0; r < 20000; ++r)
+      own += std::to_string(r * 3 + p) + ",-5," + std::to_string(r % 7) + ".5,\r\n";
     if (p < 2) own += "\r\n";
   }
   const std::string ownPath = dir.write("own.csv", own);

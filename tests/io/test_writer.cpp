@@ -57,14 +57,16 @@ TEST(Writer, TheCommaExampleFile) {
   SaveContents c;
   c.in = true;
   ASSERT_TRUE(save.run(ds, dir.file("example.csv"), ',', c));
-  EXPECT_EQ(readAll(dir.file("example.csv")),
-            "Xylotrace output: Monday, December 13, 2010,unconverted-converted,2 columns,2 rows each,with labels,"
-            "blank='.'\r\n"
-            "DOY,Probe 1,\r\n152,.512,\r\n152,.,\r\n\r\n"
-            "DOY,Probe 1,\r\n152,1.25,\r\n152,.,\r\n");
+  EXPECT_EQ(
+      readAll(dir.file("example.csv")),
+      "Xylotrace output: Monday, December 13, 2010,unconverted-converted,2 columns,2 rows each,with labels,"
+      "blank='.'\r\n"
+      "DOY,Probe 1,\r\n152,.512,\r\n152,.,\r\n\r\n"
+      "DOY,Probe 1,\r\n152,1.25,\r\n152,.,\r\n");
   EXPECT_TRUE(save.messages.calls.empty());
   EXPECT_TRUE(ds.saveCheck);
-  EXPECT_THAT(save.progress.statuses, ElementsAre("Mode: select data", "Status: writing file", "Mode: select data"));
+  EXPECT_THAT(save.progress.statuses,
+              ElementsAre("Mode: select data", "Status: writing file", "Mode: select data"));
   // The parameter column was copied into planes 2 and 3, and stays so in memory.
   EXPECT_THAT(columnOf(ds, 2, 0), ElementsAre(152, 152));
   EXPECT_THAT(columnOf(ds, 3, 0), ElementsAre(152, 152));
@@ -84,10 +86,10 @@ TEST(Writer, SpaceAndTabLinesEndWithTheDelimiterAndSectionsWithSeparators) {
     c.dots = false;
     ASSERT_TRUE(save.run(ds, dir.file("planes12.asc"), d, c));
     EXPECT_EQ(readAll(dir.file("planes12.asc")),
-              "Xylotrace output: " + kDate + D + "unconverted-baseline" + D + "2 columns" + D + "2 rows each" + D +
-                  "without labels" + D + "blank='99,999'\r\n" +  //
-                  "152" + D + ".512" + D + "\r\n152" + D + "99999" + D + "\r\n\r\n" +
-                  "152" + D + ".75" + D + "\r\n152" + D + "99999" + D + "\r\n\r\n");  // ends with the empty line
+              "Xylotrace output: " + kDate + D + "unconverted-baseline" + D + "2 columns" + D +
+                  "2 rows each" + D + "without labels" + D + "blank='99,999'\r\n" +  //
+                  "152" + D + ".512" + D + "\r\n152" + D + "99999" + D + "\r\n\r\n" + "152" + D + ".75" + D +
+                  "\r\n152" + D + "99999" + D + "\r\n\r\n");  // ends with the empty line
   }
 }
 
@@ -118,8 +120,10 @@ TEST(Writer, HeaderLineBlankNumberInTheLocaleForm) {
     NumberLocale loc;
     const char* text;
   } cases[] = {
-      {99999, NumberLocale::english(), "blank='99,999'"}, {99999, NumberLocale::german(), "blank='99.999'"},
-      {99999, NumberLocale::c(), "blank='99999'"},        {-1, NumberLocale::english(), "blank='-1'"},
+      {99999, NumberLocale::english(), "blank='99,999'"},
+      {99999, NumberLocale::german(), "blank='99.999'"},
+      {99999, NumberLocale::c(), "blank='99999'"},
+      {-1, NumberLocale::english(), "blank='-1'"},
       {-1234567, NumberLocale::english(), "blank='-1,234,567'"},
   };
   for (const Case& k : cases) {
@@ -218,10 +222,11 @@ DataSet mixedTable(int columns, int32_t rows) {
   ds.lines = rows;
   ds.dataArray.allocate(columns, rows);
   ds.labels.clear();
-  for (int c = 0; c < columns; ++c) ds.labels.push_back(c == 1 ? std::string("S\xb5 1", 4) : "L" + std::to_string(c));
+  for (int c = 0; c < columns; ++c)
+    ds.labels.push_back(c == 1 ? std::string("S\xb5 1", 4) : "L" + std::to_string(c));
   ds.labels.emplace_back();
   // numerator / power of ten: the nearest double to a decimal that 15 digits hold exactly
-  const double forms[][2] = {{512, 1e3}, {-25, 1e2}, {12, 1}, {1, 1e5},   {2e15, 1},
+  const double forms[][2] = {{512, 1e3}, {-25, 1e2},   {12, 1},  {1, 1e5},        {2e15, 1},
                              {99999, 1}, {-7125, 1e3}, {1, 1e4}, {123456789, 1e3}};
   for (int p = 1; p <= 3; ++p)
     for (int c = 0; c < columns; ++c)
