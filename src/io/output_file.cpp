@@ -36,7 +36,9 @@ bool OutputFile::create(const std::string& target) {
   const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_ = folder + "." + name + ".xylotrace-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    // Beside the target, hidden; a very long name is left out so the temporary name stays legal.
+    temp_ = folder + "." + (name.size() > 200 ? std::string("save") : name) + ".xylotrace-" +
+            std::to_string(::getpid()) + "-" + std::to_string(attempt);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) break;
     if (errno != EEXIST) break;

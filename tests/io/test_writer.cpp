@@ -326,6 +326,16 @@ TEST(Writer, ReplacesTheOldFileKeepingItsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+TEST(Writer, LongestFileNameStillSaves) {
+  TempDir dir;
+  const std::string path = dir.file(std::string(251, 'n') + ".csv");  // 255 bytes, the most a name may have
+  DataSet ds = twoByTwo();
+  Save save;
+  EXPECT_TRUE(save.run(ds, path, ',', SaveContents{}));
+  EXPECT_TRUE(save.messages.calls.empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(Writer, FailuresToCreateKeepTheOldStateAndSaveCheck) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("folder.csv"));
