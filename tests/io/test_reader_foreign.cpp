@@ -358,3 +358,22 @@ TEST(OpenFilter, DelimiterByFileType) {
 
 }  // namespace
 }  // namespace xylo::testing
+
+namespace xylo::testing {
+namespace {
+
+TEST(ReadForeign, RealLoggerFileWithNaCellsAndTextTimestamps) {
+  OpenHarness h;
+  DataSet ds;
+  ASSERT_TRUE(h.open(ds, XYLOTRACE_FIXTURES "/logger_na_cells_and_text_timestamps.csv").ok);
+  EXPECT_EQ(ds.columns, 7);
+  EXPECT_EQ(ds.lines, 8);
+  EXPECT_THAT(ds.labels,
+              ElementsAre("timestamp_solar", "year", "doy", "hhmm", "dV_mV", "VPD_kPa", "SR_Wm2", ""));
+  EXPECT_THAT(columnOf(ds, 1, 0), ElementsAre(99999, 99999, 99999, 99999, 99999, 99999, 99999, 99999));
+  EXPECT_THAT(columnOf(ds, 1, 4), ElementsAre(0.772, 0.77, 0.767, 0.767, 99999, 99999, 99999, 99999));
+  EXPECT_THAT(rowOf(ds, 1, 7), ElementsAre(99999, 2014, 169, 1515, 99999, 0.650611, 194.4));
+}
+
+}  // namespace
+}  // namespace xylo::testing
