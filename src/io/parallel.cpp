@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,15 +30,25 @@ void runTasks(int tasks, int threads, const std::function<void(int)>& task,
   std::atomic<int> next{0};
   std::mutex m;
   std::condition_variable done;
-  int running = workers;
+  int running = 0;
   std::vector<std::thread> pool;
   pool.reserve(std::size_t(workers));
   for (int w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      for (int t = next++; t < tasks; t = next++) task(t);
-      std::lock_guard<std::mutex> lock(m);
-      if (--running == 0) done.notify_one();
-    });
+    std::lock_guard<std::mutex> lock(m);
+    try {
+      pool.emplace_back([&] {
+        for (int t = next++; t < tasks; t = next++) task(t);
+        std::lock_guard<std::mutex> lock(m);
+        if (--running == 0) done.notify_one();
+      });
+      ++running;
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: the ones started share the work
+    }
+  }
+  if (pool.empty()) {  // not even one: everything on the calling thread
+    for (int t = next++; t < tasks; t = next++) task(t);
+    return;
   }
   {
     std::unique_lock<std::mutex> lock(m);

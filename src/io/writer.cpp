@@ -1,7 +1,11 @@
 #include "io/writer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -121,6 +125,7 @@ bool SectionWriter::write(const DataSet& ds, int plane, char delim, bool dots, b
                                      std::vector<TextBlock>(std::size_t(perBatch))};
   int batchBlocks[2] = {0, 0};
   bool failed = false;
+  std::atomic<bool> outOfMemory{false};
   std::size_t failedBlock = 0, failedOffset = 0;
   std::thread writer;
   auto writeBatch = [&](int which) {
@@ -142,16 +147,29 @@ bool SectionWriter::write(const DataSet& ds, int plane, char delim, bool dots, b
     runTasks(count, threads, [&](int i) {
       const int64_t block = first + i;
       const int32_t r0 = int32_t(block * blockRows);
-      formatRows(format, r0, int32_t(std::min<int64_t>(rows, r0 + int64_t(blockRows))),
-                 batch[which][std::size_t(i)]);
+      try {
+        formatRows(format, r0, int32_t(std::min<int64_t>(rows, r0 + int64_t(blockRows))),
+                   batch[which][std::size_t(i)]);
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+      }
     });
     batchBlocks[which] = count;
     if (writer.joinable()) writer.join();
+    if (outOfMemory) {
+      messages_.ask(std::to_string(ENOMEM) + errorText(ENOMEM), kSavefileErrorTitle, Buttons::OK,
+                    Icon::Critical);
+      return false;
+    }
     if (failed) {
       failedBatch = 1 - which;
       break;
     }
-    writer = std::thread(writeBatch, which);
+    try {
+      writer = std::thread(writeBatch, which);
+    } catch (const std::system_error&) {
+      writeBatch(which);  // no thread to be had: write it here
+    }
     failedBatch = which;
     which = 1 - which;
     if (pacer_.due()) progress_.processEvents();
