@@ -24,8 +24,6 @@ EvalState evalStateOf(const DataSet& ds, EngineContext& ctx) {
   return state;
 }
 
-// ---- recalculation ----
-//
 // Rows are converted in column order, then row order, and the messages must come in that order.
 // Rows are cut into units; a wave of units is evaluated in parallel in a trial mode that stops a
 // unit at the first row that would show a message. The units of a wave are then accepted in
@@ -49,6 +47,7 @@ public:
   void run(const std::vector<int>& cols, std::size_t slots) {
     std::vector<Unit> units;
     for (const int col : cols) {
+      if (!ds_.dataArray.contains(col, 0)) continue;
       const int64_t lines = ds_.dataArray.lines();
       for (int64_t begin = 0; begin < lines; begin += unitRows_) {
         units.push_back({col, int32_t(begin), int32_t(std::min(lines, begin + unitRows_))});
