@@ -27,7 +27,7 @@ cat "$work/logger.csv" >/dev/null  # in the page cache for everybody
 
 echo "--- xylotrace (bench_io)"
 "$build/bench/bench_io" --benchmark_filter='BM_OpenForeign|BM_SaveThreePlanes/1000000' \
-  --benchmark_min_time=2 2>/dev/null | grep -E '^BM_'
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^BM_.*_median '
 echo "--- data.table"
 Rscript bench/peers/fread_fwrite.R "$work/logger.csv" "$work"
 echo "--- pandas"
