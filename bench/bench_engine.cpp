@@ -19,6 +19,7 @@
 #include "engine/conversion.h"
 #include "engine/detection.h"
 #include "engine/equation.h"
+#include "engine/equation_tree.h"
 #include "generator.h"
 
 namespace xylo {
@@ -99,6 +100,21 @@ void BM_EquationTreeOneThread(benchmark::State& state) {
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EquationTreeOneThread)->Unit(benchmark::kMillisecond);
+
+// One thread, the recalculation's trial over blocks of rows of one column.
+void BM_EquationBlocksOneThread(benchmark::State& state) {
+  DataSet& ds = recalcData();
+  const CompiledEquation eq(kDefaultEquation);
+  std::vector<double> out(kRows);
+  const double* x = ds.dataArray.column(kUnconverted, kFirstProbe);
+  const double* b = ds.dataArray.column(kBaseline, kFirstProbe);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(evalTrialRows(eq.impl(), x, b, 0, kRows, ds.blank, true, out.data()));
+  }
+  state.counters["per_cell"] = benchmark::Counter(double(kRows) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EquationBlocksOneThread)->Unit(benchmark::kMillisecond);
 
 void BM_Detection(benchmark::State& state) {
   DataSet& ds = detectedData();

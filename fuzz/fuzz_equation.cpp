@@ -1,7 +1,8 @@
 // Random equation texts, readings, baselines and "Baseline is high" into the normaliser and both
 // evaluators. Neither may crash or hang, the normaliser keeps only characters of the language,
 // and the parsed tree agrees with the text procedure: the same value (bit for bit, or both NaN),
-// the same messages in the same order, the same stop after Cancel.
+// the same messages in the same order, the same stop after Cancel; and the recalculation's trial
+// over blocks of rows agrees with the row-by-row trial.
 //
 // Input: 8 bytes X, 8 bytes B, 1 byte of flags (bit 0 "Baseline is high", bits 1-7 the answers
 // to up to seven messages, 1 = Cancel), then the equation text.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/equation.h"
+#include "engine/equation_tree.h"
 
 namespace {
 
@@ -60,6 +62,32 @@ void check(const std::string& equation, double x, double b, bool highBox, unsign
   if (!sameValue || text.stopped != tree.stopped || text.messages != tree.messages) std::abort();
 }
 
+// The recalculation's trial over a block of rows against the row-by-row trial.
+void checkBlock(const std::string& equation, double x, double b, bool highBox) {
+  const double rowsX[] = {x, 99999, b, x, 0, -x, x * 0.5, b};
+  const double rowsB[] = {b, b, b, 99999, b, b, b, x};
+  constexpr int32_t n = 8;
+  const xylo::CompiledEquation compiled(equation);
+  double blockOut[n], rowOut[n];
+  for (int i = 0; i < n; ++i) blockOut[i] = rowOut[i] = -7;
+  const int32_t blockStop =
+      xylo::evalTrialRows(compiled.impl(), rowsX, rowsB, 0, n, 99999, highBox, blockOut);
+  int32_t rowStop = -1;
+  for (int32_t r = 0; r < n && rowStop < 0; ++r) {
+    if (rowsB[r] == 99999) continue;
+    if (xylo::evalTrial(compiled.impl(), rowsX[r], rowsB[r], 99999, highBox, rowOut[r]) ==
+        xylo::TrialResult::NeedsMessage) {
+      rowStop = r;
+    }
+  }
+  if (blockStop != rowStop) std::abort();
+  for (int r = 0; r < n; ++r) {
+    const bool same = std::bit_cast<uint64_t>(blockOut[r]) == std::bit_cast<uint64_t>(rowOut[r]) ||
+                      (std::isnan(blockOut[r]) && std::isnan(rowOut[r]));
+    if (!same) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -80,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The blank number as a reading, and a reading on its baseline.
   check(equation, 99999, b, highBox, answers);
   check(equation, b, b, !highBox, answers);
+  checkBlock(equation, x, b, highBox);
   return 0;
 }

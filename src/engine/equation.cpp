@@ -395,6 +395,69 @@ struct TreeRun {
   }
 };
 
+// Rows evaluated together by evalTrialRows, and the deepest program it takes on that way.
+constexpr int kBlockRows = 128;
+constexpr int kMaxBlockStack = 8;
+
+int programHeight(const std::vector<PostfixStep>& program) {
+  int top = 0;
+  int height = 0;
+  for (const PostfixStep& step : program) {
+    const bool leaf = step.kind == EquationNode::Number || step.kind == EquationNode::VarX ||
+                      step.kind == EquationNode::VarB;
+    top += leaf ? 1 : -1;
+    height = std::max(height, top);
+  }
+  return height;
+}
+
+// The program over rows 0..n-1 at once. failed[i] is set where a step fails; those rows' values
+// are meaningless.
+void runProgramBlock(const std::vector<PostfixStep>& program, const double* x, const double* b, int n,
+                     double (&stack)[kMaxBlockStack][kBlockRows], bool* failed) {
+  int top = 0;
+  for (const PostfixStep& step : program) {
+    switch (step.kind) {
+      case EquationNode::Number:
+        std::fill_n(stack[top++], n, step.value);
+        continue;
+      case EquationNode::VarX:
+        std::copy_n(x, n, stack[top++]);
+        continue;
+      case EquationNode::VarB:
+        std::copy_n(b, n, stack[top++]);
+        continue;
+      default:
+        break;
+    }
+    const double* r = stack[--top];
+    double* l = stack[top - 1];
+    switch (step.kind) {
+      case EquationNode::Add:
+        for (int i = 0; i < n; ++i) l[i] = l[i] + r[i];
+        break;
+      case EquationNode::Sub:
+        for (int i = 0; i < n; ++i) l[i] = l[i] - r[i];
+        break;
+      case EquationNode::Mul:
+        for (int i = 0; i < n; ++i) l[i] = l[i] * r[i];
+        break;
+      case EquationNode::Div:
+        for (int i = 0; i < n; ++i) {
+          failed[i] |= r[i] == 0;
+          l[i] = l[i] / r[i];
+        }
+        break;
+      default:  // Pow
+        for (int i = 0; i < n; ++i) {
+          failed[i] |= powerFails(l[i], r[i]);
+          l[i] = std::pow(l[i], r[i]);
+        }
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 double leafNumber(std::string_view text) {
@@ -499,6 +562,42 @@ TrialResult evalTrial(const CompiledEquation::Impl& eq, double source, double ba
   if (run.needsMessage) return TrialResult::NeedsMessage;
   out = run.tooDeep ? double(blank) : value;
   return TrialResult::Value;
+}
+
+int32_t evalTrialRows(const CompiledEquation::Impl& eq, const double* x, const double* b, int32_t begin,
+                      int32_t end, int32_t blank, bool highBox, double* out) {
+  const double blankValue = double(blank);
+  if (eq.program.empty() || programHeight(eq.program) > kMaxBlockStack) {
+    for (int32_t r = begin; r < end; ++r) {
+      if (b[r] == blankValue) continue;
+      if (evalTrial(eq, x[r], b[r], blank, highBox, out[r]) == TrialResult::NeedsMessage) return r;
+    }
+    return -1;
+  }
+  double clamped[kBlockRows];
+  bool failed[kBlockRows];
+  double stack[kMaxBlockStack][kBlockRows];
+  for (int32_t first = begin; first < end; first += kBlockRows) {
+    const int n = int(std::min<int32_t>(kBlockRows, end - first));
+    for (int i = 0; i < n; ++i) {
+      clamped[i] = clampToBase(x[first + i], b[first + i], highBox);
+      failed[i] = false;
+    }
+    runProgramBlock(eq.program, clamped, b + first, n, stack, failed);
+    for (int i = 0; i < n; ++i) {
+      const int32_t r = first + i;
+      if (b[r] == blankValue) continue;
+      if (x[r] == blankValue) {
+        out[r] = blankValue;
+      } else if (failed[i] || clamped[i] == blankValue) {
+        // The walk decides: a message, or the value the repeated per-step checks give.
+        if (evalTrial(eq, x[r], b[r], blank, highBox, out[r]) == TrialResult::NeedsMessage) return r;
+      } else {
+        out[r] = stack[0][i];
+      }
+    }
+  }
+  return -1;
 }
 
 }  // namespace xylo

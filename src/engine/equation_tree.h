@@ -49,6 +49,13 @@ enum class TrialResult { Value, NeedsMessage };
 TrialResult evalTrial(const CompiledEquation::Impl& eq, double source, double base, int32_t blank,
                       bool highBox, double& out);
 
+// The trial over rows begin..end-1 of one column as the recalculation runs it: rows whose
+// baseline is blank are skipped, the others get out[r] as evalTrial would give it, up to the
+// first row that needs a message. Returns that row, or -1. Evaluates blocks of rows step by step
+// where it can, with results bit for bit those of the row-by-row walk.
+int32_t evalTrialRows(const CompiledEquation::Impl& eq, const double* x, const double* b, int32_t begin,
+                      int32_t end, int32_t blank, bool highBox, double* out);
+
 // The leading decimal number of an operand: digits with at most one ".", 0 when there is none.
 double leafNumber(std::string_view text);
 

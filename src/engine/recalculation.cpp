@@ -97,19 +97,9 @@ private:
 
   // Converts the unit's rows until one would show a message; returns that row, or -1.
   int32_t trialRows(const Unit& unit) {
-    const double* x = ds_.dataArray.column(kUnconverted, unit.col);
-    const double* b = ds_.dataArray.column(kBaseline, unit.col);
-    double* out = ds_.dataArray.column(kConverted, unit.col);
-    const double blank = double(state_.blank);
-    const CompiledEquation::Impl& eq = equation_.impl();
-    for (int32_t r = unit.begin; r < unit.end; ++r) {
-      if (b[r] == blank) continue;
-      double value;
-      if (evalTrial(eq, x[r], b[r], state_.blank, state_.highBox, value) == TrialResult::NeedsMessage)
-        return r;
-      out[r] = value;
-    }
-    return -1;
+    return evalTrialRows(equation_.impl(), ds_.dataArray.column(kUnconverted, unit.col),
+                         ds_.dataArray.column(kBaseline, unit.col), unit.begin, unit.end, state_.blank,
+                         state_.highBox, ds_.dataArray.column(kConverted, unit.col));
   }
 
   // Converts rows from..end-1 one by one with the real messages; false once stopped.

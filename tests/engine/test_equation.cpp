@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/equation.h"
+#include "engine/equation_tree.h"
 #include "support/fakes.h"
 
 namespace xylo {
@@ -208,6 +209,41 @@ TEST(CompiledEquation, AgreesWithTheTextProcedureOnGeneratedInputs) {
     ASSERT_TRUE(same) << eq << " X=" << x << " B=" << b;
     ASSERT_EQ(text.messages, tree.messages) << eq;
     ASSERT_EQ(text.stopped, tree.stopped) << eq;
+  }
+}
+
+// The recalculation's trial over blocks of rows against the row-by-row trial.
+TEST(CompiledEquation, TrialOverBlocksMatchesRowByRow) {
+  std::mt19937 rng(99);
+  const std::string alphabet = "XB0123456789.+-*/^()";
+  const double values[] = {0, 1, 2, 0.5, -1, -2.5, 99999, 1.5, 0.75, NAN};
+  const int32_t rows = 300;
+  std::vector<double> x(rows), b(rows);
+  for (int i = 0; i < 3000; ++i) {
+    std::string eq = i == 0 ? std::string("119*((B/X)-1)^1.23") : "";
+    const int length = int(rng() % 16);
+    for (int k = 0; k < length; ++k) eq += alphabet[rng() % alphabet.size()];
+    for (int32_t r = 0; r < rows; ++r) {
+      x[r] = values[rng() % std::size(values)];
+      b[r] = values[rng() % std::size(values)];
+    }
+    const bool high = rng() % 2;
+    const CompiledEquation compiled(eq);
+    std::vector<double> blockOut(rows, -7.0), rowOut(rows, -7.0);
+    const int32_t blockStop =
+        evalTrialRows(compiled.impl(), x.data(), b.data(), 0, rows, 99999, high, blockOut.data());
+    int32_t rowStop = -1;
+    for (int32_t r = 0; r < rows && rowStop < 0; ++r) {
+      if (b[r] == 99999) continue;
+      if (evalTrial(compiled.impl(), x[r], b[r], 99999, high, rowOut[r]) == TrialResult::NeedsMessage)
+        rowStop = r;
+    }
+    ASSERT_EQ(blockStop, rowStop) << eq;
+    for (int32_t r = 0; r < rows; ++r) {
+      const bool same = std::bit_cast<uint64_t>(blockOut[r]) == std::bit_cast<uint64_t>(rowOut[r]) ||
+                        (std::isnan(blockOut[r]) && std::isnan(rowOut[r]));
+      ASSERT_TRUE(same) << eq << " row " << r;
+    }
   }
 }
 
