@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/parallel.h"
 #include "engine/baseline.h"
-#include "engine/parallel.h"
 
 namespace xylo {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "engine/baseline.h"
-#include "engine/parallel.h"
 
 namespace xylo {
 

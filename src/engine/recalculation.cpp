@@ -5,9 +5,9 @@
 #include <new>
 #include <thread>
 
+#include "core/parallel.h"
 #include "engine/equation.h"
 #include "engine/equation_tree.h"
-#include "engine/parallel.h"
 
 namespace xylo {
 

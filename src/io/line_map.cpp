@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/parallel.h"
+#include "core/parallel.h"
 #include "io/row_parser.h"
 
 namespace xylo {

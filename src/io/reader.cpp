@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "core/parallel.h"
 #include "io/cell_text.h"
 #include "io/file_bytes.h"
 #include "io/header.h"
 #include "io/line_map.h"
-#include "io/parallel.h"
 #include "io/row_parser.h"
 
 namespace xylo {

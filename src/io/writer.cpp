@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/parallel.h"
 #include "io/number_text.h"
 #include "io/output_file.h"
-#include "io/parallel.h"
 
 namespace xylo {
 namespace {

@@ -1,8 +1,11 @@
 #pragma once
-// Work split into numbered tasks and run on a few threads, while the calling thread stays free to
-// report progress at a bounded rate.
+// Independent jobs spread over a few threads: the reader's row blocks, the writer's sections, one
+// job per column or per sensor in the engine. Jobs must not touch each other's data; the caller
+// sees all of them finished when the call returns. When no thread can be started, everything runs
+// on the calling thread.
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 namespace xylo {
@@ -15,6 +18,10 @@ int threadCount(int requested);
 // milliseconds until all tasks are done (for progress and event processing).
 void runTasks(int tasks, int threads, const std::function<void(int)>& task,
               const std::function<void()>& tick = {});
+
+// Calls job(i) for i = 0 .. count-1, spread over up to `maxThreads` threads (0 = one per core).
+// The calling thread takes part.
+void parallelFor(std::size_t count, const std::function<void(std::size_t)>& job, unsigned maxThreads = 0);
 
 // True at most once per interval: keeps progress reports and event processing cheap.
 class Pacer {

@@ -1,0 +1,69 @@
+// The thread helper every layer shares: each job runs exactly once whatever the thread count, and
+// the ticks for progress come on the calling thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "core/parallel.h"
+
+namespace xylo {
+namespace {
+
+struct Split {
+  int jobs;
+  int threads;
+};
+
+class EveryJobOnce : public testing::TestWithParam<Split> {};
+
+TEST_P(EveryJobOnce, RunTasks) {
+  const Split s = GetParam();
+  std::vector<std::atomic<int>> runs(std::size_t(std::max(s.jobs, 0)));
+  runTasks(s.jobs, s.threads, [&](int t) { ++runs[std::size_t(t)]; });
+  for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+}
+
+TEST_P(EveryJobOnce, ParallelFor) {
+  const Split s = GetParam();
+  std::vector<std::atomic<int>> runs(std::size_t(std::max(s.jobs, 0)));
+  parallelFor(
+      runs.size(), [&](std::size_t i) { ++runs[i]; }, unsigned(s.threads));
+  for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+}
+
+// No jobs; one thread; more threads than jobs; every core (0); many jobs on a few threads.
+INSTANTIATE_TEST_SUITE_P(Splits, EveryJobOnce,
+                         testing::Values(Split{0, 4}, Split{7, 1}, Split{3, 16}, Split{50, 0},
+                                         Split{1000, 3}));
+
+TEST(RunTasks, OneThreadRunsEverythingOnTheCallingThread) {
+  const auto caller = std::this_thread::get_id();
+  int elsewhere = 0;
+  runTasks(20, 1, [&](int) { elsewhere += std::this_thread::get_id() != caller; });
+  EXPECT_EQ(elsewhere, 0);
+}
+
+TEST(RunTasks, TicksComeOnTheCallingThreadWhileTasksRun) {
+  const auto caller = std::this_thread::get_id();
+  int ticks = 0;
+  bool tickedElsewhere = false;
+  runTasks(
+      4, 2, [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(150)); },
+      [&] {
+        ++ticks;
+        tickedElsewhere |= std::this_thread::get_id() != caller;
+      });
+  EXPECT_GT(ticks, 0);
+  EXPECT_FALSE(tickedElsewhere);
+}
+
+TEST(ThreadCount, ZeroMeansEveryCoreAndAtLeastOne) {
+  EXPECT_EQ(threadCount(5), 5);
+  EXPECT_GE(threadCount(0), 1);
+}
+
+}  // namespace
+}  // namespace xylo
