@@ -78,6 +78,10 @@ void DataSet::setBasePoint(int k, int32_t row, bool on) {
   basePoints[std::size_t(k) * std::size_t(basePointLines) + std::size_t(row)] = on ? 1 : 0;
 }
 
+bool DataSet::selectionFits(int col) const {
+  return dataArray.contains(col, selStart) && dataArray.contains(col, selEnd) && selStart <= selEnd;
+}
+
 bool DataSet::turboStateFits() const {
   if (basePointLines != lines) return false;
   if (basePoints.size() != sensorCol.size() * std::size_t(basePointLines)) return false;

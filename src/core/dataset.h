@@ -176,6 +176,10 @@ public:
   void setBasePoint(int k, int32_t row, bool on);
   // Automatic-mode state fits the table: sensorCol within the columns and basePoints covering every row.
   bool turboStateFits() const;
+  // The selection lies in the table: curCol (or `col`) one of its columns and
+  // 0 <= selStart <= selEnd <= its last row. Every command on the selection checks this first.
+  bool selectionFits() const { return selectionFits(curCol); }
+  bool selectionFits(int col) const;
 };
 
 }  // namespace xylo

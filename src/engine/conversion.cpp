@@ -21,11 +21,6 @@ EvalState evalStateOf(const DataSet& ds, EngineContext& ctx) {
   return state;
 }
 
-bool selectionFits(const DataSet& ds) {
-  return ds.dataArray.contains(ds.curCol, ds.selStart) && ds.dataArray.contains(ds.curCol, ds.selEnd) &&
-         ds.selStart <= ds.selEnd;
-}
-
 void markUnsaved(DataSet& ds, EngineContext& ctx) {
   ds.saveCheck = false;
   ctx.hooks.saveStateChanged();
@@ -34,7 +29,7 @@ void markUnsaved(DataSet& ds, EngineContext& ctx) {
 }  // namespace
 
 bool convertSelection(DataSet& ds, EngineContext& ctx) {
-  if (!selectionFits(ds)) return false;
+  if (!ds.selectionFits()) return false;
   const int col = ds.curCol;
   const double* x = ds.dataArray.column(kUnconverted, col);
   const double blank = double(ds.blank);
@@ -131,7 +126,7 @@ void recalculateAllCommand(DataSet& ds, EngineContext& ctx) {
 }
 
 void recalculateSelectionCommand(DataSet& ds, EngineContext& ctx) {
-  if (!selectionFits(ds) || ds.isParameterColumn(ds.curCol)) {
+  if (!ds.selectionFits() || ds.isParameterColumn(ds.curCol)) {
     ctx.messages.beep();
     return;
   }

@@ -10,11 +10,6 @@ namespace xylo {
 
 namespace {
 
-bool selectionFits(const DataSet& ds) {
-  return ds.dataArray.contains(ds.curCol, ds.selStart) && ds.dataArray.contains(ds.curCol, ds.selEnd) &&
-         ds.selStart <= ds.selEnd;
-}
-
 void markUnsaved(DataSet& ds, EngineContext& ctx) {
   ds.saveCheck = false;
   ctx.hooks.saveStateChanged();
@@ -55,10 +50,7 @@ bool snapshotFits(const DataSet& ds) {
 }  // namespace
 
 void undoSave(DataSet& ds, int col) {
-  if (!ds.dataArray.contains(col, ds.selStart) || !ds.dataArray.contains(col, ds.selEnd) ||
-      ds.selStart > ds.selEnd) {
-    return;
-  }
+  if (!ds.selectionFits(col)) return;
   UndoSnapshot& u = ds.undo;
   u.col = col;
   u.first = ds.selStart;
@@ -94,7 +86,7 @@ void undoCommand(DataSet& ds, EngineContext& ctx) {
 }
 
 void deleteValues(DataSet& ds, int dimension, EngineContext& ctx) {
-  if (dimension < kUnconverted || dimension > kConverted || !selectionFits(ds)) return;
+  if (dimension < kUnconverted || dimension > kConverted || !ds.selectionFits()) return;
   double* column = ds.dataArray.column(dimension, ds.curCol);
   std::fill(column + ds.selStart, column + ds.selEnd + 1, double(ds.blank));
   ctx.hooks.redraw(0, true);
@@ -109,7 +101,7 @@ void deleteSelectionCommand(DataSet& ds, EngineContext& ctx) {
     ctx.hooks.redraw(0, true);
     return;
   }
-  if (!selectionFits(ds)) {
+  if (!ds.selectionFits()) {
     ctx.messages.beep();
     return;
   }
@@ -126,7 +118,7 @@ void deleteSelectionCommand(DataSet& ds, EngineContext& ctx) {
 }
 
 void interpolate(DataSet& ds, EngineContext& ctx) {
-  if (!selectionFits(ds)) return;
+  if (!ds.selectionFits()) return;
   const int32_t n = ds.selEnd - ds.selStart;
   if (n == 0) {
     ctx.messages.beep();
@@ -146,7 +138,7 @@ void interpolate(DataSet& ds, EngineContext& ctx) {
 
 void interpolateCommand(DataSet& ds, EngineContext& ctx) {
   // A one-row selection bridges nothing: beep without touching the snapshot or the save state.
-  if (ds.isParameterColumn(ds.curCol) || !selectionFits(ds) || ds.selStart == ds.selEnd) {
+  if (ds.isParameterColumn(ds.curCol) || !ds.selectionFits() || ds.selStart == ds.selEnd) {
     ctx.messages.beep();
     return;
   }

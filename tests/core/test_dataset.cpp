@@ -58,6 +58,39 @@ TEST(DataSet, ParameterColumnsOnlyFromALoadedDialogAndWithinItsRows) {
   EXPECT_FALSE(ds.isParameterColumn(-1));
 }
 
+struct SelectionCase {
+  int32_t curCol, selStart, selEnd;
+  bool fits;
+};
+
+class SelectionFits : public testing::TestWithParam<SelectionCase> {};
+
+// A table of 3 columns x 5 rows.
+TEST_P(SelectionFits, OnlyWithinTheTableAndInOrder) {
+  const SelectionCase c = GetParam();
+  DataSet ds;
+  ASSERT_TRUE(ds.dataArray.allocate(3, 5));
+  ds.curCol = c.curCol;
+  ds.selStart = c.selStart;
+  ds.selEnd = c.selEnd;
+  EXPECT_EQ(ds.selectionFits(), c.fits);
+  EXPECT_EQ(ds.selectionFits(c.curCol), c.fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SelectionFits,
+                         testing::Values(SelectionCase{0, 0, 4, true},    // the whole column
+                                         SelectionCase{2, 3, 3, true},    // one row of the last column
+                                         SelectionCase{1, 3, 2, false},   // start after end
+                                         SelectionCase{1, -1, 2, false},  // before the first row
+                                         SelectionCase{1, 2, 5, false},   // past the last row
+                                         SelectionCase{3, 0, 1, false},   // column past the table
+                                         SelectionCase{-1, 0, 1, false}));
+
+TEST(DataSet, NoSelectionFitsAnEmptyTable) {
+  DataSet ds;
+  EXPECT_FALSE(ds.selectionFits());
+}
+
 TEST(DataSet, BlankIsComparedAsANumber) {
   DataSet ds;
   EXPECT_TRUE(ds.isBlank(99999.0));
