@@ -10,17 +10,6 @@ namespace xylo {
 
 namespace {
 
-EvalState evalStateOf(const DataSet& ds, EngineContext& ctx) {
-  EvalState state;
-  state.blank = ds.blank;
-  state.highBox = ds.highBox;
-  state.stopConvert = ds.stopConvert;
-  state.convRow = ds.convRow;
-  state.messages = &ctx.messages;
-  state.locale = ctx.locale;
-  return state;
-}
-
 void markUnsaved(DataSet& ds, EngineContext& ctx) {
   ds.saveCheck = false;
   ctx.hooks.saveStateChanged();

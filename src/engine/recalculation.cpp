@@ -11,8 +11,6 @@
 
 namespace xylo {
 
-namespace {
-
 EvalState evalStateOf(const DataSet& ds, EngineContext& ctx) {
   EvalState state;
   state.blank = ds.blank;
@@ -23,6 +21,8 @@ EvalState evalStateOf(const DataSet& ds, EngineContext& ctx) {
   state.locale = ctx.locale;
   return state;
 }
+
+namespace {
 
 // Rows are converted in column order, then row order, and the messages must come in that order.
 // Rows are cut into units; a wave of units is evaluated in parallel in a trial mode that stops a

@@ -9,8 +9,13 @@
 
 #include "core/dataset.h"
 #include "engine/context.h"
+#include "engine/equation.h"
 
 namespace xylo {
+
+// The evaluator's state as the window holds it: blank, "Baseline is high", Cancel, the row
+// counter, and the window's messages and number format.
+EvalState evalStateOf(const DataSet& ds, EngineContext& ctx);
 
 // `cols` are 0-based data columns, converted in the order given. Rows are handed out in units of
 // `unitRows`, `slots` units at a time (0 = eight per core).
