@@ -175,7 +175,6 @@ private:
   void showReadouts();
   void showUndoCaption();
   void setPanePointer(Qt::CursorShape shape);
-  void enableAfterOpen();
 
   // Open: the read itself and its rejection.
   void openFile(const FileChoice& choice);

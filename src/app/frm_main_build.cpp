@@ -45,6 +45,54 @@ struct MenuItem {
   bool disabled;
 };
 
+// A readout label at its design place: a caption, or the label that shows a value (`field` is
+// then the window's pointer to it).
+struct ReadoutLabel {
+  const char* name;
+  const char* text;
+  TwipsRect at;
+  QLabel* frmMain::*field = nullptr;
+};
+
+// The three readout rows below the frame, in the order they are created. The rows follow the
+// window's height; the left places and sizes stay.
+struct ReadoutRow {
+  int row;
+  ReadoutLabel label;
+};
+const ReadoutRow kReadoutRows[] = {
+    {0, {"Label3", "Columns:", {120, 5910, 735, 255}}},
+    {0, {"colLabel", "0", {960, 5910, 495, 255}, &frmMain::colLabel}},
+    {0, {"Label12", "In:", {2280, 5910, 255, 255}}},
+    {0, {"inLabel", "", {2640, 5910, 1455, 255}, &frmMain::inLabel}},
+    {0, {"dateTag", "DOY:", {4440, 5910, 375, 255}}},
+    {0, {"dateLabel", "", {5040, 5910, 1575, 255}, &frmMain::dateLabel}},
+    {1, {"Label6", "Rows:", {120, 6270, 735, 255}}},
+    {1, {"rowLabel", "0", {960, 6270, 855, 255}, &frmMain::rowLabel}},
+    {1, {"Label4", "Base:", {2040, 6240, 495, 255}}},
+    {1, {"baseLabel", "", {2640, 6270, 1455, 255}, &frmMain::baseLabel}},
+    {1, {"timeTag", "Time:", {4440, 6240, 495, 255}}},
+    {1, {"timeLabel", "", {5040, 6270, 1575, 255}, &frmMain::timeLabel}},
+    {2, {"Label5", "Out:", {2160, 6630, 375, 255}}},
+    {2, {"outLabel", "", {2640, 6630, 1455, 255}, &frmMain::outLabel}},
+};
+constexpr int kHighBoxRow = 2;  // the "Baseline is high" box ends the last row
+
+// The value, DOY and time of the selection's left and right ends, inside Frame1.
+const ReadoutLabel kEndReadouts[] = {
+    {"Label7", "Value", {4800, 120, 615, 255}},
+    {"Label8", "DOY", {5880, 120, 495, 255}},
+    {"Label9", "Time", {6600, 120, 495, 255}},
+    {"Label10", "Left:", {3960, 360, 495, 255}},
+    {"slLabel", "", {4680, 360, 975, 255}, &frmMain::slLabel},
+    {"ldLabel", "", {5880, 360, 495, 255}, &frmMain::ldLabel},
+    {"ltLabel", "", {6600, 360, 735, 255}, &frmMain::ltLabel},
+    {"Label11", "Right:", {3960, 600, 495, 255}},
+    {"srLabel", "", {4680, 600, 975, 255}, &frmMain::srLabel},
+    {"rdLabel", "", {5880, 600, 495, 255}, &frmMain::rdLabel},
+    {"rtLabel", "", {6600, 600, 735, 255}, &frmMain::rtLabel},
+};
+
 }  // namespace
 
 void frmMain::buildMenus() {
@@ -239,6 +287,11 @@ void frmMain::buildControls(QWidget* client) {
     l->setObjectName(QString::fromLatin1(name));
     return l;
   };
+  auto readout = [this, &label](QWidget* parent, const ReadoutLabel& r) {
+    QLabel* l = label(parent, r.name, r.text);
+    l->setGeometry(px(r.at));
+    if (r.field) this->*r.field = l;
+  };
   eqButton = new QPushButton(QStringLiteral("Equation:"), client);
   eqButton->setObjectName(QStringLiteral("eqButton"));
   place(eqButton, 120, 560, 855, 255);
@@ -257,27 +310,7 @@ void frmMain::buildControls(QWidget* client) {
   Frame1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   place(Frame1, 0, 960, 7575, 4575);
 
-  place(label(client, "Label3", "Columns:"), 120, 5910, 735, 255);
-  colLabel = label(client, "colLabel", "0");
-  place(colLabel, 960, 5910, 495, 255);
-  place(label(client, "Label12", "In:"), 2280, 5910, 255, 255);
-  inLabel = label(client, "inLabel", "");
-  place(inLabel, 2640, 5910, 1455, 255);
-  place(label(client, "dateTag", "DOY:"), 4440, 5910, 375, 255);
-  dateLabel = label(client, "dateLabel", "");
-  place(dateLabel, 5040, 5910, 1575, 255);
-  place(label(client, "Label6", "Rows:"), 120, 6270, 735, 255);
-  rowLabel = label(client, "rowLabel", "0");
-  place(rowLabel, 960, 6270, 855, 255);
-  place(label(client, "Label4", "Base:"), 2040, 6240, 495, 255);
-  baseLabel = label(client, "baseLabel", "");
-  place(baseLabel, 2640, 6270, 1455, 255);
-  place(label(client, "timeTag", "Time:"), 4440, 6240, 495, 255);
-  timeLabel = label(client, "timeLabel", "");
-  place(timeLabel, 5040, 6270, 1575, 255);
-  place(label(client, "Label5", "Out:"), 2160, 6630, 375, 255);
-  outLabel = label(client, "outLabel", "");
-  place(outLabel, 2640, 6630, 1455, 255);
+  for (const ReadoutRow& r : kReadoutRows) readout(client, r.label);
   highBox = new QCheckBox(QStringLiteral("Baseline is high"), client);
   highBox->setObjectName(QStringLiteral("highBox"));
   highBox->setToolTip(QStringLiteral("Check this if the values are lower than the baseline"));
@@ -299,23 +332,7 @@ void frmMain::buildControls(QWidget* client) {
   labelBox->setObjectName(QStringLiteral("labelBox"));
   labelBox->setChecked(true);
   place(labelBox, 2640, 480, 735, 255);
-  place(label(Frame1, "Label7", "Value"), 4800, 120, 615, 255);
-  place(label(Frame1, "Label8", "DOY"), 5880, 120, 495, 255);
-  place(label(Frame1, "Label9", "Time"), 6600, 120, 495, 255);
-  place(label(Frame1, "Label10", "Left:"), 3960, 360, 495, 255);
-  slLabel = label(Frame1, "slLabel", "");
-  place(slLabel, 4680, 360, 975, 255);
-  ldLabel = label(Frame1, "ldLabel", "");
-  place(ldLabel, 5880, 360, 495, 255);
-  ltLabel = label(Frame1, "ltLabel", "");
-  place(ltLabel, 6600, 360, 735, 255);
-  place(label(Frame1, "Label11", "Right:"), 3960, 600, 495, 255);
-  srLabel = label(Frame1, "srLabel", "");
-  place(srLabel, 4680, 600, 975, 255);
-  rdLabel = label(Frame1, "rdLabel", "");
-  place(rdLabel, 5880, 600, 495, 255);
-  rtLabel = label(Frame1, "rtLabel", "");
-  place(rtLabel, 6600, 600, 735, 255);
+  for (const ReadoutLabel& r : kEndReadouts) readout(Frame1, r);
 
   for (int i = 0; i < 2; ++i) {
     Picture1[i] = new ChartPane(i, Frame1);
@@ -376,12 +393,10 @@ void frmMain::layoutControls() {
 
   // Readouts below the frame; left places and sizes stay.
   auto moveTop = [](QWidget* w, double top) { w->move(w->x(), twipsToPixels(top)); };
-  const char* row1[] = {"Label3", "colLabel", "Label12", "inLabel", "dateTag", "dateLabel"};
-  const char* row2[] = {"Label6", "rowLabel", "Label4", "baseLabel", "timeTag", "timeLabel"};
-  const char* row3[] = {"Label5", "outLabel", "highBox"};
-  for (const char* n : row1) moveTop(client_->findChild<QWidget*>(QString::fromLatin1(n)), m.readoutRow[0]);
-  for (const char* n : row2) moveTop(client_->findChild<QWidget*>(QString::fromLatin1(n)), m.readoutRow[1]);
-  for (const char* n : row3) moveTop(client_->findChild<QWidget*>(QString::fromLatin1(n)), m.readoutRow[2]);
+  for (const ReadoutRow& r : kReadoutRows) {
+    moveTop(client_->findChild<QWidget*>(QString::fromLatin1(r.label.name)), m.readoutRow[r.row]);
+  }
+  moveTop(highBox, m.readoutRow[kHighBoxRow]);
 
   // New pane size: the scroll range follows (scrollset); the panes redraw through their resize.
   ds_.paneWidth = Picture1[0]->drawWidth();
