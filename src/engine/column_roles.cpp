@@ -113,8 +113,7 @@ bool acceptLabelsDialog(DataSet& ds, EngineContext& ctx) {
   const LabelDialogState& form = ds.labelForm;
   if (form.turboCheck && !validateDetectionFields(ds, ctx.messages)) return false;
 
-  ds.saveCheck = false;
-  ctx.hooks.saveStateChanged();
+  markUnsaved(ds, ctx);
 
   if (!form.turboCheck) {
     ds.Turbo = false;

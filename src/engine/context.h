@@ -2,6 +2,7 @@
 // What the engine's commands need from the window: the user (messages, beep), progress texts,
 // the calls into the view and shell, and the user's number format.
 
+#include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/seams.h"
 
@@ -13,5 +14,11 @@ struct EngineContext {
   WindowHooks& hooks;
   NumberLocale locale = NumberLocale::english();
 };
+
+// The data changed since the last save: File > Save becomes enabled.
+inline void markUnsaved(DataSet& ds, EngineContext& ctx) {
+  ds.saveCheck = false;
+  ctx.hooks.saveStateChanged();
+}
 
 }  // namespace xylo

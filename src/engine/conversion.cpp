@@ -8,15 +8,6 @@
 
 namespace xylo {
 
-namespace {
-
-void markUnsaved(DataSet& ds, EngineContext& ctx) {
-  ds.saveCheck = false;
-  ctx.hooks.saveStateChanged();
-}
-
-}  // namespace
-
 bool convertSelection(DataSet& ds, EngineContext& ctx) {
   if (!ds.selectionFits()) return false;
   const int col = ds.curCol;

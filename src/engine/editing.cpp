@@ -10,11 +10,6 @@ namespace xylo {
 
 namespace {
 
-void markUnsaved(DataSet& ds, EngineContext& ctx) {
-  ds.saveCheck = false;
-  ctx.hooks.saveStateChanged();
-}
-
 // The plane shown in the upper chart, the one that edits change.
 int shownPlane(const DataSet& ds) {
   return ds.viewMode >= kUnconverted && ds.viewMode <= kConverted ? ds.viewMode : 1;
