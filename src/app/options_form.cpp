@@ -54,6 +54,28 @@ void applyTo(MainWindowApi* window, const OptionsBoxes& boxes, double blank, boo
   }
 }
 
+// The text boxes: the settings they show, and their captions in the dialog's grid (the caption
+// at row, column; the box right of it).
+struct Field {
+  QLineEdit* frmOptions::*box;
+  std::string OptionsBoxes::*value;
+  const char* name;
+  const char* caption;
+  int row, column;
+  int width;  // fixed width; 0 for the equation, at least 300 wide over the other three columns
+};
+const Field kFields[] = {
+    {&frmOptions::eqBox, &OptionsBoxes::equation, "eqBox", "Equation", 0, 0, 0},
+    {&frmOptions::dateBox, &OptionsBoxes::date, "dateBox", "Date column", 1, 0, 60},
+    {&frmOptions::timeBox, &OptionsBoxes::time, "timeBox", "Time column", 2, 0, 60},
+    {&frmOptions::vpdBox, &OptionsBoxes::vpd, "vpdBox", "VPD column", 3, 0, 60},
+    {&frmOptions::VPDlBox, &OptionsBoxes::vpdLimit, "VPDlBox", "VPD limit", 3, 2, 60},
+    {&frmOptions::parBox, &OptionsBoxes::par, "parBox", "PAR column", 4, 0, 60},
+    {&frmOptions::PARlBox, &OptionsBoxes::parLimit, "PARlBox", "PAR limit", 4, 2, 60},
+    {&frmOptions::timiBox, &OptionsBoxes::lullTime, "timiBox", "Minimum time intervals", 5, 2, 60},
+    {&frmOptions::blankBox, &OptionsBoxes::blank, "blankBox", "Number for missing values", 6, 0, 80},
+};
+
 }  // namespace
 
 // Top level and never parented to a window, since it outlives the window that opened it. It is
@@ -126,23 +148,16 @@ frmOptions::frmOptions() : QDialog(nullptr) {
   setWindowTitle(QStringLiteral("Options"));
   setModal(false);
 
-  auto box = [this](const char* name, int width) {
+  for (const Field& f : kFields) {
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setFixedWidth(width);
-    return edit;
-  };
-  eqBox = new QLineEdit(this);
-  eqBox->setObjectName(QStringLiteral("eqBox"));
-  eqBox->setMinimumWidth(300);
-  dateBox = box("dateBox", 60);
-  timeBox = box("timeBox", 60);
-  vpdBox = box("vpdBox", 60);
-  VPDlBox = box("VPDlBox", 60);
-  parBox = box("parBox", 60);
-  PARlBox = box("PARlBox", 60);
-  timiBox = box("timiBox", 60);
-  blankBox = box("blankBox", 80);
+    edit->setObjectName(QString::fromLatin1(f.name));
+    if (f.width > 0) {
+      edit->setFixedWidth(f.width);
+    } else {
+      edit->setMinimumWidth(300);
+    }
+    this->*f.box = edit;
+  }
   zeroBox = new QCheckBox(QStringLiteral("initiallize with zeros"), this);
   zeroBox->setObjectName(QStringLiteral("zeroBox"));
 
@@ -159,25 +174,10 @@ frmOptions::frmOptions() : QDialog(nullptr) {
   cmdCancel->setAutoDefault(false);
 
   auto* grid = new QGridLayout;
-  auto text = [this](const char* caption) { return new QLabel(QString::fromLatin1(caption), this); };
-  grid->addWidget(text("Equation"), 0, 0);
-  grid->addWidget(eqBox, 0, 1, 1, 3);
-  grid->addWidget(text("Date column"), 1, 0);
-  grid->addWidget(dateBox, 1, 1);
-  grid->addWidget(text("Time column"), 2, 0);
-  grid->addWidget(timeBox, 2, 1);
-  grid->addWidget(text("VPD column"), 3, 0);
-  grid->addWidget(vpdBox, 3, 1);
-  grid->addWidget(text("VPD limit"), 3, 2);
-  grid->addWidget(VPDlBox, 3, 3);
-  grid->addWidget(text("PAR column"), 4, 0);
-  grid->addWidget(parBox, 4, 1);
-  grid->addWidget(text("PAR limit"), 4, 2);
-  grid->addWidget(PARlBox, 4, 3);
-  grid->addWidget(text("Minimum time intervals"), 5, 2);
-  grid->addWidget(timiBox, 5, 3);
-  grid->addWidget(text("Number for missing values"), 6, 0);
-  grid->addWidget(blankBox, 6, 1);
+  for (const Field& f : kFields) {
+    grid->addWidget(new QLabel(QString::fromLatin1(f.caption), this), f.row, f.column);
+    grid->addWidget(this->*f.box, f.row, f.column + 1, 1, f.width > 0 ? 1 : 3);
+  }
   grid->addWidget(zeroBox, 6, 2, 1, 2);
   grid->setColumnStretch(1, 1);
 
@@ -203,15 +203,7 @@ frmOptions::frmOptions() : QDialog(nullptr) {
 
 void frmOptions::loadBoxes() {
   const OptionsBoxes boxes = loadOptions(settingsStore());
-  eqBox->setText(qs(boxes.equation));
-  dateBox->setText(qs(boxes.date));
-  timeBox->setText(qs(boxes.time));
-  vpdBox->setText(qs(boxes.vpd));
-  VPDlBox->setText(qs(boxes.vpdLimit));
-  parBox->setText(qs(boxes.par));
-  PARlBox->setText(qs(boxes.parLimit));
-  timiBox->setText(qs(boxes.lullTime));
-  blankBox->setText(qs(boxes.blank));
+  for (const Field& f : kFields) (this->*f.box)->setText(qs(boxes.*f.value));
   zeroBox->setChecked(boxes.zero);
 }
 
@@ -219,42 +211,48 @@ namespace {
 
 OptionsBoxes readBoxes(const frmOptions& d) {
   OptionsBoxes boxes;
-  boxes.equation = ss(d.eqBox->text());
-  boxes.date = ss(d.dateBox->text());
-  boxes.time = ss(d.timeBox->text());
-  boxes.vpd = ss(d.vpdBox->text());
-  boxes.vpdLimit = ss(d.VPDlBox->text());
-  boxes.par = ss(d.parBox->text());
-  boxes.parLimit = ss(d.PARlBox->text());
-  boxes.lullTime = ss(d.timiBox->text());
-  boxes.blank = ss(d.blankBox->text());
+  for (const Field& f : kFields) boxes.*f.value = ss((d.*f.box)->text());
   boxes.zero = d.zeroBox->isChecked();
   return boxes;
+}
+
+// The messages of the window acted on, or the dialog's own without one.
+Messages& messagesFor(const frmOptions& d, QtMessages& own) {
+  return d.parentForm ? d.parentForm->engineContext().messages : static_cast<Messages&>(own);
+}
+
+struct CheckedBoxes {
+  OptionsBoxes boxes;
+  double blank;
+};
+
+// The boxes as typed, checked and normalised in the number forms of the window acted on (the
+// system's without one), the normalised equation shown back. Nothing when a box is refused.
+std::optional<CheckedBoxes> checkedBoxes(frmOptions& d, Messages& messages) {
+  const NumberLocale locale = d.parentForm ? d.parentForm->engineContext().locale : systemNumberLocale();
+  OptionsBoxes boxes = readBoxes(d);
+  const std::optional<double> blank = checkAndNormalise(boxes, messages, locale);
+  if (!blank) return std::nullopt;
+  d.eqBox->setText(qs(boxes.equation));
+  return CheckedBoxes{std::move(boxes), *blank};
 }
 
 }  // namespace
 
 void frmOptions::cmdApplyCur_Click() {
   QtMessages own(this);
-  Messages& messages = parentForm ? parentForm->engineContext().messages : static_cast<Messages&>(own);
-  const NumberLocale locale = parentForm ? parentForm->engineContext().locale : systemNumberLocale();
-  OptionsBoxes boxes = readBoxes(*this);
-  const std::optional<double> blank = checkAndNormalise(boxes, messages, locale);
-  if (!blank) return;
-  eqBox->setText(qs(boxes.equation));
-  if (parentForm) applyTo(parentForm, boxes, *blank, true);
+  const std::optional<CheckedBoxes> checked = checkedBoxes(*this, messagesFor(*this, own));
+  if (!checked) return;
+  if (parentForm) applyTo(parentForm, checked->boxes, checked->blank, true);
   hide();
 }
 
 void frmOptions::cmdApplyAll_Click() {
   QtMessages own(this);
-  Messages& messages = parentForm ? parentForm->engineContext().messages : static_cast<Messages&>(own);
-  const NumberLocale locale = parentForm ? parentForm->engineContext().locale : systemNumberLocale();
-  OptionsBoxes boxes = readBoxes(*this);
-  const std::optional<double> blank = checkAndNormalise(boxes, messages, locale);
-  if (!blank) return;
-  eqBox->setText(qs(boxes.equation));
-  saveOptions(settingsStore(), boxes);
+  Messages& messages = messagesFor(*this, own);
+  const std::optional<CheckedBoxes> checked = checkedBoxes(*this, messages);
+  if (!checked) return;
+  saveOptions(settingsStore(), checked->boxes);
 
   std::vector<MainWindowApi*> targets = openWindows();
   if (parentForm && std::find(targets.begin(), targets.end(), parentForm) == targets.end()) {
@@ -264,7 +262,7 @@ void frmOptions::cmdApplyAll_Click() {
   for (MainWindowApi* window : targets) {
     // One window that cannot take the change does not keep the others from getting it.
     try {
-      applyTo(window, boxes, *blank, false);
+      applyTo(window, checked->boxes, checked->blank, false);
     } catch (const std::exception&) {
       ++failed;
     }
