@@ -1,27 +1,16 @@
 #pragma once
-// The column labels dialog's logic: loading its state, typing and Cancel, and OK with the column
-// roles and the automatic zero-flow detection.
+// The column labels dialog's logic: typing and Cancel, and OK with the column roles and the
+// automatic zero-flow detection. Loading its state (loadLabelsDialog and the field defaults) is in
+// core/label_dialog.h, shared with opening a file.
 
 #include <string>
 
 #include "core/dataset.h"
+#include "core/label_dialog.h"
 #include "core/seams.h"
 #include "engine/context.h"
 
 namespace xylo {
-
-// Settings keys of the five detection fields and this dialog's own defaults (the options dialog
-// has other defaults for "PARlimit" and "lullTime").
-inline constexpr const char* kLabelsVpdDefault = "11";
-inline constexpr const char* kLabelsParDefault = "3";
-inline constexpr const char* kLabelsVpdLimitDefault = "0.05";
-inline constexpr const char* kLabelsParLimitDefault = "0.01";
-inline constexpr const char* kLabelsLullTimeDefault = "3";
-
-// Loading the dialog: one row per column holding the column's label (row i+1 <-> labels[i]),
-// every row unchecked, "Save labels in output file" unchecked, "VPD pre-process" checked, and the
-// five detection fields from the settings store. The dialog never writes the store.
-void loadLabelsDialog(DataSet& ds, const Settings& settings);
 
 // The user typed in row `row` (1-based): the text is kept and "Save labels in output file" becomes
 // checked. Rows outside the dialog are ignored.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/label_dialog.h"
 #include "core/parallel.h"
 #include "io/cell_text.h"
 #include "io/file_bytes.h"
@@ -275,22 +276,6 @@ std::string modeStatus(const DataSet& ds) {
   return ds.Sloppy ? "Mode: sloppy one-click" : "Mode: one-click baseline";
 }
 
-LabelDialogState freshLabelDialog(const std::vector<std::string>& labels, int columns,
-                                  const Settings& settings) {
-  LabelDialogState form;
-  form.loaded = true;
-  form.rowTexts.assign(labels.begin(), labels.begin() + columns);
-  form.checks.assign(std::size_t(columns), 0);
-  form.saveBox = false;
-  form.turboCheck = true;
-  form.vpdText = settings.read("VPD", "11");
-  form.parText = settings.read("PAR", "3");
-  form.vpdLimitText = settings.read("VPDlimit", "0.05");
-  form.parLimitText = settings.read("PARlimit", "0.01");
-  form.lullTimeText = settings.read("lullTime", "3");
-  return form;
-}
-
 void takeOver(DataSet& ds, ParsedFile&& file, const std::string& path, const Settings& settings) {
   // The labels name the columns one to one: surplus labels (a labels line with more tokens than
   // the header's column count) are dropped, missing ones named by the column number.
@@ -309,7 +294,7 @@ void takeOver(DataSet& ds, ParsedFile&& file, const std::string& path, const Set
   ds.lullFlags.assign(std::size_t(file.lines), 0);
   ds.saveName.clear();
 
-  ds.labelForm = freshLabelDialog(ds.labels, file.columns, settings);
+  loadLabelsDialog(ds, settings);
   ds.haveLabelForm = true;
   ds.undo = UndoSnapshot{};
   // Automatic-mode state carries over only while it still fits the new table.
