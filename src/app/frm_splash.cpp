@@ -16,11 +16,37 @@
 namespace xylo::app {
 namespace {
 
-QLabel* taggedLabel(QWidget* parent, int number, bool wrap = true) {
-  auto* label = new QLabel(QString::number(number), parent);
-  label->setProperty("tag", QString::number(number));
-  label->setWordWrap(wrap);
-  return label;
+enum class Face { Plain, Title, Heading, Fine };
+
+// A text of the box: its string number (the caption until the string table replaces it), its
+// face and its cell right of the logo; the copyright line runs under the logo too.
+struct SplashText {
+  const char* name;
+  int number;
+  bool wrap;
+  Face face;
+  int row, column, columnSpan;
+  QLabel* frmSplash::*field = nullptr;
+};
+const SplashText kTexts[] = {
+    {"lblCompanyProduct", 1047, true, Face::Plain, 0, 1, 1},
+    {"lblProductName", 1048, false, Face::Title, 1, 1, 1, &frmSplash::lblProductName},
+    {"lblVersion", 1045, false, Face::Plain, 2, 1, 1, &frmSplash::lblVersion},
+    {"lblCredits", 1043, true, Face::Plain, 3, 1, 1},
+    {"lblFairUseHeading", 1044, false, Face::Heading, 4, 1, 1},
+    {"lblFairUse", 1049, true, Face::Plain, 5, 1, 1},
+    {"lblContactsHeading", 10441, false, Face::Heading, 6, 1, 1},
+    {"lblContacts", 1046, true, Face::Plain, 7, 1, 1},
+    {"lblCopyright", 1042, true, Face::Fine, 8, 0, 2},
+};
+
+void setFace(QLabel* label, Face face) {
+  if (face == Face::Plain) return;
+  QFont f = label->font();
+  if (face == Face::Title) f.setPointSizeF(f.pointSizeF() * 2.2);
+  if (face == Face::Title || face == Face::Heading) f.setBold(true);
+  if (face == Face::Fine) f.setPointSizeF(f.pointSizeF() * 0.9);
+  label->setFont(f);
 }
 
 }  // namespace
@@ -53,50 +79,15 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   logo->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   grid->addWidget(logo, 0, 0, 6, 1);
 
-  auto* company = taggedLabel(frame, 1047);
-  company->setObjectName(QStringLiteral("lblCompanyProduct"));
-  grid->addWidget(company, 0, 1);
-
-  lblProductName = taggedLabel(frame, 1048, false);
-  lblProductName->setObjectName(QStringLiteral("lblProductName"));
-  QFont big = lblProductName->font();
-  big.setPointSizeF(big.pointSizeF() * 2.2);
-  big.setBold(true);
-  lblProductName->setFont(big);
-  grid->addWidget(lblProductName, 1, 1);
-
-  lblVersion = taggedLabel(frame, 1045, false);
-  lblVersion->setObjectName(QStringLiteral("lblVersion"));
-  grid->addWidget(lblVersion, 2, 1);
-
-  auto* credits = taggedLabel(frame, 1043);
-  credits->setObjectName(QStringLiteral("lblCredits"));
-  grid->addWidget(credits, 3, 1);
-
-  auto* fairHead = taggedLabel(frame, 1044, false);
-  fairHead->setObjectName(QStringLiteral("lblFairUseHeading"));
-  QFont bold = fairHead->font();
-  bold.setBold(true);
-  fairHead->setFont(bold);
-  grid->addWidget(fairHead, 4, 1);
-  auto* fair = taggedLabel(frame, 1049);
-  fair->setObjectName(QStringLiteral("lblFairUse"));
-  grid->addWidget(fair, 5, 1);
-
-  auto* contactHead = taggedLabel(frame, 10441, false);
-  contactHead->setObjectName(QStringLiteral("lblContactsHeading"));
-  contactHead->setFont(bold);
-  grid->addWidget(contactHead, 6, 1);
-  auto* contacts = taggedLabel(frame, 1046);
-  contacts->setObjectName(QStringLiteral("lblContacts"));
-  grid->addWidget(contacts, 7, 1);
-
-  auto* copyright = taggedLabel(frame, 1042);
-  copyright->setObjectName(QStringLiteral("lblCopyright"));
-  QFont small = copyright->font();
-  small.setPointSizeF(small.pointSizeF() * 0.9);
-  copyright->setFont(small);
-  grid->addWidget(copyright, 8, 0, 1, 2);
+  for (const SplashText& t : kTexts) {
+    auto* label = new QLabel(QString::number(t.number), frame);
+    label->setObjectName(QString::fromLatin1(t.name));
+    label->setProperty("tag", QString::number(t.number));
+    label->setWordWrap(t.wrap);
+    setFace(label, t.face);
+    grid->addWidget(label, t.row, t.column, 1, t.columnSpan);
+    if (t.field) this->*t.field = label;
+  }
 
   Command1 = new QPushButton(QStringLiteral("OK"), frame);
   Command1->setObjectName(QStringLiteral("Command1"));
