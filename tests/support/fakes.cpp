@@ -23,8 +23,4 @@ void MapSettings::save(const std::string& key, const std::string& value) {
   writes.push_back(key);
 }
 
-void RecordingHooks::redraw(int pane, bool move) {
-  calls.push_back("redraw " + std::to_string(pane) + (move ? " 1" : " 0"));
-}
-
 }  // namespace xylo::testing

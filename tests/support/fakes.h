@@ -49,15 +49,22 @@ public:
   void save(const std::string& key, const std::string& value) override;
 };
 
-class RecordingHooks : public WindowHooks {
+// Records the window hooks as short texts. A fake of a wider host (the chart view's ViewHost)
+// derives from RecordingHooksOf<thatHost> and records its own calls in the same list.
+template <typename Hooks>
+class RecordingHooksOf : public Hooks {
 public:
   std::vector<std::string> calls;  // "redraw 0 1", "skip", "busy 1", "focus", "save", "undo"
-  void redraw(int pane, bool move) override;
+  void redraw(int pane, bool move) override {
+    calls.push_back("redraw " + std::to_string(pane) + (move ? " 1" : " 0"));
+  }
   void skip() override { calls.push_back("skip"); }
   void setBusy(bool busy) override { calls.push_back(busy ? "busy 1" : "busy 0"); }
   void focusChart() override { calls.push_back("focus"); }
   void saveStateChanged() override { calls.push_back("save"); }
   void undoStateChanged() override { calls.push_back("undo"); }
 };
+
+using RecordingHooks = RecordingHooksOf<WindowHooks>;
 
 }  // namespace xylo::testing

@@ -2,10 +2,6 @@
 
 namespace xylo::testing {
 
-void FakeViewHost::redraw(int pane, bool move) {
-  calls.push_back("redraw " + std::to_string(pane) + (move ? " 1" : " 0"));
-}
-
 void FakeViewHost::scrollValueChanged() {
   calls.push_back("scroll " + std::to_string(ds_.scroll.value));
   if (onScrollValueChanged) onScrollValueChanged();

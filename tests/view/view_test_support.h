@@ -17,19 +17,12 @@ namespace xylo::testing {
 // "redraw 0 1", "scroll 42", "range", "pane 0", "scale 1", "ref 1", "pointer FourWay",
 // "status 1 Mode: ...", "tip ...", "zoom 1 0", "convert 1", "lists", "readouts", "edge", "focus",
 // "skip", "busy 1", "save", "undo", "ask 0.5000".
-class FakeViewHost : public ViewHost {
+class FakeViewHost : public RecordingHooksOf<ViewHost> {
 public:
   explicit FakeViewHost(DataSet& ds) : ds_(ds) {}
-  std::vector<std::string> calls;
   std::optional<std::string> changeAnswer;  // what askChangeValue returns
   std::function<void()> onScrollValueChanged;
 
-  void redraw(int pane, bool move) override;
-  void skip() override { calls.push_back("skip"); }
-  void setBusy(bool busy) override { calls.push_back(busy ? "busy 1" : "busy 0"); }
-  void focusChart() override { calls.push_back("focus"); }
-  void saveStateChanged() override { calls.push_back("save"); }
-  void undoStateChanged() override { calls.push_back("undo"); }
   void scrollValueChanged() override;
   void scrollRangeChanged() override { calls.push_back("range"); }
   void paneEnabledChanged(int pane) override { calls.push_back("pane " + std::to_string(pane)); }
