@@ -132,11 +132,14 @@ std::optional<double> parseLocaleNumber(std::string_view text, const NumberLocal
   return negative ? -v : v;
 }
 
-double leadingNumber(std::string_view text, bool* found) {
-  if (found) *found = false;
+static std::size_t leadingBlanks(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const std::size_t start = i;
+  return i;
+}
+
+std::size_t leadingNumberLength(std::string_view text) {
+  std::size_t i = leadingBlanks(text);
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t digits = 0;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
@@ -145,14 +148,21 @@ double leadingNumber(std::string_view text, bool* found) {
     while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
   }
   if (digits == 0) return 0;
-  std::size_t end = i;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
     std::size_t expDigits = 0;
     while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j, ++expDigits;
-    if (expDigits > 0) end = j;
+    if (expDigits > 0) i = j;
   }
+  return i;
+}
+
+double leadingNumber(std::string_view text, bool* found) {
+  if (found) *found = false;
+  const std::size_t end = leadingNumberLength(text);
+  if (end == 0) return 0;
+  const std::size_t start = leadingBlanks(text);
   std::string s(text.substr(start, end - start));
   if (!s.empty() && s[0] == '+') s.erase(0, 1);
   double v = 0;

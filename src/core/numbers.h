@@ -3,6 +3,7 @@
 // (four-decimal readouts, grouped integers, parsing what the user typed) and the leading-number
 // rule of the dialogs.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,5 +45,8 @@ std::optional<double> parseLocaleNumber(std::string_view text, const NumberLocal
 // that forms a decimal number (optional sign, digits, "." as decimal point, optional exponent).
 // Text without a leading number reads as 0; `found` tells whether there was one.
 double leadingNumber(std::string_view text, bool* found = nullptr);
+// How much of `text` that leading number takes, leading blanks included; 0 when there is none.
+// "  2.5abc" -> 5, "1e3x" -> 3, "1e" -> 1 (an exponent without digits is not part of it), "abc" -> 0.
+std::size_t leadingNumberLength(std::string_view text);
 
 }  // namespace xylo

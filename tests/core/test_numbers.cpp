@@ -50,13 +50,17 @@ TEST(LeadingNumber, DialogRule) {
     const char* text;
     double value;
     bool found;
-  } cases[] = {{"11", 11, true},      {"  2.5abc", 2.5, true}, {"-3", -3, true}, {"1e3x", 1000, true},
-               {"1e", 1, true},       {"abc", 0, false},       {"", 0, false},   {".5", 0.5, true},
-               {"1,5", 1, true},      {"+4", 4, true}};
+    std::size_t length;  // characters the number takes, leading blanks included
+  } cases[] = {{"11", 11, true, 2},     {"  2.5abc", 2.5, true, 5}, {"-3", -3, true, 2},
+               {"1e3x", 1000, true, 3}, {"1e", 1, true, 1},         {"abc", 0, false, 0},
+               {"", 0, false, 0},       {".5", 0.5, true, 2},       {"1,5", 1, true, 1},
+               {"+4", 4, true, 2},      {"\t7 ", 7, true, 2},       {"-.", 0, false, 0},
+               {"2E-1e", 0.2, true, 4}};
   for (auto c : cases) {
     bool found = false;
     EXPECT_EQ(leadingNumber(c.text, &found), c.value) << c.text;
     EXPECT_EQ(found, c.found) << c.text;
+    EXPECT_EQ(leadingNumberLength(c.text), c.length) << c.text;
   }
 }
 
