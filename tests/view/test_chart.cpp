@@ -183,12 +183,7 @@ struct OverlayCase : ::testing::Test {
     ds.paneWidth = 10;
     ds.scroll.max = 89;
     ds.scroll.value = 20;
-    ds.Turbo = true;
-    ds.sensors = 1;
-    ds.sensorCol = {1};
-    ds.curSensor = 0;
-    ds.basePointLines = 100;
-    ds.basePoints.assign(100, 0);
+    testing::makeSensorPoints(ds);
   }
   static float yv(double v) { return float(304.5 - 100 * v); }
   DrawList overlay() {
@@ -272,13 +267,7 @@ TEST(RedrawSearch, NearestPointsFarOutsideTheWindowAreFound) {
       ds.paneWidth = 10;
       ds.scroll.max = 2989;
       ds.scroll.value = 1500;
-      ds.Turbo = true;
-      ds.sensors = 1;
-      ds.sensorCol = {1};
-      ds.curSensor = 0;
-      ds.basePointLines = 3000;
-      ds.basePoints.assign(3000, 0);
-      ds.basePoints[std::size_t(left)] = ds.basePoints[std::size_t(right)] = 1;
+      testing::makeSensorPoints(ds, {left, right});
       DrawList out;
       redraw(ds, 0, true, NumberLocale::english(), out);
       ASSERT_GE(out.size(), 4u);

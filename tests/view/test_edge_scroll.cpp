@@ -9,12 +9,10 @@
 namespace xylo {
 namespace {
 
-using testing::ViewFixture;
 using Calls = std::vector<std::string>;
 
 // 1000 rows, W 600, zoom 1: Max 399, SmallChange 60. Selection 350..350 anchored at 350.
-struct EdgeScrollTest : ::testing::Test {
-  ViewFixture f;
+struct EdgeScrollTest : testing::ViewTest {
   void SetUp() override {
     testing::makeData(f.ds, 2, 1000, [](int, int32_t r) { return double(r % 17); });
     scrollset(f.ctx);

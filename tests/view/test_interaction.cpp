@@ -9,13 +9,10 @@
 namespace xylo {
 namespace {
 
-using testing::ViewFixture;
 using Calls = std::vector<std::string>;
 
 // 1000 rows of readings 1 + (r mod 10) / 10 in column 0, W 600, zoom 1, scroll range set.
-struct Pointer : ::testing::Test {
-  ViewFixture f;
-  DataSet& ds = f.ds;
+struct Pointer : testing::ViewTest {
   void SetUp() override {
     testing::makeData(ds, 3, 1000, [](int c, int32_t r) { return c == 0 ? 1 + (r % 10) / 10.0 : double(r); });
     scrollset(f.ctx);
@@ -33,15 +30,7 @@ struct Pointer : ::testing::Test {
   }
   double base(int32_t r) const { return ds.at(kBaseline, 0, r); }
   // Automatic mode with column 0 as sensor 0 and points at the given rows.
-  void turbo(std::initializer_list<int32_t> points) {
-    ds.Turbo = true;
-    ds.sensors = 1;
-    ds.sensorCol = {1};
-    ds.curSensor = 0;
-    ds.basePointLines = ds.lines;
-    ds.basePoints.assign(std::size_t(ds.lines), 0);
-    for (int32_t p : points) ds.basePoints[std::size_t(p)] = 1;
-  }
+  void turbo(std::initializer_list<int32_t> points) { testing::makeSensorPoints(ds, points); }
 };
 
 TEST_F(Pointer, ModeCycleWithPointersAndStatus) {

@@ -8,13 +8,10 @@
 namespace xylo {
 namespace {
 
-using testing::ViewFixture;
 using Calls = std::vector<std::string>;
 
 // Four columns: readings, a reading column in thousands, day of year, time of day.
-struct Readouts : ::testing::Test {
-  ViewFixture f;
-  DataSet& ds = f.ds;
+struct Readouts : testing::ViewTest {
   void SetUp() override {
     testing::makeData(ds, 4, 20, [](int c, int32_t r) {
       switch (c) {

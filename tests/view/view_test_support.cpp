@@ -54,4 +54,14 @@ void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns)
            [&](int c, int32_t r) { return c == 0 ? readings[std::size_t(r)] : double(r); });
 }
 
+void makeSensorPoints(DataSet& ds, std::initializer_list<int32_t> points) {
+  ds.Turbo = true;
+  ds.sensors = 1;
+  ds.sensorCol = {1};
+  ds.curSensor = 0;
+  ds.basePointLines = ds.lines;
+  ds.basePoints.assign(std::size_t(ds.lines), 0);
+  for (int32_t p : points) ds.basePoints[std::size_t(p)] = 1;
+}
+
 }  // namespace xylo::testing

@@ -1,7 +1,10 @@
 #pragma once
 // A recording ViewHost and small builders of data sets for the chart view tests.
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,10 +67,19 @@ struct ViewFixture {
   ViewContext ctx{ds, engine, host};
 };
 
+// A test on a window with its fakes: `f`, and its data set as `ds`.
+struct ViewTest : ::testing::Test {
+  ViewFixture f;
+  DataSet& ds = f.ds;
+};
+
 // Fills `ds` with `columns` columns of `lines` rows; plane 1 of column c at row r is value(c, r),
 // planes 2 and 3 are 0. Both panes show column 0 and are enabled; W x H is 600 x 110, zoom 1.
 void makeData(DataSet& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value);
 // Column 0 set from the list of readings (other columns get the row number).
 void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns = 3);
+// Automatic mode on the data of `ds`: column 1 (index 0) is the only sensor and the current one,
+// with baseline point flags over every row, set at `points`.
+void makeSensorPoints(DataSet& ds, std::initializer_list<int32_t> points = {});
 
 }  // namespace xylo::testing
