@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -158,6 +159,39 @@ std::size_t leadingNumberLength(std::string_view text) {
   return i;
 }
 
+// For a number text that does not fit a double: whether it lies below the smallest one (reads as
+// 0) rather than above the largest (reads as infinity). Told apart by the decimal place of its
+// first significant digit: "1E-400" and "0.001e-330" are small, "1e400" and a 400-digit integer
+// with "e-5" are large.
+static bool belowSmallestDouble(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  int64_t place = 0;  // decimal place of the first significant digit, 1 for the units
+  bool significant = false;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    significant = significant || s[i] != '0';
+    if (significant) ++place;
+  }
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9' && !significant; ++i) {
+      significant = s[i] != '0';
+      if (!significant) --place;
+    }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  }
+  int64_t exponent = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), int64_t(1) << 40);
+    }
+    if (negative) exponent = -exponent;
+  }
+  return place + exponent < 0;
+}
+
 double leadingNumber(std::string_view text, bool* found) {
   if (found) *found = false;
   const std::size_t end = leadingNumberLength(text);
@@ -168,9 +202,7 @@ double leadingNumber(std::string_view text, bool* found) {
   double v = 0;
   auto res = std::from_chars(s.data(), s.data() + s.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
-    v = (s[0] == '-' ? -1 : 1) * std::numeric_limits<double>::infinity();
-    // underflow to zero is reported the same way; keep the sign of zero then
-    if (s.find_first_of("eE") != std::string::npos && s.find("e-") != std::string::npos) v = 0;
+    v = belowSmallestDouble(s) ? 0 : (s[0] == '-' ? -1 : 1) * std::numeric_limits<double>::infinity();
   }
   if (found) *found = true;
   return v;

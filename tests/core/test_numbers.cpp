@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "core/numbers.h"
 
 namespace xylo {
@@ -62,6 +65,26 @@ TEST(LeadingNumber, DialogRule) {
     EXPECT_EQ(found, c.found) << c.text;
     EXPECT_EQ(leadingNumberLength(c.text), c.length) << c.text;
   }
+}
+
+// Beyond the range of a double: below the smallest reads as 0, above the largest as infinity,
+// whatever the case of the exponent letter or the sign of the exponent.
+TEST(LeadingNumber, OutOfRangeReadsAsZeroOrInfinity) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::string manyDigits = "1" + std::string(400, '0');
+  struct Case {
+    std::string text;
+    double value;
+  } const cases[] = {{"1e-400", 0},
+                     {"1E-400", 0},
+                     {"-1e-400", 0},
+                     {"0.001e-330", 0},
+                     {"1e400", inf},
+                     {"-1E400", -inf},
+                     {manyDigits + "e-5", inf},
+                     {manyDigits, inf},
+                     {"1e-99999999999999999999", 0}};
+  for (const Case& c : cases) EXPECT_EQ(leadingNumber(c.text), c.value) << c.text;
 }
 
 }  // namespace
