@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "app/forms.h"
 #include "app/qt_seams.h"
 #include "app/window_api.h"
 #include "engine/editing.h"
@@ -80,11 +81,7 @@ std::optional<std::string> changeForm::ask(MainWindowApi* window, const std::str
   dialog.oldValue->setText(qs(oldText));
   dialog.newValue->setText(qs(oldText));
   dialog.adjustSize();
-  if (QWidget* w = window ? window->widget() : nullptr) {
-    const QRect frame = w->frameGeometry();
-    dialog.move(frame.left() + frame.width() / 2 - dialog.width() / 2,
-                frame.top() + frame.height() / 2 - dialog.height() / 2);
-  }
+  if (QWidget* w = window ? window->widget() : nullptr) centreOver(&dialog, w);
   dialog.newValue->setFocus(Qt::OtherFocusReason);
   dialog.newValue->selectAll();
   QPointer<changeForm> alive(&dialog);

@@ -104,10 +104,7 @@ void FileTypeFrm::showForSave() {
   model_.cancel();
   QWidget* over = QApplication::activeWindow();
   if (!over || over == this) over = parentForm ? parentForm->widget() : nullptr;
-  if (over) {
-    const QRect g = over->frameGeometry();
-    move(g.left() + g.width() / 2 - width() / 2, g.top() + g.height() / 2 - height() / 2);
-  }
+  if (over) centreOver(this, over);
   show();
   raise();
   activateWindow();

@@ -80,4 +80,10 @@ void waitUntilHidden(QWidget* widget) {
   }
 }
 
+void centreOver(QWidget* dialog, const QWidget* over) {
+  const QRect frame = over->frameGeometry();
+  dialog->move(frame.left() + frame.width() / 2 - dialog->width() / 2,
+               frame.top() + frame.height() / 2 - dialog->height() / 2);
+}
+
 }  // namespace xylo::app

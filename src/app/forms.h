@@ -1,6 +1,6 @@
 #pragma once
-// The loaded forms of the program in load order (for unique captions and Exit), and the wait for a
-// dialog that is shown without blocking.
+// The loaded forms of the program in load order (for unique captions and Exit), the wait for a
+// dialog that is shown without blocking, and the placing of a dialog over its window.
 
 #include <QString>
 #include <vector>
@@ -22,5 +22,8 @@ QString setcaption(QString& captn);
 
 // Processes user-interface events until `widget` is hidden or destroyed.
 void waitUntilHidden(QWidget* widget);
+
+// Moves `dialog` so that its middle is over the middle of `over`'s frame.
+void centreOver(QWidget* dialog, const QWidget* over);
 
 }  // namespace xylo::app

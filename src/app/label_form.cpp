@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/forms.h"
 #include "app/qt_seams.h"
 #include "app/window_api.h"
 #include "engine/column_roles.h"
@@ -259,10 +260,7 @@ void labelForm::showState() {
 }
 
 void labelForm::centreOverWindow() {
-  QWidget* window = parentForm_->widget();
-  if (!window) return;
-  const QRect frame = window->frameGeometry();
-  move(frame.left() + frame.width() / 2 - width() / 2, frame.top() + frame.height() / 2 - height() / 2);
+  if (QWidget* window = parentForm_->widget()) centreOver(this, window);
 }
 
 void labelForm::showAndWait() {
