@@ -57,26 +57,18 @@ FileTypeFrm::FileTypeFrm(MainWindowApi* parent)
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   CancelButton->setGeometry(px(2640, 720, 1335, 375));
 
-  connect(inCheck, &QCheckBox::clicked, this, [this](bool on) {
-    model_.clickIn(on);
-    showModel();
-  });
-  connect(baseCheck, &QCheckBox::clicked, this, [this](bool on) {
-    model_.clickBase(on);
-    showModel();
-  });
-  connect(outCheck, &QCheckBox::clicked, this, [this](bool on) {
-    model_.clickOut(on);
-    showModel();
-  });
-  connect(headerCheck, &QCheckBox::clicked, this, [this](bool on) {
-    model_.clickHeader(on);
-    showModel();
-  });
-  connect(blankCheck, &QCheckBox::clicked, this, [this](bool on) {
-    model_.clickDots(on);
-    showModel();
-  });
+  // A click goes to the model, which may change the other boxes too.
+  const std::pair<QCheckBox*, void (SaveContentsModel::*)(bool)> clicks[] = {
+      {inCheck, &SaveContentsModel::clickIn},      {baseCheck, &SaveContentsModel::clickBase},
+      {outCheck, &SaveContentsModel::clickOut},    {headerCheck, &SaveContentsModel::clickHeader},
+      {blankCheck, &SaveContentsModel::clickDots},
+  };
+  for (const auto& [box, click] : clicks) {
+    connect(box, &QCheckBox::clicked, this, [this, click = click](bool on) {
+      (model_.*click)(on);
+      showModel();
+    });
+  }
   connect(OKButton, &QPushButton::clicked, this, &FileTypeFrm::OKButton_Click);
   connect(CancelButton, &QPushButton::clicked, this, &FileTypeFrm::CancelButton_Click);
 
