@@ -4,9 +4,8 @@
 // the same messages in the same order, the same stop after Cancel; and the recalculation's trial
 // over blocks of rows agrees with the row-by-row trial.
 //
-// Build and run with the reader's fuzz build (see fuzz/run.sh):
-//   cmake --build build-fuzz --target fuzz_equation
-//   build-fuzz/fuzz/fuzz_equation -max_len=4096 -timeout=20 -rss_limit_mb=4096 CORPUS_DIR
+// Build, seed and run: fuzz/run.sh equation [SECONDS] [WORKERS]. It runs
+//   build-fuzz/fuzz/fuzz_equation -max_len=4096 -timeout=20 -rss_limit_mb=4096 build-fuzz/corpus-equation
 //
 // Input: 8 bytes X, 8 bytes B, 1 byte of flags (bit 0 "Baseline is high", bits 1-7 the answers
 // to up to seven messages, 1 = Cancel), then the equation text.
