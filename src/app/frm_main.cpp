@@ -28,6 +28,7 @@
 #include "app/string_table.h"
 #include "view/chart.h"
 #include "view/interaction.h"
+#include "view/label_text.h"
 #include "view/main_layout.h"
 #include "view/readouts.h"
 #include "view/viewport.h"
@@ -36,19 +37,7 @@
 namespace xylo::app {
 
 QString labelText(const std::string& bytes) {
-  QString utf8 = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-  // fromUtf8 replaces invalid sequences by U+FFFD; a label that did not contain one before must
-  // then be Windows-1252, the code page of the loggers' own PC software.
-  if (!utf8.contains(QChar::ReplacementCharacter) || bytes.find("\xEF\xBF\xBD") != std::string::npos)
-    return utf8;
-  static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-  QString out;
-  out.reserve(qsizetype(bytes.size()));
-  for (unsigned char c : bytes) out.append(c >= 0x80 && c < 0xA0 ? QChar(high[c - 0x80]) : QChar(c));
-  return out;
+  return QString::fromStdString(labelDisplayText(bytes));
 }
 
 frmMain::frmMain(QWidget* parent)

@@ -210,7 +210,7 @@ private:
   Qt::CursorShape paneCursor_ = Qt::CrossCursor;
 };
 
-// Decodes a label for display: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+// A label for display: UTF-8 when the bytes are valid UTF-8, else Windows-1252 (labelDisplayText).
 QString labelText(const std::string& bytes);
 
 }  // namespace xylo::app
