@@ -87,20 +87,19 @@ std::string_view stripEnclosing(std::string_view s) {
 
 // A position is outside parentheses when the text after it holds as many "(" as ")".
 std::size_t findSplitInText(std::string_view s) {
-  int after = 0;  // "(" minus ")" after position i
-  for (std::size_t i = s.size(); i-- > 0;) {
-    const char c = s[i];
-    if ((c == '+' || c == '-') && after == 0) return i;
-    if (c == '(') ++after;
-    if (c == ')') --after;
-  }
-  after = 0;
-  for (std::size_t i = s.size(); i-- > 0;) {
-    const char c = s[i];
-    if ((c == '*' || c == '/') && after == 0) return i;
-    if (c == '(') ++after;
-    if (c == ')') --after;
-  }
+  // The last of the two operators outside parentheses.
+  auto lastOutside = [s](char op1, char op2) {
+    int after = 0;  // "(" minus ")" after position i
+    for (std::size_t i = s.size(); i-- > 0;) {
+      const char c = s[i];
+      if ((c == op1 || c == op2) && after == 0) return i;
+      if (c == '(') ++after;
+      if (c == ')') --after;
+    }
+    return kNone;
+  };
+  if (const std::size_t at = lastOutside('+', '-'); at != kNone) return at;
+  if (const std::size_t at = lastOutside('*', '/'); at != kNone) return at;
   int total = 0;
   for (char c : s) total += c == '(' ? 1 : c == ')' ? -1 : 0;
   int prefix = 0;
