@@ -6,21 +6,17 @@
 #include <vector>
 
 #include "engine/column_roles.h"
+#include "engine_fixture.h"
 #include "support/fakes.h"
 
 namespace xylo {
 namespace {
 
 using testing::FakeMessages;
-using testing::FakeProgress;
 using testing::MapSettings;
-using testing::RecordingHooks;
+using testing::RecordingContext;
 
-struct Window {
-  FakeMessages messages;
-  FakeProgress progress;
-  RecordingHooks hooks;
-  EngineContext ctx{messages, progress, hooks};
+struct Window : RecordingContext {
   DataSet ds;
 };
 
@@ -123,10 +119,17 @@ TEST(ValidateDetectionFields, ColumnsWithinTheDataAndLimitsThatAreNumbers) {
   }
 }
 
-TEST(AcceptLabelsDialog, WithoutVpdPreProcessTheWindowGoesToLineMode) {
+// The logger data in a window whose labels dialog was just loaded.
+class AcceptLabelsDialog : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fillLoggerData(w.ds);
+    loadLabelsDialog(w.ds, MapSettings());
+  }
   Window w;
-  fillLoggerData(w.ds);
-  loadLabelsDialog(w.ds, MapSettings());
+};
+
+TEST_F(AcceptLabelsDialog, WithoutVpdPreProcessTheWindowGoesToLineMode) {
   w.ds.labelForm.turboCheck = false;
   w.ds.labelForm.vpdText = "99";  // not checked when nothing runs
   w.ds.Turbo = true;
@@ -139,10 +142,7 @@ TEST(AcceptLabelsDialog, WithoutVpdPreProcessTheWindowGoesToLineMode) {
   EXPECT_EQ(w.ds.vpdCol, 10);  // untouched
 }
 
-TEST(AcceptLabelsDialog, WithVpdPreProcessTheFieldsAreStoredAndTheDetectionRuns) {
-  Window w;
-  fillLoggerData(w.ds);
-  loadLabelsDialog(w.ds, MapSettings());
+TEST_F(AcceptLabelsDialog, WithVpdPreProcessTheFieldsAreStoredAndTheDetectionRuns) {
   w.ds.labelForm.checks = {1, 1, 1, 0};
   w.ds.labelForm.vpdText = "2";
   w.ds.labelForm.parText = "3.5";  // 2.5 after the minus one: halves to the even 2
@@ -167,10 +167,7 @@ TEST(AcceptLabelsDialog, WithVpdPreProcessTheFieldsAreStoredAndTheDetectionRuns)
   EXPECT_FALSE(w.ds.basePoint(0, 29));
 }
 
-TEST(AcceptLabelsDialog, ARefusedFieldRunsNothing) {
-  Window w;
-  fillLoggerData(w.ds);
-  loadLabelsDialog(w.ds, MapSettings());
+TEST_F(AcceptLabelsDialog, ARefusedFieldRunsNothing) {
   w.ds.labelForm.vpdText = "11";  // only 4 columns
   EXPECT_FALSE(acceptLabelsDialog(w.ds, w.ctx));
   ASSERT_EQ(w.messages.calls.size(), 1u);
@@ -182,10 +179,7 @@ TEST(AcceptLabelsDialog, ARefusedFieldRunsNothing) {
   EXPECT_EQ(w.ds.labelForm.vpdText, "11");  // what was typed stays
 }
 
-TEST(AcceptLabelsDialog, ADetectionThatRefusesLeavesTheWindowInItsMode) {
-  Window w;
-  fillLoggerData(w.ds);
-  loadLabelsDialog(w.ds, MapSettings());
+TEST_F(AcceptLabelsDialog, ADetectionThatRefusesLeavesTheWindowInItsMode) {
   w.ds.labelForm.vpdText = "2";
   w.ds.labelForm.parText = "3";
   w.ds.labelForm.lullTimeText = "59";  // 60 rows are fewer than 59 + 2

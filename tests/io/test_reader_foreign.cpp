@@ -356,12 +356,6 @@ TEST(OpenFilter, DelimiterByFileType) {
   EXPECT_EQ(delimiterForOpenFilter(0), ',');
 }
 
-}  // namespace
-}  // namespace xylo::testing
-
-namespace xylo::testing {
-namespace {
-
 TEST(ReadForeign, RealLoggerFileWithNaCellsAndTextTimestamps) {
   OpenHarness h;
   DataSet ds;

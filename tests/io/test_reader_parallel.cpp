@@ -67,12 +67,6 @@ TEST(ReadParallel, SameTableAsOneThread) {
   }
 }
 
-}  // namespace
-}  // namespace xylo::testing
-
-namespace xylo::testing {
-namespace {
-
 TEST(ReadProgress, RowCounterAndEventsAtABoundedRate) {
   TempDir dir;
   std::string text = "A,B\n";
