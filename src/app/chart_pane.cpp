@@ -131,11 +131,9 @@ void ChartPane::keyPressEvent(QKeyEvent* event) {
 }
 
 void ChartPane::wheelEvent(QWheelEvent* event) {
-  // One notch (120) is one step of the shared scroll bar; a turn away from the user goes back.
-  wheelRemainder_ += event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
-  const int steps = wheelRemainder_ / 120;
-  wheelRemainder_ -= steps * 120;
-  if (steps != 0 && handlers_.wheel) handlers_.wheel(index_, -steps);
+  const QPoint units = event->angleDelta();
+  const int steps = wheel_.take(units.y() != 0 ? units.y() : units.x());
+  if (steps != 0 && handlers_.wheel) handlers_.wheel(index_, steps);
   event->accept();
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "view/primitives.h"
+#include "view/wheel_scroll.h"
 
 namespace xylo::app {
 
@@ -52,7 +53,7 @@ private:
   int index_;
   QImage buffer_;
   Handlers handlers_;
-  int wheelRemainder_ = 0;
+  WheelSteps wheel_;
 };
 
 }  // namespace xylo::app

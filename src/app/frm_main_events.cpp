@@ -19,6 +19,7 @@
 #include "view/interaction.h"
 #include "view/readouts.h"
 #include "view/viewport.h"
+#include "view/wheel_scroll.h"
 
 namespace xylo::app {
 namespace {
@@ -172,8 +173,7 @@ void frmMain::paneKey(int index, QKeyEvent* e) {
 
 void frmMain::paneWheel(int /*index*/, int steps) {
   if (reading_ || !HScroll1->isVisible() || !HScroll1->isEnabled()) return;
-  const int64_t target = int64_t(ds_.scroll.value) + int64_t(steps) * std::max(1, ds_.scroll.smallChange);
-  setScrollValue(view_, int32_t(std::clamp<int64_t>(target, ds_.scroll.min, ds_.scroll.max)));
+  setScrollValue(view_, wheelScrollValue(ds_.scroll, steps));
 }
 
 void frmMain::HScroll1_Change(int value) {
