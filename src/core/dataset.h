@@ -59,6 +59,14 @@ struct UndoSnapshot {
   std::vector<double> planes[3];
 };
 
+// The labels dialog's own defaults of the five detection fields (the options dialog has other
+// defaults for "PARlimit" and "lullTime").
+inline constexpr const char* kLabelsVpdDefault = "11";
+inline constexpr const char* kLabelsParDefault = "3";
+inline constexpr const char* kLabelsVpdLimitDefault = "0.05";
+inline constexpr const char* kLabelsParLimitDefault = "0.01";
+inline constexpr const char* kLabelsLullTimeDefault = "3";
+
 // What the window's column labels dialog holds: the row texts, the "Do not convert" flags
 // (parameter columns), "Save labels in output file", "VPD pre-process" and the five detection
 // fields as typed. Every command reads the parameter-column flags from here.
@@ -68,11 +76,11 @@ struct LabelDialogState {
   std::vector<char> checks;          // checkBox(i+1) checked: column i is a parameter column
   bool saveBox = false;              // "Save labels in output file"
   bool turboCheck = true;            // "VPD pre-process"
-  std::string vpdText = "11";
-  std::string parText = "3";
-  std::string vpdLimitText = "0.05";
-  std::string parLimitText = "0.01";
-  std::string lullTimeText = "3";
+  std::string vpdText = kLabelsVpdDefault;
+  std::string parText = kLabelsParDefault;
+  std::string vpdLimitText = kLabelsVpdLimitDefault;
+  std::string parLimitText = kLabelsParLimitDefault;
+  std::string lullTimeText = kLabelsLullTimeDefault;
 };
 
 // Per-pane control state of the chart panes.

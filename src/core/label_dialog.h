@@ -1,6 +1,7 @@
 #pragma once
 // The column labels dialog's state as it is loaded: when a file is opened and when the user opens
-// the dialog. Both start from the same rows and the same detection fields.
+// the dialog. Both start from the same rows and the same detection fields (their defaults,
+// kLabels*Default, are in dataset.h beside the state they fill).
 
 #include <cstddef>
 #include <string>
@@ -9,14 +10,6 @@
 #include "core/seams.h"
 
 namespace xylo {
-
-// Settings keys of the five detection fields and this dialog's own defaults (the options dialog
-// has other defaults for "PARlimit" and "lullTime").
-inline constexpr const char* kLabelsVpdDefault = "11";
-inline constexpr const char* kLabelsParDefault = "3";
-inline constexpr const char* kLabelsVpdLimitDefault = "0.05";
-inline constexpr const char* kLabelsParLimitDefault = "0.01";
-inline constexpr const char* kLabelsLullTimeDefault = "3";
 
 // The label of `column` (0-based), empty beyond the labels read. Row i+1 of the dialog shows it.
 std::string columnLabel(const DataSet& ds, std::size_t column);

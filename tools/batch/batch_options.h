@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dataset.h"
+
 namespace xylo::batch {
 
 // A file type as the Open and Save dialogs number them: 1 space (.asc), 2 tab (.txt), 3 comma.
@@ -18,11 +20,11 @@ struct BatchOptions {
   std::vector<int> paramColumns;      // its 1-based columns, ascending, without repeats
   bool autoDetect = false;
   // The five fields of the column labels dialog, as typed; read by its own rules.
-  std::string vpdText = "11";
-  std::string parText = "3";
-  std::string vpdLimitText = "0.05";
-  std::string parLimitText = "0.01";
-  std::string lullTimeText = "3";
+  std::string vpdText = kLabelsVpdDefault;
+  std::string parText = kLabelsParDefault;
+  std::string vpdLimitText = kLabelsVpdLimitDefault;
+  std::string parLimitText = kLabelsParLimitDefault;
+  std::string lullTimeText = kLabelsLullTimeDefault;
   bool detectionFieldGiven = false;  // one of the five was on the command line
   std::string equation;              // as typed; normalised before use
   bool equationGiven = false;
