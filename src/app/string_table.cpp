@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "view/string_table_text.h"
+
 // Q_INIT_RESOURCE may not stand inside a namespace; the resources live in a static library.
 static void initResources() {
   Q_INIT_RESOURCE(resources);
@@ -18,28 +20,16 @@ static void initResources() {
 namespace xylo::app {
 namespace {
 
-QHash<int, QString> parseTable(const QString& text) {
-  QHash<int, QString> table;
-  for (const QString& raw : text.split(QLatin1Char('\n'))) {
-    const QString line = raw.endsWith(QLatin1Char('\r')) ? raw.chopped(1) : raw;
-    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-    const int space = line.indexOf(QLatin1Char(' '));
-    const int open = line.indexOf(QLatin1Char('"'));
-    const int close = line.lastIndexOf(QLatin1Char('"'));
-    if (space <= 0 || open < space || close <= open) continue;
-    bool ok = false;
-    const int number = line.left(space).toInt(&ok);
-    if (ok) table.insert(number, line.mid(open + 1, close - open - 1));
-  }
-  return table;
-}
-
 const QHash<int, QString>& table() {
   static const QHash<int, QString> entries = [] {
     initResources();
     QFile file(QStringLiteral(":/strings.txt"));
     if (!file.open(QIODevice::ReadOnly)) return QHash<int, QString>();
-    return parseTable(QString::fromUtf8(file.readAll()));
+    QHash<int, QString> loaded;
+    for (const auto& [number, text] : parseStringTable(file.readAll().toStdString())) {
+      loaded.insert(number, QString::fromStdString(text));
+    }
+    return loaded;
   }();
   return entries;
 }
@@ -59,10 +49,9 @@ std::optional<QString> loadResString(int number) {
 }
 
 std::optional<QString> loadResString(const QString& numberText) {
-  bool ok = false;
-  const int number = numberText.trimmed().toInt(&ok);
-  if (!ok) return std::nullopt;
-  return loadResString(number);
+  const std::optional<int> number = captionNumber(numberText.trimmed().toStdString());
+  if (!number) return std::nullopt;
+  return loadResString(*number);
 }
 
 QString resString(int number) {
