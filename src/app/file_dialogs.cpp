@@ -5,18 +5,10 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
+#include "view/file_filters.h"
+
 namespace xylo::app {
 namespace {
-
-// Qt finds a filter's patterns in the last parentheses of its name, so the patterns are added
-// there unless the description already ends with exactly them.
-QString qtFilterName(const FileFilter& f) {
-  QString patterns = f.patterns;
-  patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-  const QString tail = QStringLiteral("(") + patterns + QStringLiteral(")");
-  if (f.description.endsWith(tail)) return f.description;
-  return f.description + QStringLiteral(" ") + tail;
-}
 
 class QtFileDialogs : public FileDialogs {
 public:
@@ -38,9 +30,11 @@ public:
 private:
   FileChoice run(QWidget* parent, const QString& title, const QString& filters, const FileChoice& start,
                  QFileDialog::AcceptMode mode) {
-    const auto list = parseFilterList(filters);
+    // Qt finds a filter's patterns in the last parentheses of its name.
     QStringList names;
-    for (const auto& f : list) names << qtFilterName(f);
+    for (const FileFilter& f : parseFileFilters(filters.toStdString())) {
+      names << QString::fromStdString(dialogFilterName(f));
+    }
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -66,13 +60,6 @@ private:
 FileDialogs* installed = nullptr;
 
 }  // namespace
-
-std::vector<FileFilter> parseFilterList(const QString& list) {
-  std::vector<FileFilter> out;
-  const QStringList parts = list.split(QLatin1Char('|'));
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
-  return out;
-}
 
 FileDialogs& fileDialogs() {
   static QtFileDialogs qtDialogs;

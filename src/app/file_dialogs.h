@@ -1,7 +1,7 @@
 #pragma once
 // The common file dialogs behind a seam, so that tests can answer them: open and save with a title,
-// a filter list in the form "description|pattern|...", the chosen filter's 1-based index, and an
-// empty path on Cancel; and the print set-up dialog.
+// a filter list in the form "description|pattern|..." (view/file_filters.h), the chosen filter's
+// 1-based index, and an empty path on Cancel; and the print set-up dialog.
 
 #include <QString>
 #include <vector>
@@ -9,12 +9,6 @@
 class QWidget;
 
 namespace xylo::app {
-
-struct FileFilter {
-  QString description;
-  QString patterns;  // "*.csv;*.dat"
-};
-std::vector<FileFilter> parseFilterList(const QString& list);
 
 struct FileChoice {
   QString path;         // empty = Cancel

@@ -1,0 +1,30 @@
+#include "view/file_filters.h"
+
+#include <algorithm>
+
+namespace xylo {
+
+std::vector<FileFilter> parseFileFilters(const std::string& list) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t bar = list.find('|', start);
+    parts.push_back(list.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  std::vector<FileFilter> out;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) out.push_back({parts[i], parts[i + 1]});
+  return out;
+}
+
+std::string dialogFilterName(const FileFilter& filter) {
+  std::string patterns = filter.patterns;
+  std::replace(patterns.begin(), patterns.end(), ';', ' ');
+  const std::string tail = "(" + patterns + ")";
+  const std::string& d = filter.description;
+  if (d.size() >= tail.size() && d.compare(d.size() - tail.size(), tail.size(), tail) == 0) return d;
+  return d + " " + tail;
+}
+
+}  // namespace xylo

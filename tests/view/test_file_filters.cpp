@@ -1,0 +1,40 @@
+// The file dialogs' filter lists and the names shown for them.
+
+#include <gtest/gtest.h>
+
+#include "view/file_filters.h"
+
+namespace xylo {
+namespace {
+
+TEST(FileFilters, PairsInOrder) {
+  const std::vector<FileFilter> open = parseFileFilters(
+      "Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|Comma Delimited (*.csv), "
+      "(*.dat)|*.csv;*.dat");
+  const std::vector<FileFilter> expected = {{"Space Delimited (*.asc)", "*.asc"},
+                                            {"Tab delimited (*.txt)", "*.txt"},
+                                            {"Comma Delimited (*.csv), (*.dat)", "*.csv;*.dat"}};
+  EXPECT_EQ(open, expected);
+  EXPECT_EQ(parseFileFilters("All|*.*|Dangling"), (std::vector<FileFilter>{{"All", "*.*"}}));
+  EXPECT_EQ(parseFileFilters("Empty patterns|"), (std::vector<FileFilter>{{"Empty patterns", ""}}));
+  EXPECT_TRUE(parseFileFilters("").empty());
+  EXPECT_TRUE(parseFileFilters("No patterns").empty());
+}
+
+TEST(FileFilters, DialogNamesEndWithThePatterns) {
+  struct Case {
+    FileFilter filter;
+    const char* name;
+  } cases[] = {
+      {{"Space Delimited (*.asc)", "*.asc"}, "Space Delimited (*.asc)"},  // already there
+      {{"Comma Delimited (*.csv), (*.dat)", "*.csv;*.dat"}, "Comma Delimited (*.csv), (*.dat) (*.csv *.dat)"},
+      {{"_Comma Delimited (*.csv)", "*.csv"}, "_Comma Delimited (*.csv)"},
+      {{"Text", "*.txt"}, "Text (*.txt)"},
+      {{"(*.txt)", "*.txt"}, "(*.txt)"},
+      {{"", "*.a;*.b;*.c"}, " (*.a *.b *.c)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dialogFilterName(c.filter), c.name) << c.filter.description;
+}
+
+}  // namespace
+}  // namespace xylo
