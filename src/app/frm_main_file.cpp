@@ -22,6 +22,7 @@
 #include "io/reader.h"
 #include "io/writer.h"
 #include "view/interaction.h"
+#include "view/save_choice.h"
 #include "view/viewport.h"
 
 namespace xylo::app {
@@ -147,22 +148,20 @@ void frmMain::saveFile(const QString& saveType) {
   if (!form || form->result() != QLatin1String("OK")) return;
   const SaveContents contents = form->model().contents();
 
-  if (ds_.saveName.empty() || saveType == QLatin1String("Save As:") || ds_.delim.empty()) {
+  if (saveAsksForName(ds_, saveType == QLatin1String("Save As:"))) {
     FileChoice start = lastDialog_;
     if (!ds_.saveName.empty()) start.path = displayPath(ds_.saveName);
     const FileChoice choice = fileDialogs().saveFile(this, saveType, kSaveFilter, start);
     if (choice.path.isEmpty()) return;
-    const std::string chosen = forceExtension(localPath(choice.path), choice.filterIndex);
-    ds_.saveName = chosen;
-    ds_.delim = std::string(1, delimiterForSaveType(choice.filterIndex));
+    const std::string& chosen = takeSaveChoice(ds_, localPath(choice.path), choice.filterIndex);
     lastDialog_ = FileChoice{displayPath(chosen), choice.filterIndex};
   }
 
   setBusy(true);
   reading_ = true;  // no second save or open while this one writes
   const QString longDate = QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
-  const bool ok = writeDataFile(ds_, ds_.saveName, ds_.delim.empty() ? ',' : ds_.delim[0], contents,
-                                ss(longDate), engine_.locale, messages_, *progress_);
+  const bool ok = writeDataFile(ds_, ds_.saveName, saveDelimiter(ds_), contents, ss(longDate), engine_.locale,
+                                messages_, *progress_);
   reading_ = false;
   if (ok) {
     QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + displayPath(ds_.saveName);
