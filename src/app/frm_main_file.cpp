@@ -21,6 +21,7 @@
 #include "app/label_form.h"
 #include "io/reader.h"
 #include "io/writer.h"
+#include "view/chart.h"
 #include "view/interaction.h"
 #include "view/save_choice.h"
 #include "view/viewport.h"
@@ -124,8 +125,7 @@ void frmMain::openFile(const FileChoice& choice) {
 
   ds_.lineMode = oldLineMode;
   showPointerMode(view_);
-  setStatusPanel(
-      2, ds_.viewMode == 1 ? QStringLiteral("Viewing intput data") : QStringLiteral("Viewing output data"));
+  showOpenedView(view_);
 
   item(QStringLiteral("mnuFileSave"))->setEnabled(true);
   item(QStringLiteral("mnuFileSaveAs"))->setEnabled(true);

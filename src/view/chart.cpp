@@ -167,4 +167,8 @@ void viewButton_Click(ViewContext& ctx) {
   if (ds.pane[0].enabled) ctx.host.focusChart();
 }
 
+void showOpenedView(ViewContext& ctx) {
+  ctx.host.setStatusText(2, ctx.ds.viewMode == kUnconverted ? kOpenedInput : kOpenedOutput);
+}
+
 }  // namespace xylo

@@ -22,4 +22,10 @@ inline constexpr const char* kViewingOutput = "Display: viewing output data";
 // `viewButton_Click` (also mnuToolsView_Click): switches the upper pane between input and output.
 void viewButton_Click(ViewContext& ctx);
 
+// Status panel 2 after a file was opened, in the Open command's own words.
+inline constexpr const char* kOpenedInput = "Viewing intput data";
+inline constexpr const char* kOpenedOutput = "Viewing output data";
+// After a file was opened: panel 2 tells which plane the upper pane shows (viewMode 1 is input).
+void showOpenedView(ViewContext& ctx);
+
 }  // namespace xylo

@@ -251,6 +251,17 @@ TEST(ViewCommand, TogglesInputAndOutput) {
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"status 2 Display: viewing input data", "redraw 0 1"}));
 }
 
+TEST(ViewCommand, OpenedFileTellsThePlaneShown) {
+  testing::ViewFixture f;
+  makeReadings(f.ds, {0, 1});
+  f.ds.viewMode = kUnconverted;
+  showOpenedView(f.ctx);
+  f.ds.viewMode = kConverted;
+  showOpenedView(f.ctx);
+  EXPECT_EQ(f.host.take(),
+            (std::vector<std::string>{"status 2 Viewing intput data", "status 2 Viewing output data"}));
+}
+
 }  // namespace
 }  // namespace xylo
 
