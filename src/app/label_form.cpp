@@ -178,11 +178,7 @@ QLabel* labelForm::colLabel(int i) const {
 void labelForm::ensureLoaded() {
   if (loaded_) return;
   DataSet& ds = parentForm_->dataSet();
-  // A state left by another file (or none yet) is loaded afresh; one already loaded for this data
-  // set (the parameter columns read before the first showing) is kept.
-  if (!ds.labelForm.loaded || ds.labelForm.rowTexts.size() != std::size_t(std::max<int>(ds.columns, 0))) {
-    loadLabelsDialog(ds, settingsStore());
-  }
+  if (labelsDialogNeedsLoad(ds)) loadLabelsDialog(ds, settingsStore());
   ds.haveLabelForm = true;
   buildRows();
   loaded_ = true;

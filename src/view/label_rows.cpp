@@ -1,5 +1,7 @@
 #include "view/label_rows.h"
 
+#include <algorithm>
+
 namespace xylo {
 
 LabelRowsScroll labelRowsScroll(int rows) {
@@ -33,6 +35,10 @@ std::optional<int> scrollForCheckBoxFocus(int row, int scroll, bool& clickFlag) 
     return std::nullopt;
   }
   return scrollToShowRow(row, scroll);
+}
+
+bool labelsDialogNeedsLoad(const DataSet& ds) {
+  return !ds.labelForm.loaded || ds.labelForm.rowTexts.size() != std::size_t(std::max<int>(ds.columns, 0));
 }
 
 }  // namespace xylo

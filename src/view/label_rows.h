@@ -1,8 +1,11 @@
 #pragma once
-// Row geometry of the column labels dialog and the rules that keep the focused row visible.
-// Rows are 1-based (row i stands for column i-1); s is the value of the dialog's scroll bar.
+// Row geometry of the column labels dialog, the rules that keep the focused row visible, and when
+// the dialog loads its state afresh. Rows are 1-based (row i stands for column i-1); s is the value
+// of the dialog's scroll bar.
 
 #include <optional>
+
+#include "core/dataset.h"
 
 namespace xylo {
 
@@ -32,5 +35,10 @@ std::optional<int> scrollToShowRow(int row, int scroll);
 // The same for a row's check box, with the click flag: a check box that gets the focus right
 // after a click on a check box clears the flag and does not scroll.
 std::optional<int> scrollForCheckBoxFocus(int row, int scroll, bool& clickFlag);
+
+// A new dialog for the window's data set loads its state afresh (loadLabelsDialog) when none was
+// loaded yet or the one there was left by a file of another width; a state already loaded for
+// this data set (the parameter columns read before the first showing) is kept.
+bool labelsDialogNeedsLoad(const DataSet& ds);
 
 }  // namespace xylo

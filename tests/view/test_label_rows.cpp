@@ -66,5 +66,29 @@ TEST(LabelRowsFocus, CheckBoxFocusAfterAClickDoesNotScrollAndClearsTheFlag) {
   EXPECT_EQ(scrollForCheckBoxFocus(3, 0, clicked), std::nullopt);
 }
 
+TEST(LabelsDialogLoad, AfreshUnlessLoadedForThisWidth) {
+  struct Case {
+    bool loaded;
+    int rowTexts;
+    int columns;
+    bool load;
+  } const cases[] = {
+      {false, 0, 5, true},   // never loaded
+      {false, 5, 5, true},   // rows there but not loaded
+      {true, 5, 5, false},   // loaded for this file: the parameter columns read stay
+      {true, 3, 5, true},    // left by a narrower file
+      {true, 8, 5, true},    // left by a wider one
+      {true, 0, 0, false},   // no columns and no rows
+      {true, 0, -1, false},  // a column count below zero counts as none
+  };
+  for (const Case& c : cases) {
+    DataSet ds;
+    ds.labelForm.loaded = c.loaded;
+    ds.labelForm.rowTexts.assign(std::size_t(c.rowTexts), "x");
+    ds.columns = int16_t(c.columns);
+    EXPECT_EQ(labelsDialogNeedsLoad(ds), c.load) << c.loaded << " " << c.rowTexts << " " << c.columns;
+  }
+}
+
 }  // namespace
 }  // namespace xylo
