@@ -14,6 +14,7 @@
 #include "app/qt_seams.h"
 #include "app/window_api.h"
 #include "engine/options.h"
+#include "view/shell_rules.h"
 
 namespace xylo::app {
 
@@ -268,9 +269,7 @@ void frmOptions::cmdApplyAll_Click() {
     }
   }
   if (failed > 0) {
-    messages.ask("The new options were saved but could not be applied to " + std::to_string(failed) +
-                     (failed == 1 ? " open window." : " open windows."),
-                 kAppTitle, Buttons::OK, Icon::Exclamation);
+    messages.ask(optionsNotAppliedText(failed), kAppTitle, Buttons::OK, Icon::Exclamation);
   }
   hide();
 }

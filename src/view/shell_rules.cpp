@@ -36,4 +36,9 @@ TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double
   return next;
 }
 
+std::string optionsNotAppliedText(int failedWindows) {
+  return "The new options were saved but could not be applied to " + std::to_string(failedWindows) +
+         (failedWindows == 1 ? " open window." : " open windows.");
+}
+
 }  // namespace xylo

@@ -1,6 +1,6 @@
 #pragma once
 // Rules of the window shell that need no toolkit: unique window captions, the placement of a new
-// window, the twips of the stored geometry.
+// window, the twips of the stored geometry, the note on options that some windows did not take.
 
 #include <string>
 #include <vector>
@@ -27,5 +27,8 @@ std::string uniqueCaption(std::string captn, const std::vector<std::string>& loa
 // New window: 300 twips right of and below `current`, shrunk so that it ends at the screen's
 // right and bottom edges.
 TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double screenHeight);
+
+// Change all saved the options but `failedWindows` (>= 1) open windows could not take them.
+std::string optionsNotAppliedText(int failedWindows);
 
 }  // namespace xylo

@@ -56,6 +56,13 @@ TEST(NewWindowGeometry, IsOffsetAndClampedToTheScreen) {
   EXPECT_DOUBLE_EQ(newWindowGeometry({0, 0, 18900, 14100}, 19200, 14400).width, 18900.0);
 }
 
+TEST(OptionsNotApplied, CountsTheWindows) {
+  EXPECT_EQ(optionsNotAppliedText(1),
+            "The new options were saved but could not be applied to 1 open window.");
+  EXPECT_EQ(optionsNotAppliedText(3),
+            "The new options were saved but could not be applied to 3 open windows.");
+}
+
 TEST(MainLayout, AtTheMinimum) {
   const MainLayout m = mainLayout(7800, 6650);
   EXPECT_DOUBLE_EQ(m.chartHeight, 1345.0);  // (6650 - 3940) / 2 - 10
