@@ -1,7 +1,9 @@
 #pragma once
 // A main window stand-in for the dialog tests: a plain widget with a data set, recording
-// messages and the calls the dialogs make on their window.
+// messages and the calls the dialogs make on their window; and the grab of a dialog's picture.
 
+#include <QByteArray>
+#include <QPixmap>
 #include <QWidget>
 #include <deque>
 #include <string>
@@ -78,5 +80,11 @@ public:
     }
   }
 };
+
+// Grabs the dialog into XYLOTRACE_SCREENSHOT_DIR when that is set, for looking at it.
+inline void keepPicture(QWidget* w, const char* name) {
+  const QByteArray dir = qgetenv("XYLOTRACE_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
 
 }  // namespace xylo::testing

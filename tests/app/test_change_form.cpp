@@ -13,6 +13,7 @@
 
 using xylo::app::changeForm;
 using xylo::testing::FakeMainWindow;
+using xylo::testing::keepPicture;
 
 namespace {
 
@@ -23,11 +24,6 @@ void whenShown(std::function<void(changeForm&)> answer) {
     QVERIFY(d.isVisible());
     answer(d);
   });
-}
-
-void keepPicture(QWidget* w, const char* name) {
-  const QByteArray dir = qgetenv("XYLOTRACE_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
 }  // namespace

@@ -17,18 +17,13 @@
 using xylo::DataSet;
 using xylo::app::labelForm;
 using xylo::testing::FakeMainWindow;
+using xylo::testing::keepPicture;
 
 namespace {
 
 void clearSettings() {
   QSettings store(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
   store.clear();
-}
-
-// Grabs the dialog into XYLOTRACE_SCREENSHOT_DIR when that is set, for looking at it.
-void keepPicture(QWidget* w, const char* name) {
-  const QByteArray dir = qgetenv("XYLOTRACE_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 using xylo::app::frmOptions;
 using xylo::testing::FakeMainWindow;
+using xylo::testing::keepPicture;
 
 namespace {
 
@@ -22,11 +23,6 @@ QSettings store() {
 
 QVariant stored(const char* key) {
   return store().value(QStringLiteral("Settings/") + QLatin1String(key));
-}
-
-void keepPicture(QWidget* w, const char* name) {
-  const QByteArray dir = qgetenv("XYLOTRACE_SCREENSHOT_DIR");
-  if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
 void retype(QLineEdit* box, const QString& text) {
