@@ -52,15 +52,20 @@ void setTurbo(DataSet& ds, bool on) {
   for (int32_t r = ds.lines / 2; r < ds.lines / 2 + 2000; r += 7) ds.lullFlags[std::size_t(r)] = 1;
 }
 
-void BM_RedrawUpperPane(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
-  setTurbo(ds, false);
+// The timed loop: pane `pane` redrawn again and again; the list's length is reported.
+void redrawRepeatedly(benchmark::State& state, DataSet& ds, int pane) {
   DrawList out;
   for (auto _ : state) {
-    redraw(ds, 0, true, NumberLocale::english(), out);
+    redraw(ds, pane, true, NumberLocale::english(), out);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["primitives"] = double(out.size());
+}
+
+void BM_RedrawUpperPane(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  setTurbo(ds, false);
+  redrawRepeatedly(state, ds, 0);
 }
 
 void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
@@ -73,22 +78,13 @@ void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
   const double hi = *parseLocaleNumber(ds.pane[1].maxText, NumberLocale::english());
   ds.refCheck = true;
   ds.refText = formatPlain((lo + hi) / 2, NumberLocale::english());
-  for (auto _ : state) {
-    redraw(ds, 1, true, NumberLocale::english(), out);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["primitives"] = double(out.size());
+  redrawRepeatedly(state, ds, 1);
 }
 
 void BM_RedrawTurboFarPoints(benchmark::State& state) {
   DataSet& ds = dataSetOf(int32_t(state.range(0)));
   setTurbo(ds, true);
-  DrawList out;
-  for (auto _ : state) {
-    redraw(ds, 0, true, NumberLocale::english(), out);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["primitives"] = double(out.size());
+  redrawRepeatedly(state, ds, 0);
   setTurbo(ds, false);
 }
 
