@@ -14,7 +14,7 @@ namespace xylo::app {
 namespace {
 
 QRect px(double left, double top, double width, double height) {
-  return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+  return pixelRect({left, top, width, height});
 }
 
 }  // namespace

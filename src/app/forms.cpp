@@ -80,6 +80,10 @@ void waitUntilHidden(QWidget* widget) {
   }
 }
 
+QRect pixelRect(const TwipsRect& t) {
+  return QRect(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height));
+}
+
 void centreOver(QWidget* dialog, const QWidget* over) {
   const QRect frame = over->frameGeometry();
   dialog->move(frame.left() + frame.width() / 2 - dialog->width() / 2,

@@ -2,8 +2,11 @@
 // The loaded forms of the program in load order (for unique captions and Exit), the wait for a
 // dialog that is shown without blocking, and the placing of a dialog over its window.
 
+#include <QRect>
 #include <QString>
 #include <vector>
+
+#include "view/shell_rules.h"
 
 class QWidget;
 
@@ -25,5 +28,8 @@ void waitUntilHidden(QWidget* widget);
 
 // Moves `dialog` so that its middle is over the middle of `over`'s frame.
 void centreOver(QWidget* dialog, const QWidget* over);
+
+// A design place in twips as a rectangle in pixels.
+QRect pixelRect(const TwipsRect& twips);
 
 }  // namespace xylo::app

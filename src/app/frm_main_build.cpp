@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include "app/chart_pane.h"
+#include "app/forms.h"
 #include "app/frm_main.h"
 #include "app/icons.h"
 #include "view/main_layout.h"
@@ -28,12 +29,8 @@
 namespace xylo::app {
 namespace {
 
-QRect px(const TwipsRect& t) {
-  return QRect(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height));
-}
-
 void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(px({left, top, width, height}));
+  w->setGeometry(pixelRect({left, top, width, height}));
 }
 
 // Menu items as designed: the caption is the string number until applyResourceCaptions.
@@ -289,7 +286,7 @@ void frmMain::buildControls(QWidget* client) {
   };
   auto readout = [this, &label](QWidget* parent, const ReadoutLabel& r) {
     QLabel* l = label(parent, r.name, r.text);
-    l->setGeometry(px(r.at));
+    l->setGeometry(pixelRect(r.at));
     if (r.field) this->*r.field = l;
   };
   eqButton = new QPushButton(QStringLiteral("Equation:"), client);
