@@ -1,0 +1,95 @@
+// How fast the chart panes follow a drag of the scroll bar's thumb: two 2,000 x 600 pixel panes
+// over a data set of 1,000,000 rows, opened through File > Open. Each iteration is one frame: the
+// thumb moves, both panes are drawn again and painted. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
+
+#include <benchmark/benchmark.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/chart_pane.h"
+#include "app/frm_main.h"
+#include "app/label_form.h"
+#include "gui_helpers.h"
+
+using namespace xylo;
+using namespace xylo::app;
+using namespace xylo::testing;
+
+namespace {
+
+frmMain* window = nullptr;
+
+void writeMillionRows(const QString& file) {
+  QByteArray text;
+  text.reserve(30 * 1000000);
+  for (int r = 0; r < 1000000; ++r) {
+    const double day = std::sin(r * 2 * M_PI / 96.0);
+    const double x = 0.8 - 0.1 * std::max(0.0, day) + 0.003 * std::sin(r * 0.37);
+    text += QByteArray::number(r / 96) + ' ' + QByteArray::number(r % 96) + ' ' + QByteArray::number(x, 'f', 4) +
+            "\r\n";
+  }
+  writeFile(file, text);
+}
+
+void BM_ScrollBarDragFrame(benchmark::State& state) {
+  QScrollBar* bar = window->HScroll1;
+  const int step = std::max(1, bar->maximum() / 1000);
+  int position = 0;
+  bar->setSliderDown(true);
+  for (auto _ : state) {
+    position += step;
+    if (position > bar->maximum()) position = 0;
+    bar->setSliderPosition(position);  // the thumb dragged: both panes drawn again
+    window->Picture1[0]->repaint();
+    window->Picture1[1]->repaint();
+  }
+  bar->setSliderDown(false);
+  state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["pane_width"] = window->Picture1[0]->drawWidth();
+  state.counters["pane_height"] = window->Picture1[0]->drawHeight();
+}
+BENCHMARK(BM_ScrollBarDragFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("million.asc");
+  writeMillionRows(file);
+  ScriptedDialogs dialogs;
+  dialogs.answers.push_back({file, 1});
+  window = new frmMain();
+  // Charts of 2,000 x 600 pixels: window width = chart + 1000 twips, height = 2 (chart + 10) + 3940.
+  window->resize(2002 + 67, 2 * (602 + 1) + 263);  // the panes keep a 1-pixel border
+  window->show();
+  QCoreApplication::processEvents();
+  whenIdle([] {
+    if (labelForm* form = window->labelFrm()) {
+      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+      form->OKButton()->click();
+    }
+  });
+  window->mnuFileOpen_Click();
+  if (window->dataSet().lines != 1000000) return 1;
+  window->varList[0]->setCurrentIndex(2);
+  window->varListChange(0);
+  window->varList[1]->setCurrentIndex(2);
+  window->varListChange(1);
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  window->dataSet().saveCheck = true;
+  window->close();
+  return 0;
+}
