@@ -29,6 +29,11 @@ static T roundTo(double x) {
 int32_t roundToInt32(double x) { return roundTo<int32_t>(x); }
 int16_t roundToInt16(double x) { return roundTo<int16_t>(x); }
 
+bool roundsIntoInt32(double x) {
+  const double r = roundHalfEven(x);
+  return r >= double(std::numeric_limits<int32_t>::min()) && r <= double(std::numeric_limits<int32_t>::max());
+}
+
 static std::string groupDigits(const std::string& digits, const NumberLocale& loc) {
   if (!loc.groupDigits || loc.groupSeparator.empty() || digits.size() <= 3) return digits;
   std::string out;

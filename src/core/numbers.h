@@ -28,6 +28,8 @@ double roundHalfEven(double x);
 // As above, limited to the range of the target type (NaN gives 0).
 int32_t roundToInt32(double x);
 int16_t roundToInt16(double x);
+// x rounded with halves to even lies in the 32-bit range (so roundToInt32 does not clamp it).
+bool roundsIntoInt32(double x);
 
 // Exactly four decimals in the locale's form, e.g. 1,234.5000, -1.2500, 0.4512.
 std::string formatFixed4(double v, const NumberLocale& loc);

@@ -1,7 +1,6 @@
 #include "engine/options.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/editing.h"
 #include "engine/equation.h"
@@ -28,11 +27,7 @@ std::optional<double> blankBoxNumber(const std::string& text, const NumberLocale
   if (!v) v = parseLocaleNumber(text, NumberLocale::c());
   if (!v || !std::isfinite(*v)) return std::nullopt;
   // Rounded later with halves to even; beyond this the blank number would be clamped silently.
-  const double rounded = roundHalfEven(*v);
-  if (rounded < double(std::numeric_limits<int32_t>::min()) ||
-      rounded > double(std::numeric_limits<int32_t>::max())) {
-    return std::nullopt;
-  }
+  if (!roundsIntoInt32(*v)) return std::nullopt;
   return v;
 }
 

@@ -75,9 +75,7 @@ std::string applyValue(BatchOptions& o, const std::string& name, const std::stri
   } else if (name == "--blank") {
     const auto number = parseWholeNumber(value);
     if (!number) return "--blank must be a number, not '" + value + "'";
-    const double rounded = roundHalfEven(*number);
-    if (rounded < double(std::numeric_limits<int32_t>::min()) ||
-        rounded > double(std::numeric_limits<int32_t>::max()))
+    if (!roundsIntoInt32(*number))
       return "--blank must lie between -2147483648 and 2147483647";
     o.blank = *number;
   } else if (name == "--planes") {
