@@ -206,7 +206,19 @@ void frmMain::buildMenus() {
   };
   for (const auto& [name, handler] : handlers) {
     // Queued, so that a command that waits for a dialog never runs inside the menu's own event.
-    connect(item(QString::fromLatin1(name)), &QAction::triggered, this, handler, Qt::QueuedConnection);
+    QAction* a = item(QString::fromLatin1(name));
+    if (a->isCheckable()) {
+      // The menu has turned the mark over already; the handler turns it over itself.
+      connect(
+          a, &QAction::triggered, this,
+          [this, a, handler = handler](bool checked) {
+            a->setChecked(!checked);
+            (this->*handler)();
+          },
+          Qt::QueuedConnection);
+    } else {
+      connect(a, &QAction::triggered, this, handler, Qt::QueuedConnection);
+    }
   }
 }
 

@@ -380,6 +380,23 @@ private slots:
     discard(w);
   }
 
+  // Chosen from the menu, as the user does: the item's mark turns over once, not twice.
+  void toggleItemsChosenFromTheMenu() {
+    auto* w = new frmMain();
+    w->show();
+    for (const char* name : {"mnuViewToolbar", "mnuViewStatusBar"}) {
+      QWidget* bar = QString(name) == "mnuViewToolbar" ? static_cast<QWidget*>(w->tbToolBar) : w->sbStatusBar;
+      QAction* a = w->item(name);
+      a->trigger();
+      QCoreApplication::processEvents();
+      QVERIFY2(!a->isChecked() && !bar->isVisible(), name);
+      a->trigger();
+      QCoreApplication::processEvents();
+      QVERIFY2(a->isChecked() && bar->isVisible(), name);
+    }
+    discard(w);
+  }
+
   void buttonsThatOnlyAnnounce() {
     auto* w = new frmMain();
     std::vector<SeenMessage> seen;
