@@ -83,8 +83,9 @@ labelForm::labelForm(MainWindowApi* parentForm)
 
   label(this, QStringLiteral("Column"), px(120), px(240), 45);
   label(this, QStringLiteral("Label"), px(840), px(240), 60);
-  auto* label3 = label(this, QStringLiteral("Do not\nconvert"), px(1920), px(120), 60, 30);
+  auto* label3 = label(this, QStringLiteral("Do not convert"), px(1920), px(120), 60, 30);
   label3->setObjectName(QStringLiteral("Label3"));
+  label3->setWordWrap(true);  // two lines over the check boxes
 
   formPicture_ = new QWidget(this);
   formPicture_->setObjectName(QStringLiteral("formPicture"));

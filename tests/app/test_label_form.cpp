@@ -77,6 +77,11 @@ private slots:
     QVERIFY(window->ds.haveLabelForm);
     QVERIFY(window->ds.labelForm.loaded);
     QCOMPARE(window->calls, std::vector<std::string>{"focus"});
+    // The column heading keeps its text and wraps onto two lines by itself.
+    auto* heading = dialog->findChild<QLabel*>(QStringLiteral("Label3"));
+    QVERIFY(heading);
+    QCOMPARE(heading->text(), QStringLiteral("Do not convert"));
+    QVERIFY(heading->wordWrap());
 
     const QString tips = dialog->tipLabel()->text();
     QVERIFY(tips.startsWith(
