@@ -169,6 +169,9 @@ public:
   int paneWidth = 0;   // W of the drawing area, pixels (both panes have the same size)
   int paneHeight = 0;  // H
   bool showLabels = true;  // labelBox "show"
+  // What the column lists hold: the labels, or the numbers 1, 2, 3, ... "show" decides when it
+  // is clicked; labels taken from the labels dialog go into the lists whether or not it is checked.
+  bool listsShowLabels = true;
   LabelDialogState labelForm;
 
   // ---- helpers ----

@@ -10,7 +10,7 @@ std::vector<std::string> columnListItems(const DataSet& ds) {
   std::vector<std::string> items;
   items.reserve(std::size_t(std::max<int>(ds.columns, 0)));
   for (int i = 0; i < ds.columns; ++i) {
-    if (ds.showLabels && std::size_t(i) < ds.labels.size()) {
+    if (ds.listsShowLabels && std::size_t(i) < ds.labels.size()) {
       items.push_back(ds.labels[std::size_t(i)]);
     } else {
       items.push_back(std::to_string(i + 1));
@@ -109,10 +109,12 @@ void updateLabels(ViewContext& ctx) {
   // A column the dialog has no row for keeps its label.
   for (std::size_t i = 0; i < n && i < ds.labelForm.rowTexts.size(); ++i)
     ds.labels[i] = ds.labelForm.rowTexts[i];
+  ds.listsShowLabels = true;
   ctx.host.columnListsChanged();
 }
 
 void labelBox_Click(ViewContext& ctx) {
+  ctx.ds.listsShowLabels = ctx.ds.showLabels;
   ctx.host.columnListsChanged();
 }
 

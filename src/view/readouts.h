@@ -13,8 +13,9 @@
 
 namespace xylo {
 
-// Items of both column lists, one per column: the labels while "show" (ds.showLabels) is checked,
-// else the column numbers 1, 2, 3, ... A column without a label shows its number.
+// Items of both column lists, one per column: the labels (ds.listsShowLabels: "show" checked, or
+// labels just taken from the dialog), else the column numbers 1, 2, 3, ... A column without a
+// label shows its number.
 std::vector<std::string> columnListItems(const DataSet& ds);
 
 // Text of plane `plane`, column `col`, row `row` in the four-decimal or the plain format; empty

@@ -156,6 +156,10 @@ TEST_F(Readouts, ListItemsAreLabelsOrNumbers) {
   updateLabels(f.ctx);
   EXPECT_EQ(ds.labels[2], "VPD");
   EXPECT_EQ(ds.labels.size(), 5u);  // the extra empty element stays
+  // The dialog's labels go into both lists even while "show" is unchecked.
+  EXPECT_EQ(columnListItems(ds), (std::vector<std::string>{"DOY", "Time", "VPD", "S1"}));
+  EXPECT_EQ(f.host.take(), (Calls{"lists"}));
+  labelBox_Click(f.ctx);  // still unchecked: the numbers again
   EXPECT_EQ(columnListItems(ds), (std::vector<std::string>{"1", "2", "3", "4"}));
   ds.showLabels = true;
   labelBox_Click(f.ctx);
