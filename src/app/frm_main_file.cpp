@@ -92,6 +92,7 @@ void frmMain::openFile(const FileChoice& choice) {
   // A-finish. The window's busy pointer goes off when the rows are read.
   setBusy(false);
   rowLabel->setText(QString::number(ds_.lines));
+  ds_.listsShowLabels = true;  // an open fills both lists with the labels, whatever "show" says
   showColumnLists();
   showUndoCaption();
   closeLabelForm();

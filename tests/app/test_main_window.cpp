@@ -416,6 +416,31 @@ private slots:
     discard(w);
   }
 
+  // An open fills both column lists with the labels, whether or not "show" is checked; the
+  // next click on "show" turns them into numbers again.
+  void openFillsTheListsWithLabelsWhateverShowSays() {
+    ScriptedDialogs dialogs;
+    writeFile(path("labels.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("labels.csv"), {1, 2});
+    w->labelBox->click();  // "show" unchecked: the lists hold numbers
+    QCOMPARE(w->varList[0]->itemText(2), QString("3"));
+    w->dataSet().saveCheck = true;
+    // One of our own files: no labels dialog comes between the read and the lists.
+    writeFile(path("own.csv"),
+              "Xylotrace output: today,converted,3 columns,2 rows each,with labels,blank='99999'\r\n"
+              "DOY,Time,Probe,\r\n152,0,1,\r\n152,15,.8,\r\n");
+    openThroughMenu(w, dialogs, path("own.csv"));
+    QCOMPARE(w->dataSet().lines, 2);
+    QVERIFY(!w->labelBox->isChecked());
+    QCOMPARE(w->varList[0]->itemText(2), QString("Probe"));
+    QCOMPARE(w->varList[1]->itemText(0), QString("DOY"));
+    w->labelBox->click();  // checked again: labels
+    w->labelBox->click();  // unchecked: numbers
+    QCOMPARE(w->varList[1]->itemText(0), QString("1"));
+    discard(w);
+  }
+
   void rejectedHeaderKeepsThePreviousFile() {
     ScriptedDialogs dialogs;
     writeFile(path("good.csv"), probeFile());
