@@ -94,9 +94,12 @@ void FileTypeFrm::showModel() {
 
 void FileTypeFrm::showForSave() {
   model_.cancel();
-  QWidget* over = QApplication::activeWindow();
-  if (!over || over == this) over = parentForm ? parentForm->widget() : nullptr;
-  if (over) centreOver(this, over);
+  if (!placed_) {
+    QWidget* over = QApplication::activeWindow();
+    if (!over || over == this) over = parentForm ? parentForm->widget() : nullptr;
+    if (over) centreOver(this, over);
+    placed_ = true;
+  }
   show();
   raise();
   activateWindow();

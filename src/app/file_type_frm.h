@@ -50,6 +50,7 @@ private:
   void showModel();
 
   SaveContentsModel model_;
+  bool placed_ = false;  // centred over the active window when first shown; a moved dialog stays where it was put
 };
 
 }  // namespace xylo::app

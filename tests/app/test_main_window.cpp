@@ -366,6 +366,27 @@ private slots:
     discard(w);
   }
 
+  // The save-contents dialog centres itself when it is first shown; one the user moved stays put.
+  void saveContentsDialogKeepsWhereItWasPut() {
+    ScriptedDialogs dialogs;
+    writeFile(path("m.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("m.csv"), {1, 2});
+    dialogs.answers.push_back({path("m-out.csv"), 3});
+    whenIdle([w] { w->typeFrm()->OKButton->click(); });
+    w->mnuFileSaveAs_Click();
+    w->typeFrm()->move(37, 41);
+    QPoint seen;
+    dialogs.answers.push_back({path("m-out.csv"), 3});
+    whenIdle([w, &seen] {
+      seen = w->typeFrm()->pos();
+      w->typeFrm()->OKButton->click();
+    });
+    w->mnuFileSaveAs_Click();
+    QCOMPARE(seen, QPoint(37, 41));
+    discard(w);
+  }
+
   void toolbarAndStatusBarToggles() {
     auto* w = new frmMain();
     w->show();
