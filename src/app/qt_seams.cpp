@@ -35,18 +35,22 @@ Answer QtMessages::ask(const std::string& text, const std::string& title, Button
 void QtMessages::beep() { QApplication::beep(); }
 
 
+std::unique_ptr<QSettings> openSettingsStore() {
+  return std::make_unique<QSettings>(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
+}
+
 std::optional<std::string> QtSettings::read(const std::string& key) const {
-  QSettings store(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
-  store.beginGroup(QStringLiteral("Settings"));
+  const auto store = openSettingsStore();
+  store->beginGroup(QStringLiteral("Settings"));
   const QString k = qs(key);
-  if (!store.contains(k)) return std::nullopt;
-  return ss(store.value(k).toString());
+  if (!store->contains(k)) return std::nullopt;
+  return ss(store->value(k).toString());
 }
 
 void QtSettings::save(const std::string& key, const std::string& value) {
-  QSettings store(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
-  store.beginGroup(QStringLiteral("Settings"));
-  store.setValue(qs(key), qs(value));
+  const auto store = openSettingsStore();
+  store->beginGroup(QStringLiteral("Settings"));
+  store->setValue(qs(key), qs(value));
 }
 
 Settings& settingsStore() {

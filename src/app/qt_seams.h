@@ -3,10 +3,12 @@
 // user's number format.
 
 #include <QString>
+#include <memory>
 
 #include "core/numbers.h"
 #include "core/seams.h"
 
+class QSettings;
 class QWidget;
 
 namespace xylo::app {
@@ -29,6 +31,10 @@ public:
   std::optional<std::string> read(const std::string& key) const override;
   void save(const std::string& key, const std::string& value) override;
 };
+
+// The per-user store itself (organisation and application "Xylotrace"), no group begun; the
+// tests clear and read it through this too.
+std::unique_ptr<QSettings> openSettingsStore();
 
 // The settings store shared by every window and dialog.
 Settings& settingsStore();

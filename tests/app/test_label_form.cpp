@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/label_form.h"
+#include "app/qt_seams.h"
 #include "fake_main_window.h"
 
 using xylo::DataSet;
@@ -22,8 +23,7 @@ using xylo::testing::keepPicture;
 namespace {
 
 void clearSettings() {
-  QSettings store(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
-  store.clear();
+  xylo::app::openSettingsStore()->clear();
 }
 
 }  // namespace
@@ -95,9 +95,9 @@ private slots:
 
   void fieldsComeFromTheSettingsStore() {
     {
-      QSettings store(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
-      store.setValue(QStringLiteral("Settings/VPD"), QStringLiteral("4"));
-      store.setValue(QStringLiteral("Settings/lullTime"), QStringLiteral("5"));
+      const auto store = xylo::app::openSettingsStore();
+      store->setValue(QStringLiteral("Settings/VPD"), QStringLiteral("4"));
+      store->setValue(QStringLiteral("Settings/lullTime"), QStringLiteral("5"));
     }
     open(3);
     QCOMPARE(dialog->vpdBox()->text(), QStringLiteral("4"));

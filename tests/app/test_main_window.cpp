@@ -23,6 +23,7 @@
 #include "app/file_type_frm.h"
 #include "app/frm_main.h"
 #include "app/label_form.h"
+#include "app/qt_seams.h"
 #include "gui_helpers.h"
 
 using namespace xylo;
@@ -75,7 +76,7 @@ class MainWindowTest : public QObject {
 private slots:
   void initTestCase() {
     // Each run starts from an empty settings store, as a first run of the program does.
-    QSettings(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace")).clear();
+    openSettingsStore()->clear();
   }
 
   void startsCleanWithAnEmptySettingsStore() {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/options_form.h"
+#include "app/qt_seams.h"
 #include "fake_main_window.h"
 
 using xylo::app::frmOptions;
@@ -17,12 +18,10 @@ using xylo::testing::keepPicture;
 
 namespace {
 
-QSettings store() {
-  return QSettings(QStringLiteral("Xylotrace"), QStringLiteral("Xylotrace"));
-}
+std::unique_ptr<QSettings> store() { return xylo::app::openSettingsStore(); }
 
 QVariant stored(const char* key) {
-  return store().value(QStringLiteral("Settings/") + QLatin1String(key));
+  return store()->value(QStringLiteral("Settings/") + QLatin1String(key));
 }
 
 void retype(QLineEdit* box, const QString& text) {
@@ -39,7 +38,7 @@ class TestOptionsForm : public QObject {
 
 private slots:
   void init() {
-    store().clear();
+    store()->clear();
     a = std::make_unique<FakeMainWindow>();
     b = std::make_unique<FakeMainWindow>();
     a->load(3, 4);
@@ -78,8 +77,8 @@ private slots:
     keepPicture(&d, "options_dialog.png");
     d.hide();
 
-    store().setValue(QStringLiteral("Settings/lullTime"), QStringLiteral("7"));
-    store().setValue(QStringLiteral("Settings/Zero"), QStringLiteral("1"));
+    store()->setValue(QStringLiteral("Settings/lullTime"), QStringLiteral("7"));
+    store()->setValue(QStringLiteral("Settings/Zero"), QStringLiteral("1"));
     frmOptions::open(a.get(), false);
     QCOMPARE(d.timiBox->text(), QStringLiteral("7"));
     QVERIFY(d.zeroBox->isChecked());
@@ -195,7 +194,7 @@ private slots:
     QVERIFY(!d.isVisible());
     QCOMPARE(a->ds.blank, 99999);
     QVERIFY(a->calls.empty());
-    QVERIFY(store().allKeys().isEmpty());
+    QVERIFY(store()->allKeys().isEmpty());
   }
 
   void aClosedWindowIsNoLongerATarget() {
