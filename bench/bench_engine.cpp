@@ -124,7 +124,7 @@ void BM_Detection(benchmark::State& state) {
     getBase(ds, c.ctx);
   }
   std::size_t points = 0;
-  for (char p : ds.basePoints) points += p != 0;
+  for (char p : ds.points.flags) points += p != 0;
   state.counters["points"] = double(points);
 }
 BENCHMARK(BM_Detection)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -146,9 +146,9 @@ BENCHMARK(BM_ConvertSelection5000)->Unit(benchmark::kMicrosecond);
 void BM_SetPointAddAndDelete(benchmark::State& state) {
   DataSet& ds = detectedData();
   ds.curSensor = 0;
-  ds.curCol = ds.sensorCol[0] - 1;
+  ds.curCol = ds.points.sensorCol[0] - 1;
   int32_t row = 500000;
-  while (ds.basePoint(0, row)) ++row;
+  while (ds.points.at(0, row)) ++row;
   for (auto _ : state) {
     setPoint(ds, row, -1, false);
     setPoint(ds, row, -1, true);
@@ -160,8 +160,8 @@ BENCHMARK(BM_SetPointAddAndDelete)->Unit(benchmark::kMicrosecond);
 void BM_SetPointOnlyPoint(benchmark::State& state) {
   DataSet& ds = detectedData();
   ds.curSensor = 1;
-  ds.curCol = ds.sensorCol[1] - 1;
-  std::fill_n(ds.basePoints.begin() + std::ptrdiff_t(ds.basePointLines), ds.basePointLines, 0);
+  ds.curCol = ds.points.sensorCol[1] - 1;
+  std::fill_n(ds.points.flags.begin() + std::ptrdiff_t(ds.points.rows), ds.points.rows, 0);
   for (auto _ : state) {
     setPoint(ds, 500000, -1, false);
     setPoint(ds, 500000, -1, true);

@@ -11,7 +11,7 @@
 
 #include "core/seams.h"
 #include "generator.h"
-#include "io/reader.h"
+#include "models/open_file.h"
 #include "io/writer.h"
 
 namespace {

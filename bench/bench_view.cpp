@@ -41,13 +41,13 @@ void setTurbo(DataSet& ds, bool on) {
   ds.Turbo = on;
   if (!on) return;
   ds.sensors = 1;
-  ds.sensorCol = {kProbeColumn + 1};
+  ds.points.sensorCol = {kProbeColumn + 1};
   ds.curSensor = 0;
-  ds.basePointLines = ds.lines;
-  ds.basePoints.assign(std::size_t(ds.lines), 0);
+  ds.points.rows = ds.lines;
+  ds.points.flags.assign(std::size_t(ds.lines), 0);
   // Only the first and the last row: both searches walk half the data.
-  ds.basePoints.front() = 1;
-  ds.basePoints.back() = 1;
+  ds.points.flags.front() = 1;
+  ds.points.flags.back() = 1;
   ds.lullFlags.assign(std::size_t(ds.lines), 0);
   for (int32_t r = ds.lines / 2; r < ds.lines / 2 + 2000; r += 7) ds.lullFlags[std::size_t(r)] = 1;
 }

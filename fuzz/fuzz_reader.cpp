@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/dataset.h"
-#include "io/reader.h"
+#include "models/open_file.h"
 #include "io/writer.h"
 
 namespace {

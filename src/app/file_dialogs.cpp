@@ -5,7 +5,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
-#include "view/file_filters.h"
+#include "models/file_filters.h"
 
 namespace xylo::app {
 namespace {

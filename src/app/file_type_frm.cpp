@@ -8,7 +8,7 @@
 
 #include "app/forms.h"
 #include "app/window_api.h"
-#include "view/shell_rules.h"
+#include "models/shell_rules.h"
 
 namespace xylo::app {
 namespace {

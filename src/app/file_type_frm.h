@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "io/save_contents.h"
+#include "models/save_contents_dialog.h"
 
 class QCheckBox;
 class QFrame;

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/qt_seams.h"
-#include "view/shell_rules.h"
+#include "models/shell_rules.h"
 
 namespace xylo::app {
 namespace {

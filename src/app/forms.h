@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "view/shell_rules.h"
+#include "models/shell_rules.h"
 
 class QWidget;
 

@@ -28,11 +28,11 @@
 #include "app/string_table.h"
 #include "view/chart.h"
 #include "view/interaction.h"
-#include "view/label_text.h"
-#include "view/main_layout.h"
+#include "models/label_text.h"
+#include "models/main_layout.h"
 #include "view/readouts.h"
 #include "view/viewport.h"
-#include "view/window_settings.h"
+#include "models/window_settings.h"
 
 namespace xylo::app {
 

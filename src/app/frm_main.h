@@ -16,7 +16,7 @@
 #include "app/qt_seams.h"
 #include "app/window_api.h"
 #include "core/dataset.h"
-#include "view/shell_rules.h"
+#include "models/shell_rules.h"
 #include "view/view_context.h"
 
 class QAction;

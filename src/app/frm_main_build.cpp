@@ -23,7 +23,7 @@
 #include "app/forms.h"
 #include "app/frm_main.h"
 #include "app/icons.h"
-#include "view/main_layout.h"
+#include "models/main_layout.h"
 #include "view/viewport.h"
 
 namespace xylo::app {

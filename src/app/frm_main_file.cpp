@@ -19,11 +19,11 @@
 #include "app/frm_main.h"
 #include "app/frm_main_host.h"
 #include "app/label_form.h"
-#include "io/reader.h"
+#include "models/open_file.h"
 #include "io/writer.h"
 #include "view/chart.h"
 #include "view/interaction.h"
-#include "view/save_choice.h"
+#include "models/save_choice.h"
 #include "view/viewport.h"
 
 namespace xylo::app {

@@ -18,8 +18,8 @@
 #include "app/forms.h"
 #include "app/qt_seams.h"
 #include "app/window_api.h"
-#include "engine/column_roles.h"
-#include "view/label_rows.h"
+#include "models/column_roles.h"
+#include "models/label_rows.h"
 
 namespace xylo::app {
 

@@ -13,8 +13,8 @@
 
 #include "app/qt_seams.h"
 #include "app/window_api.h"
-#include "engine/options.h"
-#include "view/shell_rules.h"
+#include "models/options.h"
+#include "models/shell_rules.h"
 
 namespace xylo::app {
 

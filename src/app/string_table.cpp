@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include "view/string_table_text.h"
+#include "models/string_table_text.h"
 
 // Q_INIT_RESOURCE may not stand inside a namespace; the resources live in a static library.
 static void initResources() {

@@ -25,26 +25,13 @@ void clearRows(DataSet& ds, int col, int32_t from, int32_t to) {
             double(ds.blank));
 }
 
-const char* pointRow(const DataSet& ds, int k) {
-  return ds.basePoints.data() + std::size_t(k) * std::size_t(ds.basePointLines);
-}
-
 // The nearest point of sensor k before / after `row`, -1 when there is none.
 int32_t previousPoint(const DataSet& ds, int k, int32_t row) {
-  const char* flags = pointRow(ds, k);
-  for (int32_t r = std::min(row, ds.basePointLines) - 1; r >= 0; --r) {
-    if (flags[r]) return r;
-  }
-  return -1;
+  return ds.points.atOrBefore(k, row - 1);
 }
 
 int32_t nextPoint(const DataSet& ds, int k, int32_t row) {
-  const char* flags = pointRow(ds, k);
-  const char* end = flags + ds.basePointLines;
-  const char* begin = flags + std::max<int32_t>(row + 1, 0);
-  if (begin >= end) return -1;
-  const char* hit = std::find_if(begin, end, [](char f) { return f != 0; });
-  return hit == end ? -1 : int32_t(hit - flags);
+  return ds.points.atOrAfter(k, std::max<int32_t>(row, -1) + 1);
 }
 
 // Recomputes what depends on the points around a row that is not a point (any more).
@@ -91,18 +78,18 @@ void setPoint(DataSet& ds, int32_t toPoint, int32_t fromPoint, bool dlt) {
   // The automatic-mode state may stem from another table (it survives an open): never index
   // beyond what it covers.
   if (!ds.turboStateFits() || ds.dataArray.lines() != ds.lines) return;
-  if (k < 0 || k >= int(ds.sensorCol.size()) || ds.sensorCol[std::size_t(k)] != col + 1) return;
+  if (k < 0 || k >= int(ds.points.sensorCol.size()) || ds.points.sensorCol[std::size_t(k)] != col + 1) return;
   if (!ds.dataArray.contains(col, toPoint)) return;
 
   if (dlt) {
-    ds.setBasePoint(k, toPoint, false);
+    ds.points.set(k, toPoint, false);
     refreshAround(ds, k, col, toPoint);
     return;
   }
 
   const bool moving = fromPoint > -1 && fromPoint < ds.lines && fromPoint != toPoint;
-  if (moving) ds.setBasePoint(k, fromPoint, false);
-  ds.setBasePoint(k, toPoint, true);
+  if (moving) ds.points.set(k, fromPoint, false);
+  ds.points.set(k, toPoint, true);
   const int32_t prev = previousPoint(ds, k, toPoint);
   if (prev == -1) {
     clearRows(ds, col, 0, toPoint - 1);

@@ -108,23 +108,23 @@ void preProcess(DataSet& ds) {
 
 void getBase(DataSet& ds, EngineContext& ctx) {
   ctx.progress.status("Determining baseline points...");
-  ds.sensorCol.clear();
+  ds.points.sensorCol.clear();
   for (int j = 1; j <= ds.columns; ++j) {
-    if (!ds.isParameterColumn(j - 1)) ds.sensorCol.push_back(j);
+    if (!ds.isParameterColumn(j - 1)) ds.points.sensorCol.push_back(j);
   }
-  ds.sensors = int32_t(ds.sensorCol.size());
+  ds.sensors = int32_t(ds.points.sensorCol.size());
   const int32_t lines = std::max<int32_t>(ds.lines, 0);
-  ds.basePointLines = lines;
-  ds.basePoints.assign(ds.sensorCol.size() * std::size_t(lines), 0);
+  ds.points.rows = lines;
+  ds.points.flags.assign(ds.points.sensorCol.size() * std::size_t(lines), 0);
   if (ds.lullFlags.size() != std::size_t(lines)) ds.lullFlags.assign(std::size_t(lines), 0);
   if (!ds.hasData() || ds.dataArray.lines() != lines) return;
 
-  auto points = [&ds](std::size_t k) { return ds.basePoints.data() + k * std::size_t(ds.basePointLines); };
-  parallelFor(ds.sensorCol.size(), [&](std::size_t k) { findPoints(ds, ds.sensorCol[k] - 1, points(k)); });
+  auto points = [&ds](std::size_t k) { return ds.points.flags.data() + k * std::size_t(ds.points.rows); };
+  parallelFor(ds.points.sensorCol.size(), [&](std::size_t k) { findPoints(ds, ds.points.sensorCol[k] - 1, points(k)); });
 
   ctx.progress.status("Converting all data...");
-  parallelFor(ds.sensorCol.size(),
-              [&](std::size_t k) { convertBetweenPoints(ds, ds.sensorCol[k] - 1, points(k)); });
+  parallelFor(ds.points.sensorCol.size(),
+              [&](std::size_t k) { convertBetweenPoints(ds, ds.points.sensorCol[k] - 1, points(k)); });
 }
 
 bool runDetection(DataSet& ds, EngineContext& ctx) {

@@ -16,7 +16,7 @@ int shownPlane(const DataSet& ds) {
 }
 
 bool automaticSensorShown(const DataSet& ds) {
-  return ds.Turbo && ds.curSensor > -1 && ds.turboStateFits() && ds.curSensor < int32_t(ds.sensorCol.size());
+  return ds.Turbo && ds.curSensor > -1 && ds.turboStateFits() && ds.curSensor < int32_t(ds.points.sensorCol.size());
 }
 
 // After readings of rows first..last changed in automatic mode: the points among them go, and the
@@ -24,7 +24,7 @@ bool automaticSensorShown(const DataSet& ds) {
 void refreshPointsOfRows(DataSet& ds, int32_t first, int32_t last) {
   bool any = false;
   for (int32_t r = first; r <= last; ++r) {
-    if (ds.basePoint(ds.curSensor, r)) {
+    if (ds.points.at(ds.curSensor, r)) {
       setPoint(ds, r, -1, true);
       any = true;
     }
@@ -162,7 +162,7 @@ void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, Engin
   ds.at(plane, ds.curCol, row) = leadingNumber(typed);
   if (plane == kUnconverted && automaticSensorShown(ds)) {
     // A point keeps its place and both its segments follow the new reading.
-    setPoint(ds, row, -1, !ds.basePoint(ds.curSensor, row));
+    setPoint(ds, row, -1, !ds.points.at(ds.curSensor, row));
   }
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);

@@ -1,17 +1,13 @@
 #include "io/reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <limits>
 #include <optional>
 #include <vector>
 
-#include "core/label_dialog.h"
 #include "core/parallel.h"
 #include "io/cell_text.h"
-#include "io/file_bytes.h"
 #include "io/header.h"
 #include "io/line_map.h"
 #include "io/row_parser.h"
@@ -22,36 +18,7 @@ namespace {
 constexpr int kFirstLineSearch = 10000;  // lines examined for the first non-empty one
 constexpr int kMaxColumns = std::numeric_limits<int16_t>::max();
 
-struct Rejection {
-  std::string text;
-  std::string title = kReadErrorTitle;
-  Icon icon = Icon::Critical;
-};
-
-// Everything the open produces, built apart from the window's data set.
-struct ParsedFile {
-  Table table;
-  std::vector<std::string> labels;  // as read, without the trailing empty element
-  int columns = 0;
-  int32_t lines = 0;
-  int32_t blank = 0;
-  bool labelsInFile = false;
-  int32_t labelsAreText = 0;
-  bool foreign = false;
-};
-
-uint64_t physicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return std::numeric_limits<uint64_t>::max();
-  return uint64_t(pages) * uint64_t(pageSize);
-}
-
-int32_t settingBlank(const Settings& settings) {
-  bool found = false;
-  const double v = leadingNumber(settings.read("Blank", std::to_string(kDefaultBlank)), &found);
-  return found ? roundToInt32(v) : kDefaultBlank;
-}
+using Rejection = ReadMessage;
 
 bool labelsHaveText(const std::vector<std::string>& labels) {
   return std::any_of(labels.begin(), labels.end(),
@@ -60,17 +27,14 @@ bool labelsHaveText(const std::vector<std::string>& labels) {
 
 class FileReader {
 public:
-  FileReader(std::string_view bytes, const OpenOptions& opt, Messages& messages, Progress& progress,
-             const Settings& settings)
+  FileReader(std::string_view bytes, const ReadOptions& opt, Progress& progress)
       : bytes_(bytes),
         opt_(opt),
-        messages_(messages),
         progress_(progress),
-        settings_(settings),
         threads_(bytes.size() >= opt.parallelMinBytes ? threadCount(opt.threads) : 1) {}
 
   // Fills `out` or returns the reason for refusing the file.
-  std::optional<Rejection> read(ParsedFile& out, int32_t currentBlank, bool zeroOut);
+  std::optional<Rejection> read(ParsedFile& out);
 
 private:
   std::optional<Rejection> readForeign(ParsedFile& out, std::string_view firstLine, int64_t lead,
@@ -83,10 +47,8 @@ private:
   const LineMap& lines();
 
   std::string_view bytes_;
-  const OpenOptions& opt_;
-  Messages& messages_;
+  const ReadOptions& opt_;
   Progress& progress_;
-  const Settings& settings_;
   int threads_;
   std::optional<LineMap> lineMap_;
   bool planeWritten_[3] = {false, false, false};
@@ -97,7 +59,8 @@ const LineMap& FileReader::lines() {
   return *lineMap_;
 }
 
-std::optional<Rejection> FileReader::read(ParsedFile& out, int32_t currentBlank, bool zeroOut) {
+std::optional<Rejection> FileReader::read(ParsedFile& out) {
+  const bool zeroOut = opt_.zeroOut;
   // The first non-empty line is the header or the labels line.
   std::size_t pos = 0;
   int64_t lead = 0;
@@ -117,7 +80,7 @@ std::optional<Rejection> FileReader::read(ParsedFile& out, int32_t currentBlank,
   if (isHeaderLine(first->text)) {
     rejected = readOwn(out, first->text, first->next, lead, zeroOut);
   } else {
-    rejected = readForeign(out, first->text, lead, currentBlank, zeroOut);
+    rejected = readForeign(out, first->text, lead, opt_.blank, zeroOut);
   }
   if (rejected) return rejected;
   for (int plane = 1; plane <= 3; ++plane) {
@@ -132,7 +95,7 @@ std::optional<Rejection> FileReader::allocate(ParsedFile& out, int64_t columns, 
   }
   if (columns < 1) return Rejection{kNoDataColumns};
   if (rows < 1) return Rejection{kNoDataRows};
-  const uint64_t limit = opt_.memoryLimit ? opt_.memoryLimit : physicalMemory();
+  const uint64_t limit = opt_.memoryLimit ? opt_.memoryLimit : uint64_t(physicalMemory());
   const uint64_t cells = uint64_t(columns) * uint64_t(rows);  // below 2^47: no overflow
   const bool fits = rows <= std::numeric_limits<int32_t>::max() && cells <= limit / (3 * sizeof(double));
   if (!fits || !out.table.allocate(int(columns), int32_t(rows), false)) {
@@ -168,7 +131,7 @@ std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view h
   out.labelsInFile = info.withLabels;
   // Missing values written as dots read as the setting "Blank"; the dots form is kept apart from
   // the blank number, so a file saved with blank -1 keeps its -1 cells missing.
-  const int32_t blank = info.dots ? settingBlank(settings_) : info.blank;
+  const int32_t blank = info.dots ? opt_.dotsBlank : info.blank;
   out.blank = blank;
 
   int64_t columns = info.columns;
@@ -213,7 +176,7 @@ std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view h
     progress_.status(kStatus[s.plane - 1]);
     if (skip > lines().lineCount()) {
       // The file ends before this section: the section stays 0, its fills are not made.
-      messages_.ask(kPastEndOfFile, kAppTitle, Buttons::OK, Icon::None);
+      out.messages.push_back(ReadMessage{kPastEndOfFile, kAppTitle, Icon::None});
       continue;
     }
     readSection(out, s.plane, skip, double(blank));
@@ -271,84 +234,56 @@ void FileReader::fillPlane(ParsedFile& out, int plane, double value) {
   planeWritten_[plane - 1] = true;
 }
 
-std::string modeStatus(const DataSet& ds) {
-  if (!ds.lineMode) return "Mode: select data";
-  return ds.Sloppy ? "Mode: sloppy one-click" : "Mode: one-click baseline";
+}  // namespace
+
+ReadResult parseDataFile(std::string_view bytes, const ReadOptions& options, Progress& progress) {
+  ParsedFile parsed;
+  FileReader reader(bytes, options, progress);
+  if (auto rejected = reader.read(parsed)) return std::move(*rejected);
+  return parsed;
 }
 
-void takeOver(DataSet& ds, ParsedFile&& file, const std::string& path, const Settings& settings) {
+ReadResult parseDataFile(std::string_view bytes, const ReadOptions& options) {
+  SilentProgress progress;
+  return parseDataFile(bytes, options, progress);
+}
+
+bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& path) {
   // The labels name the columns one to one: surplus labels (a labels line with more tokens than
   // the header's column count) are dropped, missing ones named by the column number.
   const std::size_t labelsRead = file.labels.size();
   file.labels.resize(std::size_t(file.columns));
   for (std::size_t c = labelsRead; c < file.labels.size(); ++c) file.labels[c] = std::to_string(c + 1);
-  ds.dataArray = std::move(file.table);
-  ds.columns = int16_t(file.columns);
-  ds.lines = file.lines;
-  ds.labels = std::move(file.labels);
-  ds.labels.emplace_back();
-  ds.blank = file.blank;
-  ds.labelsInFile = file.labelsInFile;
-  ds.labelsAreText = file.labelsAreText;
-  ds.fileName = path;
-  ds.lullFlags.assign(std::size_t(file.lines), 0);
-  ds.saveName.clear();
-
-  loadLabelsDialog(ds, settings);
-  ds.haveLabelForm = true;
-  ds.undo = UndoSnapshot{};
-  // Automatic-mode state carries over only while it still fits the new table.
-  if (!ds.turboStateFits()) {
-    ds.Turbo = false;
-    ds.sensors = 0;
-    ds.sensorCol.clear();
-    ds.basePoints.clear();
-    ds.basePointLines = 0;
-  }
-  ds.selStart = ds.selEnd = ds.selAnchor = 0;
-  ds.curCol = 0;
-  ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = -1;
-  ds.curSensor = -1;
-  ds.chainOn = false;
-  for (PaneState& pane : ds.pane) pane.chosen = 0;
+  data.dataArray = std::move(file.table);
+  data.columns = int16_t(file.columns);
+  data.lines = file.lines;
+  data.labels = std::move(file.labels);
+  data.labels.emplace_back();
+  data.blank = file.blank;
+  data.labelsInFile = file.labelsInFile;
+  data.labelsAreText = file.labelsAreText;
+  data.fileName = path;
+  data.lullFlags.assign(std::size_t(file.lines), 0);
+  data.undo = UndoSnapshot{};
+  // Automatic-mode points carry over only while they still fit the new table.
+  if (data.points.fits(data.columns, data.lines)) return true;
+  data.sensors = 0;
+  data.points.clear();
+  return false;
 }
 
-}  // namespace
+void readLabels(SeriesData& data, std::string_view line, char delim) {
+  std::vector<std::string> labels = splitLabels(line, delim);
+  data.labelsAreText = labelsHaveText(labels) ? 1 : 0;
+  if (data.columns == 0 && labels.size() <= std::size_t(kMaxColumns)) data.columns = int16_t(labels.size());
+  data.labels = std::move(labels);
+  data.labels.emplace_back();
+}
 
 char delimiterForOpenFilter(int filterIndex) {
   if (filterIndex == 1) return ' ';
   if (filterIndex == 2) return '\t';
   return ',';
-}
-
-void readLabels(DataSet& ds, std::string_view line, char delim) {
-  std::vector<std::string> labels = splitLabels(line, delim);
-  ds.labelsAreText = labelsHaveText(labels) ? 1 : 0;
-  if (ds.columns == 0 && labels.size() <= std::size_t(kMaxColumns)) ds.columns = int16_t(labels.size());
-  ds.labels = std::move(labels);
-  ds.labels.emplace_back();
-}
-
-OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
-                        Progress& progress, const Settings& settings) {
-  const std::string previousStatus = progress.currentStatus();
-  progress.status("Setting up memory");
-  auto refuse = [&](const Rejection& r) {
-    messages.ask(r.text, r.title, Buttons::OK, r.icon);
-    progress.status(previousStatus);
-    return OpenResult{};
-  };
-
-  FileBytes file;
-  if (!file.load(path)) return refuse(Rejection{file.error()});
-  ParsedFile parsed;
-  FileReader reader(file.bytes(), opt, messages, progress, settings);
-  if (auto rejected = reader.read(parsed, ds.blank, ds.zeroOut)) return refuse(*rejected);
-
-  const bool foreign = parsed.foreign;
-  takeOver(ds, std::move(parsed), path, settings);
-  progress.status(modeStatus(ds));
-  return OpenResult{true, foreign};
 }
 
 }  // namespace xylo

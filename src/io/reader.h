@@ -1,16 +1,19 @@
 #pragma once
-// Opening a data file into a window's data set: logger files without a header (an optional
-// labels line, then one row per time step) and our own output files (header line, sections).
-// The file is parsed into a fresh table and swapped in only when everything succeeded, so a
-// rejected file leaves the window's data set exactly as it was.
+// Reading data files: logger files without a header (an optional labels line, then one row per
+// time step) and our own output files (header line, sections). Bytes and options in, a parsed
+// file or a rejection out; the window adopts a parsed file only when everything succeeded, so a
+// rejected file leaves its data set exactly as it was.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/seams.h"
+#include "core/table.h"
 
 namespace xylo {
 
@@ -36,23 +39,51 @@ struct OpenOptions {
   std::size_t parallelMinBytes = std::size_t(1) << 22;
 };
 
-struct OpenResult {
-  bool ok = false;
-  bool foreign = false;  // no header: the desktop shows the labels dialog at once
+// What parsing needs besides the file type: the values the window and the settings give.
+struct ReadOptions : OpenOptions {
+  int32_t blank = kDefaultBlank;      // missing values of a file without header (the window's)
+  int32_t dotsBlank = kDefaultBlank;  // what "." cells of our own files read as (the setting "Blank")
+  bool zeroOut = false;               // output not in the file reads as 0 instead of missing
 };
 
-// Steps 4-9 of the Open command and the data side of its finish. On success the data set holds
-// the new file (columns, lines, labels, blank, labelsInFile, labelsAreText, fileName, the three
-// planes, lullFlags), saveName is cleared, the labels dialog state is fresh, the undo copy is
-// dropped, automatic-mode state that no longer fits the table is switched off, and the
-// selection, the dragging rows and curCol are reset; lineMode and saveCheck are kept.
-// On failure the message was shown and the data set is exactly as before.
-OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
-                        Progress& progress, const Settings& settings);
+// A message of the read: its text, title and icon, shown with an OK button.
+struct ReadMessage {
+  std::string text;
+  std::string title = kReadErrorTitle;
+  Icon icon = Icon::Critical;
+};
 
-// Splits one line into ds.labels (plus the empty element after the last), sets labelsAreText
-// (1 when a label is not a number; empty labels do not count) and, when ds.columns is 0, sets
+// Everything a successful read produces, apart from any window's data set.
+struct ParsedFile {
+  Table table;
+  std::vector<std::string> labels;  // as read, without the trailing empty element
+  int columns = 0;
+  int32_t lines = 0;
+  int32_t blank = 0;
+  bool labelsInFile = false;
+  int32_t labelsAreText = 0;
+  bool foreign = false;               // no header: a logger's own file
+  std::vector<ReadMessage> messages;  // to show after the read (a section past the end of the file)
+};
+
+// The parsed file, or the reason it was refused.
+using ReadResult = std::variant<ParsedFile, ReadMessage>;
+
+// Parses the whole content of a data file: a logger file (an optional labels line, then one row
+// per time step) or one of our own output files (header line, sections). Status texts and the
+// row counter go to `progress`.
+ReadResult parseDataFile(std::string_view bytes, const ReadOptions& options, Progress& progress);
+ReadResult parseDataFile(std::string_view bytes, const ReadOptions& options);
+
+// Moves a parsed file into `data`: the table, its shape, labels (one per column, plus the empty
+// element after the last), blank number, label facts and file name; the lull flags cleared, the
+// undo copy dropped, and baseline points that no longer fit the table removed. Returns false when
+// points were removed (the automatic mode then has nothing to work on).
+bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& path);
+
+// Splits one line into data.labels (plus the empty element after the last), sets labelsAreText
+// (1 when a label is not a number; empty labels do not count) and, when data.columns is 0, sets
 // columns to the number of labels (if that fits the 16-bit field).
-void readLabels(DataSet& ds, std::string_view line, char delim);
+void readLabels(SeriesData& data, std::string_view line, char delim);
 
 }  // namespace xylo

@@ -1,63 +1,8 @@
 #include "view/chart.h"
 
-#include <cstring>
-
 #include "view/viewport.h"
 
 namespace xylo {
-
-namespace {
-
-// Rows of sensor k's baseline points, or null when k has none allocated.
-const char* pointFlags(const DataSet& ds, int k) {
-  if (k < 0 || k >= int(ds.sensorCol.size()) || ds.basePointLines <= 0) return nullptr;
-  const std::size_t need = (std::size_t(k) + 1) * std::size_t(ds.basePointLines);
-  if (ds.basePoints.size() < need) return nullptr;
-  return ds.basePoints.data() + std::size_t(k) * std::size_t(ds.basePointLines);
-}
-
-// Nearest point at or before `from`, -1 when none. Only these two searches may reach beyond the
-// window, so they skip empty stretches a block of flags at a time.
-int32_t pointAtOrBefore(const char* flags, int32_t rows, int32_t from) {
-  if (!flags || rows <= 0) return -1;
-  if (from >= rows) from = rows - 1;
-  int32_t r = from;
-  while (r >= 0 && (r & 7) != 7) {
-    if (flags[r]) return r;
-    --r;
-  }
-  // 32 flags per step while a whole block is clear, then 8.
-  while (r >= 31) {
-    uint64_t words[4];
-    std::memcpy(words, flags + r - 31, sizeof words);
-    if ((words[0] | words[1] | words[2] | words[3]) != 0) break;
-    r -= 32;
-  }
-  while (r >= 7) {
-    uint64_t word;
-    std::memcpy(&word, flags + r - 7, sizeof word);
-    if (word != 0) break;
-    r -= 8;
-  }
-  for (; r >= 0; --r) {
-    if (flags[r]) return r;
-  }
-  return -1;
-}
-
-// Nearest point at or after `from`, -1 when none.
-int32_t pointAtOrAfter(const char* flags, int32_t rows, int32_t from) {
-  if (!flags || from < 0 || from >= rows) return -1;
-  const void* hit = std::memchr(flags + from, 1, std::size_t(rows - from));
-  if (hit) return int32_t(static_cast<const char*>(hit) - flags);
-  // Flags hold 0 or 1; anything else non-zero still counts as set.
-  for (int32_t r = from; r < rows; ++r) {
-    if (flags[r]) return r;
-  }
-  return -1;
-}
-
-}  // namespace
 
 void redraw(DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& out) {
   out.clear();
@@ -107,12 +52,12 @@ void redraw(DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& o
       } else if (ds.dragRow < 0 && ds.pickRow >= 0 && ds.pickRow < ds.lines) {
         out.push_back(Primitive::circle(x(ds.pickRow), at(ds.pickRow), 5, colours::kYellow));
       }
-      const char* flags = pointFlags(ds, ds.curSensor);
-      const int32_t rows = std::min(ds.basePointLines, ds.lines);
+      const char* flags = ds.points.of(ds.curSensor);
+      const int32_t rows = std::min(ds.points.rows, ds.lines);
       bool placed = false;
       if (first > 0) {
-        const int32_t p = pointAtOrBefore(flags, rows, first);
-        if (p >= 0) {
+        const int32_t p = ds.points.atOrBefore(ds.curSensor, first);
+        if (p >= 0 && p < rows) {
           out.push_back(Primitive::move(x(p), at(p)));
           placed = true;
         }
@@ -131,8 +76,8 @@ void redraw(DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& o
       // The line runs on towards the next point beyond the right edge; without any point to
       // its left there is no line to continue.
       if (placed && last < ds.lines - 1) {
-        const int32_t q = pointAtOrAfter(flags, rows, last);
-        if (q >= 0) out.push_back(Primitive::lineTo(x(q), at(q), colours::kRed));
+        const int32_t q = ds.points.atOrAfter(ds.curSensor, last);
+        if (q >= 0 && q < rows) out.push_back(Primitive::lineTo(x(q), at(q), colours::kRed));
       }
     }
   } else if (const auto refY = referenceLineY(ds, scale, loc)) {

@@ -28,7 +28,7 @@ bool currentColumnValid(const DataSet& ds) {
 
 // Baseline points of the current sensor can be read and edited.
 bool turboEditable(const DataSet& ds) {
-  return ds.Turbo && ds.curSensor >= 0 && ds.curSensor < int32_t(ds.sensorCol.size()) &&
+  return ds.Turbo && ds.curSensor >= 0 && ds.curSensor < int32_t(ds.points.sensorCol.size()) &&
          currentColumnValid(ds) && ds.turboStateFits();
 }
 
@@ -87,7 +87,7 @@ void selectPress(ViewContext& ctx, int32_t p, double position, int shift) {
     const int32_t tolerance = 3 - ds.zoomLevel;  // 3, 2, 1, 0 rows: 3 or 4 pixels either side
     int32_t found = -1;
     for (int32_t j = std::max(p - tolerance, int32_t(0)); j <= p + tolerance && j < ds.lines; ++j) {
-      if (ds.basePoint(ds.curSensor, j)) {
+      if (ds.points.at(ds.curSensor, j)) {
         found = j;
         break;
       }

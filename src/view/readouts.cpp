@@ -76,9 +76,9 @@ void varList_Change(ViewContext& ctx, int index) {
     ds.curCol = li;
     if (ds.Turbo) {
       ds.curSensor = -1;
-      const int32_t n = std::min<int32_t>(ds.sensors, int32_t(ds.sensorCol.size()));
+      const int32_t n = std::min<int32_t>(ds.sensors, int32_t(ds.points.sensorCol.size()));
       for (int32_t j = 0; j < n; ++j) {
-        if (ds.sensorCol[std::size_t(j)] == ds.curCol + 1) {
+        if (ds.points.sensorCol[std::size_t(j)] == ds.curCol + 1) {
           ds.curSensor = j;
           break;
         }

@@ -252,7 +252,7 @@ private slots:
     QCOMPARE(ds.vpdCol, int16_t(1));
     QCOMPARE(ds.parCol, int16_t(2));
     QCOMPARE(ds.sensors, 1);
-    QVERIFY(ds.basePoint(0, 30));
+    QVERIFY(ds.points.at(0, 30));
     const std::vector<std::string> expected = {"focus",  "updateLabels", "save",     "varList 0",
                                                "mode 0", "varList 0",    "varList 1"};
     QCOMPARE(window->calls, expected);

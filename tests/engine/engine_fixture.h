@@ -44,11 +44,11 @@ inline void markParameterColumn(DataSet& ds, int col) {
 // Automatic mode over every column as a sensor, no points yet; current sensor = column `col`.
 inline void enableTurbo(DataSet& ds, int col) {
   ds.Turbo = true;
-  ds.sensorCol.clear();
-  for (int c = 1; c <= ds.columns; ++c) ds.sensorCol.push_back(c);
+  ds.points.sensorCol.clear();
+  for (int c = 1; c <= ds.columns; ++c) ds.points.sensorCol.push_back(c);
   ds.sensors = ds.columns;
-  ds.basePointLines = ds.lines;
-  ds.basePoints.assign(std::size_t(ds.columns) * std::size_t(ds.lines), 0);
+  ds.points.rows = ds.lines;
+  ds.points.flags.assign(std::size_t(ds.columns) * std::size_t(ds.lines), 0);
   ds.curCol = col;
   ds.curSensor = col;
 }

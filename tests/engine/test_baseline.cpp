@@ -78,12 +78,12 @@ protected:
     for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 1, r) = 1.0 + 0.01 * r;
     enableTurbo(ds, 1);
   }
-  void mark(int32_t row) { ds.setBasePoint(1, row, true); }
+  void mark(int32_t row) { ds.points.set(1, row, true); }
 };
 
 TEST_F(SetPoint, FirstPointClearsEverythingElse) {
   setPoint(ds, 50, -1, false);
-  EXPECT_TRUE(ds.basePoint(1, 50));
+  EXPECT_TRUE(ds.points.at(1, 50));
   expectCleared(ds, 1, 0, 49);
   expectCleared(ds, 1, 51, 99);
   EXPECT_EQ(ds.at(kBaseline, 1, 50), 99999);  // its own row is not changed
@@ -103,7 +103,7 @@ TEST_F(SetPoint, SecondPointComputesTheSegmentAndClearsAfterIt) {
 TEST_F(SetPoint, DeletingTheOnlyPointClearsTheWholeColumn) {
   mark(50);
   setPoint(ds, 50, -1, true);
-  EXPECT_FALSE(ds.basePoint(1, 50));
+  EXPECT_FALSE(ds.points.at(1, 50));
   expectCleared(ds, 1, 0, 99);
 }
 
@@ -135,7 +135,7 @@ TEST_F(SetPoint, MovingBetweenNeighboursRecomputesBothSegments) {
   for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 1, r) = 2.0;
   ds.at(kUnconverted, 1, 60) = 1.0;
   setPoint(ds, 60, 40, false);
-  EXPECT_FALSE(ds.basePoint(1, 40));
+  EXPECT_FALSE(ds.points.at(1, 40));
   EXPECT_NEAR(ds.at(kBaseline, 1, 35), 2.0 - 25.0 / 50.0, 1e-12);
   EXPECT_NEAR(ds.at(kBaseline, 1, 75), 1.5, 1e-12);
 }
@@ -153,8 +153,8 @@ TEST_F(SetPoint, MovingPastANeighbourRecomputesAroundTheOldRow) {
 
 TEST_F(SetPoint, StateThatDoesNotFitTheTableIsNeverIndexed) {
   // Left over from a shorter file: the points cover 60 rows of 100.
-  ds.basePointLines = 60;
-  ds.basePoints.assign(2 * 60, 0);
+  ds.points.rows = 60;
+  ds.points.flags.assign(2 * 60, 0);
   setPoint(ds, 80, -1, false);
   setPoint(ds, 80, -1, true);
   EXPECT_EQ(ds.at(kBaseline, 1, 0), 99999);
@@ -167,8 +167,8 @@ TEST_F(SetPoint, StateThatDoesNotFitTheTableIsNeverIndexed) {
   ds.curSensor = 1;
   setPoint(ds, 100, -1, false);
   setPoint(ds, -1, -1, true);
-  EXPECT_FALSE(ds.basePoint(0, 20));
-  EXPECT_FALSE(ds.basePoint(1, 20));
+  EXPECT_FALSE(ds.points.at(0, 20));
+  EXPECT_FALSE(ds.points.at(1, 20));
   EXPECT_EQ(ds.at(kBaseline, 1, 0), 99999);
 }
 

@@ -44,7 +44,7 @@ std::vector<int32_t> flaggedRows(const DataSet& ds) {
 std::vector<int32_t> pointsOf(const DataSet& ds, int k) {
   std::vector<int32_t> rows;
   for (int32_t r = 0; r < ds.lines; ++r) {
-    if (ds.basePoint(k, r)) rows.push_back(r);
+    if (ds.points.at(k, r)) rows.push_back(r);
   }
   return rows;
 }
@@ -116,7 +116,7 @@ TEST_F(GetBase, PointIsThePeakOfTheLull) {
   lull(200, 230);
   for (int32_t r = 200; r <= 230; ++r) reading(r, r <= 212 ? 1 + 0.01 * (r - 200) : 1.12 - 0.01 * (r - 212));
   getBase(ds, rc.ctx);
-  EXPECT_EQ(ds.sensorCol, std::vector<int32_t>{3});
+  EXPECT_EQ(ds.points.sensorCol, std::vector<int32_t>{3});
   EXPECT_EQ(ds.sensors, 1);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{212});
   EXPECT_EQ(rc.progress.statuses,
@@ -189,8 +189,8 @@ TEST_F(GetBase, NoSensorColumnsMeansNoPoints) {
   markParameterColumn(ds, 2);
   lull(100, 100);
   getBase(ds, rc.ctx);
-  EXPECT_TRUE(ds.sensorCol.empty());
-  EXPECT_TRUE(ds.basePoints.empty());
+  EXPECT_TRUE(ds.points.sensorCol.empty());
+  EXPECT_TRUE(ds.points.flags.empty());
 }
 
 struct RefusalCase {
@@ -220,7 +220,7 @@ TEST_P(RunDetectionRefuses, WithAMessageAndNoChange) {
   EXPECT_EQ(rc.messages.calls[0].title, "Xylotrace");
   EXPECT_EQ(ds.lullFlags, std::vector<char>(std::size_t(c.lines), 1));
   EXPECT_EQ(ds.sensors, 9);
-  EXPECT_TRUE(ds.sensorCol.empty());
+  EXPECT_TRUE(ds.points.sensorCol.empty());
   EXPECT_EQ(ds.at(kBaseline, 2, 0), 99999);
 }
 

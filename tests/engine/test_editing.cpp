@@ -188,7 +188,7 @@ protected:
     for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 0, r) = 1.0 + 0.01 * r;
     ds.at(kUnconverted, 0, 40) = 2.0;  // segments 1.1 .. 2.0 and 2.0 .. 1.9
     enableTurbo(ds, 0);
-    for (int32_t p : {10, 40, 90}) ds.setBasePoint(0, p, true);
+    for (int32_t p : {10, 40, 90}) ds.points.set(0, p, true);
     turboCalc(ds, 0, 10, 40);
     turboCalc(ds, 0, 40, 90);
   }
@@ -198,7 +198,7 @@ TEST_F(EditingAutomatic, DeletingReadingsRemovesTheirPointAndRecomputes) {
   ds.selStart = 38;
   ds.selEnd = 42;
   deleteSelectionCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.basePoint(0, 40));
+  EXPECT_FALSE(ds.points.at(0, 40));
   EXPECT_NEAR(ds.at(kBaseline, 0, 60), 1.6, 1e-12);  // now on the 10 .. 90 segment, was 1.96
   EXPECT_NEAR(ds.at(kBaseline, 0, 20), 1.2, 1e-12);
   EXPECT_EQ(ds.at(kBaseline, 0, 40), 99999);
@@ -208,7 +208,7 @@ TEST_F(EditingAutomatic, DeletingReadingsRemovesTheirPointAndRecomputes) {
 TEST_F(EditingAutomatic, DeleteWithAPickedPointDeletesOnlyThePoint) {
   ds.pickRow = 90;
   deleteSelectionCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.basePoint(0, 90));
+  EXPECT_FALSE(ds.points.at(0, 90));
   EXPECT_EQ(ds.pickRow, -1);
   EXPECT_EQ(ds.at(kBaseline, 0, 41), 0);
   EXPECT_EQ(ds.at(kUnconverted, 0, 0), 1.0);
@@ -221,7 +221,7 @@ TEST_F(EditingAutomatic, ChangedReadingAtAPointMovesBothSegments) {
   ASSERT_TRUE(beginChangeValue(ds, 40, 40, text, rc.ctx));
   EXPECT_EQ(text, "2.0000");
   finishChangeValue(ds, 40, "3", rc.ctx);
-  EXPECT_TRUE(ds.basePoint(0, 40));
+  EXPECT_TRUE(ds.points.at(0, 40));
   EXPECT_NEAR(ds.at(kBaseline, 0, 25), 2.05, 1e-12);  // 1.1 + 15 * 1.9 / 30
   EXPECT_NEAR(ds.at(kBaseline, 0, 65), 2.45, 1e-12);  // 3 - 25 * 1.1 / 50
 }
@@ -230,13 +230,13 @@ TEST_F(EditingAutomatic, InterpolatedReadingsLoseTheirPoints) {
   ds.selStart = 30;
   ds.selEnd = 50;
   interpolateCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.basePoint(0, 40));
-  EXPECT_TRUE(ds.basePoint(0, 10));
+  EXPECT_FALSE(ds.points.at(0, 40));
+  EXPECT_TRUE(ds.points.at(0, 10));
   EXPECT_NEAR(ds.at(kBaseline, 0, 50), 1.5, 1e-12);
 }
 
 TEST_F(EditingAutomatic, StaleAutomaticStateIsLeftAlone) {
-  ds.basePointLines = 50;  // points of a shorter file
+  ds.points.rows = 50;  // points of a shorter file
   ds.selStart = 38;
   ds.selEnd = 42;
   deleteSelectionCommand(ds, rc.ctx);

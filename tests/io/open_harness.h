@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/dataset.h"
-#include "io/reader.h"
+#include "models/open_file.h"
 #include "support/fakes.h"
 
 namespace xylo::testing {
@@ -29,7 +29,7 @@ inline std::string fingerprint(const DataSet& ds) {
   s << ds.columns << '|' << ds.lines << '|' << ds.blank << '|' << ds.labelsInFile << '|' << ds.labelsAreText
     << '|' << ds.fileName << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.labelForm.loaded
     << '|' << ds.undo.valid << '|' << ds.Turbo << '|' << ds.selStart << '|' << ds.selEnd << '|' << ds.curCol
-    << '|' << ds.pickRow << '|' << ds.lullFlags.size() << '|' << ds.sensorCol.size() << '|';
+    << '|' << ds.pickRow << '|' << ds.lullFlags.size() << '|' << ds.points.sensorCol.size() << '|';
   for (const auto& l : ds.labels) s << l << ';';
   s << '|';
   if (ds.hasData()) {

@@ -265,9 +265,9 @@ TEST(ReadForeign, OpenResetsWhatBelongedToThePreviousTable) {
   ds.undo.valid = true;
   ds.Turbo = true;
   ds.sensors = 1;
-  ds.sensorCol = {3};
-  ds.basePointLines = 3;
-  ds.basePoints.assign(3, 1);
+  ds.points.sensorCol = {3};
+  ds.points.rows = 3;
+  ds.points.flags.assign(3, 1);
   ds.selStart = 1;
   ds.selEnd = 2;
   ds.curCol = 2;
@@ -290,8 +290,8 @@ TEST(ReadForeign, OpenResetsWhatBelongedToThePreviousTable) {
   EXPECT_FALSE(ds.undo.valid);
   // The automatic-mode state no longer fits one row and two columns: switched off.
   EXPECT_FALSE(ds.Turbo);
-  EXPECT_TRUE(ds.sensorCol.empty());
-  EXPECT_TRUE(ds.basePoints.empty());
+  EXPECT_TRUE(ds.points.sensorCol.empty());
+  EXPECT_TRUE(ds.points.flags.empty());
   EXPECT_EQ(ds.sensors, 0);
   EXPECT_EQ(ds.selStart, 0);
   EXPECT_EQ(ds.selEnd, 0);
@@ -312,12 +312,12 @@ TEST(ReadForeign, AutomaticModeThatStillFitsCarriesOver) {
   ASSERT_TRUE(h.open(ds, path).ok);
   ds.Turbo = true;
   ds.sensors = 1;
-  ds.sensorCol = {2};
-  ds.basePointLines = 2;
-  ds.basePoints = {1, 0};
+  ds.points.sensorCol = {2};
+  ds.points.rows = 2;
+  ds.points.flags = {1, 0};
   ASSERT_TRUE(h.open(ds, path).ok);
   EXPECT_TRUE(ds.Turbo);
-  EXPECT_THAT(ds.sensorCol, ElementsAre(2));
+  EXPECT_THAT(ds.points.sensorCol, ElementsAre(2));
 }
 
 TEST(ReadLabels, SplitsSetsColumnsOnlyWhenZeroAndMarksText) {

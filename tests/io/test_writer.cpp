@@ -1,5 +1,5 @@
-// Saving: the header line, the sections and their separators, the save-contents rules, the
-// forced extension, write-read round trips, and failures that keep the user's old file.
+// Saving: the header line, the sections and their separators, the forced extension, write-read
+// round trips, and failures that keep the user's old file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -177,44 +177,6 @@ TEST(Writer, ForcedExtensionAndDelimiterByType) {
   EXPECT_EQ(delimiterForSaveType(3), ',');
 }
 
-TEST(SaveContentsRules, DefaultsHeaderForcingAndOk) {
-  SaveContentsModel m;
-  EXPECT_FALSE(m.contents().in);
-  EXPECT_FALSE(m.contents().base);
-  EXPECT_TRUE(m.contents().out);
-  EXPECT_TRUE(m.contents().header);
-  EXPECT_TRUE(m.contents().dots);
-  EXPECT_TRUE(m.headerEnabled());
-  EXPECT_EQ(m.result(), "Cancel");
-
-  m.clickHeader(false);
-  m.clickIn(true);  // forces the header box checked and disabled
-  EXPECT_TRUE(m.contents().header);
-  EXPECT_FALSE(m.headerEnabled());
-  m.clickHeader(false);  // a disabled box does not change
-  EXPECT_TRUE(m.contents().header);
-  m.clickBase(true);
-  m.clickIn(false);  // baseline still checked: stays forced
-  EXPECT_FALSE(m.headerEnabled());
-  m.clickBase(false);  // released, keeping its state
-  EXPECT_TRUE(m.headerEnabled());
-  EXPECT_TRUE(m.contents().header);
-
-  FakeMessages messages;
-  m.clickOut(false);
-  EXPECT_FALSE(m.ok(messages));  // no plane: beep, the dialog stays
-  EXPECT_EQ(messages.beeps, 1);
-  EXPECT_EQ(m.result(), "Cancel");
-  m.clickBase(true);
-  EXPECT_TRUE(m.ok(messages));
-  EXPECT_EQ(m.result(), "OK");
-  m.cancel();
-  EXPECT_EQ(m.result(), "Cancel");
-  m.reset();
-  EXPECT_TRUE(m.contents().out);
-  EXPECT_FALSE(m.contents().base);
-}
-
 // A table that exercises the number forms: negatives, small and large magnitudes, blanks.
 DataSet mixedTable(int columns, int32_t rows) {
   DataSet ds;
@@ -222,8 +184,12 @@ DataSet mixedTable(int columns, int32_t rows) {
   ds.lines = rows;
   ds.dataArray.allocate(columns, rows);
   ds.labels.clear();
-  for (int c = 0; c < columns; ++c)
-    ds.labels.push_back(c == 1 ? std::string("S\xb5 1", 4) : "L" + std::to_string(c));
+  for (int c = 0; c < columns; ++c) {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about "L" + std::to_string(c) here.
+    std::string label = c == 1 ? std::string("S\xb5 1", 4) : std::string("L");
+    if (c != 1) label.append(std::to_string(c));
+    ds.labels.push_back(std::move(label));
+  }
   ds.labels.emplace_back();
   // numerator / power of ten: the nearest double to a decimal that 15 digits hold exactly
   const double forms[][2] = {{512, 1e3}, {-25, 1e2},   {12, 1},  {1, 1e5},        {2e15, 1},

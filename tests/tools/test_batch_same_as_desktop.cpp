@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "core/dataset.h"
-#include "engine/column_roles.h"
+#include "models/column_roles.h"
 #include "engine/conversion.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
-#include "io/reader.h"
+#include "models/open_file.h"
 #include "io/writer.h"
 #include "support/fakes.h"
 #include "tools/program_runner.h"

@@ -194,27 +194,27 @@ struct OverlayCase : ::testing::Test {
 };
 
 TEST_F(OverlayCase, EntersFromTheLeftAndLeavesToTheRight) {
-  ds.basePoints[5] = ds.basePoints[25] = ds.basePoints[60] = 1;
+  ds.points.flags[5] = ds.points.flags[25] = ds.points.flags[60] = 1;
   expectList(overlay(), {P::move(-15, yv(0.5)), P::lineTo(5, yv(2.5), c::kRed),
                          P::circle(5, yv(2.5), 3, c::kRed), P::lineTo(40, yv(6.0), c::kRed)});
 }
 
 TEST_F(OverlayCase, FirstPointInsideStartsTheLine) {
-  ds.basePoints[22] = ds.basePoints[28] = 1;
+  ds.points.flags[22] = ds.points.flags[28] = 1;
   expectList(overlay(), {P::move(2, yv(2.2)), P::circle(2, yv(2.2), 3, c::kRed),
                          P::lineTo(8, yv(2.8), c::kRed), P::circle(8, yv(2.8), 3, c::kRed)});
 }
 
 TEST_F(OverlayCase, PointsOnlyOutsideTheWindow) {
-  ds.basePoints[3] = ds.basePoints[90] = 1;
+  ds.points.flags[3] = ds.points.flags[90] = 1;
   expectList(overlay(), {P::move(-17, yv(0.3)), P::lineTo(70, yv(9.0), c::kRed)});
   // Only a point to the right: there is no line to continue, so nothing is drawn.
-  ds.basePoints[3] = 0;
+  ds.points.flags[3] = 0;
   expectList(overlay(), {});
 }
 
 TEST_F(OverlayCase, PickedAndDraggedMarkers) {
-  ds.basePoints[25] = 1;
+  ds.points.flags[25] = 1;
   ds.pickRow = 25;
   expectList(overlay(),
              {P::circle(5, yv(2.5), 5, c::kYellow), P::move(5, yv(2.5)), P::circle(5, yv(2.5), 3, c::kRed)});
@@ -224,16 +224,16 @@ TEST_F(OverlayCase, PickedAndDraggedMarkers) {
 }
 
 TEST_F(OverlayCase, OutputViewHasNoOverlay) {
-  ds.basePoints[25] = 1;
+  ds.points.flags[25] = 1;
   ds.viewMode = kConverted;
   ds.at(kConverted, 0, 20) = 1;  // give the output plane a usable range
   EXPECT_EQ(draw(ds, 0).size(), 2u + 12u);
 }
 
 TEST_F(OverlayCase, PointFlagsShorterThanTheTableAreNotRead) {
-  ds.basePoints.assign(50, 0);
-  ds.basePointLines = 50;
-  ds.basePoints[10] = 1;
+  ds.points.flags.assign(50, 0);
+  ds.points.rows = 50;
+  ds.points.flags[10] = 1;
   ds.scroll.value = 80;  // window beyond the flags; lo 8: y(v) = 904.5 - 100 v
   expectList(overlay(), {P::move(-70, 804.5f)});
 }

@@ -211,8 +211,8 @@ TEST_F(Pointer, DragAndDropMovesAPoint) {
   EXPECT_EQ(f.host.only("redraw").back(), "redraw 0 1");
   f.host.take();
   release(230);
-  EXPECT_FALSE(ds.basePoint(0, 200));
-  EXPECT_TRUE(ds.basePoint(0, 230));
+  EXPECT_FALSE(ds.points.at(0, 200));
+  EXPECT_TRUE(ds.points.at(0, 230));
   EXPECT_EQ(ds.pickRow, 230);
   EXPECT_EQ(ds.grabRow, -1);
   EXPECT_EQ(ds.dragRow, -1);
@@ -225,8 +225,8 @@ TEST_F(Pointer, ReleaseWithoutMovingMovesThePointToTheReleaseRow) {
   turbo({100, 200, 300});
   press(198);
   release(198);
-  EXPECT_FALSE(ds.basePoint(0, 200));
-  EXPECT_TRUE(ds.basePoint(0, 198));
+  EXPECT_FALSE(ds.points.at(0, 200));
+  EXPECT_TRUE(ds.points.at(0, 198));
 }
 
 TEST_F(Pointer, DropOnABlankReadingIsRefused) {
@@ -236,8 +236,8 @@ TEST_F(Pointer, DropOnABlankReadingIsRefused) {
   moveTo(220, kLeftButton);
   release(220);
   EXPECT_EQ(f.messages.beeps, 1);
-  EXPECT_TRUE(ds.basePoint(0, 200));
-  EXPECT_FALSE(ds.basePoint(0, 220));
+  EXPECT_TRUE(ds.points.at(0, 200));
+  EXPECT_FALSE(ds.points.at(0, 220));
   EXPECT_EQ(ds.grabRow, -1);
   EXPECT_EQ(ds.dragRow, -1);
 }
@@ -249,20 +249,20 @@ TEST_F(Pointer, PointDraggedBackStaysGrabbed) {
   moveTo(200, kLeftButton);
   release(200);
   EXPECT_EQ(ds.grabRow, 200);
-  EXPECT_TRUE(ds.basePoint(0, 200));
+  EXPECT_TRUE(ds.points.at(0, 200));
 }
 
 TEST_F(Pointer, DoubleClick) {
   turbo({100, 300});
   ds.mouseX = 150;
   Picture1_DblClick(f.ctx, 0);
-  EXPECT_TRUE(ds.basePoint(0, 150));
+  EXPECT_TRUE(ds.points.at(0, 150));
   EXPECT_EQ(ds.pickRow, 150);
   ds.at(kUnconverted, 0, 160) = ds.blank;
   ds.mouseX = 160;
   Picture1_DblClick(f.ctx, 0);
   EXPECT_EQ(f.messages.beeps, 1);
-  EXPECT_FALSE(ds.basePoint(0, 160));
+  EXPECT_FALSE(ds.points.at(0, 160));
 
   // Outside Turbo mode it breaks the chain.
   ds.Turbo = false;

@@ -132,7 +132,7 @@ TEST_F(Readouts, NoChoiceOnlySetsTheCurrentColumn) {
 TEST_F(Readouts, TurboChoiceFindsTheSensorAndClearsThePick) {
   ds.Turbo = true;
   ds.sensors = 2;
-  ds.sensorCol = {1, 2};
+  ds.points.sensorCol = {1, 2};
   for (auto [chosen, sensor] : {std::pair{1, 1}, {0, 0}, {3, -1}}) {
     ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = 5;
     ds.pane[0].chosen = chosen;

@@ -57,11 +57,11 @@ void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns)
 void makeSensorPoints(DataSet& ds, std::initializer_list<int32_t> points) {
   ds.Turbo = true;
   ds.sensors = 1;
-  ds.sensorCol = {1};
+  ds.points.sensorCol = {1};
   ds.curSensor = 0;
-  ds.basePointLines = ds.lines;
-  ds.basePoints.assign(std::size_t(ds.lines), 0);
-  for (int32_t p : points) ds.basePoints[std::size_t(p)] = 1;
+  ds.points.rows = ds.lines;
+  ds.points.flags.assign(std::size_t(ds.lines), 0);
+  for (int32_t p : points) ds.points.flags[std::size_t(p)] = 1;
 }
 
 }  // namespace xylo::testing

@@ -5,12 +5,12 @@
 #include <map>
 
 #include "core/dataset.h"
-#include "engine/column_roles.h"
+#include "models/column_roles.h"
 #include "engine/context.h"
 #include "engine/conversion.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
-#include "io/reader.h"
+#include "models/open_file.h"
 #include "io/writer.h"
 
 namespace xylo::batch {

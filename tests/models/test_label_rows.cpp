@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "view/label_rows.h"
+#include "models/label_rows.h"
 
 namespace xylo {
 namespace {

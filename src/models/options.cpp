@@ -1,4 +1,4 @@
-#include "engine/options.h"
+#include "models/options.h"
 
 #include <cmath>
 

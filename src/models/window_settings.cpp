@@ -1,4 +1,4 @@
-#include "view/window_settings.h"
+#include "models/window_settings.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "view/shell_rules.h"
+#include "models/shell_rules.h"
 
 #include <algorithm>
 

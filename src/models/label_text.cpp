@@ -1,4 +1,4 @@
-#include "view/label_text.h"
+#include "models/label_text.h"
 
 namespace xylo {
 namespace {

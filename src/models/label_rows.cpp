@@ -1,4 +1,4 @@
-#include "view/label_rows.h"
+#include "models/label_rows.h"
 
 #include <algorithm>
 

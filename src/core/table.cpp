@@ -1,4 +1,4 @@
-#include "core/dataset.h"
+#include "core/table.h"
 
 #include <cstdint>
 #include <cstring>
@@ -25,7 +25,7 @@ static void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size
 
 // Bytes of memory in the machine; no table larger than that is attempted (an allocation that
 // size would only be overcommitted and fail later, or abort under a memory checker).
-static std::size_t physicalMemory() {
+std::size_t physicalMemory() {
 #if defined(__linux__)
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
@@ -62,33 +62,6 @@ void Table::clear() {
   columns_ = 0;
   lines_ = 0;
   cells_ = 0;
-}
-
-bool DataSet::isParameterColumn(int c) const {
-  return labelForm.loaded && c >= 0 && std::size_t(c) < labelForm.checks.size() && labelForm.checks[c] != 0;
-}
-
-bool DataSet::basePoint(int k, int32_t row) const {
-  if (k < 0 || k >= int(sensorCol.size()) || row < 0 || row >= basePointLines) return false;
-  return basePoints[std::size_t(k) * std::size_t(basePointLines) + std::size_t(row)] != 0;
-}
-
-void DataSet::setBasePoint(int k, int32_t row, bool on) {
-  if (k < 0 || k >= int(sensorCol.size()) || row < 0 || row >= basePointLines) return;
-  basePoints[std::size_t(k) * std::size_t(basePointLines) + std::size_t(row)] = on ? 1 : 0;
-}
-
-bool DataSet::selectionFits(int col) const {
-  return dataArray.contains(col, selStart) && dataArray.contains(col, selEnd) && selStart <= selEnd;
-}
-
-bool DataSet::turboStateFits() const {
-  if (basePointLines != lines) return false;
-  if (basePoints.size() != sensorCol.size() * std::size_t(basePointLines)) return false;
-  for (int32_t c : sensorCol) {
-    if (c < 1 || c > columns) return false;
-  }
-  return true;
 }
 
 }  // namespace xylo

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "view/string_table_text.h"
+#include "models/string_table_text.h"
 
 namespace xylo {
 namespace {

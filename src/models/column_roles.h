@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/dataset.h"
-#include "core/label_dialog.h"
+#include "models/label_dialog.h"
 #include "core/seams.h"
 #include "engine/context.h"
 

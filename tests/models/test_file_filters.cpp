@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/file_filters.h"
+#include "models/file_filters.h"
 
 namespace xylo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/label_text.h"
+#include "models/label_text.h"
 
 namespace xylo {
 namespace {

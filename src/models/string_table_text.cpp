@@ -1,4 +1,4 @@
-#include "view/string_table_text.h"
+#include "models/string_table_text.h"
 
 #include <charconv>
 

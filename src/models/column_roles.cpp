@@ -1,4 +1,4 @@
-#include "engine/column_roles.h"
+#include "models/column_roles.h"
 
 #include <cmath>
 #include <cstdint>
@@ -84,13 +84,9 @@ bool acceptLabelsDialog(DataSet& ds, EngineContext& ctx) {
     return true;
   }
 
-  struct {
-    bool turbo, lineMode, sloppy;
-    int16_t vpdCol, parCol;
-    float vpdLimit, parLimit;
-    int32_t lullTime;
-  } const before{ds.Turbo,  ds.lineMode, ds.Sloppy,   ds.vpdCol,
-                 ds.parCol, ds.vpdLimit, ds.parLimit, ds.lullTime};
+  // The detection may refuse (for example too few rows): the window then stays in the mode it had.
+  const PointerModes modesBefore = ds;
+  const DetectionParams paramsBefore = ds;
   ds.Turbo = true;
   ds.lineMode = false;
   ds.Sloppy = false;
@@ -100,15 +96,8 @@ bool acceptLabelsDialog(DataSet& ds, EngineContext& ctx) {
   ds.parLimit = float(leadingNumber(form.parLimitText));
   ds.lullTime = roundToInt32(leadingNumber(form.lullTimeText));
   if (!runDetection(ds, ctx)) {
-    // The detection refused (for example too few rows): the window stays in the mode it had.
-    ds.Turbo = before.turbo;
-    ds.lineMode = before.lineMode;
-    ds.Sloppy = before.sloppy;
-    ds.vpdCol = before.vpdCol;
-    ds.parCol = before.parCol;
-    ds.vpdLimit = before.vpdLimit;
-    ds.parLimit = before.parLimit;
-    ds.lullTime = before.lullTime;
+    static_cast<PointerModes&>(ds) = modesBefore;
+    static_cast<DetectionParams&>(ds) = paramsBefore;
     return false;
   }
   return true;

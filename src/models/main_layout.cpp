@@ -1,4 +1,4 @@
-#include "view/main_layout.h"
+#include "models/main_layout.h"
 
 namespace xylo {
 

@@ -1,4 +1,4 @@
-#include "view/save_choice.h"
+#include "models/save_choice.h"
 
 #include "io/writer.h"
 

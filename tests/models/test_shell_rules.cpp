@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "support/fakes.h"
-#include "view/main_layout.h"
-#include "view/shell_rules.h"
-#include "view/window_settings.h"
+#include "models/main_layout.h"
+#include "models/shell_rules.h"
+#include "models/window_settings.h"
 
 namespace xylo {
 namespace {

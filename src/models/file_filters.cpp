@@ -1,4 +1,4 @@
-#include "view/file_filters.h"
+#include "models/file_filters.h"
 
 #include <algorithm>
 

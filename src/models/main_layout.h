@@ -2,7 +2,7 @@
 // The resize rule of the main window: what follows the window's size, in twips. The charts and
 // their left column are relative to Frame1; the readout rows are relative to the window.
 
-#include "view/shell_rules.h"
+#include "models/shell_rules.h"
 
 namespace xylo {
 

@@ -1,4 +1,4 @@
-#include "core/label_dialog.h"
+#include "models/label_dialog.h"
 
 namespace xylo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/options.h"
+#include "models/options.h"
 #include "support/fakes.h"
 
 namespace xylo {

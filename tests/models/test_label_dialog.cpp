@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/label_dialog.h"
+#include "models/label_dialog.h"
 #include "support/fakes.h"
 
 namespace xylo {

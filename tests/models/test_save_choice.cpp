@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/save_choice.h"
+#include "models/save_choice.h"
 
 namespace xylo {
 namespace {

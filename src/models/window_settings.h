@@ -7,7 +7,7 @@
 
 #include "core/dataset.h"
 #include "core/seams.h"
-#include "view/shell_rules.h"
+#include "models/shell_rules.h"
 
 namespace xylo {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/column_roles.h"
-#include "engine_fixture.h"
+#include "models/column_roles.h"
+#include "engine/engine_fixture.h"
 #include "support/fakes.h"
 
 namespace xylo {
@@ -161,10 +161,10 @@ TEST_F(AcceptLabelsDialog, WithVpdPreProcessTheFieldsAreStoredAndTheDetectionRun
   EXPECT_EQ(w.ds.parLimit, 0.01f);
   EXPECT_EQ(w.ds.lullTime, 2);
   EXPECT_EQ(w.ds.sensors, 1);  // columns minus checked rows
-  ASSERT_EQ(w.ds.sensorCol, std::vector<int32_t>{4});
+  ASSERT_EQ(w.ds.points.sensorCol, std::vector<int32_t>{4});
   // The sensor's reading peaks at row 30 inside the lull: that row is its baseline point.
-  EXPECT_TRUE(w.ds.basePoint(0, 30));
-  EXPECT_FALSE(w.ds.basePoint(0, 29));
+  EXPECT_TRUE(w.ds.points.at(0, 30));
+  EXPECT_FALSE(w.ds.points.at(0, 29));
 }
 
 TEST_F(AcceptLabelsDialog, ARefusedFieldRunsNothing) {
@@ -175,7 +175,7 @@ TEST_F(AcceptLabelsDialog, ARefusedFieldRunsNothing) {
   EXPECT_FALSE(w.ds.Turbo);
   EXPECT_TRUE(w.ds.saveCheck);
   EXPECT_EQ(w.ds.vpdCol, 10);
-  EXPECT_TRUE(w.ds.sensorCol.empty());
+  EXPECT_TRUE(w.ds.points.sensorCol.empty());
   EXPECT_EQ(w.ds.labelForm.vpdText, "11");  // what was typed stays
 }
 

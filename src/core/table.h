@@ -1,0 +1,49 @@
+#pragma once
+// The value table: plane 1..3, column 0..columns-1, row 0..lines-1.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace xylo {
+
+// Planes of the table, 1-based as users and files name them.
+enum Plane : int { kUnconverted = 1, kBaseline = 2, kConverted = 3 };
+
+// Stored per plane and per column as contiguous rows, because conversion, detection and drawing
+// walk one column at a time.
+class Table {
+public:
+  Table() = default;
+  Table(Table&&) noexcept = default;
+  Table& operator=(Table&&) noexcept = default;
+
+  // Allocates columns x lines cells per plane. Returns false (and leaves the table empty) when
+  // the size does not fit in memory. Cells are uninitialised unless `zero` is set.
+  bool allocate(int columns, int32_t lines, bool zero = true);
+  void clear();
+
+  bool empty() const { return cells_ == 0; }
+  int columns() const { return columns_; }
+  int32_t lines() const { return lines_; }
+
+  double& at(int plane, int col, int32_t row) { return column(plane, col)[row]; }
+  double at(int plane, int col, int32_t row) const { return column(plane, col)[row]; }
+  double* column(int plane, int col) { return planes_[plane - 1].get() + std::size_t(col) * std::size_t(lines_); }
+  const double* column(int plane, int col) const {
+    return planes_[plane - 1].get() + std::size_t(col) * std::size_t(lines_);
+  }
+  bool contains(int col, int32_t row) const { return col >= 0 && col < columns_ && row >= 0 && row < lines_; }
+
+private:
+  std::unique_ptr<double[]> planes_[3];
+  int columns_ = 0;
+  int32_t lines_ = 0;
+  std::size_t cells_ = 0;
+};
+
+// Bytes of memory in the machine (the largest size worth attempting), or the largest size_t when
+// the system does not say.
+std::size_t physicalMemory();
+
+}  // namespace xylo

@@ -1,0 +1,74 @@
+#include "models/open_file.h"
+
+#include <utility>
+
+#include "core/numbers.h"
+#include "io/file_bytes.h"
+#include "models/label_dialog.h"
+
+namespace xylo {
+
+namespace {
+
+int32_t settingBlank(const Settings& settings) {
+  bool found = false;
+  const double v = leadingNumber(settings.read("Blank", std::to_string(kDefaultBlank)), &found);
+  return found ? roundToInt32(v) : kDefaultBlank;
+}
+
+void show(Messages& messages, const ReadMessage& m) {
+  messages.ask(m.text, m.title, Buttons::OK, m.icon);
+}
+
+}  // namespace
+
+std::string openedModeStatus(const PointerModes& modes) {
+  if (!modes.lineMode) return "Mode: select data";
+  return modes.Sloppy ? "Mode: sloppy one-click" : "Mode: one-click baseline";
+}
+
+ReadOptions readOptionsFor(const DataSet& ds, const OpenOptions& opt, const Settings& settings) {
+  ReadOptions read;
+  static_cast<OpenOptions&>(read) = opt;
+  read.blank = ds.blank;
+  read.dotsBlank = settingBlank(settings);
+  read.zeroOut = ds.zeroOut;
+  return read;
+}
+
+void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, const Settings& settings) {
+  if (!adoptParsedFile(ds, std::move(file), path)) ds.Turbo = false;
+  ds.saveName.clear();
+  loadLabelsDialog(ds, settings);
+  ds.haveLabelForm = true;
+  static_cast<Selection&>(ds) = Selection{};
+  ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = -1;
+  ds.curSensor = -1;
+  ds.chainOn = false;
+  for (PaneState& pane : ds.pane) pane.chosen = 0;
+}
+
+OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
+                        Progress& progress, const Settings& settings) {
+  const std::string previousStatus = progress.currentStatus();
+  progress.status("Setting up memory");
+  auto refuse = [&](const ReadMessage& m) {
+    show(messages, m);
+    progress.status(previousStatus);
+    return OpenResult{};
+  };
+
+  FileBytes bytes;
+  if (!bytes.load(path)) return refuse(ReadMessage{bytes.error()});
+  ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, opt, settings), progress);
+  if (auto* rejected = std::get_if<ReadMessage>(&result)) return refuse(*rejected);
+
+  ParsedFile& parsed = std::get<ParsedFile>(result);
+  for (const ReadMessage& m : parsed.messages) show(messages, m);
+  const bool foreign = parsed.foreign;
+  adoptIntoWindow(ds, std::move(parsed), path, settings);
+  progress.status(openedModeStatus(ds));
+  return OpenResult{true, foreign};
+}
+
+}  // namespace xylo

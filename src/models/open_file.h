@@ -1,0 +1,36 @@
+#pragma once
+// The Open command's data side for one window: read the file, show the read's messages, and adopt
+// the parsed file into the window's data set together with the window's own fresh state.
+
+#include <string>
+
+#include "core/dataset.h"
+#include "core/seams.h"
+#include "io/reader.h"
+
+namespace xylo {
+
+struct OpenResult {
+  bool ok = false;
+  bool foreign = false;  // no header: the desktop shows the labels dialog at once
+};
+
+// On success the data set holds the new file (see adoptParsedFile), saveName is cleared, the labels
+// dialog state is fresh, the automatic mode is switched off when its points no longer fit, and the
+// selection, the dragging rows, curCol and the panes' column choices are reset; lineMode and
+// saveCheck are kept, and the status text tells the pointer mode. On failure the message was
+// shown and the data set is exactly as before.
+OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
+                        Progress& progress, const Settings& settings);
+
+// What the window does with a parsed file: adopts its data and resets its own state as above.
+void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, const Settings& settings);
+
+// The options a window reads its files with: the file type's, plus its blank number, "initiallize
+// with zeros" and the setting "Blank" for the dots of our own files.
+ReadOptions readOptionsFor(const DataSet& ds, const OpenOptions& opt, const Settings& settings);
+
+// Status panel 1 text of the pointer mode after an open.
+std::string openedModeStatus(const PointerModes& modes);
+
+}  // namespace xylo
