@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "io/file_bytes.h"
 #include "models/label_dialog.h"
+#include "view/interaction.h"
 
 namespace xylo {
 
@@ -23,8 +24,8 @@ void show(Messages& messages, const ReadMessage& m) {
 }  // namespace
 
 std::string openedModeStatus(const PointerModes& modes) {
-  if (!modes.lineMode) return "Mode: select data";
-  return modes.Sloppy ? "Mode: sloppy one-click" : "Mode: one-click baseline";
+  if (!modes.lineMode) return kModeSelect;
+  return modes.Sloppy ? kModeSloppy : kModeOneClick;
 }
 
 ReadOptions readOptionsFor(const DataSet& ds, const OpenOptions& opt, const Settings& settings) {
