@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "core/dataset.h"
 
@@ -59,9 +61,13 @@ TEST(DataSet, ParameterColumnsOnlyFromALoadedDialogAndWithinItsRows) {
 }
 
 struct SelectionCase {
+  const char* name;
   int32_t curCol, selStart, selEnd;
   bool fits;
 };
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SelectionFits : public testing::TestWithParam<SelectionCase> {};
 
@@ -78,13 +84,14 @@ TEST_P(SelectionFits, OnlyWithinTheTableAndInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SelectionFits,
-                         testing::Values(SelectionCase{0, 0, 4, true},    // the whole column
-                                         SelectionCase{2, 3, 3, true},    // one row of the last column
-                                         SelectionCase{1, 3, 2, false},   // start after end
-                                         SelectionCase{1, -1, 2, false},  // before the first row
-                                         SelectionCase{1, 2, 5, false},   // past the last row
-                                         SelectionCase{3, 0, 1, false},   // column past the table
-                                         SelectionCase{-1, 0, 1, false}));
+                         testing::Values(SelectionCase{"whole_column", 0, 0, 4, true},
+                                         SelectionCase{"one_row_of_the_last_column", 2, 3, 3, true},
+                                         SelectionCase{"start_after_end", 1, 3, 2, false},
+                                         SelectionCase{"before_the_first_row", 1, -1, 2, false},
+                                         SelectionCase{"past_the_last_row", 1, 2, 5, false},
+                                         SelectionCase{"column_past_the_table", 3, 0, 1, false},
+                                         SelectionCase{"column_before_the_table", -1, 0, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataSet, NoSelectionFitsAnEmptyTable) {
   DataSet ds;

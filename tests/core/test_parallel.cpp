@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,16 @@ struct Split {
   int jobs;
   int threads;
 };
+// The split in words for the test names: "50_jobs_on_every_core", "7_jobs_on_1_thread".
+std::string splitName(const Split& s) {
+  const std::string on = s.threads == 0   ? "every_core"
+                         : s.threads == 1 ? "1_thread"
+                                          : std::to_string(s.threads) + "_threads";
+  return std::to_string(s.jobs) + "_jobs_on_" + on;
+}
+void PrintTo(const Split& s, std::ostream* os) {
+  *os << splitName(s);
+}
 
 class EveryJobOnce : public testing::TestWithParam<Split> {};
 
@@ -37,7 +49,8 @@ TEST_P(EveryJobOnce, ParallelFor) {
 // No jobs; one thread; more threads than jobs; every core (0); many jobs on a few threads.
 INSTANTIATE_TEST_SUITE_P(Splits, EveryJobOnce,
                          testing::Values(Split{0, 4}, Split{7, 1}, Split{3, 16}, Split{50, 0},
-                                         Split{1000, 3}));
+                                         Split{1000, 3}),
+                         [](const auto& info) { return splitName(info.param); });
 
 TEST(RunTasks, OneThreadRunsEverythingOnTheCallingThread) {
   const auto caller = std::this_thread::get_id();
