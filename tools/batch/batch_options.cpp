@@ -35,106 +35,246 @@ std::optional<double> parseWholeNumber(std::string_view s) {
   return value;
 }
 
-// Options that take a value, each with the field it fills.
-bool takesValue(std::string_view name) {
-  static constexpr std::string_view names[] = {
-      "--in-type",   "--out-type", "--params", "--vpd",    "--par",  "--vpd-limit", "--par-limit",
-      "--lull-time", "--equation", "--blank",  "--planes", "--date", "--out-dir"};
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+// The setters of the option table, one for each kind of value.
+
+std::string setFileType(std::optional<FileType>& field, std::string_view name, const std::string& value) {
+  const auto type = fileTypeFromName(value);
+  if (!type) return std::string(name) + " must be asc, txt or csv, not '" + value + "'";
+  field = type;
+  return {};
 }
 
-// Applies one option with its value; returns the usage error or an empty text.
-std::string applyValue(BatchOptions& o, const std::string& name, const std::string& value) {
-  if (name == "--in-type" || name == "--out-type") {
-    const auto type = fileTypeFromName(value);
-    if (!type) return name + " must be asc, txt or csv, not '" + value + "'";
-    (name == "--in-type" ? o.inType : o.outType) = type;
-  } else if (name == "--params") {
-    const auto columns = parseColumnList(value);
-    if (!columns) return "--params needs column numbers from 1 on such as 1-5,8, not '" + value + "'";
-    o.params = value;
-    o.paramColumns = *columns;
-  } else if (name == "--vpd") {
-    o.vpdText = value;
-    o.detectionFieldGiven = true;
-  } else if (name == "--par") {
-    o.parText = value;
-    o.detectionFieldGiven = true;
-  } else if (name == "--vpd-limit") {
-    o.vpdLimitText = value;
-    o.detectionFieldGiven = true;
-  } else if (name == "--par-limit") {
-    o.parLimitText = value;
-    o.detectionFieldGiven = true;
-  } else if (name == "--lull-time") {
-    o.lullTimeText = value;
-    o.detectionFieldGiven = true;
-  } else if (name == "--equation") {
-    o.equation = value;
-    o.equationGiven = true;
-  } else if (name == "--blank") {
-    const auto number = parseWholeNumber(value);
-    if (!number) return "--blank must be a number, not '" + value + "'";
-    if (!roundsIntoInt32(*number))
-      return "--blank must lie between -2147483648 and 2147483647";
-    o.blank = *number;
-  } else if (name == "--planes") {
-    bool in = false, base = false, out = false;
-    std::string_view rest = value;
-    while (true) {
-      const auto comma = rest.find(',');
-      const std::string word = lower(std::string(rest.substr(0, comma)));
-      if (word == "unconverted")
-        in = true;
-      else if (word == "baseline")
-        base = true;
-      else if (word == "converted")
-        out = true;
-      else
-        return "--planes takes unconverted, baseline and converted separated by commas, not '" + value + "'";
-      if (comma == std::string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
-    o.planeIn = in;
-    o.planeBase = base;
-    o.planeOut = out;
-  } else if (name == "--date") {
-    if (value.find_first_of("\r\n") != std::string::npos) return "--date must be a single line";
-    o.date = value;
-  } else if (name == "--out-dir") {
-    if (value.empty()) return "--out-dir needs a folder";
-    o.outDir = value;
+std::string setInType(ParseResult& r, std::string_view name, const std::string& value) {
+  return setFileType(r.options.inType, name, value);
+}
+
+std::string setOutType(ParseResult& r, std::string_view name, const std::string& value) {
+  return setFileType(r.options.outType, name, value);
+}
+
+std::string setParams(ParseResult& r, std::string_view, const std::string& value) {
+  const auto columns = parseColumnList(value);
+  if (!columns) return "--params needs column numbers from 1 on such as 1-5,8, not '" + value + "'";
+  r.options.params = value;
+  r.options.paramColumns = *columns;
+  return {};
+}
+
+// One of the five detection fields of the labels dialog, kept as typed.
+template <std::string BatchOptions::*Field>
+std::string setDetectionField(ParseResult& r, std::string_view, const std::string& value) {
+  r.options.*Field = value;
+  r.options.detectionFieldGiven = true;
+  return {};
+}
+
+std::string setEquation(ParseResult& r, std::string_view, const std::string& value) {
+  r.options.equation = value;
+  r.options.equationGiven = true;
+  return {};
+}
+
+std::string setBlank(ParseResult& r, std::string_view, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  if (!number) return "--blank must be a number, not '" + value + "'";
+  if (!roundsIntoInt32(*number)) return "--blank must lie between -2147483648 and 2147483647";
+  r.options.blank = *number;
+  return {};
+}
+
+std::string setPlanes(ParseResult& r, std::string_view, const std::string& value) {
+  bool in = false, base = false, out = false;
+  std::string_view rest = value;
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string word = lower(std::string(rest.substr(0, comma)));
+    if (word == "unconverted")
+      in = true;
+    else if (word == "baseline")
+      base = true;
+    else if (word == "converted")
+      out = true;
+    else
+      return "--planes takes unconverted, baseline and converted separated by commas, not '" + value + "'";
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
   }
+  r.options.planeIn = in;
+  r.options.planeBase = base;
+  r.options.planeOut = out;
   return {};
 }
 
-std::string applyFlag(BatchOptions& o, std::string_view name, bool& help) {
-  if (name == "--help" || name == "-h")
-    help = true;
-  else if (name == "--auto")
-    o.autoDetect = true;
-  else if (name == "--recalculate")
-    o.recalculate = true;
-  else if (name == "--low")
-    o.low = true;
-  else if (name == "--zero")
-    o.zero = true;
-  else if (name == "--no-header")
-    o.header = false;
-  else if (name == "--no-dots")
-    o.dots = false;
-  else if (name == "--save-labels")
-    o.saveLabels = true;
-  else if (name == "--stop-on-error")
-    o.stopOnError = true;
-  else if (name == "--quiet")
-    o.quiet = true;
-  else
-    return "unknown option " + std::string(name);
+std::string setDate(ParseResult& r, std::string_view, const std::string& value) {
+  if (value.find_first_of("\r\n") != std::string::npos) return "--date must be a single line";
+  r.options.date = value;
   return {};
+}
+
+std::string setOutDir(ParseResult& r, std::string_view, const std::string& value) {
+  if (value.empty()) return "--out-dir needs a folder";
+  r.options.outDir = value;
+  return {};
+}
+
+// An option without a value that sets one field.
+template <bool BatchOptions::*Field, bool To>
+std::string setSwitch(ParseResult& r, std::string_view, const std::string&) {
+  r.options.*Field = To;
+  return {};
+}
+
+std::string setHelp(ParseResult& r, std::string_view, const std::string&) {
+  r.help = true;
+  return {};
+}
+
+// The defaults shown are the constants BatchOptions starts from.
+std::vector<OptionRow> makeOptionTable() {
+  using G = OptionGroup;
+  using O = BatchOptions;
+  return {
+      {.name = "--in-type",
+       .placeholder = "asc|txt|csv",
+       .group = G::Files,
+       .help = "delimiter of INPUT: space, tab or comma\n"
+               "(default: from INPUT's extension: .asc space, .txt tab, else comma)",
+       .apply = setInType},
+      {.name = "--out-type",
+       .placeholder = "asc|txt|csv",
+       .group = G::Files,
+       .help = "delimiter of OUTPUT; OUTPUT's extension is forced to match\n"
+               "(.asc, .txt, .csv) as Save does (default: from OUTPUT's extension)",
+       .apply = setOutType},
+      {.name = "--out-dir",
+       .placeholder = "DIR",
+       .group = G::Files,
+       .help = "write each INPUT's result into DIR under the input's name with the\n"
+               "output extension (default type there: the input's own type); goes on\n"
+               "after a rejected file",
+       .apply = setOutDir},
+
+      {.name = "--params",
+       .placeholder = "LIST",
+       .group = G::ColumnRoles,
+       .help = "parameter columns (\"Do not convert\"), 1-based, e.g. 1-5,8 (default:\n"
+               "none). They are written unchanged into every plane and never\n"
+               "converted; the detection takes every other column as a sensor",
+       .apply = setParams},
+      {.name = "--save-labels",
+       .group = G::ColumnRoles,
+       .help = "\"Save labels in output file\" (default off)",
+       .apply = setSwitch<&O::saveLabels, true>},
+      {.name = "--auto",
+       .group = G::ColumnRoles,
+       .help = "\"VPD pre-process\": run the zero-flow detection and its built-in\n"
+               "conversion (default off; without it the labels dialog's OK is not\n"
+               "run and only --params and --save-labels apply)",
+       .apply = setSwitch<&O::autoDetect, true>},
+      {.name = "--vpd",
+       .placeholder = "N",
+       .group = G::ColumnRoles,
+       .help = "1-based VPD column (default {default})          these five need --auto",
+       .defaultText = kLabelsVpdDefault,
+       .apply = setDetectionField<&O::vpdText>},
+      {.name = "--par",
+       .placeholder = "N",
+       .group = G::ColumnRoles,
+       .help = "1-based PAR column (default {default})",
+       .defaultText = kLabelsParDefault,
+       .apply = setDetectionField<&O::parText>},
+      {.name = "--vpd-limit",
+       .placeholder = "F",
+       .group = G::ColumnRoles,
+       .help = "VPD limit (default {default})",
+       .defaultText = kLabelsVpdLimitDefault,
+       .apply = setDetectionField<&O::vpdLimitText>},
+      {.name = "--par-limit",
+       .placeholder = "F",
+       .group = G::ColumnRoles,
+       .help = "PAR limit (default {default})",
+       .defaultText = kLabelsParLimitDefault,
+       .apply = setDetectionField<&O::parLimitText>},
+      {.name = "--lull-time",
+       .placeholder = "N",
+       .group = G::ColumnRoles,
+       .help = "minimum time intervals (default {default})",
+       .defaultText = kLabelsLullTimeDefault,
+       .apply = setDetectionField<&O::lullTimeText>},
+
+      {.name = "--equation",
+       .placeholder = "TEXT",
+       .group = G::Conversion,
+       .help = "equation in B and X, normalised as the options dialog does\n"
+               "(default \"{default}\")",
+       .defaultText = kDefaultEquation,
+       .apply = setEquation},
+      {.name = "--recalculate",
+       .group = G::Conversion,
+       .help = "Recalculate All with the equation after opening (and after --auto)",
+       .apply = setSwitch<&O::recalculate, true>},
+      {.name = "--low",
+       .group = G::Conversion,
+       .help = "\"Baseline is high\" unchecked (default checked)",
+       .apply = setSwitch<&O::low, true>},
+      {.name = "--blank",
+       .placeholder = "N",
+       .group = G::Conversion,
+       .help = "number for missing values; re-marks missing baseline and converted\n"
+               "values after opening as the options dialog does (default {default})",
+       .defaultText = std::to_string(kDefaultBlank),
+       .apply = setBlank},
+      {.name = "--zero",
+       .group = G::Conversion,
+       .help = "\"initiallize with zeros\": unfilled converted values start as 0",
+       .apply = setSwitch<&O::zero, true>},
+      {.name = "--stop-on-error",
+       .group = G::Conversion,
+       .help = "answer Cancel to the first equation message (the run stops\n"
+               "converting, the file is still saved) instead of OK",
+       .apply = setSwitch<&O::stopOnError, true>},
+
+      {.name = "--planes",
+       .placeholder = "LIST",
+       .group = G::Saving,
+       .help = "planes to write, any of unconverted,baseline,converted\n"
+               "(default {default})",
+       .defaultText = kPlanesDefault,
+       .apply = setPlanes},
+      {.name = "--no-header",
+       .group = G::Saving,
+       .help = "no header line; refused when unconverted or baseline is written",
+       .apply = setSwitch<&O::header, false>},
+      {.name = "--no-dots",
+       .group = G::Saving,
+       .help = "write missing values as the blank number (default: dots)",
+       .apply = setSwitch<&O::dots, false>},
+      {.name = "--date",
+       .placeholder = "TEXT",
+       .group = G::Saving,
+       .help = "date text of the header line (default: today's long date)",
+       .apply = setDate},
+
+      {.name = "--quiet",
+       .group = G::Other,
+       .help = "no progress on standard error",
+       .apply = setSwitch<&O::quiet, true>},
+      {.name = "--help", .shortName = "-h", .group = G::Other, .help = "this text", .apply = setHelp},
+  };
+}
+
+const OptionRow* findOption(std::string_view name) {
+  for (const OptionRow& row : optionTable())
+    if (row.name == name || (!row.shortName.empty() && row.shortName == name)) return &row;
+  return nullptr;
 }
 
 }  // namespace
+
+const std::vector<OptionRow>& optionTable() {
+  static const std::vector<OptionRow> table = makeOptionTable();
+  return table;
+}
 
 std::optional<FileType> fileTypeFromName(const std::string& name) {
   const std::string n = lower(name);
@@ -197,8 +337,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     }
     const auto equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
+    const OptionRow* row = findOption(name);
     std::string error;
-    if (takesValue(name)) {
+    if (row && row->takesValue()) {
       std::string value;
       if (equals != std::string::npos)
         value = arg.substr(equals + 1);
@@ -206,11 +347,13 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
         value = args[++i];
       else
         error = name + " needs a value";
-      if (error.empty()) error = applyValue(o, name, value);
+      if (error.empty()) error = row->apply(r, name, value);
     } else if (equals != std::string::npos) {
       error = "option " + name + " takes no value";
+    } else if (row) {
+      error = row->apply(r, name, {});
     } else {
-      error = applyFlag(o, name, r.help);
+      error = "unknown option " + name;
     }
     if (!error.empty()) {
       r.error = error;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/dataset.h"
@@ -12,6 +13,9 @@ namespace xylo::batch {
 
 // A file type as the Open and Save dialogs number them: 1 space (.asc), 2 tab (.txt), 3 comma.
 enum class FileType : int { Space = 1, Tab = 2, Comma = 3 };
+
+// The planes written when --planes is left out, as --planes would name them.
+inline constexpr const char* kPlanesDefault = "converted";
 
 struct BatchOptions {
   std::optional<FileType> inType;     // none: from each input's extension
@@ -26,13 +30,13 @@ struct BatchOptions {
   std::string parLimitText = kLabelsParLimitDefault;
   std::string lullTimeText = kLabelsLullTimeDefault;
   bool detectionFieldGiven = false;  // one of the five was on the command line
-  std::string equation;              // as typed; normalised before use
+  std::string equation;              // as typed; normalised before use; kDefaultEquation when not given
   bool equationGiven = false;
   bool recalculate = false;
   bool low = false;
-  std::optional<double> blank;  // --blank as typed; rounded by the re-marking
+  std::optional<double> blank;  // --blank as typed; rounded by the re-marking; none: kDefaultBlank stays
   bool zero = false;
-  bool planeIn = false, planeBase = false, planeOut = true;
+  bool planeIn = false, planeBase = false, planeOut = true;  // as kPlanesDefault names them
   bool header = true;
   bool dots = true;
   bool saveLabels = false;
@@ -49,6 +53,30 @@ struct ParseResult {
   bool help = false;
   std::string error;  // one-line reason of a usage error; empty when the line is good
 };
+
+// Where --help lists an option.
+enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other };
+
+// One option of the command line: how it is typed, what --help says of it and what it does.
+struct OptionRow {
+  std::string_view name;              // "--in-type"
+  std::string_view shortName = {};    // "-h"; empty when the option has none
+  std::string_view placeholder = {};  // the value as --help names it ("asc|txt|csv"); empty: takes none
+  OptionGroup group = OptionGroup::Other;
+  // The help column, one line per '\n'; "{default}" stands for defaultText.
+  std::string_view help;
+  // What a run uses when the option is left out, from the same constant the options start from;
+  // empty when the help describes the default in words.
+  std::string defaultText = {};
+  // Sets the option (with its value; empty for one that takes none) under the name it was typed
+  // as; returns the usage error or an empty text.
+  std::string (*apply)(ParseResult& result, std::string_view name, const std::string& value) = nullptr;
+
+  bool takesValue() const { return !placeholder.empty(); }
+};
+
+// Every option, in the order --help lists them.
+const std::vector<OptionRow>& optionTable();
 
 ParseResult parseArguments(const std::vector<std::string>& args);
 

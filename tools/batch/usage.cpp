@@ -1,9 +1,13 @@
 #include "usage.h"
 
-namespace xylo::batch {
+#include <string_view>
 
-std::string usageText() {
-  return R"(Usage: xylotrace-batch [options] INPUT OUTPUT
+#include "batch_options.h"
+
+namespace xylo::batch {
+namespace {
+
+constexpr std::string_view kIntro = R"(Usage: xylotrace-batch [options] INPUT OUTPUT
        xylotrace-batch [options] --out-dir DIR INPUT...
 
 Converts Granier sensor readings to sapflow data without a window: opens INPUT as File > Open
@@ -11,53 +15,25 @@ does, sets the column roles as the column labels dialog would, optionally runs t
 detection ("VPD pre-process") and Recalculate All, and saves as File > Save does.
 No settings are read or written: every default below is the built-in one, so the command line
 alone reproduces a run.
+)";
 
-Files
-  --in-type asc|txt|csv   delimiter of INPUT: space, tab or comma
-                          (default: from INPUT's extension: .asc space, .txt tab, else comma)
-  --out-type asc|txt|csv  delimiter of OUTPUT; OUTPUT's extension is forced to match
-                          (.asc, .txt, .csv) as Save does (default: from OUTPUT's extension)
-  --out-dir DIR           write each INPUT's result into DIR under the input's name with the
-                          output extension (default type there: the input's own type); goes on
-                          after a rejected file
-  A result never replaces an input or another result of the same run: such a line is refused.
+// The headings of the option groups, each with the lines that close it.
+struct GroupText {
+  OptionGroup group;
+  std::string_view heading;
+  std::string_view closing;
+};
 
-Column roles (the column labels dialog)
-  --params LIST           parameter columns ("Do not convert"), 1-based, e.g. 1-5,8 (default:
-                          none). They are written unchanged into every plane and never
-                          converted; the detection takes every other column as a sensor
-  --save-labels           "Save labels in output file" (default off)
-  --auto                  "VPD pre-process": run the zero-flow detection and its built-in
-                          conversion (default off; without it the labels dialog's OK is not
-                          run and only --params and --save-labels apply)
-  --vpd N                 1-based VPD column (default 11)          these five need --auto
-  --par N                 1-based PAR column (default 3)
-  --vpd-limit F           VPD limit (default 0.05)
-  --par-limit F           PAR limit (default 0.01)
-  --lull-time N           minimum time intervals (default 3)
+constexpr GroupText kGroups[] = {
+    {OptionGroup::Files, "Files",
+     "A result never replaces an input or another result of the same run: such a line is refused."},
+    {OptionGroup::ColumnRoles, "Column roles (the column labels dialog)", {}},
+    {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
+    {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
+    {OptionGroup::Other, "Other", {}},
+};
 
-Conversion (the options dialog and the Tools menu)
-  --equation TEXT         equation in B and X, normalised as the options dialog does
-                          (default "119*((B/X)-1)^1.23")
-  --recalculate           Recalculate All with the equation after opening (and after --auto)
-  --low                   "Baseline is high" unchecked (default checked)
-  --blank N               number for missing values; re-marks missing baseline and converted
-                          values after opening as the options dialog does (default 99999)
-  --zero                  "initiallize with zeros": unfilled converted values start as 0
-  --stop-on-error         answer Cancel to the first equation message (the run stops
-                          converting, the file is still saved) instead of OK
-
-Saving (the save-contents dialog)
-  --planes LIST           planes to write, any of unconverted,baseline,converted
-                          (default converted)
-  --no-header             no header line; refused when unconverted or baseline is written
-  --no-dots               write missing values as the blank number (default: dots)
-  --date TEXT             date text of the header line (default: today's long date)
-
-Other
-  --quiet                 no progress on standard error
-  -h, --help              this text
-
+constexpr std::string_view kClosing = R"(
 Every message the desktop program would show is printed on standard error as "TITLE: TEXT";
 equation messages are answered OK (or Cancel with --stop-on-error) and the run goes on.
 
@@ -74,6 +50,61 @@ Examples
   xylotrace-batch --in-type txt --recalculate --equation "119*((B/X)-1)^1.231" \
                   --out-dir converted/ 2014/*.txt
 )";
+
+constexpr std::size_t kOptionIndent = 2;
+constexpr std::size_t kHelpColumn = 26;  // where the help text of every option starts
+
+// "-h, --help" or "--in-type asc|txt|csv", as the option is listed.
+std::string optionLabel(const OptionRow& row) {
+  std::string label;
+  if (!row.shortName.empty()) label.append(row.shortName).append(", ");
+  label.append(row.name);
+  if (row.takesValue()) label.append(" ").append(row.placeholder);
+  return label;
+}
+
+std::string withDefault(std::string_view help, const std::string& defaultText) {
+  std::string text(help);
+  static constexpr std::string_view kMark = "{default}";
+  const auto at = text.find(kMark);
+  if (at != std::string::npos) text.replace(at, kMark.size(), defaultText);
+  return text;
+}
+
+void appendOption(std::string& out, const OptionRow& row) {
+  std::string line = std::string(kOptionIndent, ' ') + optionLabel(row);
+  // A label too wide for its column puts the help on the next line.
+  if (line.size() + 2 > kHelpColumn) {
+    out += line + '\n';
+    line.clear();
+  }
+  line.resize(kHelpColumn, ' ');
+  const std::string help = withDefault(row.help, row.defaultText);
+  std::string_view rest = help;
+  while (true) {
+    const auto newline = rest.find('\n');
+    out += line;
+    out += rest.substr(0, newline);
+    out += '\n';
+    if (newline == std::string_view::npos) break;
+    rest.remove_prefix(newline + 1);
+    line.assign(kHelpColumn, ' ');
+  }
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::string out(kIntro);
+  for (const GroupText& group : kGroups) {
+    out += '\n';
+    out.append(group.heading).append("\n");
+    for (const OptionRow& row : optionTable())
+      if (row.group == group.group) appendOption(out, row);
+    if (!group.closing.empty()) out.append(kOptionIndent, ' ').append(group.closing).append("\n");
+  }
+  out += kClosing;
+  return out;
 }
 
 }  // namespace xylo::batch
