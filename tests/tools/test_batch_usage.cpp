@@ -11,9 +11,14 @@ namespace {
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 
 struct UsageCase {
+  std::string label;              // the test's name
   std::vector<std::string> args;  // "IN" and "OUT" stand for a good input and an output path
   std::string reason;             // part of the one-line reason
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class BatchUsage : public ::testing::TestWithParam<UsageCase> {};
 
@@ -34,31 +39,36 @@ TEST_P(BatchUsage, IsRefusedWithReasonAndNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BatchUsage,
-    ::testing::Values(UsageCase{{}, "give an INPUT and an OUTPUT"},
-                      UsageCase{{"IN"}, "give an INPUT and an OUTPUT"},
-                      UsageCase{{"IN", "OUT", "third"}, "needs --out-dir"},
-                      UsageCase{{"--frobnicate", "IN", "OUT"}, "--frobnicate"},
-                      UsageCase{{"--in-type", "xls", "IN", "OUT"}, "asc, txt or csv"},
-                      UsageCase{{"--out-type=dat", "IN", "OUT"}, "asc, txt or csv"},
-                      UsageCase{{"IN", "OUT", "--equation"}, "--equation needs a value"},
-                      // Column lists: 1-based numbers and ascending ranges only.
-                      UsageCase{{"--params", "0", "IN", "OUT"}, "--params"},
-                      UsageCase{{"--params", "5-2", "IN", "OUT"}, "--params"},
-                      UsageCase{{"--params", "1,,3", "IN", "OUT"}, "--params"},
-                      UsageCase{{"--params", "two", "IN", "OUT"}, "--params"},
-                      UsageCase{{"--planes", "converted,output", "IN", "OUT"}, "--planes"},
-                      UsageCase{{"--planes", "", "IN", "OUT"}, "--planes"},
-                      // A header is always written with the unconverted or baseline plane.
-                      UsageCase{{"--no-header", "--planes", "unconverted", "IN", "OUT"}, "--no-header"},
-                      UsageCase{{"--planes", "baseline,converted", "--no-header", "IN", "OUT"},
-                                "--no-header"},
-                      UsageCase{{"--blank", "none", "IN", "OUT"}, "--blank must be a number"},
-                      UsageCase{{"--blank", "3e9", "IN", "OUT"}, "--blank must lie between"},
-                      // Detection fields without the detection would be silently ignored.
-                      UsageCase{{"--vpd", "4", "IN", "OUT"}, "only take effect with --auto"},
-                      UsageCase{{"--lull-time=5", "IN", "OUT"}, "only take effect with --auto"},
-                      UsageCase{{"--auto=yes", "IN", "OUT"}, "takes no value"},
-                      UsageCase{{"--out-dir"}, "--out-dir needs a value"}));
+    ::testing::Values(
+        UsageCase{"no_arguments", {}, "give an INPUT and an OUTPUT"},
+        UsageCase{"input_only", {"IN"}, "give an INPUT and an OUTPUT"},
+        UsageCase{"third_file_without_out_dir", {"IN", "OUT", "third"}, "needs --out-dir"},
+        UsageCase{"unknown_option", {"--frobnicate", "IN", "OUT"}, "--frobnicate"},
+        UsageCase{"in_type_xls", {"--in-type", "xls", "IN", "OUT"}, "asc, txt or csv"},
+        UsageCase{"out_type_dat", {"--out-type=dat", "IN", "OUT"}, "asc, txt or csv"},
+        UsageCase{"equation_without_value", {"IN", "OUT", "--equation"}, "--equation needs a value"},
+        // Column lists: 1-based numbers and ascending ranges only.
+        UsageCase{"params_zero", {"--params", "0", "IN", "OUT"}, "--params"},
+        UsageCase{"params_descending_range", {"--params", "5-2", "IN", "OUT"}, "--params"},
+        UsageCase{"params_empty_item", {"--params", "1,,3", "IN", "OUT"}, "--params"},
+        UsageCase{"params_word", {"--params", "two", "IN", "OUT"}, "--params"},
+        UsageCase{"planes_unknown_plane", {"--planes", "converted,output", "IN", "OUT"}, "--planes"},
+        UsageCase{"planes_empty", {"--planes", "", "IN", "OUT"}, "--planes"},
+        // A header is always written with the unconverted or baseline plane.
+        UsageCase{"no_header_then_unconverted",
+                  {"--no-header", "--planes", "unconverted", "IN", "OUT"},
+                  "--no-header"},
+        UsageCase{"baseline_then_no_header",
+                  {"--planes", "baseline,converted", "--no-header", "IN", "OUT"},
+                  "--no-header"},
+        UsageCase{"blank_word", {"--blank", "none", "IN", "OUT"}, "--blank must be a number"},
+        UsageCase{"blank_beyond_int32", {"--blank", "3e9", "IN", "OUT"}, "--blank must lie between"},
+        // Detection fields without the detection would be silently ignored.
+        UsageCase{"vpd_without_auto", {"--vpd", "4", "IN", "OUT"}, "only take effect with --auto"},
+        UsageCase{"lull_time_without_auto", {"--lull-time=5", "IN", "OUT"}, "only take effect with --auto"},
+        UsageCase{"switch_with_value", {"--auto=yes", "IN", "OUT"}, "takes no value"},
+        UsageCase{"out_dir_without_value", {"--out-dir"}, "--out-dir needs a value"}),
+    [](const auto& info) { return info.param.label; });
 
 TEST(BatchUsage, OutDirWithoutInputIsRefused) {
   ScratchFolder dir;
