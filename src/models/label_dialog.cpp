@@ -1,5 +1,7 @@
 #include "models/label_dialog.h"
 
+#include "models/settings_keys.h"
+
 namespace xylo {
 
 std::string columnLabel(const DataSet& ds, std::size_t column) {
@@ -14,11 +16,12 @@ void loadLabelsDialog(DataSet& ds, const Settings& settings) {
   form.checks.assign(rows, 0);
   form.saveBox = false;
   form.turboCheck = true;
-  form.vpdText = settings.read("VPD", kLabelsVpdDefault);
-  form.parText = settings.read("PAR", kLabelsParDefault);
-  form.vpdLimitText = settings.read("VPDlimit", kLabelsVpdLimitDefault);
-  form.parLimitText = settings.read("PARlimit", kLabelsParLimitDefault);
-  form.lullTimeText = settings.read("lullTime", kLabelsLullTimeDefault);
+  // The dialog's own detection defaults, not the options dialog's.
+  form.vpdText = settingText(settings, SettingId::VPD, kLabelsVpdDefault);
+  form.parText = settingText(settings, SettingId::PAR, kLabelsParDefault);
+  form.vpdLimitText = settingText(settings, SettingId::VPDlimit, kLabelsVpdLimitDefault);
+  form.parLimitText = settingText(settings, SettingId::PARlimit, kLabelsParLimitDefault);
+  form.lullTimeText = settingText(settings, SettingId::lullTime, kLabelsLullTimeDefault);
   form.loaded = true;
 }
 

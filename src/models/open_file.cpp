@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "io/file_bytes.h"
 #include "models/label_dialog.h"
+#include "models/settings_keys.h"
 #include "view/interaction.h"
 
 namespace xylo {
@@ -13,7 +14,8 @@ namespace {
 
 int32_t settingBlank(const Settings& settings) {
   bool found = false;
-  const double v = leadingNumber(settings.read("Blank", std::to_string(kDefaultBlank)), &found);
+  // The leading-number rule of the dialogs, not the window's whole-number read.
+  const double v = leadingNumber(settingText(settings, SettingId::Blank), &found);
   return found ? roundToInt32(v) : kDefaultBlank;
 }
 

@@ -4,21 +4,22 @@
 
 #include "engine/editing.h"
 #include "engine/equation.h"
+#include "models/settings_keys.h"
 
 namespace xylo {
 
 OptionsBoxes loadOptions(const Settings& settings) {
   OptionsBoxes boxes;
-  boxes.equation = settings.read("Equation", kDefaultEquation);
-  boxes.date = settings.read("Date", "1");
-  boxes.time = settings.read("Time", "2");
-  boxes.vpd = settings.read("VPD", "11");
-  boxes.vpdLimit = settings.read("VPDlimit", "0.05");
-  boxes.par = settings.read("PAR", "3");
-  boxes.parLimit = settings.read("PARlimit", "0.05");
-  boxes.lullTime = settings.read("lullTime", "4");
-  boxes.blank = settings.read("Blank", "99999");
-  boxes.zero = leadingNumber(settings.read("Zero", "0")) != 0;
+  boxes.equation = settingText(settings, SettingId::Equation);
+  boxes.date = settingText(settings, SettingId::Date);
+  boxes.time = settingText(settings, SettingId::Time);
+  boxes.vpd = settingText(settings, SettingId::VPD);
+  boxes.vpdLimit = settingText(settings, SettingId::VPDlimit);
+  boxes.par = settingText(settings, SettingId::PAR);
+  boxes.parLimit = settingText(settings, SettingId::PARlimit);
+  boxes.lullTime = settingText(settings, SettingId::lullTime);
+  boxes.blank = settingText(settings, SettingId::Blank);
+  boxes.zero = settingTruth(settings, SettingId::Zero);
   return boxes;
 }
 
@@ -50,16 +51,16 @@ void applyOptions(DataSet& ds, const OptionsBoxes& boxes, double blank, bool app
 }
 
 void saveOptions(Settings& settings, const OptionsBoxes& boxes) {
-  settings.save("Equation", boxes.equation);
-  settings.save("Date", boxes.date);
-  settings.save("Time", boxes.time);
-  settings.save("VPD", boxes.vpd);
-  settings.save("PAR", boxes.par);
-  settings.save("lullTime", boxes.lullTime);
-  settings.save("VPDlimit", boxes.vpdLimit);
-  settings.save("PARlimit", boxes.parLimit);
-  settings.save("Blank", boxes.blank);
-  settings.save("Zero", boxes.zero ? "1" : "0");
+  saveSetting(settings, SettingId::Equation, boxes.equation);
+  saveSetting(settings, SettingId::Date, boxes.date);
+  saveSetting(settings, SettingId::Time, boxes.time);
+  saveSetting(settings, SettingId::VPD, boxes.vpd);
+  saveSetting(settings, SettingId::PAR, boxes.par);
+  saveSetting(settings, SettingId::lullTime, boxes.lullTime);
+  saveSetting(settings, SettingId::VPDlimit, boxes.vpdLimit);
+  saveSetting(settings, SettingId::PARlimit, boxes.parLimit);
+  saveSetting(settings, SettingId::Blank, boxes.blank);
+  saveSettingTruth(settings, SettingId::Zero, boxes.zero);
 }
 
 }  // namespace xylo

@@ -28,8 +28,9 @@ struct OptionsBoxes {
 inline constexpr const char* kBlankNotNumberText = "You must use a number for the blank value.";
 inline constexpr const char* kBlankNotNumberTitle = "Improper setting:";
 
-// Every box from its key, or this dialog's default when the key is missing. A stored "Zero" is
-// read as a number: anything but 0 checks the box.
+// Every box from its key, or the key's default when it is missing. A stored "Zero" is read as the
+// main window reads it: "True" and any number but 0 check the box, "False", 0 and anything else
+// leave it unchecked.
 OptionsBoxes loadOptions(const Settings& settings);
 
 // The number in blankBox in the user's form (a "." decimal point is accepted too), or empty when

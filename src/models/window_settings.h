@@ -1,6 +1,6 @@
 #pragma once
-// What a main window reads from the settings store when it loads and writes when it closes, with
-// every key, default and text form.
+// What a main window reads from the settings store when it loads and writes when it closes. The
+// keys, their defaults and text forms are those of the settings table (models/settings_keys.h).
 
 #include <optional>
 #include <string>
@@ -23,7 +23,8 @@ struct WindowStartSettings {
   bool zero = false;
 };
 
-// Reads the keys with their defaults. Values that are not numbers read as the default.
+// Reads the keys with their defaults. Values that are not numbers read as the default; "Zero" is
+// read as a check box ("True", "False" or a number).
 WindowStartSettings readWindowSettings(const Settings& store);
 
 // Puts the values into a fresh data set: zoomLevel follows zoomFactor, and a stored factor other

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/fakes.h"
 #include "models/main_layout.h"
 #include "models/shell_rules.h"
 #include "models/window_settings.h"
+#include "support/fakes.h"
 
 namespace xylo {
 namespace {
@@ -137,6 +137,64 @@ TEST(WindowSettings, UnreadableValuesGiveTheDefault) {
   EXPECT_TRUE(ds.zoomFactor == 1 || ds.zoomFactor == 2 || ds.zoomFactor == 4 || ds.zoomFactor == 8)
       << ds.zoomFactor;
 }
+
+// Number keys: the C form or the English one, integers rounded with halves to even, and anything
+// that is not a finite number of the field's range read as the default.
+struct StoredNumberCase {
+  const char* name;
+  const char* key;
+  const char* stored;
+  double (*field)(const WindowStartSettings&);
+  double expected;
+};
+void PrintTo(const StoredNumberCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+double dateOf(const WindowStartSettings& s) {
+  return s.dateCol;
+}
+double blankOf(const WindowStartSettings& s) {
+  return s.blank;
+}
+double highOf(const WindowStartSettings& s) {
+  return s.high ? 1 : 0;
+}
+double zoomOf(const WindowStartSettings& s) {
+  return s.zoomFactor;
+}
+double widthOf(const WindowStartSettings& s) {
+  return s.geometry.width;
+}
+
+class WindowNumberSetting : public ::testing::TestWithParam<StoredNumberCase> {};
+
+TEST_P(WindowNumberSetting, ReadsAsItAlwaysHas) {
+  const StoredNumberCase& c = GetParam();
+  MapSettings store;
+  store.values[c.key] = c.stored;
+  EXPECT_EQ(c.field(readWindowSettings(store)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, WindowNumberSetting,
+    ::testing::Values(StoredNumberCase{"DateHalfDown", "Date", "2.5", dateOf, 2},
+                      StoredNumberCase{"DateHalfUp", "Date", "3.5", dateOf, 4},
+                      StoredNumberCase{"DateBlanksAround", "Date", " 3 ", dateOf, 3},
+                      StoredNumberCase{"DateGrouped", "Date", "1,000", dateOf, 1000},
+                      StoredNumberCase{"DateTrailingText", "Date", "3x", dateOf, 1},
+                      StoredNumberCase{"DateBeyond16Bits", "Date", "40000", dateOf, 1},
+                      StoredNumberCase{"BlankExponent", "Blank", "-1e3", blankOf, -1000},
+                      StoredNumberCase{"BlankBeyond32Bits", "Blank", "1e10", blankOf, 99999},
+                      StoredNumberCase{"HighFractionRoundsToZero", "High", "0.4", highOf, 0},
+                      StoredNumberCase{"HighMinusOne", "High", "-1", highOf, 1},
+                      // "High" is read as a number only, so a truth word gives the default.
+                      StoredNumberCase{"HighWord", "High", "False", highOf, 1},
+                      StoredNumberCase{"ZoomTwo", "ZoomFactor", "2", zoomOf, 2},
+                      StoredNumberCase{"GeometrySinglePrecision", "MainWidth", "1500.3", widthOf,
+                                       double(float(1500.3))},
+                      StoredNumberCase{"GeometryWord", "MainWidth", "wide", widthOf, 6500}),
+    [](const ::testing::TestParamInfo<StoredNumberCase>& info) { return info.param.name; });
 
 TEST(WindowSettings, ClosingWritesItsKeys) {
   MapSettings store;
