@@ -20,16 +20,14 @@
 #include "app/window_api.h"
 #include "models/column_roles.h"
 #include "models/label_rows.h"
+#include "models/shell_rules.h"
 
 namespace xylo::app {
 
 namespace {
 
-// Design positions are in twips: 1440 per inch, 15 per pixel at 96 dots per inch.
-constexpr int px(int twips) {
-  return twips / 15;
-}
-
+// Design positions are in twips, converted to pixels by the window's rule (twipsToPixels); the
+// rows of the label list are laid out in pixels.
 constexpr int kRowHeight = 21;
 constexpr int kColLabelLeft = 8;
 constexpr int kLabelBoxLeft = 32;
@@ -78,53 +76,60 @@ labelForm::labelForm(MainWindowApi* parentForm)
   QFont small = font();
   small.setPointSizeF(8);
   setFont(small);
-  setFixedSize(px(7350), px(6930));
+  setFixedSize(twipsToPixels(7350), twipsToPixels(6930));
   setModal(false);
 
-  label(this, QStringLiteral("Column"), px(120), px(240), 45);
-  label(this, QStringLiteral("Label"), px(840), px(240), 60);
-  auto* label3 = label(this, QStringLiteral("Do not convert"), px(1920), px(120), 60, 30);
+  label(this, QStringLiteral("Column"), twipsToPixels(120), twipsToPixels(240), 45);
+  label(this, QStringLiteral("Label"), twipsToPixels(840), twipsToPixels(240), 60);
+  auto* label3 =
+      label(this, QStringLiteral("Do not convert"), twipsToPixels(1920), twipsToPixels(120), 60, 30);
   label3->setObjectName(QStringLiteral("Label3"));
   label3->setWordWrap(true);  // two lines over the check boxes
 
   formPicture_ = new QWidget(this);
   formPicture_->setObjectName(QStringLiteral("formPicture"));
-  formPicture_->setGeometry(px(120), px(600), px(2535), px(6240));
+  formPicture_->setGeometry(twipsToPixels(120), twipsToPixels(600), twipsToPixels(2535), twipsToPixels(6240));
   formPicture_->setFocusPolicy(Qt::ClickFocus);  // takes the focus after scrolling, not on Tab
   formPicture_->installEventFilter(this);
 
   VScroll1_ = new QScrollBar(Qt::Vertical, this);
   VScroll1_->setObjectName(QStringLiteral("VScroll1"));
-  VScroll1_->setGeometry(px(2640), px(600), 17, px(6255));
+  VScroll1_->setGeometry(twipsToPixels(2640), twipsToPixels(600), 17, twipsToPixels(6255));
   VScroll1_->setFocusPolicy(Qt::NoFocus);
   VScroll1_->hide();
   connect(VScroll1_, &QScrollBar::valueChanged, this, &labelForm::VScroll1_Change);
 
   saveBox_ = new QCheckBox(QStringLiteral("Save labels in output file"), this);
   saveBox_->setObjectName(QStringLiteral("saveBox"));
-  saveBox_->setGeometry(px(3120), px(240), 240, 17);
+  saveBox_->setGeometry(twipsToPixels(3120), twipsToPixels(240), 240, 17);
   connect(saveBox_, &QCheckBox::toggled, this,
           [this](bool on) { parentForm_->dataSet().labelForm.saveBox = on; });
 
   turboCheck_ = new QCheckBox(QStringLiteral("VPD pre-process"), this);
   turboCheck_->setObjectName(QStringLiteral("turboCheck"));
-  turboCheck_->setGeometry(px(3120), px(480), 240, 17);
+  turboCheck_->setGeometry(twipsToPixels(3120), twipsToPixels(480), 240, 17);
 
   paramFrame_ = new QGroupBox(this);
   paramFrame_->setObjectName(QStringLiteral("paramFrame"));
-  paramFrame_->setGeometry(px(3000), px(840), px(4215), px(1455));
-  label(paramFrame_, QStringLiteral("VPD column"), px(120), px(240), px(1080));
-  vpdBox_ = textBox(paramFrame_, px(1200), px(240) - 2, 50);
-  label(paramFrame_, QStringLiteral("VPD limit"), px(2400), px(240), px(840));
-  VPDlBox_ = textBox(paramFrame_, px(3240), px(240) - 2, 55);
-  label(paramFrame_, QStringLiteral("PAR column"), px(120), px(600), px(1080));
-  parBox_ = textBox(paramFrame_, px(1200), px(600) - 2, 50);
-  label(paramFrame_, QStringLiteral("PAR limit"), px(2400), px(600), px(840));
-  PARlBox_ = textBox(paramFrame_, px(3240), px(600) - 2, 55);
-  auto* label4 = label(paramFrame_, QStringLiteral("Minimum time intervals"), px(120), px(1080), px(1680));
+  paramFrame_->setGeometry(twipsToPixels(3000), twipsToPixels(840), twipsToPixels(4215), twipsToPixels(1455));
+  label(paramFrame_, QStringLiteral("VPD column"), twipsToPixels(120), twipsToPixels(240),
+        twipsToPixels(1080));
+  vpdBox_ = textBox(paramFrame_, twipsToPixels(1200), twipsToPixels(240) - 2, 50);
+  label(paramFrame_, QStringLiteral("VPD limit"), twipsToPixels(2400), twipsToPixels(240),
+        twipsToPixels(840));
+  VPDlBox_ = textBox(paramFrame_, twipsToPixels(3240), twipsToPixels(240) - 2, 55);
+  label(paramFrame_, QStringLiteral("PAR column"), twipsToPixels(120), twipsToPixels(600),
+        twipsToPixels(1080));
+  parBox_ = textBox(paramFrame_, twipsToPixels(1200), twipsToPixels(600) - 2, 50);
+  label(paramFrame_, QStringLiteral("PAR limit"), twipsToPixels(2400), twipsToPixels(600),
+        twipsToPixels(840));
+  PARlBox_ = textBox(paramFrame_, twipsToPixels(3240), twipsToPixels(600) - 2, 55);
+  auto* label4 = label(paramFrame_, QStringLiteral("Minimum time intervals"), twipsToPixels(120),
+                       twipsToPixels(1080), twipsToPixels(1680));
   label4->adjustSize();
   // Right of its label however wide the font draws it.
-  timeBox_ = textBox(paramFrame_, std::max(px(1800), label4->geometry().right() + 6), px(1080) - 2, 50);
+  timeBox_ = textBox(paramFrame_, std::max(twipsToPixels(1800), label4->geometry().right() + 6),
+                     twipsToPixels(1080) - 2, 50);
   vpdBox_->setObjectName(QStringLiteral("vpdBox"));
   VPDlBox_->setObjectName(QStringLiteral("VPDlBox"));
   parBox_->setObjectName(QStringLiteral("parBox"));
@@ -147,16 +152,17 @@ labelForm::labelForm(MainWindowApi* parentForm)
   tipLabel_ = new QLabel(tipsText(), this);
   tipLabel_->setObjectName(QStringLiteral("tipLabel"));
   // Down to the buttons: the four paragraphs need a little more than the design height here.
-  tipLabel_->setGeometry(px(3120), px(2520), px(3975), px(6480) - px(2520) - 2);
+  tipLabel_->setGeometry(twipsToPixels(3120), twipsToPixels(2520), twipsToPixels(3975),
+                         twipsToPixels(6480) - twipsToPixels(2520) - 2);
   tipLabel_->setWordWrap(true);
   tipLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   CancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton_->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton_->setGeometry(px(4560), px(6480), 81, 25);
+  CancelButton_->setGeometry(twipsToPixels(4560), twipsToPixels(6480), 81, 25);
   OKButton_ = new QPushButton(QStringLiteral("OK"), this);
   OKButton_->setObjectName(QStringLiteral("OKButton"));
-  OKButton_->setGeometry(px(6000), px(6480), 81, 25);
+  OKButton_->setGeometry(twipsToPixels(6000), twipsToPixels(6480), 81, 25);
   // Enter in a label box must not confirm the whole dialog.
   CancelButton_->setAutoDefault(false);
   OKButton_->setAutoDefault(false);

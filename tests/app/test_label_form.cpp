@@ -93,6 +93,33 @@ private slots:
     keepPicture(dialog, "labels_dialog.png");
   }
 
+  // The twip design places in pixels (15 twips each).
+  void designPlacesInPixels_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("formPicture") << "formPicture" << QRect(8, 40, 169, 416);
+    QTest::newRow("VScroll1") << "VScroll1" << QRect(176, 40, 17, 417);
+    QTest::newRow("Label3") << "Label3" << QRect(128, 8, 60, 30);
+    QTest::newRow("saveBox") << "saveBox" << QRect(208, 16, 240, 17);
+    QTest::newRow("turboCheck") << "turboCheck" << QRect(208, 32, 240, 17);
+    QTest::newRow("paramFrame") << "paramFrame" << QRect(200, 56, 281, 97);
+    QTest::newRow("vpdBox") << "vpdBox" << QRect(80, 14, 50, 21);
+    QTest::newRow("PARlBox") << "PARlBox" << QRect(216, 38, 55, 21);
+    QTest::newRow("tipLabel") << "tipLabel" << QRect(208, 168, 265, 262);
+    QTest::newRow("CancelButton") << "CancelButton" << QRect(304, 432, 81, 25);
+    QTest::newRow("OKButton") << "OKButton" << QRect(400, 432, 81, 25);
+  }
+
+  void designPlacesInPixels() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    open(3);
+    QCOMPARE(dialog->size(), QSize(490, 462));
+    QWidget* control = dialog->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), place);
+  }
+
   void fieldsComeFromTheSettingsStore() {
     {
       const auto store = xylo::app::openSettingsStore();
