@@ -18,6 +18,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <span>
 
 #include "app/chart_pane.h"
 #include "app/forms.h"
@@ -29,17 +30,66 @@
 namespace xylo::app {
 namespace {
 
-void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(pixelRect({left, top, width, height}));
+void place(QWidget* w, const TwipsRect& at) {
+  w->setGeometry(pixelRect(at));
+}
+
+// The controls' design places, written once: the window is built with them, and the resize rule
+// keeps their left edges and sizes but for what it moves or stretches (mainLayout).
+struct DesignPlaces {
+  TwipsRect eqButton, FormulaBox, convButton, viewButton;
+  TwipsRect Frame1;
+  TwipsRect highBox;  // below the frame, in the last readout row
+  // Inside Frame1.
+  TwipsRect Label1, Label2, varList[2], labelButton, labelBox;
+  TwipsRect Picture1[2], HScroll1;
+  TwipsRect maxLabel[2], scaleBox[2], minLabel[2], refCheck, refBox;
+};
+constexpr DesignPlaces kDesign = {
+    .eqButton = {120, 560, 855, 255},
+    .FormulaBox = {1080, 560, 3735, 255},
+    .convButton = {4920, 480, 855, 375},
+    .viewButton = {6000, 480, 975, 375},
+    .Frame1 = {0, kFrameTop, 7575, 4575},
+    .highBox = {120, 6600, 1575, 255},
+    .Label1 = {360, 120, 375, 255},
+    .Label2 = {120, 480, 615, 255},
+    .varList = {{840, 120, 1695, 315}, {840, 480, 1695, 315}},
+    .labelButton = {2640, 180, 735, 255},
+    .labelBox = {2640, 480, 735, 255},
+    .Picture1 = {{840, kUpperChartTop, 6600, 1680}, {840, 2520, 6600, 1680}},
+    .HScroll1 = {840, 4200, 6615, 255},
+    .maxLabel = {{120, kUpperChartTop, 615, kLimitFieldHeight}, {120, 2400, 615, kLimitFieldHeight}},
+    .scaleBox = {{120, 1200, 700, kCheckHeight}, {120, 2760, 735, kCheckHeight}},
+    .minLabel = {{120, 1920, 615, kLimitFieldHeight}, {120, 3840, 615, kLimitFieldHeight}},
+    .refCheck = {120, 3120, 615, kCheckHeight},
+    .refBox = {120, 3360, 615, 285},
+};
+
+// A design place moved to `top`.
+TwipsRect atTop(TwipsRect design, double top) {
+  design.top = top;
+  return design;
 }
 
 // Menu items as designed: the caption is the string number until applyResourceCaptions.
+enum MenuFlags : unsigned {
+  kShown = 0,
+  kHidden = 1u << 0,
+  kDisabled = 1u << 1,
+  kChecked = 1u << 2,  // carries a check mark, set from the start
+};
 struct MenuItem {
   const char* name;
-  int caption;  // 0 = separator
+  int caption;  // 0 = separator, -1 = no caption yet (the recent files)
   const char* shortcut;
-  bool hidden;
-  bool disabled;
+  unsigned flags;
+  void (frmMain::*click)() = nullptr;  // none for separators and the recent files
+};
+struct Menu {
+  const char* name;
+  int caption;
+  std::span<const MenuItem> items;
 };
 
 // A readout label at its design place: a caption, or the label that shows a value (`field` is
@@ -93,131 +143,111 @@ const ReadoutLabel kEndReadouts[] = {
 }  // namespace
 
 void frmMain::buildMenus() {
+  using F = frmMain;
+  constexpr unsigned kHiddenDisabled = kHidden | kDisabled;
   const MenuItem file[] = {
-      {"mnuFileNew", 1001, "Ctrl+N", false, false},   {"mnuFileOpen", 1002, "Ctrl+O", false, false},
-      {"mnuFileClose", 1003, "Ctrl+W", false, false}, {"mnuFileBar0", 0, "", false, false},
-      {"mnuFileSave", 1004, "Ctrl+S", false, true},   {"mnuFileSaveAs", 1005, "", false, false},
-      {"mnuFileSaveAll", 1006, "", true, true},       {"mnuFileBar1", 0, "", false, false},
-      {"mnuFileProperties", 1007, "", true, true},    {"mnuFileBar2", 0, "", true, false},
-      {"mnuFilePageSetup", 1008, "", true, true},     {"mnuFilePrintPreview", 1009, "", true, true},
-      {"mnuFilePrint", 1010, "", true, true},         {"mnuFileBar3", 0, "", true, false},
-      {"mnuFileSend", 1011, "", true, true},          {"mnuFileBar4", 0, "", true, false},
-      {"mnuFileMRU1", -1, "", true, false},           {"mnuFileMRU2", -1, "", true, false},
-      {"mnuFileMRU3", -1, "", true, false},           {"mnuFileBar5", 0, "", true, false},
-      {"mnuFileExit", 1012, "", false, false},
+      {"mnuFileNew", 1001, "Ctrl+N", kShown, &F::mnuFileNew_Click},
+      {"mnuFileOpen", 1002, "Ctrl+O", kShown, &F::mnuFileOpen_Click},
+      {"mnuFileClose", 1003, "Ctrl+W", kShown, &F::mnuFileClose_Click},
+      {"mnuFileBar0", 0, "", kShown},
+      {"mnuFileSave", 1004, "Ctrl+S", kDisabled, &F::mnuFileSave_Click},
+      {"mnuFileSaveAs", 1005, "", kShown, &F::mnuFileSaveAs_Click},
+      {"mnuFileSaveAll", 1006, "", kHiddenDisabled, &F::mnuFileSaveAll_Click},
+      {"mnuFileBar1", 0, "", kShown},
+      {"mnuFileProperties", 1007, "", kHiddenDisabled, &F::mnuFileProperties_Click},
+      {"mnuFileBar2", 0, "", kHidden},
+      {"mnuFilePageSetup", 1008, "", kHiddenDisabled, &F::mnuFilePageSetup_Click},
+      {"mnuFilePrintPreview", 1009, "", kHiddenDisabled, &F::mnuFilePrintPreview_Click},
+      {"mnuFilePrint", 1010, "", kHiddenDisabled, &F::mnuFilePrint_Click},
+      {"mnuFileBar3", 0, "", kHidden},
+      {"mnuFileSend", 1011, "", kHiddenDisabled, &F::mnuFileSend_Click},
+      {"mnuFileBar4", 0, "", kHidden},
+      {"mnuFileMRU1", -1, "", kHidden},
+      {"mnuFileMRU2", -1, "", kHidden},
+      {"mnuFileMRU3", -1, "", kHidden},
+      {"mnuFileBar5", 0, "", kHidden},
+      {"mnuFileExit", 1012, "", kShown, &F::mnuFileExit_Click},
   };
   const MenuItem edit[] = {
-      {"mnuEditUndo", 10141, "Ctrl+Z", false, true},     {"mnuEditBar0", 0, "", false, false},
-      {"mnuEditCut", 1015, "Ctrl+X", true, true},        {"mnuEditCopy", 1016, "Ctrl+C", true, true},
-      {"mnuEditPaste", 1017, "Ctrl+V", true, true},      {"mnuEditClear", 1018, "Ctrl+D", false, true},
-      {"mnuEditSelectAll", 1690, "Ctrl+A", false, true},
+      {"mnuEditUndo", 10141, "Ctrl+Z", kDisabled, &F::mnuEditUndo_Click},
+      {"mnuEditBar0", 0, "", kShown},
+      {"mnuEditCut", 1015, "Ctrl+X", kHiddenDisabled, &F::mnuEditCut_Click},
+      {"mnuEditCopy", 1016, "Ctrl+C", kHiddenDisabled, &F::mnuEditCopy_Click},
+      {"mnuEditPaste", 1017, "Ctrl+V", kHiddenDisabled, &F::mnuEditPaste_Click},
+      {"mnuEditClear", 1018, "Ctrl+D", kDisabled, &F::mnuEditClear_Click},
+      {"mnuEditSelectAll", 1690, "Ctrl+A", kDisabled, &F::mnuEditSelectAll_Click},
   };
   const MenuItem view[] = {
-      {"mnuViewToolbar", 1020, "", false, false}, {"mnuViewStatusBar", 1021, "", false, false},
-      {"mnuViewBar0", 0, "", false, false},       {"mnuViewZoomIn", 10222, "", false, true},
-      {"mnuViewZoomOut", 10223, "", false, true}, {"mnuViewRefresh", 1022, "", false, false},
-      {"mnuViewLabels", 10221, "", false, true},  {"mnuViewWebBrowser", 1024, "", true, true},
+      {"mnuViewToolbar", 1020, "", kChecked, &F::mnuViewToolbar_Click},
+      {"mnuViewStatusBar", 1021, "", kChecked, &F::mnuViewStatusBar_Click},
+      {"mnuViewBar0", 0, "", kShown},
+      {"mnuViewZoomIn", 10222, "", kDisabled, &F::mnuViewZoomIn_Click},
+      {"mnuViewZoomOut", 10223, "", kDisabled, &F::mnuViewZoomOut_Click},
+      {"mnuViewRefresh", 1022, "", kShown, &F::mnuViewRefresh_Click},
+      {"mnuViewLabels", 10221, "", kDisabled, &F::mnuViewLabels_Click},
+      {"mnuViewWebBrowser", 1024, "", kHiddenDisabled, &F::mnuViewWebBrowser_Click},
   };
   const MenuItem tools[] = {
-      {"mnuToolsMode", 1066, "", false, true},
-      {"mnuToolsView", 1067, "", false, true},
-      {"mnuToolsInterpolate", 10671, "", false, true},
-      {"mnuToolsConvert", 1068, "", false, true},
-      {"mnuToolsDelete", 10673, "", false, true},
-      {"mnuToolsBreak", 10672, "", false, true},
-      {"mnuToolsBar0", 0, "", false, false},
-      {"mnuToolsRecalculateSelection", 10681, "", false, true},
-      {"mnuToolsRecalculate", 1069, "", false, true},
-      {"mnuToolsRecalculateAll", 1070, "", false, true},
-      {"mnuToolsBar1", 0, "", false, false},
-      {"mnuToolsOptions", 1023, "", false, false},
+      {"mnuToolsMode", 1066, "", kDisabled, &F::mnuToolsMode_Click},
+      {"mnuToolsView", 1067, "", kDisabled, &F::mnuToolsView_Click},
+      {"mnuToolsInterpolate", 10671, "", kDisabled, &F::mnuToolsInterpolate_Click},
+      {"mnuToolsConvert", 1068, "", kDisabled, &F::mnuToolsConvert_Click},
+      {"mnuToolsDelete", 10673, "", kDisabled, &F::mnuToolsDelete_Click},
+      {"mnuToolsBreak", 10672, "", kDisabled, &F::mnuToolsBreak_Click},
+      {"mnuToolsBar0", 0, "", kShown},
+      {"mnuToolsRecalculateSelection", 10681, "", kDisabled, &F::mnuToolsRecalculateSelection_Click},
+      {"mnuToolsRecalculate", 1069, "", kDisabled, &F::mnuToolsRecalculate_Click},
+      {"mnuToolsRecalculateAll", 1070, "", kDisabled, &F::mnuToolsRecalculateAll_Click},
+      {"mnuToolsBar1", 0, "", kShown},
+      {"mnuToolsOptions", 1023, "", kShown, &F::mnuToolsOptions_Click},
   };
   const MenuItem help[] = {
-      {"mnuHelpContents", 1026, "F1", true, true},
-      {"mnuHelpSearchForHelpOn", 1027, "", true, true},
-      {"mnuHelpBar0", 0, "", true, false},
-      {"mnuHelpAbout", 1028, "", false, false},
+      {"mnuHelpContents", 1026, "F1", kHiddenDisabled, &F::mnuHelpContents_Click},
+      {"mnuHelpSearchForHelpOn", 1027, "", kHiddenDisabled, &F::mnuHelpSearchForHelpOn_Click},
+      {"mnuHelpBar0", 0, "", kHidden},
+      {"mnuHelpAbout", 1028, "", kShown, &F::mnuHelpAbout_Click},
+  };
+  const Menu menus[] = {
+      {"mnuFile", 1000, file},   {"mnuEdit", 1013, edit}, {"mnuView", 1019, view},
+      {"mnuTools", 1065, tools}, {"mnuHelp", 1025, help},
   };
 
-  auto addMenu = [this](const char* name, int caption, const auto& items) {
-    QMenu* m = menuBar()->addMenu(QString::number(caption));
-    m->setObjectName(QString::fromLatin1(name));
-    menu[QString::fromLatin1(name)] = m->menuAction();
-    for (const MenuItem& it : items) {
+  for (const Menu& menuDesign : menus) {
+    QMenu* m = menuBar()->addMenu(QString::number(menuDesign.caption));
+    m->setObjectName(QString::fromLatin1(menuDesign.name));
+    menu[QString::fromLatin1(menuDesign.name)] = m->menuAction();
+    for (const MenuItem& it : menuDesign.items) {
       QAction* a = it.caption == 0 ? m->addSeparator()
                                    : m->addAction(it.caption > 0 ? QString::number(it.caption) : QString());
       a->setObjectName(QString::fromLatin1(it.name));
       if (it.shortcut[0] != '\0') a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
-      a->setVisible(!it.hidden);
-      a->setEnabled(!it.disabled);
+      a->setVisible(!(it.flags & kHidden));
+      a->setEnabled(!(it.flags & kDisabled));
+      if (it.flags & kChecked) {
+        a->setCheckable(true);
+        a->setChecked(true);
+      }
       menu[QString::fromLatin1(it.name)] = a;
     }
-  };
-  addMenu("mnuFile", 1000, file);
-  addMenu("mnuEdit", 1013, edit);
-  addMenu("mnuView", 1019, view);
-  addMenu("mnuTools", 1065, tools);
-  addMenu("mnuHelp", 1025, help);
+  }
 
-  item(QStringLiteral("mnuViewToolbar"))->setCheckable(true);
-  item(QStringLiteral("mnuViewToolbar"))->setChecked(true);
-  item(QStringLiteral("mnuViewStatusBar"))->setCheckable(true);
-  item(QStringLiteral("mnuViewStatusBar"))->setChecked(true);
-
-  const std::pair<const char*, void (frmMain::*)()> handlers[] = {
-      {"mnuFileNew", &frmMain::mnuFileNew_Click},
-      {"mnuFileOpen", &frmMain::mnuFileOpen_Click},
-      {"mnuFileClose", &frmMain::mnuFileClose_Click},
-      {"mnuFileSave", &frmMain::mnuFileSave_Click},
-      {"mnuFileSaveAs", &frmMain::mnuFileSaveAs_Click},
-      {"mnuFileSaveAll", &frmMain::mnuFileSaveAll_Click},
-      {"mnuFileProperties", &frmMain::mnuFileProperties_Click},
-      {"mnuFilePageSetup", &frmMain::mnuFilePageSetup_Click},
-      {"mnuFilePrintPreview", &frmMain::mnuFilePrintPreview_Click},
-      {"mnuFilePrint", &frmMain::mnuFilePrint_Click},
-      {"mnuFileSend", &frmMain::mnuFileSend_Click},
-      {"mnuFileExit", &frmMain::mnuFileExit_Click},
-      {"mnuEditUndo", &frmMain::mnuEditUndo_Click},
-      {"mnuEditCut", &frmMain::mnuEditCut_Click},
-      {"mnuEditCopy", &frmMain::mnuEditCopy_Click},
-      {"mnuEditPaste", &frmMain::mnuEditPaste_Click},
-      {"mnuEditClear", &frmMain::mnuEditClear_Click},
-      {"mnuEditSelectAll", &frmMain::mnuEditSelectAll_Click},
-      {"mnuViewToolbar", &frmMain::mnuViewToolbar_Click},
-      {"mnuViewStatusBar", &frmMain::mnuViewStatusBar_Click},
-      {"mnuViewZoomIn", &frmMain::mnuViewZoomIn_Click},
-      {"mnuViewZoomOut", &frmMain::mnuViewZoomOut_Click},
-      {"mnuViewRefresh", &frmMain::mnuViewRefresh_Click},
-      {"mnuViewLabels", &frmMain::mnuViewLabels_Click},
-      {"mnuViewWebBrowser", &frmMain::mnuViewWebBrowser_Click},
-      {"mnuToolsMode", &frmMain::mnuToolsMode_Click},
-      {"mnuToolsView", &frmMain::mnuToolsView_Click},
-      {"mnuToolsInterpolate", &frmMain::mnuToolsInterpolate_Click},
-      {"mnuToolsConvert", &frmMain::mnuToolsConvert_Click},
-      {"mnuToolsDelete", &frmMain::mnuToolsDelete_Click},
-      {"mnuToolsBreak", &frmMain::mnuToolsBreak_Click},
-      {"mnuToolsRecalculateSelection", &frmMain::mnuToolsRecalculateSelection_Click},
-      {"mnuToolsRecalculate", &frmMain::mnuToolsRecalculate_Click},
-      {"mnuToolsRecalculateAll", &frmMain::mnuToolsRecalculateAll_Click},
-      {"mnuToolsOptions", &frmMain::mnuToolsOptions_Click},
-      {"mnuHelpContents", &frmMain::mnuHelpContents_Click},
-      {"mnuHelpSearchForHelpOn", &frmMain::mnuHelpSearchForHelpOn_Click},
-      {"mnuHelpAbout", &frmMain::mnuHelpAbout_Click},
-  };
-  for (const auto& [name, handler] : handlers) {
-    // Queued, so that a command that waits for a dialog never runs inside the menu's own event.
-    QAction* a = item(QString::fromLatin1(name));
-    if (a->isCheckable()) {
-      // The menu has turned the mark over already; the handler turns it over itself.
-      connect(
-          a, &QAction::triggered, this,
-          [this, a, handler = handler](bool checked) {
-            a->setChecked(!checked);
-            (this->*handler)();
-          },
-          Qt::QueuedConnection);
-    } else {
-      connect(a, &QAction::triggered, this, handler, Qt::QueuedConnection);
+  for (const Menu& menuDesign : menus) {
+    for (const MenuItem& it : menuDesign.items) {
+      if (!it.click) continue;
+      // Queued, so that a command that waits for a dialog never runs inside the menu's own event.
+      QAction* a = item(QString::fromLatin1(it.name));
+      if (a->isCheckable()) {
+        // The menu has turned the mark over already; the handler turns it over itself.
+        connect(
+            a, &QAction::triggered, this,
+            [this, a, handler = it.click](bool checked) {
+              a->setChecked(!checked);
+              (this->*handler)();
+            },
+            Qt::QueuedConnection);
+      } else {
+        connect(a, &QAction::triggered, this, it.click, Qt::QueuedConnection);
+      }
     }
   }
 }
@@ -303,79 +333,77 @@ void frmMain::buildControls(QWidget* client) {
   };
   eqButton = new QPushButton(QStringLiteral("Equation:"), client);
   eqButton->setObjectName(QStringLiteral("eqButton"));
-  place(eqButton, 120, 560, 855, 255);
+  place(eqButton, kDesign.eqButton);
   FormulaBox = label(client, "FormulaBox", "");
-  place(FormulaBox, 1080, 560, 3735, 255);
+  place(FormulaBox, kDesign.FormulaBox);
   convButton = new QPushButton(QStringLiteral("&Convert"), client);
   convButton->setObjectName(QStringLiteral("convButton"));
   convButton->setEnabled(false);
-  place(convButton, 4920, 480, 855, 375);
+  place(convButton, kDesign.convButton);
   viewButton = new QPushButton(QStringLiteral("&View"), client);
   viewButton->setObjectName(QStringLiteral("viewButton"));
-  place(viewButton, 6000, 480, 975, 375);
+  place(viewButton, kDesign.viewButton);
 
   Frame1 = new QFrame(client);
   Frame1->setObjectName(QStringLiteral("Frame1"));
   Frame1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  place(Frame1, 0, 960, 7575, 4575);
+  place(Frame1, kDesign.Frame1);
 
   for (const ReadoutRow& r : kReadoutRows) readout(client, r.label);
   highBox = new QCheckBox(QStringLiteral("Baseline is high"), client);
   highBox->setObjectName(QStringLiteral("highBox"));
   highBox->setToolTip(QStringLiteral("Check this if the values are lower than the baseline"));
-  place(highBox, 120, 6600, 1575, 255);
+  place(highBox, kDesign.highBox);
 
   // Inside Frame1.
-  place(label(Frame1, "Label1", "Top:"), 360, 120, 375, 255);
-  place(label(Frame1, "Label2", "Bottom:"), 120, 480, 615, 255);
+  place(label(Frame1, "Label1", "Top:"), kDesign.Label1);
+  place(label(Frame1, "Label2", "Bottom:"), kDesign.Label2);
   for (int i = 0; i < 2; ++i) {
     varList[i] = new QComboBox(Frame1);
     varList[i]->setObjectName(QStringLiteral("varList_%1").arg(i));
-    place(varList[i], 840, i == 0 ? 120 : 480, 1695, 315);
+    place(varList[i], kDesign.varList[i]);
   }
   labelButton = new QPushButton(QStringLiteral("Labels..."), Frame1);
   labelButton->setObjectName(QStringLiteral("labelButton"));
   labelButton->setEnabled(false);
-  place(labelButton, 2640, 180, 735, 255);
+  place(labelButton, kDesign.labelButton);
   labelBox = new QCheckBox(QStringLiteral("show"), Frame1);
   labelBox->setObjectName(QStringLiteral("labelBox"));
   labelBox->setChecked(true);
-  place(labelBox, 2640, 480, 735, 255);
+  place(labelBox, kDesign.labelBox);
   for (const ReadoutLabel& r : kEndReadouts) readout(Frame1, r);
 
   for (int i = 0; i < 2; ++i) {
     Picture1[i] = new ChartPane(i, Frame1);
     Picture1[i]->setEnabled(false);
-    place(Picture1[i], 840, i == 0 ? 840 : 2520, 6600, 1680);
+    place(Picture1[i], kDesign.Picture1[i]);
   }
   HScroll1 = new QScrollBar(Qt::Horizontal, Frame1);
   HScroll1->setObjectName(QStringLiteral("HScroll1"));
   HScroll1->setVisible(false);
   HScroll1->setEnabled(false);
   HScroll1->setRange(0, 0);
-  place(HScroll1, 840, 4200, 6615, 255);
+  place(HScroll1, kDesign.HScroll1);
 
-  const double maxTop[2] = {840, 2400}, minTop[2] = {1920, 3840}, autoTop[2] = {1200, 2760},
-               autoWidth[2] = {700, 735};
   for (int i = 0; i < 2; ++i) {
     maxLabel[i] = new QLineEdit(QStringLiteral("Max"), Frame1);
     maxLabel[i]->setObjectName(QStringLiteral("maxLabel_%1").arg(i));
-    place(maxLabel[i], 120, maxTop[i], 615, 285);
+    place(maxLabel[i], kDesign.maxLabel[i]);
     scaleBox[i] = new QCheckBox(QStringLiteral("Auto"), Frame1);
     scaleBox[i]->setObjectName(QStringLiteral("scaleBox_%1").arg(i));
     scaleBox[i]->setChecked(true);
-    place(scaleBox[i], 120, autoTop[i], autoWidth[i], 255);
+    place(scaleBox[i], kDesign.scaleBox[i]);
     minLabel[i] = new QLineEdit(QStringLiteral("Min"), Frame1);
     minLabel[i]->setObjectName(QStringLiteral("minLabel_%1").arg(i));
-    place(minLabel[i], 120, minTop[i], 615, 285);
+    place(minLabel[i], kDesign.minLabel[i]);
   }
   refCheck = new QCheckBox(QStringLiteral("Ref"), Frame1);
   refCheck->setObjectName(QStringLiteral("refCheck"));
   refCheck->setChecked(true);
-  place(refCheck, 120, 3120, 615, 255);
+  place(refCheck, kDesign.refCheck);
   refBox = new QLineEdit(QStringLiteral("0"), Frame1);
   refBox->setObjectName(QStringLiteral("refBox"));
-  place(refBox, 120, 3360, 615, 285);
+  place(refBox, kDesign.refBox);
 }
 
 void frmMain::layoutControls() {
@@ -390,15 +418,14 @@ void frmMain::layoutControls() {
   if (client_) tbToolBar->setGeometry(0, 0, client_->width(), tbToolBar->sizeHint().height());
   Frame1->resize(twipsToPixels(m.frameWidth), twipsToPixels(m.frameHeight));
   for (int i = 0; i < 2; ++i) {
-    place(Picture1[i], 840, m.chartTop[i], m.chartWidth, m.chartHeight);
-    place(maxLabel[i], 120, m.maxLabelTop[i], 615, 285);
-    place(minLabel[i], 120, m.minLabelTop[i], 615, 285);
+    place(Picture1[i], {kDesign.Picture1[i].left, m.chartTop[i], m.chartWidth, m.chartHeight});
+    place(maxLabel[i], atTop(kDesign.maxLabel[i], m.maxLabelTop[i]));
+    place(minLabel[i], atTop(kDesign.minLabel[i], m.minLabelTop[i]));
+    place(scaleBox[i], atTop(kDesign.scaleBox[i], m.scaleBoxTop[i]));
   }
-  place(scaleBox[0], 120, m.scaleBoxTop[0], 700, 255);
-  place(scaleBox[1], 120, m.scaleBoxTop[1], 735, 255);
-  place(refCheck, 120, m.refCheckTop, 615, 255);
-  place(refBox, 120, m.refBoxTop, 615, 285);
-  place(HScroll1, 840, m.scrollTop, m.scrollWidth, 255);
+  place(refCheck, atTop(kDesign.refCheck, m.refCheckTop));
+  place(refBox, atTop(kDesign.refBox, m.refBoxTop));
+  place(HScroll1, {kDesign.HScroll1.left, m.scrollTop, m.scrollWidth, kDesign.HScroll1.height});
 
   // Readouts below the frame; left places and sizes stay.
   auto moveTop = [](QWidget* w, double top) { w->move(w->x(), twipsToPixels(top)); };

@@ -506,6 +506,65 @@ private slots:
     discard(w);
   }
 
+  // The design places in pixels at the minimum size and after growing the window: the controls
+  // the resize rule leaves alone stay, the charts stretch, and the left column and the readout
+  // rows move down with them.
+  void controlsAtTheirDesignPlaces_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    const struct {
+      const char* name;
+      QRect atMinimum;
+      QRect grown;  // at 600 by 560 pixels
+    } places[] = {
+        {"eqButton", QRect(8, 37, 57, 17), QRect(8, 37, 57, 17)},
+        {"FormulaBox", QRect(72, 37, 249, 17), QRect(72, 37, 249, 17)},
+        {"convButton", QRect(328, 32, 57, 25), QRect(328, 32, 57, 25)},
+        {"viewButton", QRect(400, 32, 65, 25), QRect(400, 32, 65, 25)},
+        {"Frame1", QRect(0, 64, 513, 257), QRect(0, 64, 593, 373)},
+        {"Label1", QRect(24, 8, 25, 17), QRect(24, 8, 25, 17)},
+        {"Label2", QRect(8, 32, 41, 17), QRect(8, 32, 41, 17)},
+        {"varList_1", QRect(56, 32, 113, 21), QRect(56, 32, 113, 21)},
+        {"labelButton", QRect(176, 12, 49, 17), QRect(176, 12, 49, 17)},
+        {"labelBox", QRect(176, 32, 49, 17), QRect(176, 32, 49, 17)},
+        {"Picture1_1", QRect(56, 147, 453, 90), QRect(56, 205, 533, 148)},
+        {"HScroll1", QRect(56, 237, 453, 17), QRect(56, 353, 533, 17)},
+        {"maxLabel_1", QRect(8, 147, 41, 19), QRect(8, 205, 41, 19)},
+        {"minLabel_0", QRect(8, 127, 41, 19), QRect(8, 185, 41, 19)},
+        {"scaleBox_0", QRect(8, 92, 47, 17), QRect(8, 122, 47, 17)},
+        {"scaleBox_1", QRect(8, 168, 49, 17), QRect(8, 256, 49, 17)},
+        {"refCheck", QRect(8, 183, 41, 17), QRect(8, 270, 41, 17)},
+        {"refBox", QRect(8, 198, 41, 19), QRect(8, 285, 41, 19)},
+        {"colLabel", QRect(64, 325, 33, 17), QRect(64, 441, 33, 17)},
+        {"timeTag", QRect(296, 343, 33, 17), QRect(296, 459, 33, 17)},
+        {"outLabel", QRect(176, 362, 97, 17), QRect(176, 478, 97, 17)},
+        {"highBox", QRect(8, 362, 105, 17), QRect(8, 478, 105, 17)},
+        {"slLabel", QRect(312, 24, 65, 17), QRect(312, 24, 65, 17)},
+    };
+    for (const auto& p : places) {
+      QTest::newRow(qPrintable(QStringLiteral("%1 at the minimum").arg(p.name)))
+          << 200 << 150 << QString::fromLatin1(p.name) << p.atMinimum;
+      QTest::newRow(qPrintable(QStringLiteral("%1 grown").arg(p.name)))
+          << 600 << 560 << QString::fromLatin1(p.name) << p.grown;
+    }
+  }
+
+  void controlsAtTheirDesignPlaces() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    auto* w = new frmMain();
+    w->show();
+    w->resize(width, height);
+    QWidget* control = w->findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QCOMPARE(control->geometry(), place);
+    discard(w);
+  }
+
   void newWindowIsOffsetBy300Twips() {
     auto* w = new frmMain();
     w->move(150, 120);
