@@ -128,11 +128,6 @@ int32_t sloppySnap(const DataSet& ds, int32_t r) {
 
 }  // namespace
 
-PointerShape modePointer(const DataSet& ds) {
-  if (!ds.lineMode) return PointerShape::Crosshair;
-  return ds.chainOn ? PointerShape::FourWay : PointerShape::NorthSouth;
-}
-
 void showPointerMode(ViewContext& ctx) {
   const DataSet& ds = ctx.ds;
   if (!ds.lineMode) {

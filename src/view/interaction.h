@@ -47,9 +47,6 @@ inline constexpr const char* kModeSloppy = "Mode: sloppy one-click";
 inline constexpr const char* kModeTraditional = "Mode: traditional, edit data";
 inline constexpr const char* kModeSelect = "Mode: select data";
 
-// Pointer shape of the current mode: crosshair in select mode, north-south arrow in the one-click
-// modes, four-way arrow while a chain runs.
-PointerShape modePointer(const DataSet& ds);
 // After a file was opened: the pointer and the panel 1 text of the mode kept from before.
 void showPointerMode(ViewContext& ctx);
 
