@@ -109,7 +109,7 @@ void BM_EquationBlocksOneThread(benchmark::State& state) {
   const double* x = ds.dataArray.column(kUnconverted, kFirstProbe);
   const double* b = ds.dataArray.column(kBaseline, kFirstProbe);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(evalTrialRows(eq.impl(), x, b, 0, kRows, ds.blank, true, out.data()));
+    benchmark::DoNotOptimize(evalTrialRows(eq.program(), x, b, 0, kRows, ds.blank, true, out.data()));
   }
   state.counters["per_cell"] = benchmark::Counter(double(kRows) * double(state.iterations()),
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

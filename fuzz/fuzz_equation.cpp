@@ -74,11 +74,11 @@ void checkBlock(const std::string& equation, double x, double b, bool highBox) {
   double blockOut[n], rowOut[n];
   for (int i = 0; i < n; ++i) blockOut[i] = rowOut[i] = -7;
   const int32_t blockStop =
-      xylo::evalTrialRows(compiled.impl(), rowsX, rowsB, 0, n, 99999, highBox, blockOut);
+      xylo::evalTrialRows(compiled.program(), rowsX, rowsB, 0, n, 99999, highBox, blockOut);
   int32_t rowStop = -1;
   for (int32_t r = 0; r < n && rowStop < 0; ++r) {
     if (rowsB[r] == 99999) continue;
-    if (xylo::evalTrial(compiled.impl(), rowsX[r], rowsB[r], 99999, highBox, rowOut[r]) ==
+    if (xylo::evalTrial(compiled.program(), rowsX[r], rowsB[r], 99999, highBox, rowOut[r]) ==
         xylo::TrialResult::NeedsMessage) {
       rowStop = r;
     }

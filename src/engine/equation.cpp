@@ -251,7 +251,7 @@ private:
 };
 
 // Flattens the tree into `program`; false when a node is too deep or the stack would not fit.
-bool flatten(const CompiledEquation::Impl& eq, int32_t index, std::vector<PostfixStep>& program, int height,
+bool flatten(const EquationProgram& eq, int32_t index, std::vector<PostfixStep>& program, int height,
              int& maxHeight) {
   const EquationNode& node = eq.nodes[std::size_t(index)];
   if (node.kind == EquationNode::TooDeep) return false;
@@ -312,19 +312,18 @@ bool runProgram(const std::vector<PostfixStep>& program, double x, double b, dou
 }
 
 // The root's own steps, then the short way when it applies. True when `out` is the value.
-bool tryShortWay(const CompiledEquation::Impl& eq, double x, double b, double blank, bool highBox,
-                 double& out) {
-  if (eq.program.empty() || x == blank) return false;
+bool tryShortWay(const EquationProgram& eq, double x, double b, double blank, bool highBox, double& out) {
+  if (eq.postfix.empty() || x == blank) return false;
   x = clampToBase(x, b, highBox);
   if (x == blank) return false;
-  return runProgram(eq.program, x, b, out);
+  return runProgram(eq.postfix, x, b, out);
 }
 
 // One evaluation of the tree. Every node repeats the steps the text procedure takes at the start
 // of each call: stop, blank reading, clamping.
 template <bool kTrial>
 struct TreeRun {
-  const CompiledEquation::Impl& eq;
+  const EquationProgram& eq;
   double blank;
   bool highBox;
   EvalState* state;  // the live run's window state; unused in a trial
@@ -527,35 +526,27 @@ double convert(const std::string& equation, double source, double base, EvalStat
   return walk.tooDeep ? double(state.blank) : value;
 }
 
-CompiledEquation::CompiledEquation(const std::string& equation) : impl_(std::make_unique<Impl>()) {
-  impl_->text = equation;
-  TreeBuilder builder(impl_->text, impl_->nodes);
-  impl_->root = builder.build(0, impl_->text.size(), 0);
+CompiledEquation::CompiledEquation(const std::string& equation) {
+  program_.text = equation;
+  TreeBuilder builder(program_.text, program_.nodes);
+  program_.root = builder.build(0, program_.text.size(), 0);
   int height = 0;
-  if (!flatten(*impl_, impl_->root, impl_->program, 0, height)) impl_->program.clear();
-}
-
-CompiledEquation::~CompiledEquation() = default;
-CompiledEquation::CompiledEquation(CompiledEquation&&) noexcept = default;
-CompiledEquation& CompiledEquation::operator=(CompiledEquation&&) noexcept = default;
-
-const std::string& CompiledEquation::text() const {
-  return impl_->text;
+  if (!flatten(program_, program_.root, program_.postfix, 0, height)) program_.postfix.clear();
 }
 
 double CompiledEquation::eval(double source, double base, EvalState& state) const {
   double shortValue;
   if (!state.stopConvert &&
-      tryShortWay(*impl_, source, base, double(state.blank), state.highBox, shortValue)) {
+      tryShortWay(program_, source, base, double(state.blank), state.highBox, shortValue)) {
     return shortValue;
   }
-  TreeRun<false> run{*impl_, double(state.blank), state.highBox, &state};
-  const double value = run.run(impl_->root, source, base);
+  TreeRun<false> run{program_, double(state.blank), state.highBox, &state};
+  const double value = run.run(program_.root, source, base);
   return run.tooDeep ? double(state.blank) : value;
 }
 
-TrialResult evalTrial(const CompiledEquation::Impl& eq, double source, double base, int32_t blank,
-                      bool highBox, double& out) {
+TrialResult evalTrial(const EquationProgram& eq, double source, double base, int32_t blank, bool highBox,
+                      double& out) {
   TreeRun<true> run{eq, double(blank), highBox, nullptr};
   const double value = run.run(eq.root, source, base);
   if (run.needsMessage) return TrialResult::NeedsMessage;
@@ -563,10 +554,10 @@ TrialResult evalTrial(const CompiledEquation::Impl& eq, double source, double ba
   return TrialResult::Value;
 }
 
-int32_t evalTrialRows(const CompiledEquation::Impl& eq, const double* x, const double* b, int32_t begin,
-                      int32_t end, int32_t blank, bool highBox, double* out) {
+int32_t evalTrialRows(const EquationProgram& eq, const double* x, const double* b, int32_t begin, int32_t end,
+                      int32_t blank, bool highBox, double* out) {
   const double blankValue = double(blank);
-  if (eq.program.empty() || programHeight(eq.program) > kMaxBlockStack) {
+  if (eq.postfix.empty() || programHeight(eq.postfix) > kMaxBlockStack) {
     for (int32_t r = begin; r < end; ++r) {
       if (b[r] == blankValue) continue;
       if (evalTrial(eq, x[r], b[r], blank, highBox, out[r]) == TrialResult::NeedsMessage) return r;
@@ -582,7 +573,7 @@ int32_t evalTrialRows(const CompiledEquation::Impl& eq, const double* x, const d
       clamped[i] = clampToBase(x[first + i], b[first + i], highBox);
       failed[i] = false;
     }
-    runProgramBlock(eq.program, clamped, b + first, n, stack, failed);
+    runProgramBlock(eq.postfix, clamped, b + first, n, stack, failed);
     for (int i = 0; i < n; ++i) {
       const int32_t r = first + i;
       if (b[r] == blankValue) continue;

@@ -4,11 +4,11 @@
 // messages.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/numbers.h"
 #include "core/seams.h"
+#include "engine/equation_tree.h"
 
 namespace xylo {
 
@@ -25,24 +25,22 @@ struct EvalState {
 // The normaliser `evaluate`: inserts the implied "*", drops blanks and stray characters.
 std::string evaluate(const std::string& equation);
 
-// The text procedure `convert(equation, source, base)`.
+// The text procedure `convert(equation, source, base)`, splitting the text anew at every step.
+// The program converts through CompiledEquation; this walk is kept as the reference the tests
+// and the equation fuzzer hold the compiled tree to, value for value and message for message.
 double convert(const std::string& equation, double source, double base, EvalState& state);
 
 // The equation parsed once by the same splitting rule.
 class CompiledEquation {
 public:
   explicit CompiledEquation(const std::string& equation);
-  ~CompiledEquation();
-  CompiledEquation(CompiledEquation&&) noexcept;
-  CompiledEquation& operator=(CompiledEquation&&) noexcept;
-  const std::string& text() const;
+  const std::string& text() const { return program_.text; }
   double eval(double source, double base, EvalState& state) const;
-
-  struct Impl;
-  const Impl& impl() const { return *impl_; }
+  // The parsed tree, for the recalculation's trial runs.
+  const EquationProgram& program() const { return program_; }
 
 private:
-  std::unique_ptr<Impl> impl_;
+  EquationProgram program_;
 };
 
 }  // namespace xylo

@@ -97,7 +97,7 @@ private:
 
   // Converts the unit's rows until one would show a message; returns that row, or -1.
   int32_t trialRows(const Unit& unit) {
-    return evalTrialRows(equation_.impl(), ds_.dataArray.column(kUnconverted, unit.col),
+    return evalTrialRows(equation_.program(), ds_.dataArray.column(kUnconverted, unit.col),
                          ds_.dataArray.column(kBaseline, unit.col), unit.begin, unit.end, state_.blank,
                          state_.highBox, ds_.dataArray.column(kConverted, unit.col));
   }
