@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/equation.h"
@@ -45,6 +49,38 @@ Outcome run(Evaluator which, const std::string& equation, double x, double b, bo
   return out;
 }
 
+const char* evaluatorName(Evaluator which) {
+  return which == Evaluator::Text ? "Text" : "Tree";
+}
+
+// An equation as a test name: letters and digits stay, every other character is spelled out.
+std::string spelled(const std::string& text) {
+  static const std::pair<char, const char*> kWords[] = {
+      {'+', "plus"}, {'-', "minus"}, {'*', "times"}, {'/', "over"},  {'^', "pow"},
+      {'(', "open"}, {')', "close"}, {'.', "point"}, {' ', "space"}, {',', "comma"}};
+  if (text.empty()) return "empty";
+  std::string name;
+  bool inWord = false;  // letters and digits in a row stay together: "119", "1e3"
+  for (const char c : text) {
+    const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+    if (!name.empty() && !(alnum && inWord)) name += '_';
+    inWord = alnum;
+    if (alnum) {
+      name += c;
+      continue;
+    }
+    const auto* word =
+        std::find_if(std::begin(kWords), std::end(kWords), [c](const auto& w) { return w.first == c; });
+    name += word != std::end(kWords) ? std::string(word->second)
+                                     : "char" + std::to_string(int(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
+void PrintTo(Evaluator which, std::ostream* os) {
+  *os << evaluatorName(which);
+}
+
 const std::string kDivision = "Division by Zero! \r\nThis was caused by ";
 const std::string kTail = "\r\nLine is 7\r\nOK to continue, Cancel to stop";
 
@@ -56,6 +92,10 @@ struct EquationCase {
   double expected;
   std::string message;  // empty: none expected
 };
+
+void PrintTo(const EquationCase& c, std::ostream* os) {
+  *os << '"' << c.equation << "\" B=" << c.b << " X=" << c.x << (c.highBox ? " high" : " low");
+}
 
 class EquationTable : public ::testing::TestWithParam<std::tuple<EquationCase, Evaluator>> {};
 
@@ -108,12 +148,28 @@ const EquationCase kCases[] = {
     {"(0-2)^0.5", 1, 1, true, 0, "Invalid power operation! \r\n-2^0.5" + kTail},
 };
 
+// Several rows share an equation, so the row number comes first: "Tree_04_119_times_open_...".
+std::string equationCaseName(const ::testing::TestParamInfo<EquationTable::ParamType>& info) {
+  const EquationCase& c = std::get<0>(info.param);
+  std::size_t row = 0;
+  while (std::string(kCases[row].equation) != c.equation || kCases[row].b != c.b || kCases[row].x != c.x ||
+         kCases[row].highBox != c.highBox) {
+    ++row;
+  }
+  return std::string(evaluatorName(std::get<1>(info.param))) + "_" + (row < 10 ? "0" : "") +
+         std::to_string(row) + "_" + spelled(c.equation);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EquationTable,
                          ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(Evaluator::Text, Evaluator::Tree)));
+                                            ::testing::Values(Evaluator::Text, Evaluator::Tree)),
+                         equationCaseName);
 
 class BothEvaluators : public ::testing::TestWithParam<Evaluator> {};
-INSTANTIATE_TEST_SUITE_P(Evaluators, BothEvaluators, ::testing::Values(Evaluator::Text, Evaluator::Tree));
+INSTANTIATE_TEST_SUITE_P(Evaluators, BothEvaluators, ::testing::Values(Evaluator::Text, Evaluator::Tree),
+                         [](const ::testing::TestParamInfo<Evaluator>& info) {
+                           return std::string(evaluatorName(info.param));
+                         });
 
 TEST_P(BothEvaluators, BlankReadingGivesBlankWhateverTheEquation) {
   for (bool high : {true, false}) {
@@ -231,11 +287,11 @@ TEST(CompiledEquation, TrialOverBlocksMatchesRowByRow) {
     const CompiledEquation compiled(eq);
     std::vector<double> blockOut(rows, -7.0), rowOut(rows, -7.0);
     const int32_t blockStop =
-        evalTrialRows(compiled.impl(), x.data(), b.data(), 0, rows, 99999, high, blockOut.data());
+        evalTrialRows(compiled.program(), x.data(), b.data(), 0, rows, 99999, high, blockOut.data());
     int32_t rowStop = -1;
     for (int32_t r = 0; r < rows && rowStop < 0; ++r) {
       if (b[r] == 99999) continue;
-      if (evalTrial(compiled.impl(), x[r], b[r], 99999, high, rowOut[r]) == TrialResult::NeedsMessage)
+      if (evalTrial(compiled.program(), x[r], b[r], 99999, high, rowOut[r]) == TrialResult::NeedsMessage)
         rowStop = r;
     }
     ASSERT_EQ(blockStop, rowStop) << eq;
@@ -252,6 +308,10 @@ struct NormaliseCase {
   const char* stored;
 };
 
+void PrintTo(const NormaliseCase& c, std::ostream* os) {
+  *os << '"' << c.typed << '"';
+}
+
 class Normaliser : public ::testing::TestWithParam<NormaliseCase> {};
 
 TEST_P(Normaliser, TidiesTheTypedEquation) {
@@ -265,7 +325,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Normaliser,
                                            NormaliseCase{"(B)2", "(B)*2"}, NormaliseCase{"(B+)", "(B)"},
                                            NormaliseCase{"1e3", "13"}, NormaliseCase{"X(B)", "X*(B)"},
                                            NormaliseCase{"2(B)", "2*(B)"}, NormaliseCase{"", ""},
-                                           NormaliseCase{")B", ")*B"}, NormaliseCase{"b, x", "b*x"}));
+                                           NormaliseCase{")B", ")*B"}, NormaliseCase{"b, x", "b*x"}),
+                         [](const ::testing::TestParamInfo<NormaliseCase>& info) {
+                           return spelled(info.param.typed);
+                         });
 
 }  // namespace
 }  // namespace xylo
