@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-#   ./test.sh              all tests (core, desktop on the offscreen platform, batch tool), warnings as errors
-#   ./test.sh --sanitize   the core tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./test.sh              all tests (core, desktop on the offscreen platform, batch tool, the fuzz
+#                          targets over their seeds), warnings as errors
+#   ./test.sh --sanitize   the core tests and the fuzz seeds under AddressSanitizer and
+#                          UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
