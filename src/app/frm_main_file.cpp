@@ -19,20 +19,19 @@
 #include "app/frm_main.h"
 #include "app/frm_main_host.h"
 #include "app/label_form.h"
-#include "models/open_file.h"
+#include "io/file_types.h"
 #include "io/writer.h"
+#include "models/open_file.h"
+#include "models/save_choice.h"
 #include "view/chart.h"
 #include "view/interaction.h"
-#include "models/save_choice.h"
 #include "view/viewport.h"
 
 namespace xylo::app {
 namespace {
 
-const QString kOpenFilter = QStringLiteral(
-    "Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|Comma Delimited (*.csv), (*.dat)|*.csv;*.dat");
-const QString kSaveFilter = QStringLiteral(
-    "Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|_Comma Delimited (*.csv)|*.csv");
+const QString kOpenFilter = QString::fromStdString(openDialogFilter());
+const QString kSaveFilter = QString::fromStdString(saveDialogFilter());
 
 std::string localPath(const QString& path) {
   return QFile::encodeName(path).toStdString();

@@ -8,6 +8,7 @@
 
 #include "core/parallel.h"
 #include "io/cell_text.h"
+#include "io/file_types.h"
 #include "io/header.h"
 #include "io/line_map.h"
 #include "io/row_parser.h"
@@ -281,9 +282,7 @@ void readLabels(SeriesData& data, std::string_view line, char delim) {
 }
 
 char delimiterForOpenFilter(int filterIndex) {
-  if (filterIndex == 1) return ' ';
-  if (filterIndex == 2) return '\t';
-  return ',';
+  return fileTypeAt(filterIndex).delim;
 }
 
 }  // namespace xylo

@@ -26,7 +26,8 @@ inline constexpr const char* kTooManyColumns = "This file has more than 32767 co
 // A section that starts past the end of the file: error number and description, no separator.
 inline constexpr const char* kPastEndOfFile = "62Input past end of file";
 
-// Delimiter of the Open dialog's file type (1-based filter index): 1 space, 2 tab, any other ','.
+// Delimiter of the Open dialog's file type (1-based filter index, see io/file_types.h): 1 space,
+// 2 tab, any other ','.
 char delimiterForOpenFilter(int filterIndex);
 
 struct OpenOptions {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/parallel.h"
+#include "io/file_types.h"
 #include "io/number_text.h"
 #include "io/output_file.h"
 
@@ -191,13 +192,11 @@ void copyParameterColumns(DataSet& ds) {
 }  // namespace
 
 char delimiterForSaveType(int typeIndex) {
-  if (typeIndex == 1) return ' ';
-  if (typeIndex == 2) return '\t';
-  return ',';
+  return fileTypeAt(typeIndex).delim;
 }
 
 std::string forceExtension(const std::string& path, int typeIndex) {
-  const char* ext = typeIndex == 1 ? ".asc" : typeIndex == 2 ? ".txt" : ".csv";
+  const char* ext = fileTypeAt(typeIndex).extension;
   const std::size_t slash = path.rfind('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = path.rfind('.');

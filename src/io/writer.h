@@ -18,7 +18,8 @@ inline constexpr const char* kWriteErrorTitle = "Error while saving:";
 inline constexpr const char* kSavefileErrorTitle = "Error in the Savefile subroutine:";
 inline constexpr const char* kWritingStatus = "Status: writing file";
 
-// Save dialog file type (1-based): 1 ' ' (.asc), 2 '\t' (.txt), any other ',' (.csv).
+// Save dialog file type (1-based, see io/file_types.h): 1 ' ' (.asc), 2 '\t' (.txt), any other ','
+// (.csv).
 char delimiterForSaveType(int typeIndex);
 // The chosen name with the type's extension: a "." in the file name (not in a folder name)
 // starts the part that is replaced, otherwise the extension is appended.

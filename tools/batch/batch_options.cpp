@@ -8,9 +8,14 @@
 #include <string_view>
 
 #include "core/numbers.h"
+#include "io/file_types.h"
 
 namespace xylo::batch {
 namespace {
+
+static_assert(kDataFileTypes[0].index == int(FileType::Space) &&
+              kDataFileTypes[1].index == int(FileType::Tab) &&
+              kDataFileTypes[2].index == int(FileType::Comma));
 
 std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -277,22 +282,17 @@ const std::vector<OptionRow>& optionTable() {
 }
 
 std::optional<FileType> fileTypeFromName(const std::string& name) {
-  const std::string n = lower(name);
-  if (n == "asc") return FileType::Space;
-  if (n == "txt") return FileType::Tab;
-  if (n == "csv") return FileType::Comma;
-  return std::nullopt;
+  const DataFileType* type = fileTypeWithExtension(name);
+  if (!type) return std::nullopt;
+  return FileType(type->index);
 }
 
 FileType fileTypeFromPath(const std::string& path) {
   const auto slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const auto dot = name.find_last_of('.');
-  if (dot == std::string::npos) return FileType::Comma;
-  const std::string ext = lower(name.substr(dot + 1));
-  if (ext == "asc") return FileType::Space;
-  if (ext == "txt") return FileType::Tab;
-  return FileType::Comma;
+  const DataFileType* type = dot == std::string::npos ? nullptr : fileTypeWithExtension(name.substr(dot + 1));
+  return type ? FileType(type->index) : FileType::Comma;
 }
 
 std::optional<std::vector<int>> parseColumnList(const std::string& text) {

@@ -11,7 +11,8 @@
 
 namespace xylo::batch {
 
-// A file type as the Open and Save dialogs number them: 1 space (.asc), 2 tab (.txt), 3 comma.
+// A file type as the Open and Save dialogs number them (io/file_types.h): 1 space (.asc), 2 tab
+// (.txt), 3 comma.
 enum class FileType : int { Space = 1, Tab = 2, Comma = 3 };
 
 // The planes written when --planes is left out, as --planes would name them.
