@@ -1,7 +1,6 @@
 // Opening and saving logger-sized files: a foreign comma file of 100k and 1M rows x 35 columns
 // on one thread and on every core, and a save of all three planes of the 1M-row table.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,8 +10,9 @@
 
 #include "core/seams.h"
 #include "generator.h"
-#include "models/open_file.h"
 #include "io/writer.h"
+#include "models/open_file.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -36,28 +36,20 @@ public:
 // Generated files live in one scratch folder for the run.
 class Scratch {
 public:
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "xylotrace-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dir_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
   const std::string& file(int32_t rows) {
     auto it = files_.find(rows);
     if (it != files_.end()) return it->second;
     bench::GenSpec spec;
     spec.rows = rows;
     spec.probes = 30;
-    const std::string path = dir_ + "/logger-" + std::to_string(rows) + ".csv";
+    const std::string path = dir_.file("logger-" + std::to_string(rows) + ".csv");
     if (!bench::writeForeignCsv(path, spec)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return files_[rows] = path;
   }
-  std::string out() const { return dir_ + "/saved.csv"; }
+  std::string out() const { return dir_.file("saved.csv"); }
 
 private:
-  std::string dir_;
+  xylo::testing::ScratchFolder dir_;
   std::map<int32_t, std::string> files_;
 };
 

@@ -5,8 +5,9 @@
 
 #include <cmath>
 
-#include "open_harness.h"
-#include "temp_files.h"
+#include "read_harness.h"
+#include "support/rejected_files.h"
+#include "support/scratch_folder.h"  // readBytes
 
 namespace xylo::testing {
 namespace {
@@ -15,53 +16,43 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 TEST(ReadForeign, LabelsLineThenHundredRows) {
-  TempDir dir;
   std::string text = "Time,VPD,S1\r\n";
   for (int r = 0; r < 100; ++r) text += std::to_string(r) + ",0.5," + std::to_string(r * 2) + ".25\r\n";
-  const std::string path = dir.write("logger.csv", text);
 
   for (bool zeroOut : {false, true}) {
     SCOPED_TRACE(zeroOut);
-    OpenHarness h;
-    DataSet ds;
-    ds.zeroOut = zeroOut;
-    ds.saveName = "old.csv";
-    ds.saveCheck = false;
-    const OpenResult res = h.open(ds, path);
-    ASSERT_TRUE(res.ok);
+    ReadHarness h;
+    h.options.zeroOut = zeroOut;
+    SeriesData data;
+    const ReadOutcome res = h.read(data, text, ',', "/data/logger.csv");
+    ASSERT_TRUE(res.ok());
     EXPECT_TRUE(res.foreign);
-    EXPECT_TRUE(h.messages.calls.empty());
-    EXPECT_EQ(ds.columns, 3);
-    EXPECT_EQ(ds.lines, 100);
-    EXPECT_THAT(ds.labels, ElementsAre("Time", "VPD", "S1", ""));
-    EXPECT_EQ(ds.labelsAreText, 1);
-    EXPECT_EQ(ds.fileName, path);
-    EXPECT_EQ(ds.saveName, "");
-    EXPECT_FALSE(ds.saveCheck);  // an open does not touch it
-    EXPECT_THAT(rowOf(ds, 1, 7), ElementsAre(7, 0.5, 14.25));
-    EXPECT_THAT(rowOf(ds, 1, 99), ElementsAre(99, 0.5, 198.25));
+    EXPECT_TRUE(res.messages.empty());
+    EXPECT_EQ(data.columns, 3);
+    EXPECT_EQ(data.lines, 100);
+    EXPECT_THAT(data.labels, ElementsAre("Time", "VPD", "S1", ""));
+    EXPECT_EQ(data.labelsAreText, 1);
+    EXPECT_EQ(data.fileName, "/data/logger.csv");
+    EXPECT_THAT(rowOf(data, 1, 7), ElementsAre(7, 0.5, 14.25));
+    EXPECT_THAT(rowOf(data, 1, 99), ElementsAre(99, 0.5, 198.25));
     for (int c = 0; c < 3; ++c) {
-      EXPECT_EQ(columnOf(ds, 2, c), std::vector<double>(100, 99999));
-      EXPECT_EQ(columnOf(ds, 3, c), std::vector<double>(100, zeroOut ? 0 : 99999));
+      EXPECT_EQ(columnOf(data, 2, c), std::vector<double>(100, 99999));
+      EXPECT_EQ(columnOf(data, 3, c), std::vector<double>(100, zeroOut ? 0 : 99999));
     }
-    EXPECT_EQ(ds.lullFlags, std::vector<char>(100, 0));
-    EXPECT_EQ(h.progress.statuses.front(), "Setting up memory");
-    EXPECT_THAT(h.progress.statuses, ::testing::Contains("reading data"));
-    EXPECT_EQ(h.progress.statuses.back(), "Mode: select data");
+    EXPECT_EQ(data.lullFlags, std::vector<char>(100, 0));
+    EXPECT_THAT(h.progress.statuses, ElementsAre("reading data"));
     EXPECT_EQ(h.progress.lastRow, 100);
   }
 }
 
 TEST(ReadForeign, FirstLineOfNumbersIsDataAndNamesTheColumns) {
-  TempDir dir;
-  const std::string path = dir.write("numbers.csv", "152,1030,.512\n152,1045,-2.5e-1\n153,0,7\n");
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, path).ok);
-  EXPECT_EQ(ds.lines, 3);
-  EXPECT_EQ(ds.labelsAreText, 0);
-  EXPECT_THAT(ds.labels, ElementsAre("152", "1030", ".512", ""));
-  EXPECT_THAT(columnOf(ds, 1, 2), ElementsAre(0.512, -0.25, 7));
+  ReadHarness h;
+  SeriesData data;
+  ASSERT_TRUE(h.read(data, "152,1030,.512\n152,1045,-2.5e-1\n153,0,7\n").ok());
+  EXPECT_EQ(data.lines, 3);
+  EXPECT_EQ(data.labelsAreText, 0);
+  EXPECT_THAT(data.labels, ElementsAre("152", "1030", ".512", ""));
+  EXPECT_THAT(columnOf(data, 1, 2), ElementsAre(0.512, -0.25, 7));
 }
 
 // Rows of the same three values written in different ways; `delim` is the file type's delimiter.
@@ -72,19 +63,21 @@ struct RowCase {
   std::vector<double> cells;  // of a 3-column table, 99999 = blank
 };
 
+void PrintTo(const RowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RowSplitting : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(RowSplitting, GivesTheseCells) {
   const RowCase& c = GetParam();
-  TempDir dir;
   const std::string d(1, c.delim);
-  const std::string path = dir.write("rows.txt", "A" + d + "B" + d + "C\n" + c.row + "\n");
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, path, c.delim).ok);
-  ASSERT_EQ(ds.columns, 3);
-  ASSERT_EQ(ds.lines, 1);
-  EXPECT_EQ(rowOf(ds, 1, 0), c.cells);
+  ReadHarness h;
+  SeriesData data;
+  ASSERT_TRUE(h.read(data, "A" + d + "B" + d + "C\n" + c.row + "\n", c.delim).ok());
+  ASSERT_EQ(data.columns, 3);
+  ASSERT_EQ(data.lines, 1);
+  EXPECT_EQ(rowOf(data, 1, 0), c.cells);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,21 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadForeign, TabFileOpenedWithTheCommaTypeIsOneColumnOfBlanks) {
-  TempDir dir;
-  const std::string path = dir.write("tabs.txt", "Time\tVPD\tS1\n1\t2\t3\n4\t5\t6\n");
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, path, ',').ok);
-  EXPECT_TRUE(h.messages.calls.empty());
-  EXPECT_EQ(ds.columns, 1);
-  EXPECT_THAT(ds.labels, ElementsAre("Time\tVPD\tS1", ""));
-  EXPECT_THAT(columnOf(ds, 1, 0), ElementsAre(99999, 99999));
+  ReadHarness h;
+  SeriesData data;
+  const ReadOutcome res = h.read(data, "Time\tVPD\tS1\n1\t2\t3\n4\t5\t6\n", ',');
+  ASSERT_TRUE(res.ok());
+  EXPECT_TRUE(res.messages.empty());
+  EXPECT_EQ(data.columns, 1);
+  EXPECT_THAT(data.labels, ElementsAre("Time\tVPD\tS1", ""));
+  EXPECT_THAT(columnOf(data, 1, 0), ElementsAre(99999, 99999));
 }
 
 TEST(ReadForeign, LineEndingsCrLfLfAndLoneCrReadAlike) {
-  TempDir dir;
   const std::vector<std::string> rows = {"DOY,S1", "152,.5", "", "153,1.25", "154,2"};
-  DataSet reference;
+  SeriesData reference;
   bool first = true;
   for (const char* ending : {"\r\n", "\n", "\r"}) {
     for (bool finalEnding : {true, false}) {
@@ -130,194 +121,122 @@ TEST(ReadForeign, LineEndingsCrLfLfAndLoneCrReadAlike) {
         text += rows[i];
         if (i + 1 < rows.size() || finalEnding) text += ending;
       }
-      OpenHarness h;
-      DataSet ds;
-      ASSERT_TRUE(h.open(ds, dir.write("endings.csv", text)).ok);
-      EXPECT_EQ(ds.lines, 4);
-      EXPECT_THAT(columnOf(ds, 1, 1), ElementsAre(0.5, 0, 1.25, 2));
+      ReadHarness h;
+      SeriesData data;
+      ASSERT_TRUE(h.read(data, text).ok());
+      EXPECT_EQ(data.lines, 4);
+      EXPECT_THAT(columnOf(data, 1, 1), ElementsAre(0.5, 0, 1.25, 2));
       if (first)
-        reference = std::move(ds);
+        reference = std::move(data);
       else
-        EXPECT_EQ(fingerprint(ds), fingerprint(reference));
+        EXPECT_EQ(fingerprint(data), fingerprint(reference));
       first = false;
     }
   }
 }
 
 TEST(ReadForeign, CrBeforeCrLfIsAnEmptyLine) {
-  TempDir dir;
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, dir.write("mixed.csv", "A,B\r\n1,2\r\r\n3,4\n")).ok);
-  EXPECT_EQ(ds.lines, 3);
-  EXPECT_THAT(columnOf(ds, 1, 0), ElementsAre(1, 0, 3));
+  ReadHarness h;
+  SeriesData data;
+  ASSERT_TRUE(h.read(data, "A,B\r\n1,2\r\r\n3,4\n").ok());
+  EXPECT_EQ(data.lines, 3);
+  EXPECT_THAT(columnOf(data, 1, 0), ElementsAre(1, 0, 3));
 }
 
 TEST(ReadForeign, LeadingEmptyLinesAreNotRows) {
-  TempDir dir;
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, dir.write("lead.csv", "\r\n\r\nA,B\r\n1,2\r\n3,4\r\n")).ok);
-  EXPECT_THAT(ds.labels, ElementsAre("A", "B", ""));
-  EXPECT_EQ(ds.lines, 2);
-  EXPECT_THAT(columnOf(ds, 1, 1), ElementsAre(2, 4));
+  ReadHarness h;
+  SeriesData data;
+  ASSERT_TRUE(h.read(data, "\r\n\r\nA,B\r\n1,2\r\n3,4\r\n").ok());
+  EXPECT_THAT(data.labels, ElementsAre("A", "B", ""));
+  EXPECT_EQ(data.lines, 2);
+  EXPECT_THAT(columnOf(data, 1, 1), ElementsAre(2, 4));
 }
 
 TEST(ReadForeign, FirstLineWithAnEmptyCellIsStillData) {
   // An empty cell is not text: the first row of a logger file with a gap is not taken as labels.
-  TempDir dir;
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, dir.write("gap.csv", "1,,3\n4,5,6\n")).ok);
-  EXPECT_EQ(ds.labelsAreText, 0);
-  EXPECT_EQ(ds.lines, 2);
-  EXPECT_THAT(rowOf(ds, 1, 0), ElementsAre(1, 99999, 3));
+  ReadHarness h;
+  SeriesData data;
+  ASSERT_TRUE(h.read(data, "1,,3\n4,5,6\n").ok());
+  EXPECT_EQ(data.labelsAreText, 0);
+  EXPECT_EQ(data.lines, 2);
+  EXPECT_THAT(rowOf(data, 1, 0), ElementsAre(1, 99999, 3));
 }
 
 TEST(ReadForeign, LabelsAreKeptAsTheBytesRead) {
-  TempDir dir;
   const std::string odd = std::string("T\xb5", 2) + std::string(1, '\0') + "x";
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, dir.write("bytes.csv", odd + ",\xe9t\xe9\n1,2\n")).ok);
-  EXPECT_THAT(ds.labels, ElementsAre(odd, "\xe9t\xe9", ""));
+  ReadHarness h;
+  SeriesData data;
+  ASSERT_TRUE(h.read(data, odd + ",\xe9t\xe9\n1,2\n").ok());
+  EXPECT_THAT(data.labels, ElementsAre(odd, "\xe9t\xe9", ""));
 }
 
 TEST(ReadForeign, FirstNonEmptyLineWithinTenThousandLines) {
-  TempDir dir;
   {
-    OpenHarness h;
-    DataSet ds;
-    ASSERT_TRUE(h.open(ds, dir.write("late.csv", std::string(9999, '\n') + "A,B\n1,2\n")).ok);
-    EXPECT_EQ(ds.lines, 1);
+    ReadHarness h;
+    SeriesData data;
+    ASSERT_TRUE(h.read(data, std::string(9999, '\n') + "A,B\n1,2\n").ok());
+    EXPECT_EQ(data.lines, 1);
   }
   for (const std::string& text :
        {std::string(10000, '\n') + "A,B\n1,2\n", std::string(), std::string("\r\n\r")}) {
-    OpenHarness h;
-    DataSet ds;
-    EXPECT_FALSE(h.open(ds, dir.write("corrupt.csv", text)).ok);
-    ASSERT_EQ(h.messages.calls.size(), 1u);
-    EXPECT_EQ(h.messages.calls[0].text, "This file seems to be corrupt!");
-    EXPECT_EQ(h.messages.calls[0].title, "Error reading file:");
-    EXPECT_EQ(h.messages.calls[0].icon, Icon::Critical);
-    EXPECT_FALSE(ds.hasData());
+    ReadHarness h;
+    SeriesData data;
+    const ReadOutcome res = h.read(data, text);
+    ASSERT_FALSE(res.ok());
+    EXPECT_EQ(res.rejection->text, "This file seems to be corrupt!");
+    EXPECT_EQ(res.rejection->title, "Error reading file:");
+    EXPECT_EQ(res.rejection->icon, Icon::Critical);
+    EXPECT_FALSE(data.hasData());
   }
 }
 
-TEST(ReadForeign, FilesWithNothingToReadLeaveThePreviousDataSet) {
-  TempDir dir;
+class Rejected : public ::testing::TestWithParam<RejectedFile> {};
+
+TEST_P(Rejected, WithItsMessage) {
+  const RejectedFile& c = GetParam();
+  ReadHarness h;
+  h.options.memoryLimit = kRejectedFilesMemoryLimit;
+  const ReadResult result = h.parse(c.bytes, c.delim);
+  ASSERT_TRUE(std::holds_alternative<ReadMessage>(result));
+  EXPECT_EQ(std::get<ReadMessage>(result).text, c.text);
+  EXPECT_EQ(std::get<ReadMessage>(result).title, c.title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Rejected, ::testing::ValuesIn(rejectedFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AdoptParsedFile, KeepsAutomaticModePointsOnlyWhileTheyFit) {
   struct Case {
     const char* name;
-    std::string text;
-    char delim;
-    std::string message;
+    int32_t sensorCol;
+    int32_t rows;
+    bool fits;
   } cases[] = {
-      {"labels_line_only", "Time,VPD,S1\r\n", ',', "This file holds no data rows!"},
-      {"blanks_only", "   \n1 2\n", ' ', "This file holds no data columns!"},
-      {"too_many_columns", std::string(40000, ',') + "\n1\n", ',', "This file has more than 32767 columns!"},
+      {"same_shape", 2, 2, true},
+      {"column_beyond_the_table", 3, 2, false},
+      {"other_row_count", 2, 3, false},
   };
-  const std::string goodPath = dir.write("good.csv", "A,B\n1,2\n3,4\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenHarness h;
-    DataSet ds;
-    ASSERT_TRUE(h.open(ds, goodPath).ok);
-    ds.at(1, 0, 1) = 42;  // an edit the failed open must not lose
-    h.progress.status("Mode: one-click baseline");
-    const std::string before = fingerprint(ds);
-    EXPECT_FALSE(h.open(ds, dir.write(std::string(c.name) + ".txt", c.text), c.delim).ok);
-    ASSERT_EQ(h.messages.calls.size(), 1u);
-    EXPECT_EQ(h.messages.calls[0].text, c.message);
-    EXPECT_EQ(h.messages.calls[0].title, "Error reading file:");
-    EXPECT_EQ(fingerprint(ds), before);
-    EXPECT_EQ(h.progress.currentStatus(), "Mode: one-click baseline");
+    SeriesData data;
+    data.sensors = 1;
+    data.points.sensorCol = {c.sensorCol};
+    data.points.rows = c.rows;
+    data.points.flags.assign(std::size_t(c.rows), 1);
+    data.undo.valid = true;
+    ReadResult result = parseDataFile("A,B\n1,2\n4,5\n", ReadOptions{});
+    ASSERT_TRUE(std::holds_alternative<ParsedFile>(result));
+    EXPECT_EQ(adoptParsedFile(data, std::get<ParsedFile>(std::move(result)), "a.csv"), c.fits);
+    EXPECT_FALSE(data.undo.valid);
+    if (c.fits) {
+      EXPECT_EQ(data.sensors, 1);
+      EXPECT_THAT(data.points.sensorCol, ElementsAre(c.sensorCol));
+    } else {
+      EXPECT_EQ(data.sensors, 0);
+      EXPECT_TRUE(data.points.sensorCol.empty());
+      EXPECT_TRUE(data.points.flags.empty());
+    }
   }
-}
-
-TEST(ReadForeign, MissingFileIsReported) {
-  TempDir dir;
-  OpenHarness h;
-  DataSet ds;
-  EXPECT_FALSE(h.open(ds, dir.file("nowhere.csv")).ok);
-  ASSERT_EQ(h.messages.calls.size(), 1u);
-  EXPECT_EQ(h.messages.calls[0].text, "No such file or directory");
-  EXPECT_EQ(h.messages.calls[0].title, "Error reading file:");
-  EXPECT_FALSE(h.open(ds, dir.path()).ok);  // a folder is not a data file
-  EXPECT_EQ(h.messages.calls.back().text, "Is a directory");
-}
-
-TEST(ReadForeign, ReadsFromFilesThatCannotBeMapped) {
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, "/proc/self/mountinfo", ' ').ok);  // size 0 in stat, content on read
-  EXPECT_GT(ds.lines, 0);
-}
-
-TEST(ReadForeign, OpenResetsWhatBelongedToThePreviousTable) {
-  TempDir dir;
-  OpenHarness h;
-  h.settings.values = {
-      {"VPD", "4"}, {"PAR", "5"}, {"VPDlimit", "0.2"}, {"PARlimit", "0.3"}, {"lullTime", "7"}};
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, dir.write("a.csv", "A,B,C\n1,2,3\n4,5,6\n7,8,9\n")).ok);
-  ds.labelForm.checks[0] = 1;
-  ds.labelForm.saveBox = true;
-  ds.undo.valid = true;
-  ds.Turbo = true;
-  ds.sensors = 1;
-  ds.points.sensorCol = {3};
-  ds.points.rows = 3;
-  ds.points.flags.assign(3, 1);
-  ds.selStart = 1;
-  ds.selEnd = 2;
-  ds.curCol = 2;
-  ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = 1;
-  ds.lineMode = true;
-  ds.Sloppy = true;
-
-  ASSERT_TRUE(h.open(ds, dir.write("b.csv", "A,B\n1,2\n")).ok);
-  EXPECT_TRUE(ds.haveLabelForm);
-  EXPECT_TRUE(ds.labelForm.loaded);
-  EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("A", "B"));
-  EXPECT_THAT(ds.labelForm.checks, ElementsAre(0, 0));
-  EXPECT_FALSE(ds.labelForm.saveBox);
-  EXPECT_TRUE(ds.labelForm.turboCheck);
-  EXPECT_EQ(ds.labelForm.vpdText, "4");
-  EXPECT_EQ(ds.labelForm.parText, "5");
-  EXPECT_EQ(ds.labelForm.vpdLimitText, "0.2");
-  EXPECT_EQ(ds.labelForm.parLimitText, "0.3");
-  EXPECT_EQ(ds.labelForm.lullTimeText, "7");
-  EXPECT_FALSE(ds.undo.valid);
-  // The automatic-mode state no longer fits one row and two columns: switched off.
-  EXPECT_FALSE(ds.Turbo);
-  EXPECT_TRUE(ds.points.sensorCol.empty());
-  EXPECT_TRUE(ds.points.flags.empty());
-  EXPECT_EQ(ds.sensors, 0);
-  EXPECT_EQ(ds.selStart, 0);
-  EXPECT_EQ(ds.selEnd, 0);
-  EXPECT_EQ(ds.curCol, 0);
-  EXPECT_EQ(ds.pickRow, -1);
-  EXPECT_EQ(ds.grabRow, -1);
-  EXPECT_EQ(ds.dragRow, -1);
-  EXPECT_EQ(ds.dropRow, -1);
-  EXPECT_TRUE(ds.lineMode);
-  EXPECT_EQ(h.progress.statuses.back(), "Mode: sloppy one-click");
-}
-
-TEST(ReadForeign, AutomaticModeThatStillFitsCarriesOver) {
-  TempDir dir;
-  OpenHarness h;
-  DataSet ds;
-  const std::string path = dir.write("a.csv", "A,B\n1,2\n4,5\n");
-  ASSERT_TRUE(h.open(ds, path).ok);
-  ds.Turbo = true;
-  ds.sensors = 1;
-  ds.points.sensorCol = {2};
-  ds.points.rows = 2;
-  ds.points.flags = {1, 0};
-  ASSERT_TRUE(h.open(ds, path).ok);
-  EXPECT_TRUE(ds.Turbo);
-  EXPECT_THAT(ds.points.sensorCol, ElementsAre(2));
 }
 
 TEST(ReadLabels, SplitsSetsColumnsOnlyWhenZeroAndMarksText) {
@@ -338,14 +257,14 @@ TEST(ReadLabels, SplitsSetsColumnsOnlyWhenZeroAndMarksText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    DataSet ds;
-    readLabels(ds, c.line, c.delim);
-    EXPECT_EQ(ds.labels, c.labels);
-    EXPECT_EQ(ds.labelsAreText, c.text);
-    EXPECT_EQ(ds.columns, int(c.labels.size()) - 1);
-    ds.columns = 9;
-    readLabels(ds, c.line, c.delim);
-    EXPECT_EQ(ds.columns, 9);
+    SeriesData data;
+    readLabels(data, c.line, c.delim);
+    EXPECT_EQ(data.labels, c.labels);
+    EXPECT_EQ(data.labelsAreText, c.text);
+    EXPECT_EQ(data.columns, int(c.labels.size()) - 1);
+    data.columns = 9;
+    readLabels(data, c.line, c.delim);
+    EXPECT_EQ(data.columns, 9);
   }
 }
 
@@ -357,16 +276,16 @@ TEST(OpenFilter, DelimiterByFileType) {
 }
 
 TEST(ReadForeign, RealLoggerFileWithNaCellsAndTextTimestamps) {
-  OpenHarness h;
-  DataSet ds;
-  ASSERT_TRUE(h.open(ds, XYLOTRACE_FIXTURES "/logger_na_cells_and_text_timestamps.csv").ok);
-  EXPECT_EQ(ds.columns, 7);
-  EXPECT_EQ(ds.lines, 8);
-  EXPECT_THAT(ds.labels,
+  ReadHarness h;
+  SeriesData data;
+  ASSERT_TRUE(h.read(data, readBytes(XYLOTRACE_FIXTURES "/logger_na_cells_and_text_timestamps.csv")).ok());
+  EXPECT_EQ(data.columns, 7);
+  EXPECT_EQ(data.lines, 8);
+  EXPECT_THAT(data.labels,
               ElementsAre("timestamp_solar", "year", "doy", "hhmm", "dV_mV", "VPD_kPa", "SR_Wm2", ""));
-  EXPECT_THAT(columnOf(ds, 1, 0), ElementsAre(99999, 99999, 99999, 99999, 99999, 99999, 99999, 99999));
-  EXPECT_THAT(columnOf(ds, 1, 4), ElementsAre(0.772, 0.77, 0.767, 0.767, 99999, 99999, 99999, 99999));
-  EXPECT_THAT(rowOf(ds, 1, 7), ElementsAre(99999, 2014, 169, 1515, 99999, 0.650611, 194.4));
+  EXPECT_THAT(columnOf(data, 1, 0), ElementsAre(99999, 99999, 99999, 99999, 99999, 99999, 99999, 99999));
+  EXPECT_THAT(columnOf(data, 1, 4), ElementsAre(0.772, 0.77, 0.767, 0.767, 99999, 99999, 99999, 99999));
+  EXPECT_THAT(rowOf(data, 1, 7), ElementsAre(99999, 2014, 169, 1515, 99999, 0.650611, 194.4));
 }
 
 }  // namespace

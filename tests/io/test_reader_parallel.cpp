@@ -3,8 +3,7 @@
 
 #include <random>
 
-#include "open_harness.h"
-#include "temp_files.h"
+#include "read_harness.h"
 
 namespace xylo::testing {
 namespace {
@@ -35,8 +34,7 @@ std::string raggedFile(int rows) {
 }
 
 TEST(ReadParallel, SameTableAsOneThread) {
-  TempDir dir;
-  const std::string foreign = dir.write("ragged.csv", raggedFile(30000));
+  const std::string foreign = raggedFile(30000);
   std::string own =
       "Xylotrace output: today,unconverted-baseline-converted,3 columns,20000 rows each,"
       "without labels,blank='-5'\r\n";
@@ -45,18 +43,18 @@ TEST(ReadParallel, SameTableAsOneThread) {
       own += std::to_string(r * 3 + p) + ",-5," + std::to_string(r % 7) + ".5,\r\n";
     if (p < 2) own += "\r\n";
   }
-  const std::string ownPath = dir.write("own.csv", own);
 
-  for (const std::string& path : {foreign, ownPath}) {
-    SCOPED_TRACE(path);
+  for (const std::string* text : std::initializer_list<const std::string*>{&foreign, &own}) {
+    SCOPED_TRACE(text == &foreign ? "foreign" : "own");
     std::string sequential;
     for (int threads : {1, 3, 8, 16}) {
-      OpenHarness h;
+      ReadHarness h;
       h.options.threads = threads;
       h.options.parallelMinBytes = 0;
-      DataSet ds;
-      ASSERT_TRUE(h.open(ds, path).ok);
-      EXPECT_TRUE(h.messages.calls.empty());
+      SeriesData ds;
+      const ReadOutcome res = h.read(ds, *text);
+      ASSERT_TRUE(res.ok());
+      EXPECT_TRUE(res.messages.empty());
       if (threads == 1) {
         sequential = fingerprint(ds);
         EXPECT_GT(ds.lines, 19999);
@@ -68,15 +66,14 @@ TEST(ReadParallel, SameTableAsOneThread) {
 }
 
 TEST(ReadProgress, RowCounterAndEventsAtABoundedRate) {
-  TempDir dir;
   std::string text = "A,B\n";
   for (int r = 0; r < 300000; ++r) text += "1,2\n";
   for (int threads : {1, 4}) {
-    OpenHarness h;
+    ReadHarness h;
     h.options.threads = threads;
     h.options.parallelMinBytes = 0;
-    DataSet ds;
-    ASSERT_TRUE(h.open(ds, dir.write("long.csv", text)).ok);
+    SeriesData ds;
+    ASSERT_TRUE(h.read(ds, text).ok());
     EXPECT_EQ(h.progress.lastRow, 300000);  // the counter ends on the last row
     // Never once per row: at most one report per block of rows plus the final one.
     EXPECT_LE(h.progress.rowCalls, 300000 / 2048 + 2);

@@ -5,13 +5,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
 #include "io/number_text.h"
 #include "io/writer.h"
-#include "open_harness.h"
-#include "temp_files.h"
+#include "read_harness.h"
+#include "support/scratch_folder.h"
 
 namespace xylo::testing {
 namespace {
@@ -50,7 +51,7 @@ struct Save {
 };
 
 TEST(Writer, TheCommaExampleFile) {
-  TempDir dir;
+  ScratchFolder dir;
   DataSet ds = twoByTwo();
   Save save;
   save.progress.status("Mode: select data");
@@ -58,7 +59,7 @@ TEST(Writer, TheCommaExampleFile) {
   c.in = true;
   ASSERT_TRUE(save.run(ds, dir.file("example.csv"), ',', c));
   EXPECT_EQ(
-      readAll(dir.file("example.csv")),
+      readBytes(dir.file("example.csv")),
       "Xylotrace output: Monday, December 13, 2010,unconverted-converted,2 columns,2 rows each,with labels,"
       "blank='.'\r\n"
       "DOY,Probe 1,\r\n152,.512,\r\n152,.,\r\n\r\n"
@@ -74,7 +75,7 @@ TEST(Writer, TheCommaExampleFile) {
 }
 
 TEST(Writer, SpaceAndTabLinesEndWithTheDelimiterAndSectionsWithSeparators) {
-  TempDir dir;
+  ScratchFolder dir;
   for (char d : {' ', '\t'}) {
     const std::string D(1, d);
     DataSet ds = twoByTwo();
@@ -85,7 +86,7 @@ TEST(Writer, SpaceAndTabLinesEndWithTheDelimiterAndSectionsWithSeparators) {
     c.out = false;
     c.dots = false;
     ASSERT_TRUE(save.run(ds, dir.file("planes12.asc"), d, c));
-    EXPECT_EQ(readAll(dir.file("planes12.asc")),
+    EXPECT_EQ(readBytes(dir.file("planes12.asc")),
               "Xylotrace output: " + kDate + D + "unconverted-baseline" + D + "2 columns" + D +
                   "2 rows each" + D + "without labels" + D + "blank='99,999'\r\n" +  //
                   "152" + D + ".512" + D + "\r\n152" + D + "99999" + D + "\r\n\r\n" + "152" + D + ".75" + D +
@@ -94,17 +95,17 @@ TEST(Writer, SpaceAndTabLinesEndWithTheDelimiterAndSectionsWithSeparators) {
 }
 
 TEST(Writer, ConvertedOnlyWithoutHeaderOpensAsAForeignFile) {
-  TempDir dir;
+  ScratchFolder dir;
   DataSet ds = twoByTwo();
   Save save;
   SaveContents c;  // converted only
   c.header = false;
   ASSERT_TRUE(save.run(ds, dir.file("plain.csv"), ',', c));
-  EXPECT_EQ(readAll(dir.file("plain.csv")), "DOY,Probe 1,\r\n152,1.25,\r\n152,.,\r\n");
-  OpenHarness h;
-  DataSet back;
-  const OpenResult res = h.open(back, dir.file("plain.csv"));
-  ASSERT_TRUE(res.ok);
+  EXPECT_EQ(readBytes(dir.file("plain.csv")), "DOY,Probe 1,\r\n152,1.25,\r\n152,.,\r\n");
+  ReadHarness h;
+  SeriesData back;
+  const ReadOutcome res = h.read(back, readBytes(dir.file("plain.csv")));
+  ASSERT_TRUE(res.ok());
   EXPECT_TRUE(res.foreign);
   EXPECT_THAT(back.labels, ElementsAre("DOY", "Probe 1", ""));
   EXPECT_THAT(rowOf(back, 1, 0), ElementsAre(152, 1.25));
@@ -214,16 +215,17 @@ void roundTrip(int planes, bool labels, bool dots, bool header) {
   c.out = planes & 1;
   c.dots = dots;
   c.header = header;
-  TempDir dir;
+  ScratchFolder dir;
   DataSet ds = mixedTable(4, 300);
   ds.labelForm.saveBox = labels;
   Save save;
   ASSERT_TRUE(save.run(ds, dir.file("trip.csv"), ',', c));
 
-  OpenHarness h;
-  DataSet back;
-  ASSERT_TRUE(h.open(back, dir.file("trip.csv")).ok);
-  EXPECT_TRUE(h.messages.calls.empty());
+  ReadHarness h;
+  SeriesData back;
+  const ReadOutcome res = h.read(back, readBytes(dir.file("trip.csv")));
+  ASSERT_TRUE(res.ok());
+  EXPECT_TRUE(res.messages.empty());
   ASSERT_EQ(back.columns, 4);
   ASSERT_EQ(back.lines, 300);
   EXPECT_EQ(back.blank, 99999);
@@ -251,11 +253,24 @@ TEST_P(RoundTrip, WhatIsWrittenIsReadBack) {
   if (planes == 1) roundTrip(planes, labels, dots, false);
 }
 
+// "unconverted_baseline_labels_dots": the planes saved, then the labels and the blank form.
+std::string roundTripName(const ::testing::TestParamInfo<std::tuple<int, bool, bool>>& info) {
+  SaveContents c;
+  c.in = std::get<0>(info.param) & 4;
+  c.base = std::get<0>(info.param) & 2;
+  c.out = std::get<0>(info.param) & 1;
+  std::string name = contentsWord(c);
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name + (std::get<1>(info.param) ? "_labels" : "_no_labels") +
+         (std::get<2>(info.param) ? "_dots" : "_blank_number");
+}
+
 INSTANTIATE_TEST_SUITE_P(SevenPlaneSets, RoundTrip,
-                         ::testing::Combine(::testing::Range(1, 8), ::testing::Bool(), ::testing::Bool()));
+                         ::testing::Combine(::testing::Range(1, 8), ::testing::Bool(), ::testing::Bool()),
+                         roundTripName);
 
 TEST(Writer, LargeTableWrittenInParallelMatchesRowByRowText) {
-  TempDir dir;
+  ScratchFolder dir;
   DataSet ds = mixedTable(7, 70001);
   ds.labelForm.saveBox = true;
   Save save;
@@ -275,17 +290,17 @@ TEST(Writer, LargeTableWrittenInParallelMatchesRowByRowText) {
     }
     if (p < 3) expected += "\r\n";
   }
-  EXPECT_TRUE(readAll(dir.file("big.csv")) == expected);
+  EXPECT_TRUE(readBytes(dir.file("big.csv")) == expected);
 }
 
 TEST(Writer, ReplacesTheOldFileKeepingItsPermissionsAndLeavesNoTemporaryFile) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string path = dir.write("out.csv", "old contents");
   ::chmod(path.c_str(), 0640);
   DataSet ds = twoByTwo();
   Save save;
   ASSERT_TRUE(save.run(ds, path, ',', SaveContents{}));
-  EXPECT_EQ(readAll(path).substr(0, 18), "Xylotrace output: ");
+  EXPECT_EQ(readBytes(path).substr(0, 18), "Xylotrace output: ");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -293,7 +308,7 @@ TEST(Writer, ReplacesTheOldFileKeepingItsPermissionsAndLeavesNoTemporaryFile) {
 }
 
 TEST(Writer, LongestFileNameStillSaves) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string path = dir.file(std::string(251, 'n') + ".csv");  // 255 bytes, the most a name may have
   DataSet ds = twoByTwo();
   Save save;
@@ -303,7 +318,7 @@ TEST(Writer, LongestFileNameStillSaves) {
 }
 
 TEST(Writer, FailuresToCreateKeepTheOldStateAndSaveCheck) {
-  TempDir dir;
+  ScratchFolder dir;
   std::filesystem::create_directory(dir.file("folder.csv"));
   struct Case {
     std::string path;
@@ -350,7 +365,7 @@ private:
 };
 
 TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string path = dir.write("good.csv", "the user's good file");
   DataSet ds;
   ds.columns = 1;
@@ -371,7 +386,7 @@ TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
   EXPECT_EQ(save.messages.calls[0].text, "27 File too large\r\nLine 250\r\nColumn 0");
   EXPECT_EQ(save.messages.calls[0].title, "Error while saving:");
   EXPECT_FALSE(ds.saveCheck);
-  EXPECT_EQ(readAll(path), "the user's good file");
+  EXPECT_EQ(readBytes(path), "the user's good file");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
   Save headerFails;
@@ -383,11 +398,11 @@ TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
   ASSERT_EQ(headerFails.messages.calls.size(), 1u);
   EXPECT_EQ(headerFails.messages.calls[0].text, "27File too large");
   EXPECT_EQ(headerFails.messages.calls[0].title, "Error in the Savefile subroutine:");
-  EXPECT_EQ(readAll(path), "the user's good file");
+  EXPECT_EQ(readBytes(path), "the user's good file");
 }
 
 TEST(Writer, NothingToSaveBeforeTheFirstOpen) {
-  TempDir dir;
+  ScratchFolder dir;
   DataSet ds;
   Save save;
   EXPECT_FALSE(save.run(ds, dir.file("x.csv"), ',', SaveContents{}));

@@ -1,0 +1,270 @@
+// The window's Open: the file read from disk, the read's messages shown, the parsed file adopted
+// together with the window's fresh state, and a refused file leaving the window as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/dataset.h"
+#include "models/open_file.h"
+#include "support/fakes.h"
+#include "support/rejected_files.h"
+#include "support/scratch_folder.h"
+
+namespace xylo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct OpenHarness {
+  FakeMessages messages;
+  FakeProgress progress;
+  MapSettings settings;
+  OpenOptions options;
+
+  OpenResult open(DataSet& ds, const std::string& path, char delim = ',') {
+    options.delim = delim;
+    return openDataFile(ds, path, options, messages, progress, settings);
+  }
+};
+
+// Every field an open may touch, and every cell.
+std::string fingerprint(const DataSet& ds) {
+  std::ostringstream s;
+  s << ds.columns << '|' << ds.lines << '|' << ds.blank << '|' << ds.labelsInFile << '|' << ds.labelsAreText
+    << '|' << ds.fileName << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.labelForm.loaded
+    << '|' << ds.undo.valid << '|' << ds.Turbo << '|' << ds.selStart << '|' << ds.selEnd << '|' << ds.curCol
+    << '|' << ds.pickRow << '|' << ds.lullFlags.size() << '|' << ds.points.sensorCol.size() << '|';
+  for (const auto& l : ds.labels) s << l << ';';
+  s << '|';
+  if (ds.hasData()) {
+    for (int p = 1; p <= 3; ++p)
+      for (int c = 0; c < ds.columns; ++c)
+        for (int32_t r = 0; r < ds.lines; ++r) s << ds.at(p, c, r) << ',';
+  }
+  return s.str();
+}
+
+std::vector<double> rowOf(const DataSet& ds, int plane, int32_t row) {
+  std::vector<double> v;
+  for (int c = 0; c < ds.columns; ++c) v.push_back(ds.at(plane, c, row));
+  return v;
+}
+
+const std::string kOwnHeader = "Xylotrace output: Monday, December 13, 2010,";
+
+TEST(OpenFile, LoggerFileTakesTheWindowsFreshState) {
+  ScratchFolder dir;
+  std::string text = "Time,VPD,S1\r\n";
+  for (int r = 0; r < 100; ++r) text += std::to_string(r) + ",0.5," + std::to_string(r * 2) + ".25\r\n";
+  const std::string path = dir.write("logger.csv", text);
+
+  OpenHarness h;
+  DataSet ds;
+  ds.saveName = "old.csv";
+  ds.saveCheck = false;
+  const OpenResult res = h.open(ds, path);
+  ASSERT_TRUE(res.ok);
+  EXPECT_TRUE(res.foreign);
+  EXPECT_TRUE(h.messages.calls.empty());
+  EXPECT_EQ(ds.lines, 100);
+  EXPECT_THAT(rowOf(ds, 1, 99), ElementsAre(99, 0.5, 198.25));
+  EXPECT_EQ(ds.fileName, path);
+  EXPECT_EQ(ds.saveName, "");
+  EXPECT_FALSE(ds.saveCheck);  // an open does not touch it
+  EXPECT_EQ(h.progress.statuses.front(), "Setting up memory");
+  EXPECT_THAT(h.progress.statuses, ::testing::Contains("reading data"));
+  EXPECT_EQ(h.progress.statuses.back(), "Mode: select data");
+  EXPECT_EQ(h.progress.lastRow, 100);
+}
+
+TEST(OpenFile, StatusTextsOfAnOwnFileWithEverySection) {
+  ScratchFolder dir;
+  std::string text = kOwnHeader + "unconverted-baseline-converted,2 columns,2 rows each,without labels," +
+                     "blank='99999'\r\n";
+  for (int p = 1; p <= 3; ++p) text += std::string(p > 1 ? "\r\n" : "") + "1,2,\r\n3,4,\r\n";
+  OpenHarness h;
+  DataSet ds;
+  const OpenResult res = h.open(ds, dir.write("all.csv", text));
+  ASSERT_TRUE(res.ok);
+  EXPECT_FALSE(res.foreign);
+  EXPECT_THAT(h.progress.statuses,
+              ElementsAre("Setting up memory", "reading unconverted data", "reading baseline data",
+                          "reading converted data", "Mode: select data"));
+}
+
+TEST(OpenFile, TheWindowsValuesReachTheReader) {
+  ScratchFolder dir;
+  const std::string logger = dir.write("logger.csv", "A,B\n1,x\n");
+  const std::string dots =
+      dir.write("dots.csv", kOwnHeader + "unconverted,2 columns,2 rows each,without labels,blank='.'\r\n" +
+                                "1,.,\r\n.,4,\r\n");
+  const std::string minusOne =
+      dir.write("minus1.csv", kOwnHeader + "unconverted,2 columns,2 rows each,without labels,blank='-1'\r\n" +
+                                  "5,-1,\r\n-1,6,\r\n");
+  struct Case {
+    const char* name;
+    std::string path;
+    int32_t windowBlank;
+    bool zeroOut;
+    const char* blankSetting;  // nullptr: none saved
+    int32_t blank;             // the blank number after the open
+    std::vector<double> row0[3];
+  } cases[] = {
+      // A logger file's missing cells are the window's blank number; converted output starts as
+      // that number, or 0 with "initiallize with zeros".
+      {"window_blank", logger, -5, false, nullptr, -5, {{1, -5}, {-5, -5}, {-5, -5}}},
+      {"zero_out", logger, 99999, true, nullptr, 99999, {{1, 99999}, {99999, 99999}, {0, 0}}},
+      // The dots of our own files read as the setting "Blank", 99999 when it is not saved.
+      {"dots_as_the_setting", dots, 99999, false, "-7", -7, {{1, -7}, {-7, -7}, {-7, -7}}},
+      {"dots_without_the_setting",
+       dots,
+       5,
+       false,
+       nullptr,
+       99999,
+       {{1, 99999}, {99999, 99999}, {99999, 99999}}},
+      // A file saved with blank -1 keeps -1 whatever the setting says.
+      {"blank_minus_one", minusOne, 99999, false, "99999", -1, {{5, -1}, {-1, -1}, {-1, -1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenHarness h;
+    if (c.blankSetting) h.settings.values["Blank"] = c.blankSetting;
+    DataSet ds;
+    ds.blank = c.windowBlank;
+    ds.zeroOut = c.zeroOut;
+    ASSERT_TRUE(h.open(ds, c.path).ok);
+    EXPECT_EQ(ds.blank, c.blank);
+    for (int p = 1; p <= 3; ++p) EXPECT_EQ(rowOf(ds, p, 0), c.row0[p - 1]) << "plane " << p;
+  }
+}
+
+TEST(OpenFile, MessagesOfTheReadAreShownAndTheFileIsStillOpened) {
+  ScratchFolder dir;
+  // The converted section would start past the end of the file.
+  const std::string text =
+      kOwnHeader +
+      "unconverted-converted,2 columns,2 rows each,without labels,blank='99999'\r\n1,2,\r\n3,4,\r\n";
+  OpenHarness h;
+  DataSet ds;
+  ASSERT_TRUE(h.open(ds, dir.write("cut.csv", text)).ok);
+  ASSERT_EQ(h.messages.calls.size(), 1u);
+  EXPECT_EQ(h.messages.calls[0].text, "62Input past end of file");
+  EXPECT_EQ(h.messages.calls[0].title, "Xylotrace");
+  EXPECT_EQ(h.messages.calls[0].buttons, Buttons::OK);
+  EXPECT_THAT(rowOf(ds, 1, 1), ElementsAre(3, 4));
+  EXPECT_EQ(h.progress.statuses.back(), "Mode: select data");
+}
+
+class RefusedFile : public ::testing::TestWithParam<RejectedFile> {};
+
+TEST_P(RefusedFile, ShowsItsMessageAndLeavesTheWindowAsItWas) {
+  const RejectedFile& c = GetParam();
+  ScratchFolder dir;
+  OpenHarness h;
+  h.options.memoryLimit = kRejectedFilesMemoryLimit;
+  DataSet ds;
+  ASSERT_TRUE(h.open(ds, dir.write("good.csv", "A,B\n1,2\n3,4\n")).ok);
+  ds.at(1, 0, 1) = 42;  // an edit the failed open must not lose
+  ds.blank = 555;
+  ds.labelsInFile = true;
+  h.progress.status("Mode: one-click baseline");
+  const std::string before = fingerprint(ds);
+  EXPECT_FALSE(h.open(ds, dir.write("bad.txt", c.bytes), c.delim).ok);
+  ASSERT_EQ(h.messages.calls.size(), 1u);
+  EXPECT_EQ(h.messages.calls[0].text, c.text);
+  EXPECT_EQ(h.messages.calls[0].title, c.title);
+  EXPECT_EQ(h.messages.calls[0].buttons, Buttons::OK);
+  EXPECT_EQ(fingerprint(ds), before);
+  EXPECT_EQ(h.progress.currentStatus(), "Mode: one-click baseline");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(rejectedFiles()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenFile, FileThatCannotBeReadIsReported) {
+  ScratchFolder dir;
+  OpenHarness h;
+  DataSet ds;
+  EXPECT_FALSE(h.open(ds, dir.file("nowhere.csv")).ok);
+  ASSERT_EQ(h.messages.calls.size(), 1u);
+  EXPECT_EQ(h.messages.calls[0].text, "No such file or directory");
+  EXPECT_EQ(h.messages.calls[0].title, "Error reading file:");
+  EXPECT_EQ(h.messages.calls[0].icon, Icon::Critical);
+  EXPECT_FALSE(ds.hasData());
+  EXPECT_FALSE(h.open(ds, dir.path()).ok);  // a folder is not a data file
+  EXPECT_EQ(h.messages.calls.back().text, "Is a directory");
+  EXPECT_FALSE(ds.hasData());
+}
+
+TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
+  ScratchFolder dir;
+  OpenHarness h;
+  h.settings.values = {
+      {"VPD", "4"}, {"PAR", "5"}, {"VPDlimit", "0.2"}, {"PARlimit", "0.3"}, {"lullTime", "7"}};
+  DataSet ds;
+  ASSERT_TRUE(h.open(ds, dir.write("a.csv", "A,B,C\n1,2,3\n4,5,6\n7,8,9\n")).ok);
+  ds.labelForm.checks[0] = 1;
+  ds.labelForm.saveBox = true;
+  ds.undo.valid = true;
+  ds.Turbo = true;
+  ds.sensors = 1;
+  ds.points.sensorCol = {3};
+  ds.points.rows = 3;
+  ds.points.flags.assign(3, 1);
+  ds.selStart = 1;
+  ds.selEnd = 2;
+  ds.curCol = 2;
+  ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = 1;
+  ds.lineMode = true;
+  ds.Sloppy = true;
+
+  ASSERT_TRUE(h.open(ds, dir.write("b.csv", "A,B\n1,2\n")).ok);
+  EXPECT_TRUE(ds.haveLabelForm);
+  EXPECT_TRUE(ds.labelForm.loaded);
+  EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("A", "B"));
+  EXPECT_THAT(ds.labelForm.checks, ElementsAre(0, 0));
+  EXPECT_FALSE(ds.labelForm.saveBox);
+  EXPECT_TRUE(ds.labelForm.turboCheck);
+  EXPECT_EQ(ds.labelForm.vpdText, "4");
+  EXPECT_EQ(ds.labelForm.parText, "5");
+  EXPECT_EQ(ds.labelForm.vpdLimitText, "0.2");
+  EXPECT_EQ(ds.labelForm.parLimitText, "0.3");
+  EXPECT_EQ(ds.labelForm.lullTimeText, "7");
+  EXPECT_FALSE(ds.undo.valid);
+  // The automatic-mode state no longer fits one row and two columns: switched off.
+  EXPECT_FALSE(ds.Turbo);
+  EXPECT_TRUE(ds.points.sensorCol.empty());
+  EXPECT_TRUE(ds.points.flags.empty());
+  EXPECT_EQ(ds.sensors, 0);
+  EXPECT_EQ(ds.selStart, 0);
+  EXPECT_EQ(ds.selEnd, 0);
+  EXPECT_EQ(ds.curCol, 0);
+  EXPECT_EQ(ds.pickRow, -1);
+  EXPECT_EQ(ds.grabRow, -1);
+  EXPECT_EQ(ds.dragRow, -1);
+  EXPECT_EQ(ds.dropRow, -1);
+  EXPECT_TRUE(ds.lineMode);
+  EXPECT_EQ(h.progress.statuses.back(), "Mode: sloppy one-click");
+}
+
+TEST(OpenFile, AutomaticModeThatStillFitsCarriesOver) {
+  ScratchFolder dir;
+  OpenHarness h;
+  DataSet ds;
+  const std::string path = dir.write("a.csv", "A,B\n1,2\n4,5\n");
+  ASSERT_TRUE(h.open(ds, path).ok);
+  ds.Turbo = true;
+  ds.sensors = 1;
+  ds.points.sensorCol = {2};
+  ds.points.rows = 2;
+  ds.points.flags = {1, 0};
+  ASSERT_TRUE(h.open(ds, path).ok);
+  EXPECT_TRUE(ds.Turbo);
+  EXPECT_THAT(ds.points.sensorCol, ElementsAre(2));
+}
+
+}  // namespace
+}  // namespace xylo::testing
