@@ -1,18 +1,23 @@
-// libFuzzer target for the reader: the input bytes are opened as a data file with each of the
-// three delimiters, on one thread and on several. Checks that nothing reads or writes outside
-// the table (the sanitizers), that a rejected file leaves the previous data set as it was, that
-// an accepted one has a consistent shape, that threads do not change the result, and that what
-// was accepted saves and opens again with the same shape.
+// libFuzzer target for the reader: the input bytes are parsed as a data file with each of the
+// three delimiters, on one thread and on several, and adopted as the window adopts a file. Checks that
+// nothing reads or writes outside the table (the sanitizers), that a rejected file leaves the previous data
+// set as it was, that an accepted one has a consistent shape, that threads do not change the result, and that
+// what was accepted saves and opens again with the same shape.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "core/dataset.h"
-#include "models/open_file.h"
+#include "io/file_bytes.h"
+#include "io/reader.h"
 #include "io/writer.h"
+#include "models/open_file.h"
 
 namespace {
 
@@ -69,41 +74,34 @@ void checkShape(const DataSet& ds) {
   if (!ds.saveName.empty()) fail("save name kept");
 }
 
-struct Files {
-  std::string input, previous, saved;
-  Files() {
-    const std::string base = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
-                             "/xylotrace-fuzz-" + std::to_string(getpid());
-    input = base + "-in";
-    previous = base + "-prev.csv";
-    saved = base + "-saved.csv";
-    if (FILE* f = std::fopen(previous.c_str(), "wb")) {
-      std::fputs("A,B\r\n1,2\r\n3,.\r\n", f);
-      std::fclose(f);
-    }
+// The one file the target writes: the saved copy of what was accepted, to show that it opens again.
+struct SavedFile {
+  std::string path;
+  SavedFile() {
+    path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/xylotrace-fuzz-" +
+           std::to_string(getpid()) + "-saved.csv";
   }
-  ~Files() {
-    std::remove(input.c_str());
-    std::remove(previous.c_str());
-    std::remove(saved.c_str());
-  }
+  ~SavedFile() { std::remove(path.c_str()); }
 };
 
-Files& files() {
-  static Files f;
-  return f;
+const std::string& savedPath() {
+  static SavedFile f;
+  return f.path;
+}
+
+// Parses `bytes` and adopts the file into `ds` as the window does; the rejection otherwise.
+std::optional<ReadMessage> open(DataSet& ds, std::string_view bytes, const OpenOptions& opt,
+                                const Settings& settings, Progress& progress) {
+  ReadResult result = parseDataFile(bytes, readOptionsFor(ds, opt, settings), progress);
+  if (auto* rejected = std::get_if<ReadMessage>(&result)) return *rejected;
+  adoptIntoWindow(ds, std::get<ParsedFile>(std::move(result)), "input", settings);
+  return std::nullopt;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Files& f = files();
-  if (FILE* out = std::fopen(f.input.c_str(), "wb")) {
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
-  } else {
-    return 0;
-  }
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   FixedSettings settings;
   SilentProgress progress;
   for (char delim : {' ', '\t', ','}) {
@@ -113,15 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     opt.parallelMinBytes = 0;
 
     // One thread, into a window that holds a previous file.
-    CountingMessages messages;
     DataSet one;
     opt.threads = 1;
-    if (!openDataFile(one, f.previous, opt, messages, progress, settings).ok) fail("previous file");
+    OpenOptions previousOpt = opt;
+    previousOpt.delim = ',';
+    if (open(one, "A,B\r\n1,2\r\n3,.\r\n", previousOpt, settings, progress)) fail("previous file");
     const std::string before = fingerprint(one);
-    const OpenResult res = openDataFile(one, f.input, opt, messages, progress, settings);
-    if (!res.ok) {
+    if (const auto rejected = open(one, input, opt, settings, progress)) {
       if (fingerprint(one) != before) fail("rejected open changed the data set");
-      if (messages.count == 0) fail("rejected without a message");
+      if (rejected->text.empty()) fail("rejected without a message");
       continue;
     }
     checkShape(one);
@@ -129,9 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Several threads give the same table.
     DataSet many;
     opt.threads = 3;
-    CountingMessages manyMessages;
-    if (!openDataFile(many, f.input, opt, manyMessages, progress, settings).ok)
-      fail("threads disagree on ok");
+    if (open(many, input, opt, settings, progress)) fail("threads disagree on ok");
     if (fingerprint(many) != fingerprint(one)) fail("threads disagree on the table");
 
     // What was accepted saves and opens again with the same shape.
@@ -139,14 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     all.in = all.base = all.out = true;
     all.dots = size > 0 && (data[0] & 1);
     one.labelForm.saveBox = size > 0 && (data[0] & 2);
-    if (!writeDataFile(one, f.saved, delim, all, "today", NumberLocale::english(), messages, progress))
+    CountingMessages messages;
+    if (!writeDataFile(one, savedPath(), delim, all, "today", NumberLocale::english(), messages, progress))
       fail("save failed");
+    FileBytes saved;
+    if (!saved.load(savedPath())) fail("saved file cannot be read");
     DataSet back;
-    CountingMessages backMessages;
-    if (!openDataFile(back, f.saved, opt, backMessages, progress, settings).ok)
-      fail("saved file does not open");
-    if (back.columns != one.columns || back.lines != one.lines) fail("saved file opens with another shape");
-    if (backMessages.count != 0) fail("saved file opens with a message");
+    ReadResult again = parseDataFile(saved.bytes(), readOptionsFor(back, opt, settings), progress);
+    const auto* reopened = std::get_if<ParsedFile>(&again);
+    if (!reopened) fail("saved file does not open");
+    if (reopened->columns != one.columns || reopened->lines != one.lines)
+      fail("saved file opens with another shape");
+    if (!reopened->messages.empty()) fail("saved file opens with a message");
   }
   return 0;
 }
