@@ -5,3 +5,10 @@ function(xylotrace_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
+
+# The toolkit-free layers also keep every narrowing, sign change, shadowed name and C-style cast
+# explicit.
+function(xylotrace_strict_warnings target)
+  xylotrace_warnings(${target})
+  target_compile_options(${target} PRIVATE -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast)
+endfunction()

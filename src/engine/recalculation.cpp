@@ -70,7 +70,7 @@ public:
       std::vector<int32_t> messageRow(wave, -1);
       parallelFor(wave, [&](std::size_t i) {
         const Unit& unit = units[next + i];
-        std::memcpy(saved.data() + i * unitRows_, output(unit),
+        std::memcpy(saved.data() + i * std::size_t(unitRows_), output(unit),
                     sizeof(double) * std::size_t(unit.end - unit.begin));
         messageRow[i] = trialRows(unit);
       });
@@ -83,7 +83,7 @@ public:
       }
       for (std::size_t i = first + 1; i < wave; ++i) {
         const Unit& unit = units[next + i];
-        std::memcpy(output(unit), saved.data() + i * unitRows_,
+        std::memcpy(output(unit), saved.data() + i * std::size_t(unitRows_),
                     sizeof(double) * std::size_t(unit.end - unit.begin));
       }
       if (!liveRows(units[next + first], messageRow[first])) break;

@@ -56,7 +56,7 @@ bool fifteenDigits(double v, uint64_t& digits, int& exponent) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int k = 14 - e;
     if (k < 0 || k > 18) return false;
-    const uint128 product = (uint128)mantissa * kPow10u[k];
+    const uint128 product = static_cast<uint128>(mantissa) * kPow10u[k];
     uint64_t q = uint64_t(product >> shift);
     if (q < kPow10u[14]) {
       --e;
@@ -66,8 +66,8 @@ bool fifteenDigits(double v, uint64_t& digits, int& exponent) {
       ++e;
       continue;
     }
-    const uint128 rest = product & ((((uint128)1) << shift) - 1);
-    const uint128 half = ((uint128)1) << (shift - 1);
+    const uint128 rest = product & ((static_cast<uint128>(1) << shift) - 1);
+    const uint128 half = static_cast<uint128>(1) << (shift - 1);
     if (rest > half || (rest == half && (q & 1))) ++q;
     if (q == kPow10u[15]) {
       q = kPow10u[14];
