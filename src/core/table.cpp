@@ -25,7 +25,7 @@ static void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size
 
 // Bytes of memory in the machine; no table larger than that is attempted (an allocation that
 // size would only be overcommitted and fail later, or abort under a memory checker).
-std::size_t physicalMemory() {
+static std::size_t physicalMemory() {
 #if defined(__linux__)
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
@@ -34,13 +34,14 @@ std::size_t physicalMemory() {
   return std::numeric_limits<std::size_t>::max();
 }
 
-bool Table::allocate(int columns, int32_t lines, bool zero) {
+bool Table::allocate(int columns, int32_t lines, bool zero, uint64_t memoryLimit) {
   clear();
   if (columns < 0 || lines < 0) return false;
   const std::size_t cells = std::size_t(columns) * std::size_t(lines);
   if (columns != 0 && cells / std::size_t(columns) != std::size_t(lines)) return false;
   if (cells > std::numeric_limits<std::size_t>::max() / sizeof(double) / 3) return false;
-  if (cells * sizeof(double) * 3 > physicalMemory()) return false;
+  const uint64_t limit = memoryLimit ? memoryLimit : uint64_t(physicalMemory());
+  if (cells > limit / (3 * sizeof(double))) return false;
   try {
     for (auto& p : planes_) {
       p = std::make_unique_for_overwrite<double[]>(cells);

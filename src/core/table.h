@@ -19,8 +19,9 @@ public:
   Table& operator=(Table&&) noexcept = default;
 
   // Allocates columns x lines cells per plane. Returns false (and leaves the table empty) when
-  // the size does not fit in memory. Cells are uninitialised unless `zero` is set.
-  bool allocate(int columns, int32_t lines, bool zero = true);
+  // the three planes would take more than `memoryLimit` bytes (0: the physical memory) or the
+  // allocation fails. Cells are uninitialised unless `zero` is set.
+  bool allocate(int columns, int32_t lines, bool zero = true, uint64_t memoryLimit = 0);
   void clear();
 
   bool empty() const { return cells_ == 0; }
@@ -41,9 +42,5 @@ private:
   int32_t lines_ = 0;
   std::size_t cells_ = 0;
 };
-
-// Bytes of memory in the machine (the largest size worth attempting), or the largest size_t when
-// the system does not say.
-std::size_t physicalMemory();
 
 }  // namespace xylo

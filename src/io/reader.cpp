@@ -96,10 +96,8 @@ std::optional<Rejection> FileReader::allocate(ParsedFile& out, int64_t columns, 
   }
   if (columns < 1) return Rejection{kNoDataColumns};
   if (rows < 1) return Rejection{kNoDataRows};
-  const uint64_t limit = opt_.memoryLimit ? opt_.memoryLimit : uint64_t(physicalMemory());
-  const uint64_t cells = uint64_t(columns) * uint64_t(rows);  // below 2^47: no overflow
-  const bool fits = rows <= std::numeric_limits<int32_t>::max() && cells <= limit / (3 * sizeof(double));
-  if (!fits || !out.table.allocate(int(columns), int32_t(rows), false)) {
+  const bool fits = rows <= std::numeric_limits<int32_t>::max();
+  if (!fits || !out.table.allocate(int(columns), int32_t(rows), false, opt_.memoryLimit)) {
     return Rejection{"Not enough memory for " + std::to_string(rows) + " rows of " + std::to_string(columns) +
                      " columns!"};
   }
