@@ -120,8 +120,8 @@ void BM_Detection(benchmark::State& state) {
   DataSet& ds = detectedData();
   Context c;
   for (auto _ : state) {
-    preProcess(ds);
-    getBase(ds, c.ctx);
+    preProcess(ds, ds);
+    getBase(ds, ds.labelForm, c.ctx);
   }
   std::size_t points = 0;
   for (char p : ds.points.flags) points += p != 0;

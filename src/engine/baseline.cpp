@@ -16,47 +16,48 @@ double builtInOutput(double x, double b, double blank) {
 }
 
 // Baseline 0 and output blank: rows outside every segment of a sensor.
-void clearRows(DataSet& ds, int col, int32_t from, int32_t to) {
+void clearRows(SeriesData& data, int col, int32_t from, int32_t to) {
   from = std::max<int32_t>(from, 0);
-  to = std::min<int32_t>(to, ds.dataArray.lines() - 1);
+  to = std::min<int32_t>(to, data.dataArray.lines() - 1);
   if (from > to) return;
-  std::fill(ds.dataArray.column(kBaseline, col) + from, ds.dataArray.column(kBaseline, col) + to + 1, 0.0);
-  std::fill(ds.dataArray.column(kConverted, col) + from, ds.dataArray.column(kConverted, col) + to + 1,
-            double(ds.blank));
+  std::fill(data.dataArray.column(kBaseline, col) + from, data.dataArray.column(kBaseline, col) + to + 1,
+            0.0);
+  std::fill(data.dataArray.column(kConverted, col) + from, data.dataArray.column(kConverted, col) + to + 1,
+            double(data.blank));
 }
 
 // The nearest point of sensor k before / after `row`, -1 when there is none.
-int32_t previousPoint(const DataSet& ds, int k, int32_t row) {
-  return ds.points.atOrBefore(k, row - 1);
+int32_t previousPoint(const BasePoints& points, int k, int32_t row) {
+  return points.atOrBefore(k, row - 1);
 }
 
-int32_t nextPoint(const DataSet& ds, int k, int32_t row) {
-  return ds.points.atOrAfter(k, std::max<int32_t>(row, -1) + 1);
+int32_t nextPoint(const BasePoints& points, int k, int32_t row) {
+  return points.atOrAfter(k, std::max<int32_t>(row, -1) + 1);
 }
 
 // Recomputes what depends on the points around a row that is not a point (any more).
-void refreshAround(DataSet& ds, int k, int col, int32_t row) {
-  const int32_t prev = previousPoint(ds, k, row);
-  const int32_t next = nextPoint(ds, k, row);
+void refreshAround(SeriesData& data, int k, int col, int32_t row) {
+  const int32_t prev = previousPoint(data.points, k, row);
+  const int32_t next = nextPoint(data.points, k, row);
   if (prev > -1 && next > -1) {
-    turboCalc(ds, col, prev, next);
+    turboCalc(data, col, prev, next);
   } else if (prev > -1) {
-    clearRows(ds, col, prev + 1, ds.lines - 1);
+    clearRows(data, col, prev + 1, data.lines - 1);
   } else if (next > -1) {
-    clearRows(ds, col, 0, next - 1);
+    clearRows(data, col, 0, next - 1);
   } else {
-    clearRows(ds, col, 0, ds.lines - 1);
+    clearRows(data, col, 0, data.lines - 1);
   }
 }
 
 }  // namespace
 
-void turboCalc(DataSet& ds, int col, int32_t lPoint, int32_t rPoint) {
-  if (!ds.dataArray.contains(col, lPoint) || !ds.dataArray.contains(col, rPoint)) return;
-  const double* x = ds.dataArray.column(kUnconverted, col);
-  double* base = ds.dataArray.column(kBaseline, col);
-  double* out = ds.dataArray.column(kConverted, col);
-  const double blank = double(ds.blank);
+void turboCalc(SeriesData& data, int col, int32_t lPoint, int32_t rPoint) {
+  if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return;
+  const double* x = data.dataArray.column(kUnconverted, col);
+  double* base = data.dataArray.column(kBaseline, col);
+  double* out = data.dataArray.column(kConverted, col);
+  const double blank = double(data.blank);
   const double xl = x[lPoint];
   const double xr = x[rPoint];
   if (xl == blank || xr == blank || lPoint > rPoint) return;
@@ -72,41 +73,45 @@ void turboCalc(DataSet& ds, int col, int32_t lPoint, int32_t rPoint) {
   }
 }
 
-void setPoint(DataSet& ds, int32_t toPoint, int32_t fromPoint, bool dlt) {
-  const int k = ds.curSensor;
-  const int col = ds.curCol;
+void setPoint(SeriesData& data, int sensor, int col, int32_t toPoint, int32_t fromPoint, bool dlt) {
+  const int k = sensor;
   // The automatic-mode state may stem from another table (it survives an open): never index
   // beyond what it covers.
-  if (!ds.turboStateFits() || ds.dataArray.lines() != ds.lines) return;
-  if (k < 0 || k >= int(ds.points.sensorCol.size()) || ds.points.sensorCol[std::size_t(k)] != col + 1) return;
-  if (!ds.dataArray.contains(col, toPoint)) return;
+  if (!data.points.fits(data.columns, data.lines) || data.dataArray.lines() != data.lines) return;
+  if (k < 0 || k >= int(data.points.sensorCol.size()) || data.points.sensorCol[std::size_t(k)] != col + 1)
+    return;
+  if (!data.dataArray.contains(col, toPoint)) return;
 
   if (dlt) {
-    ds.points.set(k, toPoint, false);
-    refreshAround(ds, k, col, toPoint);
+    data.points.set(k, toPoint, false);
+    refreshAround(data, k, col, toPoint);
     return;
   }
 
-  const bool moving = fromPoint > -1 && fromPoint < ds.lines && fromPoint != toPoint;
-  if (moving) ds.points.set(k, fromPoint, false);
-  ds.points.set(k, toPoint, true);
-  const int32_t prev = previousPoint(ds, k, toPoint);
+  const bool moving = fromPoint > -1 && fromPoint < data.lines && fromPoint != toPoint;
+  if (moving) data.points.set(k, fromPoint, false);
+  data.points.set(k, toPoint, true);
+  const int32_t prev = previousPoint(data.points, k, toPoint);
   if (prev == -1) {
-    clearRows(ds, col, 0, toPoint - 1);
+    clearRows(data, col, 0, toPoint - 1);
   } else {
-    turboCalc(ds, col, prev, toPoint);
+    turboCalc(data, col, prev, toPoint);
   }
-  const int32_t next = nextPoint(ds, k, toPoint);
+  const int32_t next = nextPoint(data.points, k, toPoint);
   if (next == -1) {
-    clearRows(ds, col, toPoint + 1, ds.lines - 1);
+    clearRows(data, col, toPoint + 1, data.lines - 1);
   } else {
-    turboCalc(ds, col, toPoint, next);
+    turboCalc(data, col, toPoint, next);
   }
   // A point dragged past a neighbour leaves rows that were computed with its old position
   // outside both segments just recomputed; recompute them from the points around the old row.
   if (moving && ((prev > -1 && fromPoint < prev) || (next > -1 && fromPoint > next))) {
-    refreshAround(ds, k, col, fromPoint);
+    refreshAround(data, k, col, fromPoint);
   }
+}
+
+void setPoint(DataSet& ds, int32_t toPoint, int32_t fromPoint, bool dlt) {
+  setPoint(ds, ds.curSensor, ds.curCol, toPoint, fromPoint, dlt);
 }
 
 }  // namespace xylo

@@ -16,8 +16,8 @@ struct EngineContext {
 };
 
 // The data changed since the last save: File > Save becomes enabled.
-inline void markUnsaved(DataSet& ds, EngineContext& ctx) {
-  ds.saveCheck = false;
+inline void markUnsaved(ShellState& shell, EngineContext& ctx) {
+  shell.saveCheck = false;
   ctx.hooks.saveStateChanged();
 }
 

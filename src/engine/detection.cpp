@@ -20,11 +20,11 @@ bool refuse(EngineContext& ctx, const std::string& text) {
 }
 
 // Marks the baseline points of one sensor column from the lull flags.
-void findPoints(const DataSet& ds, int col, char* points) {
-  const double* x = ds.dataArray.column(kUnconverted, col);
-  const char* lull = ds.lullFlags.data();
-  const int32_t lines = ds.lines;
-  const double blank = double(ds.blank);
+void findPoints(const SeriesData& data, int col, char* points) {
+  const double* x = data.dataArray.column(kUnconverted, col);
+  const char* lull = data.lullFlags.data();
+  const int32_t lines = data.lines;
+  const double blank = double(data.blank);
   int32_t r = 0;
   while (r < lines) {
     if (!lull[r]) {
@@ -61,31 +61,31 @@ void findPoints(const DataSet& ds, int col, char* points) {
 }
 
 // Converts one sensor column segment by segment between its points.
-void convertBetweenPoints(DataSet& ds, int col, const char* points) {
-  const char* end = points + ds.lines;
+void convertBetweenPoints(SeriesData& data, int col, const char* points) {
+  const char* end = points + data.lines;
   const char* prev = std::find(points, end, 1);
   while (prev != end) {
     const char* point = std::find(prev + 1, end, 1);
     if (point == end) break;
-    turboCalc(ds, col, int32_t(prev - points), int32_t(point - points));
+    turboCalc(data, col, int32_t(prev - points), int32_t(point - points));
     prev = point;
   }
 }
 
 }  // namespace
 
-void preProcess(DataSet& ds) {
-  ds.lullFlags.assign(std::size_t(std::max<int32_t>(ds.lines, 0)), 0);
-  if (!ds.dataArray.contains(ds.vpdCol, 0) || !ds.dataArray.contains(ds.parCol, 0)) return;
-  const double* vpd = ds.dataArray.column(kUnconverted, ds.vpdCol);
-  const double* par = ds.dataArray.column(kUnconverted, ds.parCol);
+void preProcess(SeriesData& data, const DetectionParams& params) {
+  data.lullFlags.assign(std::size_t(std::max<int32_t>(data.lines, 0)), 0);
+  if (!data.dataArray.contains(params.vpdCol, 0) || !data.dataArray.contains(params.parCol, 0)) return;
+  const double* vpd = data.dataArray.column(kUnconverted, params.vpdCol);
+  const double* par = data.dataArray.column(kUnconverted, params.parCol);
   // The readings are compared with the single-precision limits widened to double.
-  const double vpdLimit = double(ds.vpdLimit);
-  const double parLimit = double(ds.parLimit);
-  const double blank = double(ds.blank);
-  const int32_t lines = ds.lines;
-  const int64_t scanEnd = int64_t(lines) - int64_t(ds.lullTime) - 1;
-  char* flags = ds.lullFlags.data();
+  const double vpdLimit = double(params.vpdLimit);
+  const double parLimit = double(params.parLimit);
+  const double blank = double(data.blank);
+  const int32_t lines = data.lines;
+  const int64_t scanEnd = int64_t(lines) - int64_t(params.lullTime) - 1;
+  char* flags = data.lullFlags.data();
   int32_t r = 0;
   while (r <= lines - 1) {
     // Either value low starts a lull; blanks are not looked at here.
@@ -99,32 +99,33 @@ void preProcess(DataSet& ds) {
       ++r;
       const bool continues = vpd[r] <= vpdLimit && vpd[r] != blank && par[r] <= parLimit && par[r] != blank;
       if (!continues) break;
-      if (++count > ds.lullTime) flags[r] = 1;
+      if (++count > params.lullTime) flags[r] = 1;
     }
     // The row that ended the lull is not tested again as the start of a new one.
     ++r;
   }
 }
 
-void getBase(DataSet& ds, EngineContext& ctx) {
+void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ctx) {
   ctx.progress.status("Determining baseline points...");
-  ds.points.sensorCol.clear();
-  for (int j = 1; j <= ds.columns; ++j) {
-    if (!ds.isParameterColumn(j - 1)) ds.points.sensorCol.push_back(j);
+  BasePoints& bp = data.points;
+  bp.sensorCol.clear();
+  for (int j = 1; j <= data.columns; ++j) {
+    if (!labels.isParameterColumn(j - 1)) bp.sensorCol.push_back(j);
   }
-  ds.sensors = int32_t(ds.points.sensorCol.size());
-  const int32_t lines = std::max<int32_t>(ds.lines, 0);
-  ds.points.rows = lines;
-  ds.points.flags.assign(ds.points.sensorCol.size() * std::size_t(lines), 0);
-  if (ds.lullFlags.size() != std::size_t(lines)) ds.lullFlags.assign(std::size_t(lines), 0);
-  if (!ds.hasData() || ds.dataArray.lines() != lines) return;
+  data.sensors = int32_t(bp.sensorCol.size());
+  const int32_t lines = std::max<int32_t>(data.lines, 0);
+  bp.rows = lines;
+  bp.flags.assign(bp.sensorCol.size() * std::size_t(lines), 0);
+  if (data.lullFlags.size() != std::size_t(lines)) data.lullFlags.assign(std::size_t(lines), 0);
+  if (!data.hasData() || data.dataArray.lines() != lines) return;
 
-  auto points = [&ds](std::size_t k) { return ds.points.flags.data() + k * std::size_t(ds.points.rows); };
-  parallelFor(ds.points.sensorCol.size(), [&](std::size_t k) { findPoints(ds, ds.points.sensorCol[k] - 1, points(k)); });
+  auto points = [&bp](std::size_t k) { return bp.flags.data() + k * std::size_t(bp.rows); };
+  parallelFor(bp.sensorCol.size(), [&](std::size_t k) { findPoints(data, bp.sensorCol[k] - 1, points(k)); });
 
   ctx.progress.status("Converting all data...");
-  parallelFor(ds.points.sensorCol.size(),
-              [&](std::size_t k) { convertBetweenPoints(ds, ds.points.sensorCol[k] - 1, points(k)); });
+  parallelFor(bp.sensorCol.size(),
+              [&](std::size_t k) { convertBetweenPoints(data, bp.sensorCol[k] - 1, points(k)); });
 }
 
 bool runDetection(DataSet& ds, EngineContext& ctx) {
@@ -147,8 +148,8 @@ bool runDetection(DataSet& ds, EngineContext& ctx) {
     if (!ds.isParameterColumn(c)) ++ds.sensors;
   }
   ctx.hooks.setBusy(true);
-  preProcess(ds);
-  getBase(ds, ctx);
+  preProcess(ds, ds);
+  getBase(ds, ds.labelForm, ctx);
   ctx.hooks.setBusy(false);
   return true;
 }

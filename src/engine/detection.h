@@ -6,10 +6,11 @@
 
 namespace xylo {
 
-// Marks lullFlags from the VPD and PAR columns.
-void preProcess(DataSet& ds);
-// Builds sensorCol, marks basePoints and converts each sensor column between its points.
-void getBase(DataSet& ds, EngineContext& ctx);
+// Marks lullFlags from the VPD and PAR columns named by `params`, with its limits and lull time.
+void preProcess(SeriesData& data, const DetectionParams& params);
+// Builds sensorCol from the columns that are not parameter columns of `labels`, marks the points
+// from lullFlags and converts each sensor column between its points.
+void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ctx);
 
 // What "VPD pre-process" runs after the labels dialog stored its fields: checks that the VPD and
 // PAR columns lie in the data and that there are enough rows (a clear message and no change

@@ -151,6 +151,20 @@ TEST_F(SetPoint, MovingPastANeighbourRecomputesAroundTheOldRow) {
   expectCleared(ds, 1, 81, 99);
 }
 
+TEST_F(SetPoint, OnTheDataWorksOnTheSensorItIsGiven) {
+  // The window's current sensor is column 2; the point goes to sensor 0 in column 1.
+  SeriesData& data = ds;
+  setPoint(data, 0, 0, 50, -1, false);
+  setPoint(data, 0, 0, 80, -1, false);
+  EXPECT_TRUE(ds.points.at(0, 80));
+  EXPECT_FALSE(ds.points.at(1, 80));
+  EXPECT_EQ(ds.at(kBaseline, 0, 65), 1.0);
+  expectCleared(ds, 0, 81, 99);
+  EXPECT_EQ(ds.at(kBaseline, 1, 90), 99999);
+  setPoint(data, 0, 1, 20, -1, false);  // column 2 is not sensor 0's
+  EXPECT_FALSE(ds.points.at(0, 20));
+}
+
 TEST_F(SetPoint, StateThatDoesNotFitTheTableIsNeverIndexed) {
   // Left over from a shorter file: the points cover 60 rows of 100.
   ds.points.rows = 60;

@@ -59,7 +59,7 @@ TEST(PreProcess, FirstRowsOfALullAreNotFlagged) {
   DataSet ds = detectionData(200);
   setLow(ds, 100, 100, true, false);  // only VPD low: starts the lull
   setLow(ds, 101, 110, true, true);
-  preProcess(ds);
+  preProcess(ds, ds);
   EXPECT_EQ(flaggedRows(ds), range(103, 110));
 }
 
@@ -68,17 +68,17 @@ TEST(PreProcess, ABlankValueEndsTheLullAndTheNextRowMayStartOne) {
   ds.blank = -9999;  // below the limit: only the blank test ends the lull
   setLow(ds, 100, 110, true, true);
   ds.at(kUnconverted, 0, 105) = -9999;
-  preProcess(ds);
+  preProcess(ds, ds);
   EXPECT_EQ(flaggedRows(ds), (std::vector<int32_t>{103, 104, 109, 110}));
 }
 
 TEST(PreProcess, ALullStartingInTheLastRowsIsNotSeen) {
   DataSet ds = detectionData(50);
   setLow(ds, 46, 49, true, true);  // the scan ends when it reaches row 50 - 3 - 1
-  preProcess(ds);
+  preProcess(ds, ds);
   EXPECT_TRUE(flaggedRows(ds).empty());
   setLow(ds, 40, 49, true, true);
-  preProcess(ds);
+  preProcess(ds, ds);
   EXPECT_EQ(flaggedRows(ds), range(43, 49));
 }
 
@@ -86,19 +86,19 @@ TEST(PreProcess, ReadingsAreComparedWithTheSinglePrecisionLimits) {
   DataSet ds = detectionData(200);
   setLow(ds, 100, 110, true, true);
   for (int32_t r = 100; r <= 110; ++r) ds.at(kUnconverted, 1, r) = 0.01;  // 0.01f is 0.00999999978
-  preProcess(ds);
+  preProcess(ds, ds);
   EXPECT_TRUE(flaggedRows(ds).empty());  // VPD alone starts lulls but never continues one
   ds.parLimit = 0.0100001f;
-  preProcess(ds);
+  preProcess(ds, ds);
   EXPECT_EQ(flaggedRows(ds), range(103, 110));
 }
 
 TEST(PreProcess, RunAgainStartsFromClearedFlags) {
   DataSet ds = detectionData(200);
   setLow(ds, 100, 110, true, true);
-  preProcess(ds);
+  preProcess(ds, ds);
   ds.vpdLimit = 0.01f;
-  preProcess(ds);
+  preProcess(ds, ds);
   EXPECT_TRUE(flaggedRows(ds).empty());
 }
 
@@ -115,7 +115,7 @@ protected:
 TEST_F(GetBase, PointIsThePeakOfTheLull) {
   lull(200, 230);
   for (int32_t r = 200; r <= 230; ++r) reading(r, r <= 212 ? 1 + 0.01 * (r - 200) : 1.12 - 0.01 * (r - 212));
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_EQ(ds.points.sensorCol, std::vector<int32_t>{3});
   EXPECT_EQ(ds.sensors, 1);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{212});
@@ -128,6 +128,10 @@ struct TieCase {
   int32_t point;
 };
 
+void PrintTo(const TieCase& c, std::ostream* os) {
+  *os << "reading " << c.reading << ", point " << c.point;
+}
+
 class GetBaseTies : public GetBase, public ::testing::WithParamInterface<TieCase> {};
 
 // Equal readings 15 rows apart: the later one counts as higher only when the earlier one rounds
@@ -137,12 +141,17 @@ TEST_P(GetBaseTies, ComparesWithTheCandidateInSinglePrecision) {
   lull(315, 315);
   reading(300, GetParam().reading);
   reading(315, GetParam().reading);
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{GetParam().point});
 }
 
 INSTANTIATE_TEST_SUITE_P(Readings, GetBaseTies,
-                         ::testing::Values(TieCase{0.5, 300}, TieCase{0.1, 300}, TieCase{0.7, 315}));
+                         ::testing::Values(TieCase{0.5, 300}, TieCase{0.1, 300}, TieCase{0.7, 315}),
+                         [](const ::testing::TestParamInfo<TieCase>& info) {
+                           std::string name =
+                               "Reading" + std::to_string(int(info.param.reading * 10)) + "Tenths";
+                           return name;
+                         });
 
 TEST_F(GetBase, OnlyTheHigherOfTwoNearPeaksIsAPoint) {
   lull(100, 100);
@@ -150,23 +159,23 @@ TEST_F(GetBase, OnlyTheHigherOfTwoNearPeaksIsAPoint) {
   reading(100, 1.0);
   reading(115, 1.3);
   lull(140, 140);  // 25 rows after the point: a new candidate
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), (std::vector<int32_t>{115, 140}));
 }
 
 TEST_F(GetBase, LookAheadPastTheEndMakesTheLastRowThePoint) {
   lull(390, 390);
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{399});
   reading(399, ds.blank);
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_TRUE(pointsOf(ds, 0).empty());
 }
 
 TEST_F(GetBase, BlankReadingIsHigherButNeverAPoint) {
   lull(50, 55);
   reading(52, ds.blank);
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{53});
 }
 
@@ -176,7 +185,7 @@ TEST_F(GetBase, ConvertsBetweenPointsAndLeavesTheRestAlone) {
   reading(100, 2.0);
   reading(200, 1.0);
   reading(150, 1.2);
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   ASSERT_EQ(pointsOf(ds, 0), (std::vector<int32_t>{100, 200}));
   EXPECT_NEAR(ds.at(kBaseline, 2, 150), 1.5, 1e-12);
   EXPECT_NEAR(ds.at(kConverted, 2, 150), 21.6278411951396, 1e-9);
@@ -188,7 +197,7 @@ TEST_F(GetBase, ConvertsBetweenPointsAndLeavesTheRestAlone) {
 TEST_F(GetBase, NoSensorColumnsMeansNoPoints) {
   markParameterColumn(ds, 2);
   lull(100, 100);
-  getBase(ds, rc.ctx);
+  getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_TRUE(ds.points.sensorCol.empty());
   EXPECT_TRUE(ds.points.flags.empty());
 }
