@@ -25,16 +25,16 @@ struct TextBlock {
 };
 
 struct SectionFormat {
-  const DataSet& ds;
+  const SeriesData& data;
   int plane;
   char delim;
   bool dots;
 };
 
 void formatRows(const SectionFormat& f, int32_t first, int32_t last, TextBlock& block) {
-  const int columns = f.ds.columns;
+  const int columns = f.data.columns;
   const std::size_t rowMax = std::size_t(columns) * (kNumberTextMax + 1) + 2;
-  const double blank = double(f.ds.blank);
+  const double blank = double(f.data.blank);
   block.used = 0;
   block.firstRow = first;
   for (int32_t r = first; r < last; ++r) {
@@ -42,7 +42,7 @@ void formatRows(const SectionFormat& f, int32_t first, int32_t last, TextBlock& 
       block.data.resize(std::max(block.data.size() * 2, block.used + rowMax));
     char* p = block.data.data() + block.used;
     for (int c = 0; c < columns; ++c) {
-      const double v = f.ds.dataArray.column(f.plane, c)[r];
+      const double v = f.data.dataArray.column(f.plane, c)[r];
       if (f.dots && v == blank) {
         *p++ = '.';
       } else {
@@ -80,7 +80,7 @@ public:
       : file_(file), messages_(messages), progress_(progress), threads_(threadCount(0)) {}
 
   // One section; false (message shown) when a write failed.
-  bool write(const DataSet& ds, int plane, char delim, bool dots, bool withLabels);
+  bool write(const SeriesData& data, int plane, char delim, bool dots, bool withLabels);
 
 private:
   bool fail(const TextBlock& block, std::size_t offset, char delim);
@@ -102,11 +102,11 @@ bool SectionWriter::fail(const TextBlock& block, std::size_t offset, char delim)
   return false;
 }
 
-bool SectionWriter::write(const DataSet& ds, int plane, char delim, bool dots, bool withLabels) {
+bool SectionWriter::write(const SeriesData& data, int plane, char delim, bool dots, bool withLabels) {
   if (withLabels) {
     std::string line;
-    for (int c = 0; c < ds.columns; ++c) {
-      if (std::size_t(c) < ds.labels.size()) line += ds.labels[std::size_t(c)];
+    for (int c = 0; c < data.columns; ++c) {
+      if (std::size_t(c) < data.labels.size()) line += data.labels[std::size_t(c)];
       line += delim;
     }
     line += "\r\n";
@@ -115,11 +115,11 @@ bool SectionWriter::write(const DataSet& ds, int plane, char delim, bool dots, b
       return fail(none, 0, delim);
     }
   }
-  const SectionFormat format{ds, plane, delim, dots};
-  const int32_t rows = ds.lines;
-  const int32_t blockRows = std::max<int32_t>(64, 65536 / std::max<int>(1, ds.columns));
+  const SectionFormat format{data, plane, delim, dots};
+  const int32_t rows = data.lines;
+  const int32_t blockRows = std::max<int32_t>(64, 65536 / std::max<int>(1, data.columns));
   const int64_t blocks = (int64_t(rows) + blockRows - 1) / blockRows;
-  const int threads = int64_t(rows) * ds.columns < 200000 ? 1 : threads_;
+  const int threads = int64_t(rows) * data.columns < 200000 ? 1 : threads_;
   const int perBatch = threads * 2;
   // Two batches: one is formatted by all threads while the other is being written.
   std::vector<TextBlock> batch[2] = {std::vector<TextBlock>(std::size_t(perBatch)),
@@ -180,12 +180,12 @@ bool SectionWriter::write(const DataSet& ds, int plane, char delim, bool dots, b
   return true;
 }
 
-void copyParameterColumns(DataSet& ds) {
-  for (int c = 0; c < ds.columns; ++c) {
-    if (!ds.isParameterColumn(c)) continue;
-    const double* in = ds.dataArray.column(kUnconverted, c);
-    std::copy(in, in + ds.lines, ds.dataArray.column(kBaseline, c));
-    std::copy(in, in + ds.lines, ds.dataArray.column(kConverted, c));
+void copyParameterColumns(SeriesData& data, const LabelDialogState& labels) {
+  for (int c = 0; c < data.columns; ++c) {
+    if (!labels.isParameterColumn(c)) continue;
+    const double* in = data.dataArray.column(kUnconverted, c);
+    std::copy(in, in + data.lines, data.dataArray.column(kBaseline, c));
+    std::copy(in, in + data.lines, data.dataArray.column(kConverted, c));
   }
 }
 
@@ -204,8 +204,8 @@ std::string forceExtension(const std::string& path, int typeIndex) {
   return path + ext;
 }
 
-std::string headerLine(const DataSet& ds, const SaveContents& c, char delim, const std::string& longDate,
-                       const NumberLocale& loc) {
+std::string headerLine(const SeriesData& data, bool withLabels, const SaveContents& c, char delim,
+                       const std::string& longDate, const NumberLocale& loc) {
   std::string date = longDate;
   std::replace(date.begin(), date.end(), '\r', ' ');  // the header is one line
   std::replace(date.begin(), date.end(), '\n', ' ');
@@ -213,20 +213,20 @@ std::string headerLine(const DataSet& ds, const SaveContents& c, char delim, con
   h += delim;
   h += contentsWord(c);
   h += delim;
-  h += std::to_string(ds.columns) + " columns";
+  h += std::to_string(data.columns) + " columns";
   h += delim;
-  h += std::to_string(ds.lines) + " rows each";
+  h += std::to_string(data.lines) + " rows each";
   h += delim;
-  h += ds.labelForm.saveBox ? "with labels" : "without labels";
+  h += withLabels ? "with labels" : "without labels";
   h += delim;
-  h += c.dots ? std::string("blank='.'") : "blank='" + formatInteger(ds.blank, loc) + "'";
+  h += c.dots ? std::string("blank='.'") : "blank='" + formatInteger(data.blank, loc) + "'";
   return h;
 }
 
-bool writeDataFile(DataSet& ds, const std::string& path, char delim, const SaveContents& c,
-                   const std::string& longDate, const NumberLocale& loc, Messages& messages,
-                   Progress& progress) {
-  if (!ds.hasData()) {
+bool writeDataFile(SeriesData& data, const LabelDialogState& labels, const std::string& path, char delim,
+                   const SaveContents& c, const std::string& longDate, const NumberLocale& loc,
+                   Messages& messages, Progress& progress) {
+  if (!data.hasData()) {
     messages.beep();
     return false;
   }
@@ -234,11 +234,10 @@ bool writeDataFile(DataSet& ds, const std::string& path, char delim, const SaveC
   progress.status(kWritingStatus);
   auto finish = [&](bool ok) {
     progress.status(previousStatus);
-    if (ok) ds.saveCheck = true;
     return ok;
   };
 
-  copyParameterColumns(ds);
+  copyParameterColumns(data, labels);
 
   OutputFile file;
   if (!file.create(path)) {
@@ -253,15 +252,16 @@ bool writeDataFile(DataSet& ds, const std::string& path, char delim, const SaveC
     file.discard();
     return finish(false);
   };
-  if (c.header && !file.write(headerLine(ds, c, delim, longDate, loc) + "\r\n")) return savefileError();
+  const bool withLabels = labels.saveBox;
+  if (c.header && !file.write(headerLine(data, withLabels, c, delim, longDate, loc) + "\r\n"))
+    return savefileError();
 
   SectionWriter sections(file, messages, progress);
-  const bool withLabels = ds.labelForm.saveBox;
   const bool chosen[3] = {c.in, c.base, c.out};
   for (int plane = kUnconverted; plane <= kConverted; ++plane) {
     if (!chosen[plane - 1]) continue;
     // A section that fails part-way ends the save: the old file stays, nothing reports success.
-    if (!sections.write(ds, plane, delim, c.dots, withLabels)) {
+    if (!sections.write(data, plane, delim, c.dots, withLabels)) {
       file.discard();
       return finish(false);
     }
