@@ -73,7 +73,7 @@ void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
   setTurbo(ds, false);
   DrawList out;
   // A reference value halfway up the visible range, so the line is drawn.
-  redraw(ds, 1, true, NumberLocale::english(), out);
+  applyPaneScale(ds, 1, redraw(ds, 1, true, NumberLocale::english(), out));
   const double lo = *parseLocaleNumber(ds.pane[1].minText, NumberLocale::english());
   const double hi = *parseLocaleNumber(ds.pane[1].maxText, NumberLocale::english());
   ds.refCheck = true;

@@ -26,13 +26,13 @@
 #include "app/label_form.h"
 #include "app/options_form.h"
 #include "app/string_table.h"
-#include "view/chart.h"
-#include "view/interaction.h"
 #include "models/label_text.h"
 #include "models/main_layout.h"
+#include "models/window_settings.h"
+#include "view/chart.h"
+#include "view/interaction.h"
 #include "view/readouts.h"
 #include "view/viewport.h"
-#include "models/window_settings.h"
 
 namespace xylo::app {
 
@@ -127,9 +127,9 @@ void frmMain::setStatusPanel(int panel, const QString& text) {
 void frmMain::redraw(int pane, bool move) {
   if (pane < 0 || pane > 1) return;
   DrawList list;
-  xylo::redraw(ds_, pane, move, engine_.locale, list);
+  applyPaneScale(ds_, pane, xylo::redraw(ds_, pane, move, engine_.locale, list));
   Picture1[pane]->paintList(list);
-  showScaleFields(pane);  // an automatic scale wrote its limits
+  showScaleFields(pane);  // an automatic scale found its limits
 }
 
 void frmMain::showScroll() {

@@ -1,62 +1,55 @@
 #include "view/chart.h"
 
+#include <utility>
+
 #include "view/viewport.h"
 
 namespace xylo {
 
-void redraw(DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& out) {
-  out.clear();
-  // 1. Nothing to draw on a disabled pane or without a column.
-  if (ai < 0 || ai > 1 || !ds.pane[ai].enabled || ds.lines <= 0) return;
-  const int col = paneColumn(ds, ai);
-  if (col < 0) return;
+namespace {
 
-  // 2. Rows, plane, pen.
-  const int32_t first = firstVisibleRow(ds);
-  const int32_t last = lastVisibleRow(ds);
-  const int plane = panePlane(ds, ai);
-  const float zf = float(ds.zoomFactor);
-  const float h = float(ds.paneHeight);
-  out.reserve(std::size_t(last - first + 1) + 8);
-  out.push_back(Primitive::penWidth(float(ds.zoomLevel + 1)));
+// Everything a pane with a usable scale shows after its pen width, rows first..last. Kept out of line: the
+// caller's scale texts would otherwise crowd the registers of the per-row loops.
+[[gnu::noinline]] void drawPane(const SeriesData& data, const ViewState& view, const PointerModes& modes,
+                                const PointerState& pointer, const Selection& sel, int ai, int col,
+                                int32_t first, int32_t last, bool move, const VerticalScale& scale,
+                                const NumberLocale& loc, DrawList& out) {
+  const int plane = panePlane(view, ai);
+  const float zf = float(view.zoomFactor);
+  const float h = float(view.paneHeight);
 
-  // 3. Scale; an empty range only clears.
-  const VerticalScale scale = fitVerticalScale(ds, ai, first, last, loc);
-  if (!scale.usable) {
-    out.push_back(Primitive::clear());
-    return;
-  }
-  ds.yScale = scale.yScale;
-
-  // 4.
+  // A moved view starts from a cleared pane.
   if (move) out.push_back(Primitive::clear());
 
   auto x = [&](int32_t r) { return float(double(r - first) * double(zf)); };
-  const double* readings = ds.dataArray.column(kUnconverted, col);
+  const double* readings = data.dataArray.column(kUnconverted, col);
 
   if (ai == 0) {
-    // 5. Zero-flow bands.
-    if (ds.Turbo) {
-      const int32_t flagged = std::min<int32_t>(last, int32_t(ds.lullFlags.size()) - 1);
+    // Zero-flow bands behind everything else.
+    if (modes.Turbo) {
+      const int32_t flagged = std::min<int32_t>(last, int32_t(data.lullFlags.size()) - 1);
       for (int32_t r = first; r <= flagged; ++r) {
-        if (ds.lullFlags[std::size_t(r)])
+        if (data.lullFlags[std::size_t(r)])
           out.push_back(Primitive::box(x(r), 0, x(r) + zf, h, colours::kWhite));
       }
     }
-    // 7. Baseline overlay in the input view.
-    if (ds.viewMode == kUnconverted && ds.Turbo) {
-      if (ds.curSensor < 0) return;  // not a sensor: the bands alone
+    // The current sensor's baseline points and the line through them, on the readings of the
+    // input view.
+    if (view.viewMode == kUnconverted && modes.Turbo) {
+      const int sensor = pointer.curSensor;
+      if (sensor < 0) return;  // not a sensor: the bands alone
       auto at = [&](int32_t r) { return yOfValue(scale, readings[r]); };
-      if (ds.dragRow >= 0 && ds.dragRow < ds.lines) {
-        out.push_back(Primitive::circle(x(ds.dragRow), at(ds.dragRow), 3, colours::kYellow));
-      } else if (ds.dragRow < 0 && ds.pickRow >= 0 && ds.pickRow < ds.lines) {
-        out.push_back(Primitive::circle(x(ds.pickRow), at(ds.pickRow), 5, colours::kYellow));
+      if (pointer.dragRow >= 0 && pointer.dragRow < data.lines) {
+        out.push_back(Primitive::circle(x(pointer.dragRow), at(pointer.dragRow), 3, colours::kYellow));
+      } else if (pointer.dragRow < 0 && pointer.pickRow >= 0 && pointer.pickRow < data.lines) {
+        out.push_back(Primitive::circle(x(pointer.pickRow), at(pointer.pickRow), 5, colours::kYellow));
       }
-      const char* flags = ds.points.of(ds.curSensor);
-      const int32_t rows = std::min(ds.points.rows, ds.lines);
+      const BasePoints& points = data.points;
+      const char* flags = points.of(sensor);
+      const int32_t rows = std::min(points.rows, data.lines);
       bool placed = false;
       if (first > 0) {
-        const int32_t p = ds.points.atOrBefore(ds.curSensor, first);
+        const int32_t p = points.atOrBefore(sensor, first);
         if (p >= 0 && p < rows) {
           out.push_back(Primitive::move(x(p), at(p)));
           placed = true;
@@ -75,28 +68,68 @@ void redraw(DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& o
       }
       // The line runs on towards the next point beyond the right edge; without any point to
       // its left there is no line to continue.
-      if (placed && last < ds.lines - 1) {
-        const int32_t q = ds.points.atOrAfter(ds.curSensor, last);
+      if (placed && last < data.lines - 1) {
+        const int32_t q = points.atOrAfter(sensor, last);
         if (q >= 0 && q < rows) out.push_back(Primitive::lineTo(x(q), at(q), colours::kRed));
       }
     }
-  } else if (const auto refY = referenceLineY(ds, scale, loc)) {
-    // 6. Reference line of the lower pane.
-    out.push_back(Primitive::line(0, *refY, float(ds.paneWidth), *refY, colours::kBlue));
+  } else if (const auto refY = referenceLineY(view, scale, loc)) {
+    // The reference line across the lower pane.
+    out.push_back(Primitive::line(0, *refY, float(view.paneWidth), *refY, colours::kBlue));
   }
 
-  // 8. Data line; a blank spikes to the top edge.
-  const double* values = ds.dataArray.column(plane, col);
-  const double blank = double(ds.blank);
+  // The data line over the visible rows, red in the selection and cyan at the snapped row; a
+  // blank spikes to the top edge.
+  const double* values = data.dataArray.column(plane, col);
+  const double blank = double(data.blank);
   auto y = [&](double v) { return v == blank ? 0.0f : yOfValue(scale, v); };
   out.push_back(Primitive::move(0, y(values[first])));
-  const int32_t selFrom = ds.selStart + 1;
-  const int32_t selTo = ds.selEnd;
-  const int32_t snap = ds.Sloppy ? ds.snapRow : -1;
+  const int32_t selFrom = sel.selStart + 1;
+  const int32_t selTo = sel.selEnd;
+  const int32_t snap = modes.Sloppy ? pointer.snapRow : -1;
   for (int32_t r = first; r <= last; ++r) {
     const Rgb c = r == snap ? colours::kCyan : (r >= selFrom && r <= selTo) ? colours::kRed : colours::kBlack;
     out.push_back(Primitive::lineTo(x(r), y(values[r]), c));
   }
+}
+
+}  // namespace
+
+PaneScale redraw(const SeriesData& data, const ViewState& view, const PointerModes& modes,
+                 const PointerState& pointer, const Selection& sel, int ai, bool move,
+                 const NumberLocale& loc, DrawList& out) {
+  out.clear();
+  PaneScale found;
+  // A disabled pane, or one without a column, is not drawn.
+  if (ai < 0 || ai > 1 || !view.pane[ai].enabled || data.lines <= 0) return found;
+  const int col = paneColumn(data, view, ai);
+  if (col < 0) return found;
+
+  // The visible rows and the pen of the zoom level.
+  const int32_t first = firstVisibleRow(data, view);
+  const int32_t last = lastVisibleRow(data, view);
+  out.reserve(std::size_t(last - first + 1) + 8);
+  out.push_back(Primitive::penWidth(float(view.zoomLevel + 1)));
+
+  // The vertical scale; without a usable range the pane is only cleared.
+  VerticalScale scale = fitVerticalScale(data, view, ai, first, last, loc);
+  found.texts = std::move(scale.autoTexts);
+  if (!scale.usable) {
+    out.push_back(Primitive::clear());
+    return found;
+  }
+  found.yScale = scale.yScale;
+  drawPane(data, view, modes, pointer, sel, ai, col, first, last, move, scale, loc, out);
+  return found;
+}
+
+void applyPaneScale(ViewState& view, int ai, const PaneScale& scale) {
+  if (ai < 0 || ai > 1) return;
+  if (scale.texts) {
+    view.pane[ai].minText = scale.texts->minText;
+    view.pane[ai].maxText = scale.texts->maxText;
+  }
+  if (scale.yScale) view.yScale = *scale.yScale;
 }
 
 void viewButton_Click(ViewContext& ctx) {

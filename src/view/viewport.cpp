@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "view/chart.h"
 #include "view/readouts.h"
@@ -10,19 +11,19 @@ namespace xylo {
 
 // ---- horizontal mapping ----
 
-int32_t firstVisibleRow(const DataSet& ds) {
+int32_t firstVisibleRow(const SeriesData& data, const ViewState& view) {
   // A scroll position left over from a longer table must not index past this one.
-  return std::clamp(ds.scroll.value, int32_t(0), std::max(ds.lines - 1, int32_t(0)));
+  return std::clamp(view.scroll.value, int32_t(0), std::max(data.lines - 1, int32_t(0)));
 }
 
-double rowsPerScreen(const DataSet& ds) {
-  return double(ds.paneWidth) / double(ds.zoomFactor);
+double rowsPerScreen(const ViewState& view) {
+  return double(view.paneWidth) / double(view.zoomFactor);
 }
 
-int32_t lastVisibleRow(const DataSet& ds) {
-  const double edge = double(firstVisibleRow(ds)) + rowsPerScreen(ds);
-  if (double(ds.lines - 1) >= edge) return roundToInt32(edge);
-  return ds.lines - 1;
+int32_t lastVisibleRow(const SeriesData& data, const ViewState& view) {
+  const double edge = double(firstVisibleRow(data, view)) + rowsPerScreen(view);
+  if (double(data.lines - 1) >= edge) return roundToInt32(edge);
+  return data.lines - 1;
 }
 
 float xOfRow(const DataSet& ds, int32_t row) {
@@ -44,55 +45,66 @@ int32_t pointerRow(const DataSet& ds, float x) {
 
 // ---- vertical scale ----
 
-int paneColumn(const DataSet& ds, int pane) {
+int paneColumn(const SeriesData& data, const ViewState& view, int pane) {
   if (pane < 0 || pane > 1) return -1;
-  const int32_t c = ds.pane[pane].chosen;
-  if (c < 0 || c >= ds.dataArray.columns()) return -1;
+  const int32_t c = view.pane[pane].chosen;
+  if (c < 0 || c >= data.dataArray.columns()) return -1;
   return int(c);
 }
 
-int panePlane(const DataSet& ds, int pane) {
-  if (pane == 0 && ds.viewMode == kConverted) return kConverted;
+int panePlane(const ViewState& view, int pane) {
+  if (pane == 0 && view.viewMode == kConverted) return kConverted;
   return kUnconverted;
 }
 
-VerticalScale fitVerticalScale(DataSet& ds, int pane, int32_t first, int32_t last, const NumberLocale& loc) {
+namespace {
+
+// The smallest and the largest value of v[first..last] that is not blank. With a blank first
+// value the search starts from values that any real reading replaces; with none at all the
+// result is blank or -blank. Kept out of line so that the search keeps both limits in registers
+// instead of the stack slots the texts made of them need afterwards.
+[[gnu::noinline]] std::pair<double, double> visibleRange(const double* v, int32_t first, int32_t last,
+                                                         double blank) {
+  double mx = v[first], mn = v[first];
+  if (mx == blank) {
+    if (blank > 0) mx = -blank;
+    if (blank < 0) mn = -blank;
+  }
+  for (int32_t r = first; r <= last; ++r) {
+    const double x = v[r];
+    if (x == blank) continue;
+    if (x < mn) mn = x;
+    if (x > mx) mx = x;
+  }
+  return {mn, mx};
+}
+
+}  // namespace
+
+VerticalScale fitVerticalScale(const SeriesData& data, const ViewState& view, int pane, int32_t first,
+                               int32_t last, const NumberLocale& loc) {
   VerticalScale s;
-  const int col = paneColumn(ds, pane);
+  const int col = paneColumn(data, view, pane);
   if (col < 0) return s;
-  PaneState& ps = ds.pane[pane];
-  const double blank = double(ds.blank);
-  if (ps.scaleAuto && first >= 0 && first <= last && last < ds.lines) {
-    const double* v = ds.dataArray.column(panePlane(ds, pane), col);
-    double mx = v[first], mn = v[first];
-    if (mx == blank) {
-      // Start from values that any real reading replaces.
-      if (ds.blank > 0) mx = -blank;
-      if (ds.blank < 0) mn = -blank;
-    }
-    for (int32_t r = first; r <= last; ++r) {
-      const double x = v[r];
-      if (x == blank) continue;
-      if (x < mn) mn = x;
-      if (x > mx) mx = x;
-    }
+  const PaneState& ps = view.pane[pane];
+  const double blank = double(data.blank);
+  if (ps.scaleAuto && first >= 0 && first <= last && last < data.lines) {
+    const auto [mn, mx] = visibleRange(data.dataArray.column(panePlane(view, pane), col), first, last, blank);
     if (mn != blank && mn != -blank && mx != blank && mx != -blank) {
-      ps.minText = formatFixed4(mn, loc);
-      ps.maxText = formatFixed4(mx, loc);
+      s.autoTexts = ScaleTexts{formatFixed4(mn, loc), formatFixed4(mx, loc)};
     } else {
-      // (A std::string rather than a literal: GCC 12 warns falsely on assigning the literal here.)
-      static const std::string kNoValue = "0";
-      ps.minText = kNoValue;
-      ps.maxText = kNoValue;
+      s.autoTexts = ScaleTexts{"0", "0"};
     }
   }
-  const auto lo = parseLocaleNumber(ps.minText, loc);
-  const auto hi = parseLocaleNumber(ps.maxText, loc);
+  const std::string& minText = s.autoTexts ? s.autoTexts->minText : ps.minText;
+  const std::string& maxText = s.autoTexts ? s.autoTexts->maxText : ps.maxText;
+  const auto lo = parseLocaleNumber(minText, loc);
+  const auto hi = parseLocaleNumber(maxText, loc);
   if (!lo || !hi) return s;  // half-typed limits: nothing to draw yet
   s.lo = *lo;
   s.hi = *hi;
   if (!(s.hi - s.lo > 0)) return s;
-  const double h = double(ds.paneHeight);
+  const double h = double(view.paneHeight);
   s.yScale = h / ((s.hi - s.lo) * 1.1);
   if (!std::isfinite(s.yScale)) return s;  // limits too close together to scale
   s.yBase = float(s.lo * s.yScale + 0.95 * h);
@@ -107,11 +119,11 @@ float yOfValue(const VerticalScale& s, double v) {
   return float(y);
 }
 
-std::optional<float> referenceLineY(const DataSet& ds, const VerticalScale& s, const NumberLocale& loc) {
-  if (!ds.refCheck || !s.usable) return std::nullopt;
-  const auto ref = parseLocaleNumber(ds.refText, loc);
+std::optional<float> referenceLineY(const ViewState& view, const VerticalScale& s, const NumberLocale& loc) {
+  if (!view.refCheck || !s.usable) return std::nullopt;
+  const auto ref = parseLocaleNumber(view.refText, loc);
   if (!ref || !(s.lo < *ref && *ref < s.hi)) return std::nullopt;
-  const double h = double(ds.paneHeight);
+  const double h = double(view.paneHeight);
   return float(h - (*ref - s.lo) * s.yScale - h / 20.0);
 }
 
@@ -248,17 +260,8 @@ void HScroll1_Scroll(ViewContext& ctx) {
   ctx.host.redraw(1, true);
 }
 
-void HScroll1_GotFocus(ViewContext& ctx) {
-  if (ctx.ds.pane[0].enabled) ctx.host.focusChart();
-}
-
 void Picture1_Resize(ViewContext& ctx, int index) {
   ctx.host.redraw(index, true);
-}
-
-void Picture1_Paint(ViewContext& ctx) {
-  ctx.host.redraw(0, true);
-  ctx.host.redraw(1, true);
 }
 
 void scaleBox_Click(ViewContext& ctx, int index) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/dataset.h"
 #include "core/numbers.h"
@@ -16,10 +17,16 @@ namespace xylo {
 // ---- horizontal mapping ----
 
 // First visible row: the scroll position, limited to the rows of the table.
-int32_t firstVisibleRow(const DataSet& ds);
+int32_t firstVisibleRow(const SeriesData& data, const ViewState& view);
+inline int32_t firstVisibleRow(const DataSet& ds) {
+  return firstVisibleRow(ds, ds);
+}
 // Last visible row: rounded(first + W / zoomFactor) while that lies inside the data, else lines - 1.
 // A partly visible row at the right edge counts.
-int32_t lastVisibleRow(const DataSet& ds);
+int32_t lastVisibleRow(const SeriesData& data, const ViewState& view);
+inline int32_t lastVisibleRow(const DataSet& ds) {
+  return lastVisibleRow(ds, ds);
+}
 // x(r) = (r - first) * zoomFactor.
 float xOfRow(const DataSet& ds, int32_t row);
 // Row under pixel x: rounded(first + x / zoomFactor), halves to even, not limited.
@@ -29,33 +36,47 @@ int32_t pointerRow(const DataSet& ds, float x);
 // Unrounded first + x / zoomFactor, for the "right of the anchor" and "beyond the last row" tests.
 double positionAtX(const DataSet& ds, float x);
 // Rows per screen W / zoomFactor.
-double rowsPerScreen(const DataSet& ds);
+double rowsPerScreen(const ViewState& view);
 
 // ---- vertical scale ----
 
 // Column and plane a pane shows: pane 0 the chosen column in plane viewMode (1 or 3), pane 1 the
 // chosen column in plane 1. Column -1 when none is chosen or the choice lies outside the table.
-int paneColumn(const DataSet& ds, int pane);
-int panePlane(const DataSet& ds, int pane);
+int paneColumn(const SeriesData& data, const ViewState& view, int pane);
+inline int paneColumn(const DataSet& ds, int pane) {
+  return paneColumn(ds, ds, pane);
+}
+int panePlane(const ViewState& view, int pane);
+
+// The limits "Auto" found for a pane's scale fields.
+struct ScaleTexts {
+  std::string minText;
+  std::string maxText;
+};
 
 struct VerticalScale {
   bool usable = false;  // hi - lo > 0 and both limits are numbers
   double lo = 0, hi = 0;
   double yScale = 0;  // pixels per data unit
   float yBase = 0;    // lo * yScale + 0.95 * H, single precision as drawn
+  // Set when "Auto" is checked and the rows lie in the table: the texts the pane's fields take.
+  std::optional<ScaleTexts> autoTexts;
 };
 
-// Steps 1 and 2 of the vertical scale for the rows first..last of the pane's column: with "Auto"
-// checked, writes the visible min and max into pane[pane].minText/maxText (four decimals in the
-// locale, or "0" and "0" when no usable value is in view); then reads both texts back in the
-// locale form, grouping accepted. A text that is not a number (half-typed) makes the scale
-// unusable: the pane is then cleared, nothing fails. Does not touch ds.yScale.
-VerticalScale fitVerticalScale(DataSet& ds, int pane, int32_t first, int32_t last, const NumberLocale& loc);
+// The vertical scale for the rows first..last of the pane's column. The limits: with "Auto"
+// checked, the visible min and max as texts with four decimals in the locale (or "0" and "0" when
+// no usable value is in view), returned in autoTexts; otherwise the texts typed into
+// pane[pane].minText/maxText. The limits are then read back from those texts in the locale form,
+// grouping accepted, so the scale is exactly what the fields show. A text that is not a number
+// (half-typed) makes the scale unusable: the pane is then cleared, nothing fails. Writes nothing;
+// the caller puts autoTexts into the pane's fields.
+VerticalScale fitVerticalScale(const SeriesData& data, const ViewState& view, int pane, int32_t first,
+                               int32_t last, const NumberLocale& loc);
 // y(v) = yBase - v * yScale, clamped to -64000 .. 64000 (NaN reads as 64000).
 float yOfValue(const VerticalScale& s, double v);
 // Height of the lower pane's reference line: set when refCheck is checked, refText is a number
 // ref and lo < ref < hi.
-std::optional<float> referenceLineY(const DataSet& ds, const VerticalScale& s, const NumberLocale& loc);
+std::optional<float> referenceLineY(const ViewState& view, const VerticalScale& s, const NumberLocale& loc);
 
 // ---- scroll range and zoom ----
 
@@ -95,9 +116,7 @@ void doScroll(ViewContext& ctx, float x, bool extend);
 void HScroll1_Change(ViewContext& ctx);
 // Thumb dragged: redraw upper then lower, clearing.
 void HScroll1_Scroll(ViewContext& ctx);
-void HScroll1_GotFocus(ViewContext& ctx);
 void Picture1_Resize(ViewContext& ctx, int index);
-void Picture1_Paint(ViewContext& ctx);
 // "Auto" clicked (ds.pane[index].scaleAuto already holds the new state): refit when checked.
 void scaleBox_Click(ViewContext& ctx, int index);
 // A character typed into minLabel(index) or maxLabel(index): "Auto" is unchecked.

@@ -33,9 +33,10 @@ void expectList(const DrawList& actual, const DrawList& expected) {
   }
 }
 
+// Draws like the window does: what redraw found goes into the pane's fields and yScale.
 DrawList draw(DataSet& ds, int pane, bool move = true) {
   DrawList out;
-  redraw(ds, pane, move, NumberLocale::english(), out);
+  applyPaneScale(ds, pane, redraw(ds, pane, move, NumberLocale::english(), out));
   return out;
 }
 
@@ -119,6 +120,37 @@ TEST(Redraw, NoUsableValueOnlyClears) {
   ds.pane[0].minText = "-";  // half-typed
   ds.pane[0].maxText = "10";
   expectList(draw(ds, 0), {P::penWidth(1), P::clear()});
+}
+
+TEST(Redraw, ReturnsTheScaleInsteadOfStoringIt) {
+  DataSet ds;
+  makeReadings(ds, {0, 10, 5});
+  DrawList out;
+  const PaneScale found = redraw(ds, 1, true, NumberLocale::english(), out);
+  ASSERT_TRUE(found.texts);
+  EXPECT_EQ(found.texts->minText, "0.0000");
+  EXPECT_EQ(found.texts->maxText, "10.0000");
+  ASSERT_TRUE(found.yScale);
+  EXPECT_NEAR(*found.yScale, 10.0, 1e-9);
+  EXPECT_EQ(ds.pane[1].minText, "Min");
+  EXPECT_EQ(ds.yScale, 0);
+
+  applyPaneScale(ds, 1, found);
+  EXPECT_EQ(ds.pane[1].maxText, "10.0000");
+  EXPECT_EQ(ds.pane[0].maxText, "Max");  // the other pane keeps its fields
+  EXPECT_NEAR(ds.yScale, 10.0, 1e-9);
+
+  // A typed scale brings no texts; a pane that is not drawn brings nothing.
+  ds.pane[1].scaleAuto = false;
+  ds.pane[1].maxText = "20";
+  const PaneScale typed = redraw(ds, 1, true, NumberLocale::english(), out);
+  EXPECT_FALSE(typed.texts);
+  ASSERT_TRUE(typed.yScale);
+  EXPECT_NEAR(*typed.yScale, 5.0, 1e-9);
+  ds.pane[1].enabled = false;
+  const PaneScale none = redraw(ds, 1, true, NumberLocale::english(), out);
+  EXPECT_FALSE(none.texts);
+  EXPECT_FALSE(none.yScale);
 }
 
 TEST(Redraw, LowerPaneWithAndWithoutReferenceLine) {

@@ -235,14 +235,16 @@ TEST(Zoom, MenusDisabledWithoutData) {
 VerticalScale scaleOf(DataSet& ds, const std::vector<double>& v,
                       const NumberLocale& loc = NumberLocale::english()) {
   testing::makeReadings(ds, v);
-  return fitVerticalScale(ds, 0, 0, int32_t(v.size()) - 1, loc);
+  return fitVerticalScale(ds, ds, 0, 0, int32_t(v.size()) - 1, loc);
 }
 
-TEST(VerticalScale, AutomaticFitWritesFourDecimalLimits) {
+TEST(VerticalScale, AutomaticFitFindsFourDecimalLimits) {
   DataSet ds;
   const auto s = scaleOf(ds, {2, 4, 3});
-  EXPECT_EQ(ds.pane[0].minText, "2.0000");
-  EXPECT_EQ(ds.pane[0].maxText, "4.0000");
+  ASSERT_TRUE(s.autoTexts);
+  EXPECT_EQ(s.autoTexts->minText, "2.0000");
+  EXPECT_EQ(s.autoTexts->maxText, "4.0000");
+  EXPECT_EQ(ds.pane[0].minText, "Min");  // the caller stores them
   ASSERT_TRUE(s.usable);
   EXPECT_DOUBLE_EQ(s.yScale, 50.0);         // 110 / (2 * 1.1)
   EXPECT_FLOAT_EQ(yOfValue(s, 2), 104.5f);  // lo at 95 % of the height
@@ -265,30 +267,48 @@ TEST(VerticalScale, BlanksAreLeftOut) {
   for (const auto& c : cases) {
     DataSet ds;
     ds.blank = c.blank;
-    scaleOf(ds, c.values);
-    EXPECT_EQ(ds.pane[0].minText, c.lo);
-    EXPECT_EQ(ds.pane[0].maxText, c.hi);
+    const auto s = scaleOf(ds, c.values);
+    ASSERT_TRUE(s.autoTexts);
+    EXPECT_EQ(s.autoTexts->minText, c.lo);
+    EXPECT_EQ(s.autoTexts->maxText, c.hi);
   }
 }
 
 TEST(VerticalScale, EmptyOrFlatRangeIsNotUsable) {
   DataSet a, b;
   EXPECT_FALSE(scaleOf(a, {99999, 99999}).usable);
-  EXPECT_FALSE(scaleOf(b, {5, 5, 5}).usable);
-  EXPECT_EQ(b.pane[0].minText, "5.0000");
+  const auto flat = scaleOf(b, {5, 5, 5});
+  EXPECT_FALSE(flat.usable);
+  ASSERT_TRUE(flat.autoTexts);
+  EXPECT_EQ(flat.autoTexts->minText, "5.0000");
+}
+
+TEST(VerticalScale, RowsOutsideTheTableKeepTheFieldsAsTheyAre) {
+  DataSet ds;
+  testing::makeReadings(ds, {1, 2, 3});
+  ds.pane[0].minText = "0";
+  ds.pane[0].maxText = "10";
+  for (auto [first, last] : {std::pair{2, 1}, {-1, 2}, {0, 3}}) {
+    const auto s = fitVerticalScale(ds, ds, 0, first, last, NumberLocale::english());
+    EXPECT_FALSE(s.autoTexts) << first << ".." << last;
+    EXPECT_TRUE(s.usable) << first << ".." << last;  // read from the fields
+    EXPECT_DOUBLE_EQ(s.hi, 10);
+  }
 }
 
 TEST(VerticalScale, ThousandsAreGroupedAndReadBack) {
   DataSet ds;
   auto s = scaleOf(ds, {1000, 1850.25});
-  EXPECT_EQ(ds.pane[0].maxText, "1,850.2500");
+  ASSERT_TRUE(s.autoTexts);
+  EXPECT_EQ(s.autoTexts->maxText, "1,850.2500");
   EXPECT_DOUBLE_EQ(s.hi, 1850.25);
   EXPECT_DOUBLE_EQ(s.lo, 1000);
 
   DataSet de;
   s = scaleOf(de, {-12000.5, 1850}, NumberLocale::german());
-  EXPECT_EQ(de.pane[0].minText, "-12.000,5000");
-  EXPECT_EQ(de.pane[0].maxText, "1.850,0000");
+  ASSERT_TRUE(s.autoTexts);
+  EXPECT_EQ(s.autoTexts->minText, "-12.000,5000");
+  EXPECT_EQ(s.autoTexts->maxText, "1.850,0000");
   EXPECT_DOUBLE_EQ(s.lo, -12000.5);
 }
 
@@ -307,9 +327,10 @@ TEST(VerticalScale, TypedLimits) {
     ds.pane[0].scaleAuto = false;
     ds.pane[0].minText = c.lo;
     ds.pane[0].maxText = c.hi;
-    const auto s = fitVerticalScale(ds, 0, 0, 2, NumberLocale::english());
+    const auto s = fitVerticalScale(ds, ds, 0, 0, 2, NumberLocale::english());
     EXPECT_EQ(s.usable, c.usable) << "'" << c.lo << "' '" << c.hi << "'";
-    EXPECT_EQ(ds.pane[0].minText, c.lo);  // a manual scale keeps what was typed
+    EXPECT_FALSE(s.autoTexts);  // a manual scale keeps what was typed
+    EXPECT_EQ(ds.pane[0].minText, c.lo);
   }
 }
 
