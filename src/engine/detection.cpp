@@ -14,11 +14,6 @@ namespace {
 // Rows a candidate point is compared with: a point is the highest lull reading among them.
 constexpr int32_t kLookAhead = 24;
 
-bool refuse(EngineContext& ctx, const std::string& text) {
-  ctx.messages.ask(text, kAppTitle, Buttons::OK, Icon::Exclamation);
-  return false;
-}
-
 // Marks the baseline points of one sensor column from the lull flags.
 void findPoints(const SeriesData& data, int col, char* points) {
   const double* x = data.dataArray.column(kUnconverted, col);
@@ -129,17 +124,17 @@ void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ct
 }
 
 bool runDetection(DataSet& ds, EngineContext& ctx) {
-  if (!ds.hasData() || ds.columns < 1) return refuse(ctx, "There is no data for the zero-flow detection.");
+  if (!ds.hasData() || ds.columns < 1) return refuse(ctx.messages, "There is no data for the zero-flow detection.");
   const std::string columnRange = " is not a column of the data (1 to " + std::to_string(ds.columns) + ").";
   if (ds.vpdCol < 0 || ds.vpdCol >= ds.columns) {
-    return refuse(ctx, "The VPD column " + std::to_string(ds.vpdCol + 1) + columnRange);
+    return refuse(ctx.messages, "The VPD column " + std::to_string(ds.vpdCol + 1) + columnRange);
   }
   if (ds.parCol < 0 || ds.parCol >= ds.columns) {
-    return refuse(ctx, "The PAR column " + std::to_string(ds.parCol + 1) + columnRange);
+    return refuse(ctx.messages, "The PAR column " + std::to_string(ds.parCol + 1) + columnRange);
   }
   const int64_t needed = int64_t(ds.lullTime) + 2;
   if (int64_t(ds.lines) < needed) {
-    return refuse(ctx, "The data have too few rows for the zero-flow detection: " + std::to_string(ds.lines) +
+    return refuse(ctx.messages, "The data have too few rows for the zero-flow detection: " + std::to_string(ds.lines) +
                            " rows, at least " + std::to_string(needed) +
                            " needed (the minimum time intervals plus 2).");
   }

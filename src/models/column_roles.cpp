@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/numbers.h"
+#include "engine/context.h"
 #include "engine/detection.h"
 
 namespace xylo {
@@ -24,11 +25,6 @@ bool isNumberText(std::string_view text) {
 // The box holds a 1-based column number; the member is 0-based.
 int16_t columnIndexFrom(const std::string& text) {
   return roundToInt16(leadingNumber(text) - 1);
-}
-
-bool refuse(Messages& messages, const std::string& text) {
-  messages.ask(text, kAppTitle, Buttons::OK, Icon::Exclamation);
-  return false;
 }
 
 }  // namespace
