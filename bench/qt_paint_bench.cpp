@@ -32,8 +32,8 @@ void writeMillionRows(const QString& file) {
   for (int r = 0; r < 1000000; ++r) {
     const double day = std::sin(r * 2 * M_PI / 96.0);
     const double x = 0.8 - 0.1 * std::max(0.0, day) + 0.003 * std::sin(r * 0.37);
-    text += QByteArray::number(r / 96) + ' ' + QByteArray::number(r % 96) + ' ' + QByteArray::number(x, 'f', 4) +
-            "\r\n";
+    text += QByteArray::number(r / 96) + ' ' + QByteArray::number(r % 96) + ' ' +
+            QByteArray::number(x, 'f', 4) + "\r\n";
   }
   writeFile(file, text);
 }
@@ -51,7 +51,8 @@ void BM_ScrollBarDragFrame(benchmark::State& state) {
     window->Picture1[1]->repaint();
   }
   bar->setSliderDown(false);
-  state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["pane_width"] = window->Picture1[0]->drawWidth();
   state.counters["pane_height"] = window->Picture1[0]->drawHeight();
 }

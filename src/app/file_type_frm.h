@@ -50,7 +50,8 @@ private:
   void showModel();
 
   SaveContentsModel model_;
-  bool placed_ = false;  // centred over the active window when first shown; a moved dialog stays where it was put
+  bool placed_ =
+      false;  // centred over the active window when first shown; a moved dialog stays where it was put
 };
 
 }  // namespace xylo::app

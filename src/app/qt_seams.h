@@ -42,7 +42,11 @@ Settings& settingsStore();
 // The system locale's decimal point, grouping and negative sign.
 NumberLocale systemNumberLocale();
 
-inline QString qs(const std::string& s) { return QString::fromStdString(s); }
-inline std::string ss(const QString& s) { return s.toStdString(); }
+inline QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+inline std::string ss(const QString& s) {
+  return s.toStdString();
+}
 
 }  // namespace xylo::app

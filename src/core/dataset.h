@@ -38,10 +38,10 @@ struct SeriesData {
   std::vector<std::string> labels;  // one per label read, plus one empty element after the last
   bool labelsInFile = false;
   int32_t labelsAreText = 0;
-  std::string fileName;           // data file this data came from
-  std::vector<char> lullFlags;    // rows 0..lines-1
-  BasePoints points;              // automatic mode: the sensors and their baseline points
-  int32_t sensors = 0;            // probe columns counted by the detection
+  std::string fileName;         // data file this data came from
+  std::vector<char> lullFlags;  // rows 0..lines-1
+  BasePoints points;            // automatic mode: the sensors and their baseline points
+  int32_t sensors = 0;          // probe columns counted by the detection
   UndoSnapshot undo;
 
   bool hasData() const { return !dataArray.empty(); }
@@ -70,8 +70,8 @@ struct ConversionState {
 
 // The options dialog's choices that are not the equation or the blank number.
 struct WindowOptions {
-  int16_t dateCol = 1;  // 1-based
-  int16_t timeCol = 2;  // 1-based
+  int16_t dateCol = 1;   // 1-based
+  int16_t timeCol = 2;   // 1-based
   bool zeroOut = false;  // "initiallize with zeros": missing output read as 0
 };
 

@@ -26,8 +26,12 @@ static T roundTo(double x) {
   return T(r);
 }
 
-int32_t roundToInt32(double x) { return roundTo<int32_t>(x); }
-int16_t roundToInt16(double x) { return roundTo<int16_t>(x); }
+int32_t roundToInt32(double x) {
+  return roundTo<int32_t>(x);
+}
+int16_t roundToInt16(double x) {
+  return roundTo<int16_t>(x);
+}
 
 bool roundsIntoInt32(double x) {
   const double r = roundHalfEven(x);
@@ -71,14 +75,19 @@ std::string formatPlain(double v, const NumberLocale& loc) {
   std::string text(buf, res.ptr);
   std::string out;
   for (char ch : text) {
-    if (ch == '.') out += loc.decimalPoint;
-    else if (ch == '-' && out.empty()) out += loc.negativeSign;
-    else out += ch;
+    if (ch == '.')
+      out += loc.decimalPoint;
+    else if (ch == '-' && out.empty())
+      out += loc.negativeSign;
+    else
+      out += ch;
   }
   return out;
 }
 
-static bool isBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+static bool isBlankChar(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::optional<double> parseLocaleNumber(std::string_view text, const NumberLocale& loc) {
   while (!text.empty() && isBlankChar(text.front())) text.remove_prefix(1);
@@ -99,8 +108,8 @@ std::optional<double> parseLocaleNumber(std::string_view text, const NumberLocal
   bool seenDigit = false, seenPoint = false, seenExp = false;
   while (i < text.size()) {
     const std::string_view rest = text.substr(i);
-    if (!loc.decimalPoint.empty() && rest.substr(0, loc.decimalPoint.size()) == loc.decimalPoint && !seenPoint &&
-        !seenExp) {
+    if (!loc.decimalPoint.empty() && rest.substr(0, loc.decimalPoint.size()) == loc.decimalPoint &&
+        !seenPoint && !seenExp) {
       s += '.';
       seenPoint = true;
       i += loc.decimalPoint.size();

@@ -30,7 +30,9 @@ public:
 
   double& at(int plane, int col, int32_t row) { return column(plane, col)[row]; }
   double at(int plane, int col, int32_t row) const { return column(plane, col)[row]; }
-  double* column(int plane, int col) { return planes_[plane - 1].get() + std::size_t(col) * std::size_t(lines_); }
+  double* column(int plane, int col) {
+    return planes_[plane - 1].get() + std::size_t(col) * std::size_t(lines_);
+  }
   const double* column(int plane, int col) const {
     return planes_[plane - 1].get() + std::size_t(col) * std::size_t(lines_);
   }

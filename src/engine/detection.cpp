@@ -124,7 +124,8 @@ void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ct
 }
 
 bool runDetection(DataSet& ds, EngineContext& ctx) {
-  if (!ds.hasData() || ds.columns < 1) return refuse(ctx.messages, "There is no data for the zero-flow detection.");
+  if (!ds.hasData() || ds.columns < 1)
+    return refuse(ctx.messages, "There is no data for the zero-flow detection.");
   const std::string columnRange = " is not a column of the data (1 to " + std::to_string(ds.columns) + ").";
   if (ds.vpdCol < 0 || ds.vpdCol >= ds.columns) {
     return refuse(ctx.messages, "The VPD column " + std::to_string(ds.vpdCol + 1) + columnRange);
@@ -134,9 +135,9 @@ bool runDetection(DataSet& ds, EngineContext& ctx) {
   }
   const int64_t needed = int64_t(ds.lullTime) + 2;
   if (int64_t(ds.lines) < needed) {
-    return refuse(ctx.messages, "The data have too few rows for the zero-flow detection: " + std::to_string(ds.lines) +
-                           " rows, at least " + std::to_string(needed) +
-                           " needed (the minimum time intervals plus 2).");
+    return refuse(ctx.messages, "The data have too few rows for the zero-flow detection: " +
+                                    std::to_string(ds.lines) + " rows, at least " + std::to_string(needed) +
+                                    " needed (the minimum time intervals plus 2).");
   }
   ds.sensors = 0;
   for (int c = 0; c < ds.columns; ++c) {

@@ -16,7 +16,8 @@ int shownPlane(const DataSet& ds) {
 }
 
 bool automaticSensorShown(const DataSet& ds) {
-  return ds.Turbo && ds.curSensor > -1 && ds.turboStateFits() && ds.curSensor < int32_t(ds.points.sensorCol.size());
+  return ds.Turbo && ds.curSensor > -1 && ds.turboStateFits() &&
+         ds.curSensor < int32_t(ds.points.sensorCol.size());
 }
 
 // After readings of rows first..last changed in automatic mode: the points among them go, and the

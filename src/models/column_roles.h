@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/dataset.h"
-#include "models/label_dialog.h"
 #include "core/seams.h"
 #include "engine/context.h"
+#include "models/label_dialog.h"
 
 namespace xylo {
 

@@ -18,7 +18,9 @@ using xylo::testing::keepPicture;
 
 namespace {
 
-std::unique_ptr<QSettings> store() { return xylo::app::openSettingsStore(); }
+std::unique_ptr<QSettings> store() {
+  return xylo::app::openSettingsStore();
+}
 
 QVariant stored(const char* key) {
   return store()->value(QStringLiteral("Settings/") + QLatin1String(key));

@@ -16,7 +16,8 @@ TEST(Rounding, HalvesGoToEven) {
   for (auto c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
   EXPECT_EQ(roundToInt16(1e9), INT16_MAX);
   EXPECT_EQ(roundToInt32(-1e12), INT32_MIN);
-  // The blank number's range check: 2147483647.4 rounds into the range, 2147483647.5 rounds to even out of it.
+  // The blank number's range check: 2147483647.4 rounds into the range, 2147483647.5 rounds to even out of
+  // it.
   EXPECT_TRUE(roundsIntoInt32(2147483647.4));
   EXPECT_FALSE(roundsIntoInt32(2147483647.5));
   EXPECT_TRUE(roundsIntoInt32(-2147483648.5));

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "models/column_roles.h"
 #include "engine/engine_fixture.h"
+#include "models/column_roles.h"
 #include "support/fakes.h"
 
 namespace xylo {

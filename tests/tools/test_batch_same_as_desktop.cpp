@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "core/dataset.h"
-#include "models/column_roles.h"
 #include "engine/conversion.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
-#include "models/open_file.h"
 #include "io/writer.h"
+#include "models/column_roles.h"
+#include "models/open_file.h"
 #include "support/fakes.h"
 #include "tools/program_runner.h"
 

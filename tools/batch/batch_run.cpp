@@ -5,13 +5,13 @@
 #include <map>
 
 #include "core/dataset.h"
-#include "models/column_roles.h"
 #include "engine/context.h"
 #include "engine/conversion.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
-#include "models/open_file.h"
 #include "io/writer.h"
+#include "models/column_roles.h"
+#include "models/open_file.h"
 
 namespace xylo::batch {
 namespace {
