@@ -92,7 +92,7 @@ const std::string& savedPath() {
 // Parses `bytes` and adopts the file into `ds` as the window does; the rejection otherwise.
 std::optional<ReadMessage> open(DataSet& ds, std::string_view bytes, const OpenOptions& opt,
                                 const Settings& settings, Progress& progress) {
-  ReadResult result = parseDataFile(bytes, readOptionsFor(ds, opt, settings), progress);
+  ReadResult result = parseDataFile(bytes, readOptionsFor(ds, ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return *rejected;
   adoptIntoWindow(ds, std::get<ParsedFile>(std::move(result)), "input", settings);
   return std::nullopt;
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FileBytes saved;
     if (!saved.load(savedPath())) fail("saved file cannot be read");
     DataSet back;
-    ReadResult again = parseDataFile(saved.bytes(), readOptionsFor(back, opt, settings), progress);
+    ReadResult again = parseDataFile(saved.bytes(), readOptionsFor(back, back, opt, settings), progress);
     const auto* reopened = std::get_if<ParsedFile>(&again);
     if (!reopened) fail("saved file does not open");
     if (reopened->columns != one.columns || reopened->lines != one.lines)

@@ -39,7 +39,7 @@ bool convertSelection(DataSet& ds, EngineContext& ctx) {
   const double step = (x[ds.selStart] - x[ds.selEnd]) / double(n);
   ds.stopConvert = false;
   const CompiledEquation equation(ds.equation);
-  EvalState state = evalStateOf(ds, ctx);
+  EvalState state = evalStateOf(ds, ds, ctx);
   for (int32_t row = ds.selStart; row <= ds.selEnd; ++row) {
     base[row] = b;
     b -= step;
@@ -84,7 +84,7 @@ void recalculate(DataSet& ds, int col, EngineContext& ctx) {
     undoSave(ds, col);
     ctx.hooks.undoStateChanged();
   }
-  recalculateColumns(ds, cols, ctx);
+  recalculateColumns(ds, ds, cols, ctx);
   ctx.hooks.setBusy(false);
 }
 

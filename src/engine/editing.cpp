@@ -173,20 +173,20 @@ std::string changeValueText(double v) {
   return formatFixed4(v, NumberLocale::c());
 }
 
-void fixblanks(DataSet& ds, double newBlank) {
+void fixblanks(SeriesData& data, double newBlank) {
   const int32_t replacement = roundToInt32(newBlank);
-  if (replacement == ds.blank) return;
-  const double oldValue = double(ds.blank);
+  if (replacement == data.blank) return;
+  const double oldValue = double(data.blank);
   const double newValue = double(replacement);
-  const int32_t lines = ds.dataArray.lines();
+  const int32_t lines = data.dataArray.lines();
   // Missing readings are re-marked too: left at the old number they would count as readings.
-  parallelFor(std::size_t(std::max(ds.dataArray.columns(), 0)), [&](std::size_t c) {
+  parallelFor(std::size_t(std::max(data.dataArray.columns(), 0)), [&](std::size_t c) {
     for (int plane = kUnconverted; plane <= kConverted; ++plane) {
-      double* column = ds.dataArray.column(plane, int(c));
+      double* column = data.dataArray.column(plane, int(c));
       std::replace(column, column + lines, oldValue, newValue);
     }
   });
-  ds.blank = replacement;
+  data.blank = replacement;
 }
 
 }  // namespace xylo

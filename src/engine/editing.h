@@ -35,6 +35,6 @@ std::string changeValueText(double v);
 
 // Re-marks missing baseline and output values for a new blank number (`newBlank` as typed,
 // rounded with halves to even) and sets blank.
-void fixblanks(DataSet& ds, double newBlank);
+void fixblanks(SeriesData& data, double newBlank);
 
 }  // namespace xylo

@@ -11,12 +11,12 @@
 
 namespace xylo {
 
-EvalState evalStateOf(const DataSet& ds, EngineContext& ctx) {
+EvalState evalStateOf(const SeriesData& data, const ConversionState& conversion, EngineContext& ctx) {
   EvalState state;
-  state.blank = ds.blank;
-  state.highBox = ds.highBox;
-  state.stopConvert = ds.stopConvert;
-  state.convRow = ds.convRow;
+  state.blank = data.blank;
+  state.highBox = conversion.highBox;
+  state.stopConvert = conversion.stopConvert;
+  state.convRow = conversion.convRow;
   state.messages = &ctx.messages;
   state.locale = ctx.locale;
   return state;
@@ -38,17 +38,18 @@ struct Unit {
 
 class Recalculation {
 public:
-  Recalculation(DataSet& ds, EngineContext& ctx, int32_t unitRows)
-      : ds_(ds),
-        equation_(ds.equation),
-        state_(evalStateOf(ds, ctx)),
+  Recalculation(SeriesData& data, ConversionState& conversion, EngineContext& ctx, int32_t unitRows)
+      : data_(data),
+        conversion_(conversion),
+        equation_(conversion.equation),
+        state_(evalStateOf(data, conversion, ctx)),
         unitRows_(std::max<int32_t>(unitRows, 1)) {}
 
   void run(const std::vector<int>& cols, std::size_t slots) {
     std::vector<Unit> units;
     for (const int col : cols) {
-      if (!ds_.dataArray.contains(col, 0)) continue;
-      const int64_t lines = ds_.dataArray.lines();
+      if (!data_.dataArray.contains(col, 0)) continue;
+      const int64_t lines = data_.dataArray.lines();
       for (int64_t begin = 0; begin < lines; begin += unitRows_) {
         units.push_back({col, int32_t(begin), int32_t(std::min(lines, begin + unitRows_))});
       }
@@ -93,20 +94,20 @@ public:
   }
 
 private:
-  double* output(const Unit& unit) { return ds_.dataArray.column(kConverted, unit.col) + unit.begin; }
+  double* output(const Unit& unit) { return data_.dataArray.column(kConverted, unit.col) + unit.begin; }
 
   // Converts the unit's rows until one would show a message; returns that row, or -1.
   int32_t trialRows(const Unit& unit) {
-    return evalTrialRows(equation_.program(), ds_.dataArray.column(kUnconverted, unit.col),
-                         ds_.dataArray.column(kBaseline, unit.col), unit.begin, unit.end, state_.blank,
-                         state_.highBox, ds_.dataArray.column(kConverted, unit.col));
+    return evalTrialRows(equation_.program(), data_.dataArray.column(kUnconverted, unit.col),
+                         data_.dataArray.column(kBaseline, unit.col), unit.begin, unit.end, state_.blank,
+                         state_.highBox, data_.dataArray.column(kConverted, unit.col));
   }
 
   // Converts rows from..end-1 one by one with the real messages; false once stopped.
   bool liveRows(const Unit& unit, int32_t from) {
-    const double* x = ds_.dataArray.column(kUnconverted, unit.col);
-    const double* b = ds_.dataArray.column(kBaseline, unit.col);
-    double* out = ds_.dataArray.column(kConverted, unit.col);
+    const double* x = data_.dataArray.column(kUnconverted, unit.col);
+    const double* b = data_.dataArray.column(kBaseline, unit.col);
+    double* out = data_.dataArray.column(kConverted, unit.col);
     const double blank = double(state_.blank);
     for (int32_t r = from; r < unit.end; ++r) {
       if (b[r] == blank) continue;
@@ -120,11 +121,12 @@ private:
   }
 
   void finish() {
-    ds_.stopConvert = state_.stopConvert;
-    if (lastRow_ >= 0) ds_.convRow = state_.stopConvert ? state_.convRow : lastRow_;
+    conversion_.stopConvert = state_.stopConvert;
+    if (lastRow_ >= 0) conversion_.convRow = state_.stopConvert ? state_.convRow : lastRow_;
   }
 
-  DataSet& ds_;
+  SeriesData& data_;
+  ConversionState& conversion_;
   CompiledEquation equation_;
   EvalState state_;
   int32_t unitRows_;
@@ -133,10 +135,10 @@ private:
 
 }  // namespace
 
-void recalculateColumns(DataSet& ds, const std::vector<int>& cols, EngineContext& ctx, int32_t unitRows,
-                        std::size_t slots) {
+void recalculateColumns(SeriesData& data, ConversionState& conversion, const std::vector<int>& cols,
+                        EngineContext& ctx, int32_t unitRows, std::size_t slots) {
   if (slots == 0) slots = std::size_t(std::max(1u, std::thread::hardware_concurrency())) * 8;
-  Recalculation(ds, ctx, unitRows).run(cols, slots);
+  Recalculation(data, conversion, ctx, unitRows).run(cols, slots);
 }
 
 }  // namespace xylo

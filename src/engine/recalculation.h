@@ -15,11 +15,11 @@ namespace xylo {
 
 // The evaluator's state as the window holds it: blank, "Baseline is high", Cancel, the row
 // counter, and the window's messages and number format.
-EvalState evalStateOf(const DataSet& ds, EngineContext& ctx);
+EvalState evalStateOf(const SeriesData& data, const ConversionState& conversion, EngineContext& ctx);
 
 // `cols` are 0-based data columns, converted in the order given. Rows are handed out in units of
 // `unitRows`, `slots` units at a time (0 = eight per core).
-void recalculateColumns(DataSet& ds, const std::vector<int>& cols, EngineContext& ctx,
-                        int32_t unitRows = 16384, std::size_t slots = 0);
+void recalculateColumns(SeriesData& data, ConversionState& conversion, const std::vector<int>& cols,
+                        EngineContext& ctx, int32_t unitRows = 16384, std::size_t slots = 0);
 
 }  // namespace xylo

@@ -4,8 +4,8 @@
 
 namespace xylo {
 
-std::string columnLabel(const DataSet& ds, std::size_t column) {
-  return column < ds.labels.size() ? ds.labels[column] : std::string();
+std::string columnLabel(const SeriesData& data, std::size_t column) {
+  return column < data.labels.size() ? data.labels[column] : std::string();
 }
 
 void loadLabelsDialog(DataSet& ds, const Settings& settings) {

@@ -12,7 +12,7 @@
 namespace xylo {
 
 // The label of `column` (0-based), empty beyond the labels read. Row i+1 of the dialog shows it.
-std::string columnLabel(const DataSet& ds, std::size_t column);
+std::string columnLabel(const SeriesData& data, std::size_t column);
 
 // Loading the dialog: one row per column holding the column's label (row i+1 <-> labels[i]),
 // every row unchecked, "Save labels in output file" unchecked, "VPD pre-process" checked, and the

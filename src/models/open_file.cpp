@@ -30,12 +30,13 @@ std::string openedModeStatus(const PointerModes& modes) {
   return modes.Sloppy ? kModeSloppy : kModeOneClick;
 }
 
-ReadOptions readOptionsFor(const DataSet& ds, const OpenOptions& opt, const Settings& settings) {
+ReadOptions readOptionsFor(const SeriesData& data, const WindowOptions& options, const OpenOptions& opt,
+                           const Settings& settings) {
   ReadOptions read;
   static_cast<OpenOptions&>(read) = opt;
-  read.blank = ds.blank;
+  read.blank = data.blank;
   read.dotsBlank = settingBlank(settings);
-  read.zeroOut = ds.zeroOut;
+  read.zeroOut = options.zeroOut;
   return read;
 }
 
@@ -63,7 +64,7 @@ OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions&
 
   FileBytes bytes;
   if (!bytes.load(path)) return refuse(ReadMessage{bytes.error()});
-  ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, opt, settings), progress);
+  ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return refuse(*rejected);
 
   ParsedFile& parsed = std::get<ParsedFile>(result);

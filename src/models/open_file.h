@@ -28,7 +28,8 @@ void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, co
 
 // The options a window reads its files with: the file type's, plus its blank number, "initiallize
 // with zeros" and the setting "Blank" for the dots of our own files.
-ReadOptions readOptionsFor(const DataSet& ds, const OpenOptions& opt, const Settings& settings);
+ReadOptions readOptionsFor(const SeriesData& data, const WindowOptions& options, const OpenOptions& opt,
+                           const Settings& settings);
 
 // Status panel 1 text of the pointer mode after an open.
 std::string openedModeStatus(const PointerModes& modes);

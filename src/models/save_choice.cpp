@@ -4,8 +4,8 @@
 
 namespace xylo {
 
-bool saveAsksForName(const DataSet& ds, bool saveAs) {
-  return ds.saveName.empty() || saveAs || ds.delim.empty();
+bool saveAsksForName(const ShellState& shell, bool saveAs) {
+  return shell.saveName.empty() || saveAs || shell.delim.empty();
 }
 
 const std::string& takeSaveChoice(DataSet& ds, const std::string& path, int typeIndex) {
@@ -14,8 +14,8 @@ const std::string& takeSaveChoice(DataSet& ds, const std::string& path, int type
   return ds.saveName;
 }
 
-char saveDelimiter(const DataSet& ds) {
-  return ds.delim.empty() ? ',' : ds.delim[0];
+char saveDelimiter(const ShellState& shell) {
+  return shell.delim.empty() ? ',' : shell.delim[0];
 }
 
 }  // namespace xylo

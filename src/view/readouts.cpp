@@ -19,16 +19,16 @@ std::vector<std::string> columnListItems(const DataSet& ds) {
   return items;
 }
 
-static bool cellInTable(const DataSet& ds, int plane, int col, int32_t row) {
+static bool cellInTable(const SeriesData& ds, int plane, int col, int32_t row) {
   return plane >= 1 && plane <= 3 && ds.hasData() && ds.dataArray.contains(col, row);
 }
 
-std::string fixed4Cell(const DataSet& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
+std::string fixed4Cell(const SeriesData& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
   if (!cellInTable(ds, plane, col, row)) return {};
   return formatFixed4(ds.at(plane, col, row), loc);
 }
 
-std::string plainCell(const DataSet& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
+std::string plainCell(const SeriesData& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
   if (!cellInTable(ds, plane, col, row)) return {};
   return formatPlain(ds.at(plane, col, row), loc);
 }

@@ -20,8 +20,8 @@ std::vector<std::string> columnListItems(const DataSet& ds);
 
 // Text of plane `plane`, column `col`, row `row` in the four-decimal or the plain format; empty
 // when the cell lies outside the table.
-std::string fixed4Cell(const DataSet& ds, int plane, int col, int32_t row, const NumberLocale& loc);
-std::string plainCell(const DataSet& ds, int plane, int col, int32_t row, const NumberLocale& loc);
+std::string fixed4Cell(const SeriesData& data, int plane, int col, int32_t row, const NumberLocale& loc);
+std::string plainCell(const SeriesData& data, int plane, int col, int32_t row, const NumberLocale& loc);
 
 // The selection readouts (Left/Right rows) for 0 <= selStart <= selEnd <= lines - 1; otherwise the
 // texts stay as they are. Returns whether they were written.

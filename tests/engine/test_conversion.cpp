@@ -231,7 +231,7 @@ TEST(RecalculateInParallel, MatchesOneSequentialPass) {
 
     RecordingContext rc;
     rc.messages.answers = answers;
-    recalculateColumns(actual, {0, 1, 2, 4, 5}, rc.ctx, 128, 5);  // many units, several waves
+    recalculateColumns(actual, actual, {0, 1, 2, 4, 5}, rc.ctx, 128, 5);  // many units, several waves
 
     ASSERT_GT(referenceMessages.calls.size(), 3u);
     ASSERT_EQ(rc.messages.calls.size(), referenceMessages.calls.size()) << cancelAt;
