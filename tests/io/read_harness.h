@@ -11,6 +11,7 @@
 
 #include "core/dataset.h"
 #include "io/reader.h"
+#include "support/data_fingerprint.h"
 #include "support/fakes.h"
 
 namespace xylo::testing {
@@ -49,21 +50,6 @@ struct ReadHarness {
     return outcome;
   }
 };
-
-// Everything a read puts into the series data: shape, label facts, file name and every cell.
-inline std::string fingerprint(const SeriesData& data) {
-  std::ostringstream s;
-  s << data.columns << '|' << data.lines << '|' << data.blank << '|' << data.labelsInFile << '|'
-    << data.labelsAreText << '|' << data.fileName << '|' << data.lullFlags.size() << '|';
-  for (const auto& l : data.labels) s << l << ';';
-  s << '|';
-  if (data.hasData()) {
-    for (int p = 1; p <= 3; ++p)
-      for (int c = 0; c < data.columns; ++c)
-        for (int32_t r = 0; r < data.lines; ++r) s << data.at(p, c, r) << ',';
-  }
-  return s.str();
-}
 
 // A column of one plane as a vector, for comparisons with an expected list.
 inline std::vector<double> columnOf(const SeriesData& data, int plane, int col) {

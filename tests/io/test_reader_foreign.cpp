@@ -129,7 +129,7 @@ TEST(ReadForeign, LineEndingsCrLfLfAndLoneCrReadAlike) {
       if (first)
         reference = std::move(data);
       else
-        EXPECT_EQ(fingerprint(data), fingerprint(reference));
+        EXPECT_EQ(dataFingerprint(data), dataFingerprint(reference));
       first = false;
     }
   }

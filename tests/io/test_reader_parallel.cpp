@@ -56,10 +56,10 @@ TEST(ReadParallel, SameTableAsOneThread) {
       ASSERT_TRUE(res.ok());
       EXPECT_TRUE(res.messages.empty());
       if (threads == 1) {
-        sequential = fingerprint(ds);
+        sequential = dataFingerprint(ds);
         EXPECT_GT(ds.lines, 19999);
       } else {
-        EXPECT_TRUE(fingerprint(ds) == sequential) << threads << " threads";
+        EXPECT_TRUE(dataFingerprint(ds) == sequential) << threads << " threads";
       }
     }
   }

@@ -8,6 +8,7 @@
 
 #include "core/dataset.h"
 #include "models/open_file.h"
+#include "support/data_fingerprint.h"
 #include "support/fakes.h"
 #include "support/rejected_files.h"
 #include "support/scratch_folder.h"
@@ -32,17 +33,9 @@ struct OpenHarness {
 // Every field an open may touch, and every cell.
 std::string fingerprint(const DataSet& ds) {
   std::ostringstream s;
-  s << ds.columns << '|' << ds.lines << '|' << ds.blank << '|' << ds.labelsInFile << '|' << ds.labelsAreText
-    << '|' << ds.fileName << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.labelForm.loaded
+  s << dataFingerprint(ds) << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.labelForm.loaded
     << '|' << ds.undo.valid << '|' << ds.Turbo << '|' << ds.selStart << '|' << ds.selEnd << '|' << ds.curCol
-    << '|' << ds.pickRow << '|' << ds.lullFlags.size() << '|' << ds.points.sensorCol.size() << '|';
-  for (const auto& l : ds.labels) s << l << ';';
-  s << '|';
-  if (ds.hasData()) {
-    for (int p = 1; p <= 3; ++p)
-      for (int c = 0; c < ds.columns; ++c)
-        for (int32_t r = 0; r < ds.lines; ++r) s << ds.at(p, c, r) << ',';
-  }
+    << '|' << ds.pickRow << '|' << ds.points.sensorCol.size();
   return s.str();
 }
 
