@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
@@ -103,24 +105,23 @@ void preProcess(SeriesData& data, const DetectionParams& params) {
 
 void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ctx) {
   ctx.progress.status("Determining baseline points...");
-  BasePoints& bp = data.points;
-  bp.sensorCol.clear();
+  std::vector<int32_t> sensorCol;
   for (int j = 1; j <= data.columns; ++j) {
-    if (!labels.isParameterColumn(j - 1)) bp.sensorCol.push_back(j);
+    if (!labels.isParameterColumn(j - 1)) sensorCol.push_back(j);
   }
-  data.sensors = int32_t(bp.sensorCol.size());
-  const int32_t lines = std::max<int32_t>(data.lines, 0);
-  bp.rows = lines;
-  bp.flags.assign(bp.sensorCol.size() * std::size_t(lines), 0);
+  data.sensors = int32_t(sensorCol.size());
+  BasePoints& bp = data.points;
+  bp.reset(std::move(sensorCol), data.lines);
+  const int32_t lines = bp.rows;
   if (data.lullFlags.size() != std::size_t(lines)) data.lullFlags.assign(std::size_t(lines), 0);
   if (!data.hasData() || data.dataArray.lines() != lines) return;
 
-  auto points = [&bp](std::size_t k) { return bp.flags.data() + k * std::size_t(bp.rows); };
-  parallelFor(bp.sensorCol.size(), [&](std::size_t k) { findPoints(data, bp.sensorCol[k] - 1, points(k)); });
+  parallelFor(bp.sensorCol.size(),
+              [&](std::size_t k) { findPoints(data, bp.sensorCol[k] - 1, bp.of(int(k))); });
 
   ctx.progress.status("Converting all data...");
   parallelFor(bp.sensorCol.size(),
-              [&](std::size_t k) { convertBetweenPoints(data, bp.sensorCol[k] - 1, points(k)); });
+              [&](std::size_t k) { convertBetweenPoints(data, bp.sensorCol[k] - 1, bp.of(int(k))); });
 }
 
 bool runDetection(DataSet& ds, EngineContext& ctx) {
