@@ -25,11 +25,6 @@ void show(Messages& messages, const ReadMessage& m) {
 
 }  // namespace
 
-std::string openedModeStatus(const PointerModes& modes) {
-  if (!modes.lineMode) return kModeSelect;
-  return modes.Sloppy ? kModeSloppy : kModeOneClick;
-}
-
 ReadOptions readOptionsFor(const SeriesData& data, const WindowOptions& options, const OpenOptions& opt,
                            const Settings& settings) {
   ReadOptions read;
@@ -71,7 +66,7 @@ OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions&
   for (const ReadMessage& m : parsed.messages) show(messages, m);
   const bool foreign = parsed.foreign;
   adoptIntoWindow(ds, std::move(parsed), path, settings);
-  progress.status(openedModeStatus(ds));
+  progress.status(modeStatusText(ds));
   return OpenResult{true, foreign};
 }
 

@@ -31,7 +31,4 @@ void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, co
 ReadOptions readOptionsFor(const SeriesData& data, const WindowOptions& options, const OpenOptions& opt,
                            const Settings& settings);
 
-// Status panel 1 text of the pointer mode after an open.
-std::string openedModeStatus(const PointerModes& modes);
-
 }  // namespace xylo

@@ -128,15 +128,15 @@ int32_t sloppySnap(const DataSet& ds, int32_t r) {
 
 }  // namespace
 
+const char* modeStatusText(const PointerModes& modes) {
+  if (!modes.lineMode) return kModeSelect;
+  return modes.Sloppy ? kModeSloppy : kModeOneClick;
+}
+
 void showPointerMode(ViewContext& ctx) {
   const DataSet& ds = ctx.ds;
-  if (!ds.lineMode) {
-    ctx.host.setPointer(PointerShape::Crosshair);
-    ctx.host.setStatusText(1, kModeSelect);
-  } else {
-    ctx.host.setPointer(PointerShape::NorthSouth);
-    ctx.host.setStatusText(1, ds.Sloppy ? kModeSloppy : kModeOneClick);
-  }
+  ctx.host.setPointer(ds.lineMode ? PointerShape::NorthSouth : PointerShape::Crosshair);
+  ctx.host.setStatusText(1, modeStatusText(ds));
 }
 
 void mnuToolsMode_Click(ViewContext& ctx) {

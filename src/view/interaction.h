@@ -47,6 +47,8 @@ inline constexpr const char* kModeSloppy = "Mode: sloppy one-click";
 inline constexpr const char* kModeTraditional = "Mode: traditional, edit data";
 inline constexpr const char* kModeSelect = "Mode: select data";
 
+// Status panel 1 text of the pointer modes outside a one-click chain.
+const char* modeStatusText(const PointerModes& modes);
 // After a file was opened: the pointer and the panel 1 text of the mode kept from before.
 void showPointerMode(ViewContext& ctx);
 
