@@ -228,14 +228,8 @@ void frmMain::buildMenus() {
         a->setChecked(true);
       }
       menu[QString::fromLatin1(it.name)] = a;
-    }
-  }
-
-  for (const Menu& menuDesign : menus) {
-    for (const MenuItem& it : menuDesign.items) {
       if (!it.click) continue;
       // Queued, so that a command that waits for a dialog never runs inside the menu's own event.
-      QAction* a = item(QString::fromLatin1(it.name));
       if (a->isCheckable()) {
         // The menu has turned the mark over already; the handler turns it over itself.
         connect(

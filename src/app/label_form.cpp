@@ -76,7 +76,7 @@ labelForm::labelForm(MainWindowApi* parentForm)
   QFont small = font();
   small.setPointSizeF(8);
   setFont(small);
-  setFixedSize(twipsToPixels(7350), twipsToPixels(6930));
+  setFixedSize(pixelRect({0, 0, 7350, 6930}).size());
   setModal(false);
 
   label(this, QStringLiteral("Column"), twipsToPixels(120), twipsToPixels(240), 45);
@@ -88,7 +88,7 @@ labelForm::labelForm(MainWindowApi* parentForm)
 
   formPicture_ = new QWidget(this);
   formPicture_->setObjectName(QStringLiteral("formPicture"));
-  formPicture_->setGeometry(twipsToPixels(120), twipsToPixels(600), twipsToPixels(2535), twipsToPixels(6240));
+  formPicture_->setGeometry(pixelRect({120, 600, 2535, 6240}));
   formPicture_->setFocusPolicy(Qt::ClickFocus);  // takes the focus after scrolling, not on Tab
   formPicture_->installEventFilter(this);
 
@@ -111,7 +111,7 @@ labelForm::labelForm(MainWindowApi* parentForm)
 
   paramFrame_ = new QGroupBox(this);
   paramFrame_->setObjectName(QStringLiteral("paramFrame"));
-  paramFrame_->setGeometry(twipsToPixels(3000), twipsToPixels(840), twipsToPixels(4215), twipsToPixels(1455));
+  paramFrame_->setGeometry(pixelRect({3000, 840, 4215, 1455}));
   label(paramFrame_, QStringLiteral("VPD column"), twipsToPixels(120), twipsToPixels(240),
         twipsToPixels(1080));
   vpdBox_ = textBox(paramFrame_, twipsToPixels(1200), twipsToPixels(240) - 2, 50);
