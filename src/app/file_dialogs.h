@@ -1,6 +1,6 @@
 #pragma once
 // The common file dialogs behind a seam, so that tests can answer them: open and save with a title,
-// a filter list in the form "description|pattern|..." (view/file_filters.h), the chosen filter's
+// a filter list in the form "description|pattern|..." (models/file_filters.h), the chosen filter's
 // 1-based index, and an empty path on Cancel; and the print set-up dialog.
 
 #include <QString>

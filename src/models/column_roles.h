@@ -1,7 +1,7 @@
 #pragma once
 // The column labels dialog's logic: typing and Cancel, and OK with the column roles and the
 // automatic zero-flow detection. Loading its state (loadLabelsDialog and the field defaults) is in
-// core/label_dialog.h, shared with opening a file.
+// models/label_dialog.h, shared with opening a file.
 
 #include <string>
 

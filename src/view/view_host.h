@@ -2,8 +2,9 @@
 // What the chart view needs from the window that shows it. The desktop implements it with its
 // widgets; tests implement it with a recorder. It extends the engine's WindowHooks, so one object
 // serves as EngineContext::hooks and as the view's host:
-//   redraw(pane, move)  run xylo::redraw (chart.h) for that pane, paint the list it returns (an
-//                       empty list leaves the pane as it is) and show ds.pane[pane]'s scale texts
+//   redraw(pane, move)  run xylo::redraw (chart.h) for that pane, store the scale it returns
+//                       (applyPaneScale), paint the list (an empty list leaves the pane as it is)
+//                       and show ds.pane[pane]'s scale texts
 //   skip()              run xylo::skip (interaction.h) on this window's ViewContext
 //   setBusy(b)          the busy pointer on the window and the upper pane
 //   focusChart()        keyboard focus to the upper pane
