@@ -111,53 +111,119 @@ std::size_t findSplitInText(std::string_view s) {
   return kNone;
 }
 
-struct TextWalk {
-  bool tooDeep = false;
+// One pending call of the text procedure. The calls nest as deep as the equation does, so they
+// are kept on a list of their own rather than on the machine stack: a text of a hundred thousand
+// chained or nested operators evaluates like a short one.
+struct TextCall {
+  std::string_view s;  // the operand's text, enclosing parentheses removed
+  double x;            // the reading as this call received it
+  double l = 0;        // the left operand's value, once known
+  std::size_t at = kNone;
+  int stage = 0;  // 0 not started, 1 left operand pending, 2 right operand pending
 };
 
-double convertText(std::string_view s, double x, double b, EvalState& state, TextWalk& walk, int depth) {
-  if (state.stopConvert || walk.tooDeep) return 0;
+double convertText(std::string_view text, double source, double b, EvalState& state) {
   const double blank = double(state.blank);
-  if (x == blank) return blank;
-  x = clampToBase(x, b, state.highBox);
-  if (depth > kMaxEquationDepth) {
-    walk.tooDeep = true;
-    return 0;
-  }
-  s = stripEnclosing(s);
-  const std::size_t at = findSplitInText(s);
-  if (at == kNone) {
-    if (s == "X" || s == "x") return x;
-    if (s == "B" || s == "b") return b;
-    return leafNumber(s);
-  }
-  const std::string_view leftText = s.substr(0, at);
-  const std::string_view rightText = s.substr(at + 1);
-  const double l = convertText(leftText, x, b, state, walk, depth + 1);
-  const double r = convertText(rightText, x, b, state, walk, depth + 1);
-  switch (s[at]) {
-    case '+':
-      return l + r;
-    case '-':
-      return l - r;
-    case '*':
-      return l * r;
-    case '/':
-      if (r == 0) {
-        reportFailure(state, [&] { return divisionMessage(rightText, state.convRow); });
-        return 0;
+  std::vector<TextCall> calls;
+  calls.push_back({text, source});
+  double result = 0;  // the value of the call that returned last
+  while (!calls.empty()) {
+    TextCall& call = calls.back();
+    if (call.stage == 0) {
+      if (state.stopConvert) {
+        result = 0;
+      } else if (call.x == blank) {
+        result = blank;
+      } else {
+        call.x = clampToBase(call.x, b, state.highBox);
+        call.s = stripEnclosing(call.s);
+        call.at = findSplitInText(call.s);
+        if (call.at != kNone) {
+          call.stage = 1;
+          calls.push_back({call.s.substr(0, call.at), call.x});
+          continue;
+        }
+        const std::string_view s = call.s;
+        result = s == "X" || s == "x" ? call.x : s == "B" || s == "b" ? b : leafNumber(s);
       }
-      return l / r;
-    default:  // '^'
-      if (powerFails(l, r)) {
-        reportFailure(state, [&] { return powerMessage(l, r, state); });
-        return 0;
-      }
-      return std::pow(l, r);
+      calls.pop_back();
+      continue;
+    }
+    if (call.stage == 1) {
+      call.l = result;
+      call.stage = 2;
+      const TextCall right{call.s.substr(call.at + 1), call.x};
+      calls.push_back(right);
+      continue;
+    }
+    const double l = call.l;
+    const double r = result;
+    const std::string_view rightText = call.s.substr(call.at + 1);
+    switch (call.s[call.at]) {
+      case '+':
+        result = l + r;
+        break;
+      case '-':
+        result = l - r;
+        break;
+      case '*':
+        result = l * r;
+        break;
+      case '/':
+        if (r == 0) {
+          reportFailure(state, [&] { return divisionMessage(rightText, state.convRow); });
+          result = 0;
+        } else {
+          result = l / r;
+        }
+        break;
+      default:  // '^'
+        if (powerFails(l, r)) {
+          reportFailure(state, [&] { return powerMessage(l, r, state); });
+          result = 0;
+        } else {
+          result = std::pow(l, r);
+        }
+        break;
+    }
+    calls.pop_back();
   }
+  return result;
 }
 
 // ---- the tree ----
+
+// The operators of one precedence level, each keyed by the count of "(" minus ")" in the whole
+// text after it. An operator is outside the parentheses of a range [a, b) exactly when its key
+// equals that count after b, so the operator a split takes is found by a binary search rather
+// than a scan of the range: a long chain parses in n log n, not n squared.
+class OperatorLevel {
+public:
+  void add(int32_t key, std::size_t position) { keys_.push_back(pack(key, position)); }
+  void sort() { std::sort(keys_.begin(), keys_.end()); }
+
+  // The last operator with `key` in [a, b).
+  std::size_t last(int32_t key, std::size_t a, std::size_t b) const {
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), pack(key, b));
+    if (it == keys_.begin() || *--it < pack(key, a)) return kNone;
+    return position(*it);
+  }
+
+  // The first operator with `key` in [a, b).
+  std::size_t first(int32_t key, std::size_t a, std::size_t b) const {
+    const auto it = std::lower_bound(keys_.begin(), keys_.end(), pack(key, a));
+    if (it == keys_.end() || *it >= pack(key, b)) return kNone;
+    return position(*it);
+  }
+
+private:
+  static int64_t pack(int32_t key, std::size_t position) {
+    return int64_t(key) * (int64_t(1) << 32) + int64_t(position);
+  }
+  static std::size_t position(int64_t packed) { return std::size_t(packed & 0xffffffff); }
+
+  std::vector<int64_t> keys_;
+};
 
 class TreeBuilder {
 public:
@@ -176,94 +242,131 @@ public:
     suffix_.assign(n + 1, 0);
     for (std::size_t i = n; i-- > 0;)
       suffix_[i] = suffix_[i + 1] + (s_[i] == '(' ? 1 : s_[i] == ')' ? -1 : 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = s_[i];
+      if (c == '+' || c == '-') additive_.add(suffix_[i + 1], i);
+      if (c == '*' || c == '/') multiplicative_.add(suffix_[i + 1], i);
+      if (c == '^') power_.add(suffix_[i + 1], i);
+    }
+    additive_.sort();
+    multiplicative_.sort();
+    power_.sort();
   }
 
-  // Same rule as the text procedure over s[a, b), one node per call it would make.
-  int32_t build(std::size_t a, std::size_t b, int depth) {
-    const int32_t index = int32_t(nodes_.size());
-    nodes_.emplace_back();
-    if (depth > kMaxEquationDepth) {
-      nodes_[std::size_t(index)].kind = EquationNode::TooDeep;
-      return index;
-    }
-    while (b - a > 1 && s_[a] == '(' && match_[a] == int32_t(b - 1)) ++a, --b;
-    const std::size_t at = findSplit(a, b);
-    if (at == kNone) {
-      const std::string_view leaf(s_.data() + a, b - a);
-      EquationNode& node = nodes_[std::size_t(index)];
-      if (leaf == "X" || leaf == "x") {
-        node.kind = EquationNode::VarX;
-      } else if (leaf == "B" || leaf == "b") {
-        node.kind = EquationNode::VarB;
-      } else {
-        node.kind = EquationNode::Number;
-        node.value = leafNumber(leaf);
+  // Same rule as the text procedure, one node per call it would make, numbered in the order of
+  // those calls. Returns the root; `depth` receives the edges down to the deepest node.
+  int32_t build(int32_t& depth) {
+    struct Pending {
+      int32_t parent;  // -1 for the root
+      bool right;
+      int32_t depth;
+      std::size_t a, b;  // the range s[a, b)
+    };
+    std::vector<Pending> pending{{-1, false, 0, 0, s_.size()}};
+    depth = 0;
+    while (!pending.empty()) {
+      const Pending p = pending.back();
+      pending.pop_back();
+      const int32_t index = int32_t(nodes_.size());
+      nodes_.emplace_back();
+      if (p.parent >= 0) {
+        EquationNode& parent = nodes_[std::size_t(p.parent)];
+        (p.right ? parent.right : parent.left) = index;
       }
-      return index;
+      depth = std::max(depth, p.depth);
+      std::size_t a = p.a;
+      std::size_t b = p.b;
+      while (b - a > 1 && s_[a] == '(' && match_[a] == int32_t(b - 1)) ++a, --b;
+      const std::size_t at = findSplit(a, b);
+      EquationNode& node = nodes_[std::size_t(index)];
+      if (at == kNone) {
+        const std::string_view leaf(s_.data() + a, b - a);
+        if (leaf == "X" || leaf == "x") {
+          node.kind = EquationNode::VarX;
+        } else if (leaf == "B" || leaf == "b") {
+          node.kind = EquationNode::VarB;
+        } else {
+          node.kind = EquationNode::Number;
+          node.value = leafNumber(leaf);
+        }
+        continue;
+      }
+      switch (s_[at]) {
+        case '+':
+          node.kind = EquationNode::Add;
+          break;
+        case '-':
+          node.kind = EquationNode::Sub;
+          break;
+        case '*':
+          node.kind = EquationNode::Mul;
+          break;
+        case '/':
+          node.kind = EquationNode::Div;
+          node.textBegin = uint32_t(at + 1);
+          node.textLength = uint32_t(b - at - 1);
+          break;
+        default:
+          node.kind = EquationNode::Pow;
+          break;
+      }
+      // The left operand is taken first, so it goes on top.
+      pending.push_back({index, true, p.depth + 1, at + 1, b});
+      pending.push_back({index, false, p.depth + 1, a, at});
     }
-    const int32_t left = build(a, at, depth + 1);
-    const int32_t right = build(at + 1, b, depth + 1);
-    EquationNode& node = nodes_[std::size_t(index)];
-    node.left = left;
-    node.right = right;
-    switch (s_[at]) {
-      case '+':
-        node.kind = EquationNode::Add;
-        break;
-      case '-':
-        node.kind = EquationNode::Sub;
-        break;
-      case '*':
-        node.kind = EquationNode::Mul;
-        break;
-      case '/':
-        node.kind = EquationNode::Div;
-        node.textBegin = uint32_t(at + 1);
-        node.textLength = uint32_t(b - at - 1);
-        break;
-      default:
-        node.kind = EquationNode::Pow;
-        break;
-    }
-    return index;
+    return 0;
   }
 
 private:
-  bool outside(std::size_t i, std::size_t b) const { return suffix_[i + 1] == suffix_[b]; }
-
   std::size_t findSplit(std::size_t a, std::size_t b) const {
-    for (std::size_t i = b; i-- > a;) {
-      if ((s_[i] == '+' || s_[i] == '-') && outside(i, b)) return i;
-    }
-    for (std::size_t i = b; i-- > a;) {
-      if ((s_[i] == '*' || s_[i] == '/') && outside(i, b)) return i;
-    }
-    for (std::size_t i = a; i < b; ++i) {
-      if (s_[i] == '^' && outside(i, b)) return i;
-    }
-    return kNone;
+    const int32_t key = suffix_[b];
+    if (const std::size_t at = additive_.last(key, a, b); at != kNone) return at;
+    if (const std::size_t at = multiplicative_.last(key, a, b); at != kNone) return at;
+    return power_.first(key, a, b);
   }
 
   const std::string& s_;
   std::vector<EquationNode>& nodes_;
   std::vector<int32_t> match_;   // "(" at i is closed at match_[i], -1 when never
   std::vector<int32_t> suffix_;  // "(" minus ")" from position i to the end
+  OperatorLevel additive_;
+  OperatorLevel multiplicative_;
+  OperatorLevel power_;
 };
 
-// Flattens the tree into `program`; false when a node is too deep or the stack would not fit.
-bool flatten(const EquationProgram& eq, int32_t index, std::vector<PostfixStep>& program, int height,
-             int& maxHeight) {
-  const EquationNode& node = eq.nodes[std::size_t(index)];
-  if (node.kind == EquationNode::TooDeep) return false;
-  if (node.left >= 0) {
-    if (!flatten(eq, node.left, program, height, maxHeight)) return false;
-    if (!flatten(eq, node.right, program, height + 1, maxHeight)) return false;
-  } else {
-    maxHeight = std::max(maxHeight, height + 1);
-    if (maxHeight > kMaxPostfixStack) return false;
+bool isLeaf(EquationNode::Kind kind) {
+  return kind == EquationNode::Number || kind == EquationNode::VarX || kind == EquationNode::VarB;
+}
+
+// The most values the program holds at once.
+int programHeight(const std::vector<PostfixStep>& program) {
+  int top = 0;
+  int height = 0;
+  for (const PostfixStep& step : program) {
+    top += isLeaf(step.kind) ? 1 : -1;
+    height = std::max(height, top);
   }
-  program.push_back({node.kind, node.value});
-  return true;
+  return height;
+}
+
+// The tree in evaluation order; empty when the stack of the short way would not hold it.
+std::vector<PostfixStep> flatten(const EquationProgram& eq) {
+  std::vector<PostfixStep> program;
+  std::vector<std::pair<int32_t, bool>> todo{{eq.root, false}};  // node, operands already queued
+  while (!todo.empty()) {
+    const auto [index, queued] = todo.back();
+    todo.pop_back();
+    const EquationNode& node = eq.nodes[std::size_t(index)];
+    if (isLeaf(node.kind) || queued) {
+      program.push_back({node.kind, node.value});
+      continue;
+    }
+    todo.push_back({index, true});
+    todo.push_back({node.right, false});
+    todo.push_back({node.left, false});
+  }
+  if (programHeight(program) > kMaxPostfixStack) program.clear();
+  return program;
 }
 
 // The short way: false as soon as an operation fails, leaving the rest to the tree walk, which
@@ -319,6 +422,17 @@ bool tryShortWay(const EquationProgram& eq, double x, double b, double blank, bo
   return runProgram(eq.postfix, x, b, out);
 }
 
+// One pending node of a tree walk, as the text procedure's call for it.
+struct TreeCall {
+  int32_t index;
+  int32_t stage;  // 0 not started, 1 left operand pending, 2 right operand pending
+  double x;
+  double l;
+};
+
+// Walks of trees this shallow keep their calls in a fixed array; deeper ones on the heap.
+constexpr int32_t kShallowTree = 64;
+
 // One evaluation of the tree. Every node repeats the steps the text procedure takes at the start
 // of each call: stop, blank reading, clamping.
 template <bool kTrial>
@@ -327,37 +441,71 @@ struct TreeRun {
   double blank;
   bool highBox;
   EvalState* state;  // the live run's window state; unused in a trial
-  bool tooDeep = false;
   bool needsMessage = false;
 
   bool stopped() const {
     if constexpr (kTrial) {
-      return needsMessage || tooDeep;
+      return needsMessage;
     } else {
-      return state->stopConvert || tooDeep;
+      return state->stopConvert;
     }
   }
 
-  double run(int32_t index, double x, double b) {
-    if (stopped()) return 0;
-    if (x == blank) return blank;
-    x = clampToBase(x, b, highBox);
-    const EquationNode& node = eq.nodes[std::size_t(index)];
-    switch (node.kind) {
-      case EquationNode::Number:
-        return node.value;
-      case EquationNode::VarX:
-        return x;
-      case EquationNode::VarB:
-        return b;
-      case EquationNode::TooDeep:
-        tooDeep = true;
-        return 0;
-      default:
-        break;
+  double run(double source, double b) {
+    TreeCall shallow[kShallowTree];
+    std::vector<TreeCall> deep;
+    TreeCall* calls = shallow;
+    if (eq.depth >= kShallowTree) {
+      deep.resize(std::size_t(eq.depth) + 1);
+      calls = deep.data();
     }
-    const double l = run(node.left, x, b);
-    const double r = run(node.right, x, b);
+    int32_t top = 0;
+    calls[0] = {eq.root, 0, source, 0};
+    double result = 0;  // the value of the node that finished last
+    while (top >= 0) {
+      TreeCall& call = calls[top];
+      const EquationNode& node = eq.nodes[std::size_t(call.index)];
+      if (call.stage == 0) {
+        if (stopped()) {
+          result = 0;
+        } else if (call.x == blank) {
+          result = blank;
+        } else {
+          call.x = clampToBase(call.x, b, highBox);
+          switch (node.kind) {
+            case EquationNode::Number:
+              result = node.value;
+              break;
+            case EquationNode::VarX:
+              result = call.x;
+              break;
+            case EquationNode::VarB:
+              result = b;
+              break;
+            default:
+              call.stage = 1;
+              calls[top + 1] = {node.left, 0, call.x, 0};
+              ++top;
+              continue;
+          }
+        }
+        --top;
+        continue;
+      }
+      if (call.stage == 1) {
+        call.l = result;
+        call.stage = 2;
+        calls[top + 1] = {node.right, 0, call.x, 0};
+        ++top;
+        continue;
+      }
+      result = apply(node, call.l, result);
+      --top;
+    }
+    return result;
+  }
+
+  double apply(const EquationNode& node, double l, double r) {
     switch (node.kind) {
       case EquationNode::Add:
         return l + r;
@@ -396,18 +544,6 @@ struct TreeRun {
 // Rows evaluated together by evalTrialRows, and the deepest program it takes on that way.
 constexpr int kBlockRows = 128;
 constexpr int kMaxBlockStack = 8;
-
-int programHeight(const std::vector<PostfixStep>& program) {
-  int top = 0;
-  int height = 0;
-  for (const PostfixStep& step : program) {
-    const bool leaf = step.kind == EquationNode::Number || step.kind == EquationNode::VarX ||
-                      step.kind == EquationNode::VarB;
-    top += leaf ? 1 : -1;
-    height = std::max(height, top);
-  }
-  return height;
-}
 
 // The program over rows 0..n-1 at once. failed[i] is set where a step fails; those rows' values
 // are meaningless.
@@ -482,6 +618,12 @@ double leafNumber(std::string_view text) {
   return result.ec == std::errc() ? value : 0.0;
 }
 
+std::string equationRefusal(const std::string& equation) {
+  if (equation.size() <= kMaxEquationLength) return {};
+  return "The equation has " + std::to_string(equation.size()) + " characters; the longest that can be evaluated has " +
+         std::to_string(kMaxEquationLength) + ".";
+}
+
 std::string evaluate(const std::string& equation) {
   std::string out;
   out.reserve(equation.size() + 8);
@@ -521,17 +663,14 @@ std::string evaluate(const std::string& equation) {
 }
 
 double convert(const std::string& equation, double source, double base, EvalState& state) {
-  TextWalk walk;
-  const double value = convertText(equation, source, base, state, walk, 0);
-  return walk.tooDeep ? double(state.blank) : value;
+  return convertText(equation, source, base, state);
 }
 
 CompiledEquation::CompiledEquation(const std::string& equation) {
   program_.text = equation;
   TreeBuilder builder(program_.text, program_.nodes);
-  program_.root = builder.build(0, program_.text.size(), 0);
-  int height = 0;
-  if (!flatten(program_, program_.root, program_.postfix, 0, height)) program_.postfix.clear();
+  program_.root = builder.build(program_.depth);
+  program_.postfix = flatten(program_);
 }
 
 double CompiledEquation::eval(double source, double base, EvalState& state) const {
@@ -541,16 +680,15 @@ double CompiledEquation::eval(double source, double base, EvalState& state) cons
     return shortValue;
   }
   TreeRun<false> run{program_, double(state.blank), state.highBox, &state};
-  const double value = run.run(program_.root, source, base);
-  return run.tooDeep ? double(state.blank) : value;
+  return run.run(source, base);
 }
 
 TrialResult evalTrial(const EquationProgram& eq, double source, double base, int32_t blank, bool highBox,
                       double& out) {
   TreeRun<true> run{eq, double(blank), highBox, nullptr};
-  const double value = run.run(eq.root, source, base);
+  const double value = run.run(source, base);
   if (run.needsMessage) return TrialResult::NeedsMessage;
-  out = run.tooDeep ? double(blank) : value;
+  out = value;
   return TrialResult::Value;
 }
 

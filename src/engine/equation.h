@@ -22,6 +22,14 @@ struct EvalState {
   NumberLocale locale = NumberLocale::english();
 };
 
+// The longest equation text that is evaluated. Any length evaluates in principle, but the parsed
+// tree takes some fifty bytes per character and every value walks all of it: past this an
+// equation is a file pasted by mistake, and converting with it would exhaust memory or hang.
+inline constexpr std::size_t kMaxEquationLength = 1000000;
+
+// Why `equation` cannot be evaluated, as a message for the user; empty when it can.
+std::string equationRefusal(const std::string& equation);
+
 // The normaliser `evaluate`: inserts the implied "*", drops blanks and stray characters.
 std::string evaluate(const std::string& equation);
 

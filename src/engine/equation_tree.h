@@ -9,12 +9,8 @@
 
 namespace xylo {
 
-// Sub-expressions nested deeper than this are not evaluated: the whole value becomes blank
-// (see convert). Real equations stay far below it; the bound keeps deep texts off the stack.
-inline constexpr int kMaxEquationDepth = 1000;
-
 struct EquationNode {
-  enum Kind : uint8_t { Number, VarX, VarB, Add, Sub, Mul, Div, Pow, TooDeep };
+  enum Kind : uint8_t { Number, VarX, VarB, Add, Sub, Mul, Div, Pow };
   Kind kind = Number;
   double value = 0;   // Number
   int32_t left = -1;  // operator nodes: indices into the node list
@@ -36,6 +32,7 @@ struct EquationProgram {
   std::string text;
   std::vector<EquationNode> nodes;
   int32_t root = 0;
+  int32_t depth = 0;                 // edges from the root to the deepest node
   std::vector<PostfixStep> postfix;  // empty when the tree is too deep for the short way
 };
 

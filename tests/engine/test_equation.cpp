@@ -224,13 +224,92 @@ TEST_P(BothEvaluators, DeepTextsNeitherCrashNorHang) {
   EXPECT_EQ(run(GetParam(), open, 2, 5, true).value, 0);  // one operand without a number
   const std::string wrapped = std::string(2000, '(') + "X" + std::string(2000, ')');
   EXPECT_EQ(run(GetParam(), wrapped, 2, 5, true).value, 2);
-  // Operators nested deeper than the evaluator goes: the value is missing (blank), no message.
+  // Five thousand nested sums around a failing quotient: its message, and the sums go on.
   std::string chain;
   for (int i = 0; i < 5000; ++i) chain += "1+(";
   chain += "B/0" + std::string(5000, ')');
   const Outcome deep = run(GetParam(), chain, 2, 5, true);
-  EXPECT_EQ(deep.value, 99999);
-  EXPECT_TRUE(deep.messages.empty());
+  EXPECT_EQ(deep.value, 5000);
+  EXPECT_EQ(deep.messages, std::vector<std::string>{kDivision + "0" + kTail});
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * std::size_t(times));
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Equations with more operators, chained or nested, than any bound on the evaluator's depth.
+struct LongCase {
+  const char* label;
+  std::string equation;
+  double b;
+  double x;
+  double expected;
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) {
+  *os << c.label << " (" << c.equation.size() << " characters)";
+}
+
+const LongCase kLongCases[] = {
+    {"Sum1001Terms", "X" + repeated("+1", 1000), 5, 2, 1002},
+    {"Sum100000Terms", "X" + repeated("+1", 99999), 5, 2, 100001},
+    {"Difference1001TermsGroupsFromTheLeft", "X" + repeated("-1", 1000), 5, 2, -998},
+    {"Product2001TermsGroupsFromTheLeft", "X" + repeated("*2/2", 1000), 5, 3, 3},
+    // Every operand sees the clamped reading: 1001 times B.
+    {"ClampedReadingIn1001Terms", "X" + repeated("+X", 1000), 1.5, 2, 1501.5},
+    {"Parentheses1001DeepOnTheLeft", repeated("(", 1001) + "X" + repeated("+1)", 1001), 5, 2, 1003},
+    {"Parentheses1001DeepOnTheRight", repeated("1+(", 1001) + "X" + repeated(")", 1001), 5, 2, 1003},
+    {"Parentheses3000DeepAroundSingleOperands", repeated("(1+(", 3000) + "X" + repeated("))", 3000), 5, 2, 3002},
+    // "^" groups from the right: 2^(1^(...^(1^0))) is 2, from the left it would be 1.
+    {"Power1001TermsGroupsFromTheRight", "X" + repeated("^1", 1000) + "^0", 5, 2, 2},
+    {"Power5001Terms", "X" + repeated("^1", 5000), 5, 2, 2},
+};
+
+class LongEquations : public ::testing::TestWithParam<std::tuple<LongCase, Evaluator>> {};
+
+TEST_P(LongEquations, EvaluateLikeShortOnes) {
+  const auto& [c, which] = GetParam();
+  const Outcome out = run(which, c.equation, c.x, c.b, true);
+  EXPECT_EQ(out.value, c.expected);
+  EXPECT_TRUE(out.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongEquations,
+                         ::testing::Combine(::testing::ValuesIn(kLongCases),
+                                            ::testing::Values(Evaluator::Text, Evaluator::Tree)),
+                         [](const ::testing::TestParamInfo<LongEquations::ParamType>& info) {
+                           return std::string(evaluatorName(std::get<1>(info.param))) + "_" +
+                                  std::get<0>(info.param).label;
+                         });
+
+// A hundred thousand terms of each operator: the parsed tree does not scan the text once per
+// operator (which would take minutes here) and keeps every value exact.
+TEST(CompiledEquation, HundredThousandTermsOfEachOperator) {
+  const struct {
+    std::string equation;
+    double expected;
+  } cases[] = {
+      {"X" + repeated("*1", 99999), 2},
+      {"X" + repeated("/1", 99999), 2},
+      {"X" + repeated("-1", 99999), 2 - 99999.0},
+      {"X" + repeated("^1", 99999), 2},
+      {repeated("(", 50000) + "X" + repeated("*1)", 50000) + repeated("+1", 50000), 50002},
+  };
+  for (const auto& c : cases) {
+    EvalState state;
+    EXPECT_EQ(CompiledEquation(c.equation).eval(2, 5, state), c.expected) << c.equation.substr(0, 12);
+  }
+}
+
+TEST(EquationRefusal, OnlyTextsLongerThanTheLimit) {
+  EXPECT_EQ(equationRefusal(""), "");
+  EXPECT_EQ(equationRefusal("X" + repeated("+1", int(kMaxEquationLength - 1) / 2)), "");
+  EXPECT_EQ(equationRefusal(std::string(kMaxEquationLength, '1')), "");
+  EXPECT_EQ(equationRefusal(std::string(kMaxEquationLength + 1, '1')),
+            "The equation has 1000001 characters; the longest that can be evaluated has 1000000.");
 }
 
 TEST(CompiledEquation, DeeplyWrappedOperandParsesOnce) {
