@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "app/qt_seams.h"
@@ -159,6 +160,9 @@ frmOptions::frmOptions() : QDialog(nullptr) {
     }
     this->*f.box = edit;
   }
+  // No cut at the line edit's usual 32767 characters: a longer equation is kept whole, and one
+  // too long to evaluate is refused at OK with its length.
+  eqBox->setMaxLength(std::numeric_limits<int>::max());
   zeroBox = new QCheckBox(QStringLiteral("initiallize with zeros"), this);
   zeroBox->setObjectName(QStringLiteral("zeroBox"));
 

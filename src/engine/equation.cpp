@@ -620,8 +620,8 @@ double leafNumber(std::string_view text) {
 
 std::string equationRefusal(const std::string& equation) {
   if (equation.size() <= kMaxEquationLength) return {};
-  return "The equation has " + std::to_string(equation.size()) + " characters; the longest that can be evaluated has " +
-         std::to_string(kMaxEquationLength) + ".";
+  return "The equation has " + std::to_string(equation.size()) +
+         " characters; the longest that can be evaluated has " + std::to_string(kMaxEquationLength) + ".";
 }
 
 std::string evaluate(const std::string& equation) {

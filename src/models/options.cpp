@@ -38,7 +38,12 @@ std::optional<double> checkAndNormalise(OptionsBoxes& boxes, Messages& messages,
     messages.ask(kBlankNotNumberText, kBlankNotNumberTitle, Buttons::OK, Icon::Critical);
     return std::nullopt;
   }
-  boxes.equation = evaluate(boxes.equation);
+  std::string equation = evaluate(boxes.equation);
+  if (const std::string refusal = equationRefusal(equation); !refusal.empty()) {
+    messages.ask(refusal, kEquationRefusedTitle, Buttons::OK, Icon::Critical);
+    return std::nullopt;
+  }
+  boxes.equation = std::move(equation);
   return blank;
 }
 

@@ -27,6 +27,8 @@ struct OptionsBoxes {
 
 inline constexpr const char* kBlankNotNumberText = "You must use a number for the blank value.";
 inline constexpr const char* kBlankNotNumberTitle = "Improper setting:";
+// An equation too long to evaluate is refused under the same title, the message saying its length.
+inline constexpr const char* kEquationRefusedTitle = "Improper setting:";
 
 // Every box from its key, or the key's default when it is missing. A stored "Zero" is read as the
 // main window reads it: "True" and any number but 0 check the box, "False", 0 and anything else
@@ -39,7 +41,8 @@ std::optional<double> blankBoxNumber(const std::string& text, const NumberLocale
 
 // First steps of both buttons: the blank check (the message "You must use a number for the blank
 // value." titled "Improper setting:" and an empty result when it fails, the boxes untouched), then
-// the equation normalised in place. Returns the blank number to apply.
+// the equation normalised in place. A normalised equation too long to evaluate is refused the same
+// way, with the reason from equationRefusal. Returns the blank number to apply.
 std::optional<double> checkAndNormalise(OptionsBoxes& boxes, Messages& messages, const NumberLocale& locale);
 
 // What both buttons apply to one window: the equation, the date and time columns (leading number,

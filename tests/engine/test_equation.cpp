@@ -262,7 +262,8 @@ const LongCase kLongCases[] = {
     {"ClampedReadingIn1001Terms", "X" + repeated("+X", 1000), 1.5, 2, 1501.5},
     {"Parentheses1001DeepOnTheLeft", repeated("(", 1001) + "X" + repeated("+1)", 1001), 5, 2, 1003},
     {"Parentheses1001DeepOnTheRight", repeated("1+(", 1001) + "X" + repeated(")", 1001), 5, 2, 1003},
-    {"Parentheses3000DeepAroundSingleOperands", repeated("(1+(", 3000) + "X" + repeated("))", 3000), 5, 2, 3002},
+    {"Parentheses3000DeepAroundSingleOperands", repeated("(1+(", 3000) + "X" + repeated("))", 3000), 5, 2,
+     3002},
     // "^" groups from the right: 2^(1^(...^(1^0))) is 2, from the left it would be 1.
     {"Power1001TermsGroupsFromTheRight", "X" + repeated("^1", 1000) + "^0", 5, 2, 2},
     {"Power5001Terms", "X" + repeated("^1", 5000), 5, 2, 2},

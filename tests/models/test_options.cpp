@@ -94,6 +94,31 @@ TEST(CheckAndNormalise, TheImpliedProductIsInserted) {
   EXPECT_TRUE(messages.calls.empty());
 }
 
+TEST(CheckAndNormalise, AnEquationTooLongToEvaluateIsRefusedWithItsLength) {
+  FakeMessages messages;
+  OptionsBoxes boxes = loadOptions(MapSettings());
+  std::string typed;
+  for (int i = 0; i < 400000; ++i) typed += "2 X";  // 1,200,000 typed, "2*X*2*X..." once normalised
+  boxes.equation = typed;
+  EXPECT_EQ(checkAndNormalise(boxes, messages, NumberLocale::english()), std::nullopt);
+  ASSERT_EQ(messages.calls.size(), 1u);
+  EXPECT_EQ(messages.calls[0].text,
+            "The equation has 1599999 characters; the longest that can be evaluated has 1000000.");
+  EXPECT_EQ(messages.calls[0].title, "Improper setting:");
+  EXPECT_EQ(messages.calls[0].icon, Icon::Critical);
+  EXPECT_EQ(messages.calls[0].buttons, Buttons::OK);
+  EXPECT_EQ(boxes.equation, typed);  // the box stays as typed
+
+  // A long equation below the limit is taken like any other.
+  std::string chain = "X";
+  for (int i = 0; i < 100000; ++i) chain += "+1";
+  boxes.equation = chain;
+  messages.calls.clear();
+  EXPECT_EQ(checkAndNormalise(boxes, messages, NumberLocale::english()), 99999.0);
+  EXPECT_TRUE(messages.calls.empty());
+  EXPECT_EQ(boxes.equation, chain);
+}
+
 // Two columns by three rows; the baseline and output planes start blank.
 DataSet smallData() {
   DataSet ds;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/numbers.h"
+#include "engine/equation.h"
 #include "io/file_types.h"
 
 namespace xylo::batch {
@@ -73,7 +74,9 @@ std::string setDetectionField(ParseResult& r, std::string_view, const std::strin
   return {};
 }
 
-std::string setEquation(ParseResult& r, std::string_view, const std::string& value) {
+std::string setEquation(ParseResult& r, std::string_view name, const std::string& value) {
+  if (const std::string refusal = equationRefusal(evaluate(value)); !refusal.empty())
+    return std::string(name) + ": " + refusal;
   r.options.equation = value;
   r.options.equationGiven = true;
   return {};
