@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -58,6 +61,61 @@ TEST(BatchMessages, InvalidPowerNamesItsOperands) {
   EXPECT_EQ(r.err,
             "Xylotrace: Invalid power operation! \n-0.25^1.23\nLine is 0\nOK to continue, Cancel to stop\n");
   EXPECT_EQ(readBytes(dir.file("out.csv")), "0,\r\n");
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// An equation whose every row fails `times` times alike: the same message, `times` per row.
+std::vector<std::string> failingTimes(int times, const std::string& in, const std::string& out) {
+  return {"--quiet",       "--params",   "1",
+          "--recalculate", "--equation", repeated("B/(X-X)+", times - 1) + "B/(X-X)",
+          "--no-header",   in,           out};
+}
+
+class RepeatedMessages : public ::testing::TestWithParam<int> {};
+
+// Up to the limit every message is printed; past it the message is counted and printed once more
+// with its total at the end of the file's run.
+TEST_P(RepeatedMessages, PastAThousandTheRestAreCountedOnce) {
+  const int times = GetParam();
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", kReadingsAndBaseline);
+  const ProgramResult r = runProgram(kProgram, failingTimes(times, in, dir.file("out.csv")));
+  EXPECT_EQ(r.status, 0);
+  const int printed = std::min(times, 1000);
+  std::string expected = repeated(divisionMessage(0), printed) + repeated(divisionMessage(1), printed);
+  if (times > 1000) {
+    for (int row : {0, 1}) {
+      std::string line = divisionMessage(row);
+      line.insert(line.size() - 1, " (" + std::to_string(times) + " times in all)");
+      expected += line;
+    }
+  }
+  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(readBytes(dir.file("out.csv")), "1,0,\r\n2,0,\r\n3,.,\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, RepeatedMessages, ::testing::Values(999, 1000, 1001, 2500),
+                         [](const auto& info) { return std::to_string(info.param) + "_per_row"; });
+
+TEST(RepeatedMessages, CountedForEachFileAnew) {
+  // 600 alike messages in each of two files: 1200 in the whole run, but never a thousand in one file.
+  ScratchFolder dir;
+  const std::string one = dir.write("one.csv", kReadingsAndBaseline);
+  const std::string two = dir.write("two.csv", kReadingsAndBaseline);
+  std::vector<std::string> args = failingTimes(600, one, two);
+  args.pop_back();
+  args.pop_back();
+  args.insert(args.end(), {"--out-dir", dir.file("results"), one, two});
+  std::filesystem::create_directory(dir.file("results"));
+  const ProgramResult r = runProgram(kProgram, args);
+  EXPECT_EQ(r.status, 0);
+  const std::string file = repeated(divisionMessage(0), 600) + repeated(divisionMessage(1), 600);
+  EXPECT_EQ(r.err, file + file);
 }
 
 TEST(BatchMessages, ProgressUnlessQuiet) {

@@ -133,6 +133,7 @@ int runBatch(const BatchOptions& o, RunEnvironment& env) {
   int worst = kDone;
   for (const std::string& input : o.inputs) {
     const int status = convertFile(o, input, outputPathFor(o, input), env);
+    env.messages.endFile();
     worst = std::max(worst, status);
     std::fflush(env.err);
   }

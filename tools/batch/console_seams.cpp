@@ -12,10 +12,34 @@ std::string consoleMessageLine(const std::string& title, const std::string& text
   return line;
 }
 
+namespace {
+
+// Distinct messages counted at once. Each row's equation messages name the row, so a long run
+// meets many; past this the counts of messages not yet held back are forgotten (they have all
+// been printed), which keeps the memory small at the price of a rare message that recurs
+// only after ten thousand others being printed more than the limit.
+constexpr std::size_t kMaxCountedMessages = 10000;
+
+}  // namespace
+
 Answer ConsoleMessages::ask(const std::string& text, const std::string& title, Buttons buttons,
                             Icon /*icon*/) {
-  const std::string line = consoleMessageLine(title, text);
-  std::fprintf(out_, "%s\n", line.c_str());
+  std::string key = title;
+  key += '\0';
+  key += text;
+  auto it = counts_.find(key);
+  if (it == counts_.end()) {
+    if (counts_.size() >= kMaxCountedMessages) {
+      std::erase_if(counts_, [](const auto& entry) { return entry.second <= kMessageRepeatLimit; });
+    }
+    it = counts_.emplace(std::move(key), 0).first;
+  }
+  const std::size_t count = ++it->second;
+  if (count <= kMessageRepeatLimit) {
+    std::fprintf(out_, "%s\n", consoleMessageLine(title, text).c_str());
+  } else if (count == kMessageRepeatLimit + 1) {
+    heldBack_.emplace_back(it->first, consoleMessageLine(title, text));
+  }
   switch (buttons) {
     case Buttons::OK:
       return Answer::OK;
@@ -26,6 +50,14 @@ Answer ConsoleMessages::ask(const std::string& text, const std::string& title, B
       return Answer::Cancel;
   }
   return Answer::OK;
+}
+
+void ConsoleMessages::endFile() {
+  for (const auto& [key, line] : heldBack_) {
+    std::fprintf(out_, "%s (%zu times in all)\n", line.c_str(), counts_[key]);
+  }
+  heldBack_.clear();
+  counts_.clear();
 }
 
 void ConsoleProgress::status(const std::string& text) {

@@ -7,22 +7,36 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/seams.h"
 
 namespace xylo::batch {
 
+// A message shown this often in one file's run is not printed again until the run ends.
+inline constexpr std::size_t kMessageRepeatLimit = 1000;
+
 // Prints every message as "TITLE: TEXT" (one blank after a title that ends in ":") and answers
 // it as a user who presses OK would, or Cancel to questions that offer it when `stopOnError`.
+// An equation failing on every operation of every row would otherwise print billions of lines:
+// past kMessageRepeatLimit identical messages (same title and text) the message is counted, not
+// printed, and endFile prints it once more as "TITLE: TEXT (N times in all)".
 class ConsoleMessages : public Messages {
 public:
   ConsoleMessages(std::FILE* out, bool stopOnError) : out_(out), stopOnError_(stopOnError) {}
   Answer ask(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override;
   void beep() override {}
+  // The end of one file's run: each message held back gets its line with the total count, in
+  // the order they were first held back, and the counts start again.
+  void endFile();
 
 private:
   std::FILE* out_;
   bool stopOnError_;
+  std::unordered_map<std::string, std::size_t> counts_;        // title, a NUL, text -> times asked
+  std::vector<std::pair<std::string, std::string>> heldBack_;  // key and printed line
 };
 
 // Status texts as they change (indented, apart from messages) and the row counter at most twice a
