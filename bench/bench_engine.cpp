@@ -116,6 +116,44 @@ void BM_EquationBlocksOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_EquationBlocksOneThread)->Unit(benchmark::kMillisecond);
 
+// A thousand operators: chained (Arg 0), which the flat program of the short way takes, and
+// nested to the right (Arg 1), which the tree walk takes; one thread over 100,000 cells.
+std::string longEquation(bool nested) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += nested ? "1+(" : "X+";
+  text += "B/X";
+  if (nested) text += std::string(1000, ')');
+  return text;
+}
+
+void BM_LongEquationOneThread(benchmark::State& state) {
+  DataSet& ds = recalcData();
+  const CompiledEquation eq(longEquation(state.range(0) != 0));
+  EvalState es;
+  const double* x = ds.dataArray.column(kUnconverted, kFirstProbe);
+  const double* b = ds.dataArray.column(kBaseline, kFirstProbe);
+  constexpr int32_t kCells = 100000;
+  double sum = 0;
+  for (auto _ : state) {
+    for (int32_t r = 0; r < kCells; ++r) sum += eq.eval(x[r], b[r], es);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LongEquationOneThread)->ArgName("nested")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Parsing a chain of products, whose split at every step lies past all the other operators.
+void BM_ParseProductChain(benchmark::State& state) {
+  std::string text = "X";
+  for (int64_t i = 1; i < state.range(0); ++i) text += "*1";
+  for (auto _ : state) {
+    const CompiledEquation eq(text);
+    benchmark::DoNotOptimize(eq.program().nodes.data());
+  }
+}
+BENCHMARK(BM_ParseProductChain)->ArgName("terms")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_Detection(benchmark::State& state) {
   DataSet& ds = detectedData();
   Context c;
