@@ -453,10 +453,11 @@ struct TreeRun {
 
   double run(double source, double b) {
     TreeCall shallow[kShallowTree];
-    std::vector<TreeCall> deep;
     TreeCall* calls = shallow;
     if (eq.depth >= kShallowTree) {
-      deep.resize(std::size_t(eq.depth) + 1);
+      // Kept per thread between evaluations: the trial runs of the recalculation share one tree.
+      thread_local std::vector<TreeCall> deep;
+      if (deep.size() <= std::size_t(eq.depth)) deep.resize(std::size_t(eq.depth) + 1);
       calls = deep.data();
     }
     int32_t top = 0;
