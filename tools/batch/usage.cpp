@@ -36,6 +36,8 @@ constexpr GroupText kGroups[] = {
 constexpr std::string_view kClosing = R"(
 Every message the desktop program would show is printed on standard error as "TITLE: TEXT";
 equation messages are answered OK (or Cancel with --stop-on-error) and the run goes on.
+A message printed 1000 times for one file is then only counted, and printed once more with
+its total, as TITLE: TEXT (N times in all), when that file is done.
 
 Exit status
   0  done
