@@ -112,8 +112,8 @@ std::size_t findSplitInText(std::string_view s) {
 }
 
 // One pending call of the text procedure. The calls nest as deep as the equation does, so they
-// are kept on a list of their own rather than on the machine stack: a text of a hundred thousand
-// chained or nested operators evaluates like a short one.
+// are kept on a list of their own rather than on the machine stack, where a text of a hundred
+// thousand chained or nested operators would overflow it.
 struct TextCall {
   std::string_view s;  // the operand's text, enclosing parentheses removed
   double x;            // the reading as this call received it
