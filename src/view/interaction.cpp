@@ -133,8 +133,21 @@ const char* modeStatusText(const PointerModes& modes) {
   return modes.Sloppy ? kModeSloppy : kModeOneClick;
 }
 
+std::string modeButtonToolTip(const PointerModes& modes) {
+  if (modes.Turbo) return "Mode Change (automatic baseline)";
+  return std::string("Mode Change (") + modeStatusText(modes) + ")";
+}
+
+void settlePointerMode(PointerModes& modes) {
+  // The automatic mode works in select mode (points are grabbed and dragged there), and the
+  // sloppy variant exists only within the one-click modes.
+  if (modes.Turbo) modes.lineMode = false;
+  if (!modes.lineMode) modes.Sloppy = false;
+}
+
 void showPointerMode(ViewContext& ctx) {
-  const DataSet& ds = ctx.ds;
+  DataSet& ds = ctx.ds;
+  settlePointerMode(ds);
   ctx.host.setPointer(ds.lineMode ? PointerShape::NorthSouth : PointerShape::Crosshair);
   ctx.host.setStatusText(1, modeStatusText(ds));
 }

@@ -49,8 +49,8 @@ public:
   virtual void columnListsChanged() = 0;
   // ViewContext::readouts changed: show the label texts.
   virtual void readoutsChanged() = 0;
-  // An edge-scroll run started (ViewContext::edge). Call ctx.edge.step(ctx) from a zero-interval
-  // timer, letting input events run between calls, until it returns false.
+  // An edge-scroll run started (ViewContext::edge). Call ctx.edge.step(ctx) from a short timer
+  // (the run is paced by its clock), letting input events run between calls, until it returns false.
   virtual void edgeScrollStarted() = 0;
   // The change-value dialog "Change the value", showing oldText in oldValue and newValue.
   // Returns the text of newValue after OK, nothing after Cancel.

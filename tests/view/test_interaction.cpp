@@ -50,6 +50,50 @@ TEST_F(Pointer, ModeCycleWithPointersAndStatus) {
   EXPECT_FALSE(ds.lineMode);
 }
 
+// An open whose labels dialog switched to sloppy one-click (OK without the automatic detection)
+// goes back to the mode from before: the status text, the Mode cycle and the clicks agree.
+TEST_F(Pointer, OpenKeepsTheModeThatTheClicksFollow) {
+  ds.lineMode = ds.Sloppy = true;  // the labels dialog's OK
+  ds.lineMode = false;             // the open restores the mode from before
+  showPointerMode(f.ctx);
+  EXPECT_EQ(f.host.take(), (Calls{"pointer Crosshair", "status 1 Mode: select data"}));
+  EXPECT_EQ(modeButtonToolTip(ds), "Mode Change (Mode: select data)");
+
+  mnuToolsMode_Click(f.ctx);
+  EXPECT_EQ(f.host.only("status"), (Calls{"status 1 Mode: one-click baseline"}));
+  EXPECT_EQ(modeButtonToolTip(ds), "Mode Change (Mode: one-click baseline)");
+  ds.highBox = false;
+  ds.at(kUnconverted, 0, 299) = 0.5;  // a lower reading next to the pointer row
+  moveTo(300);
+  press(300);
+  EXPECT_EQ(ds.selAnchor, 300);  // no snapping in the plain one-click mode
+  f.host.take();
+  mnuToolsMode_Click(f.ctx);
+  EXPECT_EQ(f.host.only("status"), (Calls{"status 1 Mode: sloppy one-click"}));
+  f.host.take();
+  mnuToolsMode_Click(f.ctx);
+  EXPECT_EQ(f.host.only("status"), (Calls{"status 1 Mode: traditional, edit data"}));
+}
+
+TEST_F(Pointer, SettledModes) {
+  struct Case {
+    PointerModes before, after;
+  } cases[] = {
+      {{false, true, false}, {false, false, false}},  // sloppy without one-click: select
+      {{true, true, false}, {true, true, false}},
+      {{true, false, false}, {true, false, false}},
+      {{true, true, true}, {false, false, true}},  // automatic mode: select
+  };
+  for (const auto& c : cases) {
+    PointerModes m = c.before;
+    settlePointerMode(m);
+    EXPECT_EQ(m.lineMode, c.after.lineMode);
+    EXPECT_EQ(m.Sloppy, c.after.Sloppy);
+    EXPECT_EQ(m.Turbo, c.after.Turbo);
+  }
+  EXPECT_EQ(modeButtonToolTip(PointerModes{false, false, true}), "Mode Change (automatic baseline)");
+}
+
 TEST_F(Pointer, OneClickChainInBothDirections) {
   ds.lineMode = true;
   ds.at(kUnconverted, 0, 10) = 2;
