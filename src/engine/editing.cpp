@@ -169,6 +169,19 @@ void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, Engin
   markUnsaved(ds, ctx);
 }
 
+bool pasteValues(DataSet& ds, const std::vector<double>& values, EngineContext& ctx) {
+  if (!ds.selectionFits() || values.size() != std::size_t(ds.selEnd - ds.selStart) + 1) return false;
+  undoSave(ds, ds.curCol);
+  ctx.hooks.undoStateChanged();
+  const int plane = shownPlane(ds);
+  double* column = ds.dataArray.column(plane, ds.curCol);
+  std::copy(values.begin(), values.end(), column + ds.selStart);
+  if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
+  ctx.hooks.redraw(0, true);
+  markUnsaved(ds, ctx);
+  return true;
+}
+
 std::string changeValueText(double v) {
   return formatFixed4(v, NumberLocale::c());
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/dataset.h"
 #include "engine/context.h"
@@ -32,6 +33,11 @@ bool beginChangeValue(DataSet& ds, int32_t row, double position, std::string& te
 void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, EngineContext& ctx);
 // The value text of the change-value dialog: 0.5000, 12.3400, -1.2500.
 std::string changeValueText(double v);
+
+// Paste: `values` (one per selected row, missing ones as the blank number) written into the shown
+// plane of the selected rows of curCol, as one step of Undo. Returns false, changing nothing, when
+// the selection does not fit or the counts differ.
+bool pasteValues(DataSet& ds, const std::vector<double>& values, EngineContext& ctx);
 
 // Re-marks missing baseline and output values for a new blank number (`newBlank` as typed,
 // rounded with halves to even) and sets blank.

@@ -150,6 +150,32 @@ TEST_F(Editing, ChangeValueBeyondTheLastRowBeeps) {
   EXPECT_TRUE(beginChangeValue(ds, 39, 39, text, rc.ctx));
 }
 
+TEST_F(Editing, PasteWritesTheShownPlaneAsOneUndoStep) {
+  select(10, 12);
+  ds.viewMode = 3;
+  ASSERT_TRUE(pasteValues(ds, {7, 99999, 9}, rc.ctx));
+  EXPECT_EQ(ds.at(kConverted, 0, 10), 7);
+  EXPECT_EQ(ds.at(kConverted, 0, 11), 99999);
+  EXPECT_EQ(ds.at(kConverted, 0, 12), 9);
+  EXPECT_EQ(ds.at(kConverted, 0, 13), 213);   // past the selection
+  EXPECT_EQ(ds.at(kUnconverted, 0, 10), 11);  // the readings stay
+  EXPECT_EQ(ds.at(kConverted, 1, 10), 210);   // the other column stays
+  EXPECT_FALSE(ds.saveCheck);
+  undoCommand(ds, rc.ctx);
+  for (int32_t r = 10; r <= 12; ++r) EXPECT_EQ(ds.at(kConverted, 0, r), 200.0 + r);
+}
+
+TEST_F(Editing, PasteOfAnotherCountChangesNothing) {
+  select(10, 12);
+  EXPECT_FALSE(pasteValues(ds, {7, 8}, rc.ctx));
+  EXPECT_FALSE(pasteValues(ds, {7, 8, 9, 10}, rc.ctx));
+  select(12, 10);
+  EXPECT_FALSE(pasteValues(ds, {7, 8, 9}, rc.ctx));
+  EXPECT_EQ(ds.at(kUnconverted, 0, 10), 11);
+  EXPECT_FALSE(ds.undo.valid);
+  EXPECT_TRUE(ds.saveCheck);
+}
+
 TEST(ChangeValueText, HasFourDecimalsALeadingZeroAndNoGrouping) {
   EXPECT_EQ(changeValueText(0.5), "0.5000");
   EXPECT_EQ(changeValueText(12.34), "12.3400");
@@ -224,6 +250,15 @@ TEST_F(EditingAutomatic, ChangedReadingAtAPointMovesBothSegments) {
   EXPECT_TRUE(ds.points.at(0, 40));
   EXPECT_NEAR(ds.at(kBaseline, 0, 25), 2.05, 1e-12);  // 1.1 + 15 * 1.9 / 30
   EXPECT_NEAR(ds.at(kBaseline, 0, 65), 2.45, 1e-12);  // 3 - 25 * 1.1 / 50
+}
+
+TEST_F(EditingAutomatic, PastedReadingsLoseTheirPoints) {
+  ds.selStart = 39;
+  ds.selEnd = 41;
+  ASSERT_TRUE(pasteValues(ds, {1.5, 1.5, 1.5}, rc.ctx));
+  EXPECT_FALSE(ds.points.at(0, 40));
+  EXPECT_TRUE(ds.points.at(0, 10));
+  EXPECT_TRUE(ds.points.at(0, 90));
 }
 
 TEST_F(EditingAutomatic, InterpolatedReadingsLoseTheirPoints) {
