@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -88,6 +90,30 @@ void centreOver(QWidget* dialog, const QWidget* over) {
   const QRect frame = over->frameGeometry();
   dialog->move(frame.left() + frame.width() / 2 - dialog->width() / 2,
                frame.top() + frame.height() / 2 - dialog->height() / 2);
+  fitToScreen(dialog);
+}
+
+void fitToScreen(QWidget* window) {
+  if (!window) return;
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // The frame's extra size (title bar, borders) is known once the window has been shown.
+  const QRect frame = window->frameGeometry();
+  const QRect inner = window->geometry();
+  const int extraW = window->isVisible() ? frame.width() - inner.width() : 0;
+  const int extraH = window->isVisible() ? frame.height() - inner.height() : 0;
+  auto rect = [](const QRect& r) {
+    return TwipsRect{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+  };
+  const QSize least = window->minimumSize();
+  const TwipsRect fitted =
+      fitIntoArea(rect(window->isVisible() ? frame : QRect(window->pos(), window->size())), rect(area),
+                  least.width() + extraW, least.height() + extraH);
+  const QSize size(int(fitted.width) - extraW, int(fitted.height) - extraH);
+  if (size != window->size()) window->resize(size);
+  if (QPoint(int(fitted.left), int(fitted.top)) != window->pos())
+    window->move(int(fitted.left), int(fitted.top));
 }
 
 }  // namespace xylo::app

@@ -29,6 +29,11 @@ void waitUntilHidden(QWidget* widget);
 // Moves `dialog` so that its middle is over the middle of `over`'s frame.
 void centreOver(QWidget* dialog, const QWidget* over);
 
+// Fits `window` into the available area of its screen (fitIntoArea): a place that fits is kept,
+// one that does not is moved in, and a window larger than the area shrinks to it (never below its
+// minimum size). Works on the frame, so the title bar stays on the screen too.
+void fitToScreen(QWidget* window);
+
 // A design place in twips as a rectangle in pixels.
 QRect pixelRect(const TwipsRect& twips);
 

@@ -65,7 +65,7 @@ frmMain::frmMain(QWidget* parent)
   connectControls();
 
   edgeTimer_ = new QTimer(this);
-  edgeTimer_->setInterval(0);
+  edgeTimer_->setInterval(16);  // the run is paced by time; this is only how often it looks
   connect(edgeTimer_, &QTimer::timeout, this, &frmMain::tickEdgeScroll);
 
   setMinimumSize(int(std::ceil(kMinMainWidth / kTwipsPerPixel)),
@@ -106,6 +106,8 @@ void frmMain::Form_Load() {
 
   QString caption = QString::fromLatin1(kAppTitle);
   setWindowTitle(setcaption(caption));
+  showModeToolTip();
+  fitToScreen(this);
   layoutControls();
 }
 
@@ -197,6 +199,10 @@ void frmMain::showUndoCaption() {
   QAction* undo = item(QStringLiteral("mnuEditUndo"));
   undo->setText(resString(ds_.undo.valid ? 1014 : 10141));
   undo->setEnabled(ds_.undo.valid);
+}
+
+void frmMain::showModeToolTip() {
+  toolButtons[QStringLiteral("Mode")]->setToolTip(qs(modeButtonToolTip(ds_)));
 }
 
 void frmMain::setPanePointer(Qt::CursorShape shape) {

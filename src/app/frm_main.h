@@ -26,6 +26,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QPushButton;
 class QScrollBar;
 class QStatusBar;
@@ -83,6 +84,7 @@ public:
   void mnuEditPaste_Click();
   void mnuEditClear_Click();
   void mnuEditSelectAll_Click();
+  void mnuEditGoTo_Click();
   void mnuViewToolbar_Click();
   void mnuViewStatusBar_Click();
   void mnuViewZoomIn_Click();
@@ -108,6 +110,11 @@ public:
   void viewButton_Click();
   void eqButton_Click();
   void labelButton_Click();
+
+  // The two panes as the print command prints them, into `page` of `painter`: the window's
+  // caption, then each pane's column and scale above its picture. False when there is nothing to
+  // print (no data).
+  bool paintPanes(QPainter& painter, const QRect& page) const;
 
   // Save (Save: / Save As:), with the save-contents dialog and the save-file dialog.
   void saveFile(const QString& saveType);
@@ -164,6 +171,7 @@ private:
   void buildToolbar(QWidget* client);
   void buildStatusBar();
   void buildControls(QWidget* client);
+  void fitTextsToControls();  // labels, check boxes and scale fields sized to their texts
   void connectControls();
   void Form_Load();
   void layoutControls();  // Form_Resize
@@ -174,6 +182,7 @@ private:
   void showColumnLists();
   void showReadouts();
   void showUndoCaption();
+  void showModeToolTip();  // the Mode button names the mode in force
   void setPanePointer(Qt::CursorShape shape);
 
   // Open: the read itself and its rejection.
@@ -208,6 +217,8 @@ private:
   bool closing_ = false;
   bool reading_ = false;
   Qt::CursorShape paneCursor_ = Qt::CrossCursor;
+  double scaleFieldWidth_ = 615;  // twips; the design width until fitTextsToControls
+  double chartLeft_ = 840;        // twips, inside Frame1
 };
 
 // A label for display: UTF-8 when the bytes are valid UTF-8, else Windows-1252 (labelDisplayText).

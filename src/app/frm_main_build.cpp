@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -140,7 +142,93 @@ const ReadoutLabel kEndReadouts[] = {
     {"rtLabel", "", {6600, 600, 735, 255}, &frmMain::rtLabel},
 };
 
+// The longest texts the value labels show in practice: a four-decimal reading (after a Delete
+// the blank number, 99,999.0000), a day of year with its fraction, an hhmm time, the counts.
+constexpr const char* kLongestValue = "-99,999.0000";
+// The scale fields: limits of the visible readings, such as radiation up to two thousand or a
+// temperature below zero (blank values never enter an automatic scale).
+constexpr const char* kLongestScale = "-9,999.0000";
+struct LongestText {
+  const char* name;
+  const char* text;
+};
+const LongestText kLongestTexts[] = {
+    {"colLabel", "32767"},        {"rowLabel", "10000000"},    {"inLabel", kLongestValue},
+    {"baseLabel", kLongestValue}, {"outLabel", kLongestValue}, {"dateLabel", "366.9792"},
+    {"timeLabel", "2359"},        {"slLabel", kLongestValue},  {"srLabel", kLongestValue},
+    {"ldLabel", "366"},           {"rdLabel", "366"},          {"ltLabel", "2359"},
+    {"rtLabel", "2359"},
+};
+
+// Room for text in a line edit of width `width`: its contents rectangle less the text margins
+// and the two pixels the line edit keeps on either side.
+int lineEditTextRoom(const QLineEdit* box, int width) {
+  QStyleOptionFrame opt;
+  opt.initFrom(box);
+  opt.rect = QRect(0, 0, width, box->height());
+  opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+  opt.midLineWidth = 0;
+  opt.state |= QStyle::State_Sunken;
+  const QRect r = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+  const QMargins tm = box->textMargins();
+  return r.width() - tm.left() - tm.right() - 4;
+}
+
+// The least width at which a line edit shows `text` whole.
+int lineEditWidthFor(const QLineEdit* box, const QString& text) {
+  const int advance = box->fontMetrics().horizontalAdvance(text);
+  int width = box->width();
+  while (lineEditTextRoom(box, width) < advance) ++width;
+  return width;
+}
+
+// The least width at which a label shows `text` whole on one line.
+int labelWidthFor(const QLabel* label, const QString& text) {
+  const int frame = label->frameWidth();
+  return label->fontMetrics().horizontalAdvance(text) + 2 * frame + 2 * label->margin() + 1;
+}
+
+// Where the next control to the right in the same row begins (the parent's right edge if none).
+int roomToTheRight(const QWidget* w) {
+  int limit = w->parentWidget()->width();
+  for (QObject* o : w->parentWidget()->children()) {
+    auto* other = qobject_cast<QWidget*>(o);
+    if (!other || other == w || other->isWindow() || other->x() <= w->x()) continue;
+    const bool sameRow = other->y() < w->y() + w->height() && w->y() < other->y() + other->height();
+    if (sameRow) limit = std::min(limit, other->x());
+  }
+  return limit - 2;
+}
+
 }  // namespace
+
+void frmMain::fitTextsToControls() {
+  // Labels and check boxes grow to their text where the row leaves room; their places stay.
+  auto widen = [](QWidget* w, int needed) {
+    if (needed > w->width())
+      w->resize(std::max(w->width(), std::min(needed, roomToTheRight(w) - w->x())), w->height());
+  };
+  for (QLabel* label : client_->findChildren<QLabel*>()) {
+    if (label->parentWidget() != client_ && label->parentWidget() != Frame1) continue;
+    QString longest = label->text();
+    for (const LongestText& t : kLongestTexts) {
+      if (label->objectName() == QLatin1String(t.name)) longest = QString::fromLatin1(t.text);
+    }
+    widen(label, labelWidthFor(label, longest));
+  }
+  for (QCheckBox* box : {highBox, labelBox, refCheck, scaleBox[0], scaleBox[1]})
+    widen(box, box->sizeHint().width());
+
+  // The scale fields take the width of the longest scale number; the charts start after them.
+  const QString longest = QString::fromLatin1(kLongestScale);
+  const int fieldWidth =
+      std::max(twipsToPixels(kDesign.maxLabel[0].width), lineEditWidthFor(maxLabel[0], longest));
+  scaleFieldWidth_ = pixelsToTwips(fieldWidth);
+  const int gap =
+      twipsToPixels(kDesign.Picture1[0].left - kDesign.maxLabel[0].left - kDesign.maxLabel[0].width);
+  chartLeft_ =
+      std::max(kChartLeft, pixelsToTwips(twipsToPixels(kDesign.maxLabel[0].left) + fieldWidth + gap));
+}
 
 void frmMain::buildMenus() {
   using F = frmMain;
@@ -158,8 +246,8 @@ void frmMain::buildMenus() {
       {"mnuFileBar2", 0, "", kHidden},
       {"mnuFilePageSetup", 1008, "", kHiddenDisabled, &F::mnuFilePageSetup_Click},
       {"mnuFilePrintPreview", 1009, "", kHiddenDisabled, &F::mnuFilePrintPreview_Click},
-      {"mnuFilePrint", 1010, "", kHiddenDisabled, &F::mnuFilePrint_Click},
-      {"mnuFileBar3", 0, "", kHidden},
+      {"mnuFilePrint", 1010, "", kShown, &F::mnuFilePrint_Click},
+      {"mnuFileBar3", 0, "", kShown},
       {"mnuFileSend", 1011, "", kHiddenDisabled, &F::mnuFileSend_Click},
       {"mnuFileBar4", 0, "", kHidden},
       {"mnuFileMRU1", -1, "", kHidden},
@@ -171,9 +259,9 @@ void frmMain::buildMenus() {
   const MenuItem edit[] = {
       {"mnuEditUndo", 10141, "Ctrl+Z", kDisabled, &F::mnuEditUndo_Click},
       {"mnuEditBar0", 0, "", kShown},
-      {"mnuEditCut", 1015, "Ctrl+X", kHiddenDisabled, &F::mnuEditCut_Click},
-      {"mnuEditCopy", 1016, "Ctrl+C", kHiddenDisabled, &F::mnuEditCopy_Click},
-      {"mnuEditPaste", 1017, "Ctrl+V", kHiddenDisabled, &F::mnuEditPaste_Click},
+      {"mnuEditCut", 1015, "Ctrl+X", kShown, &F::mnuEditCut_Click},
+      {"mnuEditCopy", 1016, "Ctrl+C", kShown, &F::mnuEditCopy_Click},
+      {"mnuEditPaste", 1017, "Ctrl+V", kShown, &F::mnuEditPaste_Click},
       {"mnuEditClear", 1018, "Ctrl+D", kDisabled, &F::mnuEditClear_Click},
       {"mnuEditSelectAll", 1690, "Ctrl+A", kDisabled, &F::mnuEditSelectAll_Click},
   };
@@ -244,6 +332,12 @@ void frmMain::buildMenus() {
       }
     }
   }
+  // Edit > Go To..., after Select All.
+  QAction* goTo = menu[QStringLiteral("mnuEdit")]->menu()->addAction(QStringLiteral("&Go To..."));
+  goTo->setObjectName(QStringLiteral("mnuEditGoTo"));
+  goTo->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+  menu[QStringLiteral("mnuEditGoTo")] = goTo;
+  connect(goTo, &QAction::triggered, this, &frmMain::mnuEditGoTo_Click, Qt::QueuedConnection);
 }
 
 void frmMain::buildToolbar(QWidget* client) {
@@ -278,7 +372,10 @@ void frmMain::buildToolbar(QWidget* client) {
       alignGroup->addAction(a);
     }
     toolButtons[key] = a;
-    if (b.separatorAfter) tbToolBar->addSeparator();
+    // Text formatting and alignment have no meaning for a chart: those buttons stay hidden.
+    const bool formatting = b.tip >= 1036 && b.tip <= 1041;
+    a->setVisible(!formatting);
+    if (b.separatorAfter) tbToolBar->addSeparator()->setVisible(!formatting && key != QLatin1String("Paste"));
   }
   toolButtons[QStringLiteral("Save")]->setEnabled(false);  // opening a file enables it
   connect(tbToolBar, &QToolBar::actionTriggered, this, &frmMain::tbToolBar_ButtonClick, Qt::QueuedConnection);
@@ -398,28 +495,39 @@ void frmMain::buildControls(QWidget* client) {
   refBox = new QLineEdit(QStringLiteral("0"), Frame1);
   refBox->setObjectName(QStringLiteral("refBox"));
   place(refBox, kDesign.refBox);
+  fitTextsToControls();
 }
 
 void frmMain::layoutControls() {
   if (isMinimized()) return;
   const double W = pixelsToTwips(width());
   const double H = pixelsToTwips(height());
-  const MainLayout m = mainLayout(W, H);
+  const MainLayout m = mainLayout(W, H, chartLeft_);
   if (m.width > W || m.height > H) {
     // Never smaller than the minimum: snap back (the resize runs again).
     resize(std::max(width(), twipsToPixels(m.width)), std::max(height(), twipsToPixels(m.height)));
   }
   if (client_) tbToolBar->setGeometry(0, 0, client_->width(), tbToolBar->sizeHint().height());
   Frame1->resize(twipsToPixels(m.frameWidth), twipsToPixels(m.frameHeight));
+  // The scale fields as wide as their numbers need (fitTextsToControls), the check boxes as their
+  // captions need.
+  auto field = [this](TwipsRect design, double top) {
+    design.width = scaleFieldWidth_;
+    return atTop(design, top);
+  };
+  auto check = [](const QWidget* box, TwipsRect design, double top) {
+    design.width = std::max(design.width, pixelsToTwips(box->width()));
+    return atTop(design, top);
+  };
   for (int i = 0; i < 2; ++i) {
-    place(Picture1[i], {kDesign.Picture1[i].left, m.chartTop[i], m.chartWidth, m.chartHeight});
-    place(maxLabel[i], atTop(kDesign.maxLabel[i], m.maxLabelTop[i]));
-    place(minLabel[i], atTop(kDesign.minLabel[i], m.minLabelTop[i]));
-    place(scaleBox[i], atTop(kDesign.scaleBox[i], m.scaleBoxTop[i]));
+    place(Picture1[i], {m.chartLeft, m.chartTop[i], m.chartWidth, m.chartHeight});
+    place(maxLabel[i], field(kDesign.maxLabel[i], m.maxLabelTop[i]));
+    place(minLabel[i], field(kDesign.minLabel[i], m.minLabelTop[i]));
+    place(scaleBox[i], check(scaleBox[i], kDesign.scaleBox[i], m.scaleBoxTop[i]));
   }
-  place(refCheck, atTop(kDesign.refCheck, m.refCheckTop));
-  place(refBox, atTop(kDesign.refBox, m.refBoxTop));
-  place(HScroll1, {kDesign.HScroll1.left, m.scrollTop, m.scrollWidth, kDesign.HScroll1.height});
+  place(refCheck, check(refCheck, kDesign.refCheck, m.refCheckTop));
+  place(refBox, field(kDesign.refBox, m.refBoxTop));
+  place(HScroll1, {m.chartLeft, m.scrollTop, m.scrollWidth, kDesign.HScroll1.height});
 
   // Readouts below the frame; left places and sizes stay.
   auto moveTop = [](QWidget* w, double top) { w->move(w->x(), twipsToPixels(top)); };

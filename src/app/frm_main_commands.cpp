@@ -3,9 +3,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cmath>
 
 #include "app/change_form.h"
 #include "app/chart_pane.h"
@@ -13,11 +21,14 @@
 #include "app/forms.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
+#include "app/go_to_form.h"
 #include "app/label_form.h"
 #include "app/options_form.h"
 #include "engine/conversion.h"
 #include "engine/editing.h"
+#include "models/clipboard_text.h"
 #include "view/chart.h"
+#include "view/go_to.h"
 #include "view/interaction.h"
 #include "view/viewport.h"
 
@@ -62,7 +73,48 @@ void frmMain::mnuFilePrintPreview_Click() {
   showMessage(QStringLiteral("Add 'mnuFilePrintPreview_Click' code."));
 }
 void frmMain::mnuFilePrint_Click() {
-  showMessage(QStringLiteral("Add 'mnuFilePrint_Click' code."));
+  if (!ds_.hasData()) {
+    messages_.beep();
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(windowTitle());
+  QPrintDialog dialog(&printer, this);
+  dialog.setWindowTitle(QStringLiteral("Print"));
+  if (dialog.exec() != QDialog::Accepted) return;
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    refuse(messages_, "The printer could not be started.");
+    return;
+  }
+  paintPanes(painter, painter.viewport());
+  painter.end();
+}
+
+bool frmMain::paintPanes(QPainter& painter, const QRect& page) const {
+  if (!ds_.hasData()) return false;
+  const int lineHeight = QFontMetrics(painter.font(), painter.device()).height();
+  int top = page.top();
+  painter.drawText(QRect(page.left(), top, page.width(), lineHeight), Qt::AlignLeft, windowTitle());
+  top += lineHeight * 3 / 2;
+  const int paneSpace = (page.bottom() - top) / 2;
+  for (int i = 0; i < 2; ++i) {
+    const QImage& picture = Picture1[i]->picture();
+    const QString heading = QStringLiteral("%1 %2    Max %3    Min %4")
+                                .arg(i == 0 ? QStringLiteral("Top:") : QStringLiteral("Bottom:"),
+                                     varList[i]->currentText(), maxLabel[i]->text(), minLabel[i]->text());
+    painter.drawText(QRect(page.left(), top, page.width(), lineHeight), Qt::AlignLeft, heading);
+    const QRect room(page.left(), top + lineHeight, page.width(), paneSpace - lineHeight * 2);
+    if (!picture.isNull() && room.height() > 0) {
+      const QSize size = picture.size().scaled(room.size(), Qt::KeepAspectRatio);
+      const QRect target(room.topLeft(), size);
+      painter.drawImage(target, picture);
+      painter.drawRect(target);
+    }
+    top += paneSpace;
+  }
+  return true;
 }
 void frmMain::mnuFileSend_Click() {
   showMessage(QStringLiteral("Add 'mnuFileSend_Click' code."));
@@ -90,19 +142,81 @@ void frmMain::mnuEditUndo_Click() {
 }
 
 void frmMain::mnuEditCut_Click() {
-  showMessage(QStringLiteral("Add 'mnuEditCut_Click' code."));
+  if (!ds_.hasData() || !ds_.selectionFits()) {
+    messages_.beep();
+    return;
+  }
+  mnuEditCopy_Click();
+  mnuToolsDelete_Click();
 }
 void frmMain::mnuEditCopy_Click() {
-  showMessage(QStringLiteral("Add 'mnuEditCopy_Click' code."));
+  const std::string text = ds_.hasData() ? selectionCopyText(ds_, engine_.locale) : std::string();
+  if (text.empty()) {
+    messages_.beep();
+    return;
+  }
+  QApplication::clipboard()->setText(labelText(text));
 }
 void frmMain::mnuEditPaste_Click() {
-  showMessage(QStringLiteral("Add 'mnuEditPaste_Click' code."));
+  if (!ds_.hasData() || !ds_.selectionFits()) {
+    messages_.beep();
+    return;
+  }
+  const PastedNumbers pasted =
+      parsePastedNumbers(ss(QApplication::clipboard()->text()), engine_.locale, ds_.blank);
+  if (!pasted.ok) {
+    refuse(messages_, pasted.message);
+    return;
+  }
+  const int64_t rows = int64_t(ds_.selEnd) - ds_.selStart + 1;
+  if (int64_t(pasted.values.size()) != rows) {
+    refuse(messages_, pasteCountMismatchText(pasted.values.size(), rows));
+    return;
+  }
+  pasteValues(ds_, pasted.values, engine_);
 }
 void frmMain::mnuEditClear_Click() {
   xylo::mnuEditClear_Click(view_);
 }
 void frmMain::mnuEditSelectAll_Click() {
   xylo::mnuEditSelectAll_Click(view_);
+}
+
+void frmMain::mnuEditGoTo_Click() {
+  if (!ds_.hasData() || ds_.lines <= 0) {
+    messages_.beep();
+    return;
+  }
+  GoToForm form(this, ds_.lines, canGoToDayAndTime(ds_));
+  if (form.exec() != QDialog::Accepted) return;
+  if (form.rowChoice->isChecked()) {
+    const auto row = parseLocaleNumber(ss(form.rowBox->text()), engine_.locale);
+    if (!row || *row != std::floor(*row) || *row < 1 || *row > ds_.lines) {
+      refuse(messages_, "The row must be a whole number from 1 to " + std::to_string(ds_.lines) + ".");
+      return;
+    }
+    goToRow(view_, int32_t(*row) - 1);
+  } else {
+    const auto day = parseLocaleNumber(ss(form.dayBox->text()), engine_.locale);
+    const QString timeText = form.timeBox->text().trimmed();
+    const auto time =
+        timeText.isEmpty() ? std::optional<double>(0) : parseLocaleNumber(ss(timeText), engine_.locale);
+    if (!day) {
+      refuse(messages_, "The day must be a number, the day of the year as in the date column.");
+      return;
+    }
+    if (!time || !minutesOfDay(*time)) {
+      refuse(messages_, "The time must be a time of day as hhmm, for example 1430.");
+      return;
+    }
+    const auto row = rowAtOrAfter(ds_, *day, *time);
+    if (!row) {
+      refuse(messages_, "No row lies at or after that day and time.");
+      return;
+    }
+    goToRow(view_, *row);
+  }
+  focusChart();
 }
 
 // ---- View ----
@@ -215,12 +329,20 @@ void frmMain::tbToolBar_ButtonClick(QAction* button) {
     mnuEditCopy_Click();
   } else if (key == QLatin1String("Paste")) {
     mnuEditPaste_Click();
+  } else if (key == QLatin1String("Mode")) {
+    // As Tools > Mode Change, which is disabled without data and in the automatic mode.
+    if (item(QStringLiteral("mnuToolsMode"))->isEnabled()) {
+      mnuToolsMode_Click();
+    } else {
+      messages_.beep();
+    }
   } else if (key == QLatin1String("Bold") || key == QLatin1String("Italic") ||
              key == QLatin1String("Underline") || key == QLatin1String("Align Left") ||
              key == QLatin1String("Center") || key == QLatin1String("Align Right")) {
+    // Hidden: they have no meaning for a chart.
     showMessage(QStringLiteral("Add '%1' button code.").arg(key));
   }
-  // "Mode" and any other key do nothing.
+  // Any other key does nothing.
 }
 
 void frmMain::convButton_Click() {

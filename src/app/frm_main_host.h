@@ -24,7 +24,10 @@ public:
   void scaleFieldsChanged(int pane) override { w_.showScaleFields(pane); }
   void setRefBoxEnabled(bool enabled) override;
   void setPointer(PointerShape shape) override;
-  void setStatusText(int panel, const std::string& text) override { w_.setStatusPanel(panel, qs(text)); }
+  void setStatusText(int panel, const std::string& text) override {
+    w_.setStatusPanel(panel, qs(text));
+    if (panel == 1) w_.showModeToolTip();  // the mode texts are shown on panel 1
+  }
   void setToolTip(const std::string& text) override;
   void setZoomMenus(bool zoomInEnabled, bool zoomOutEnabled) override;
   void setConvertEnabled(bool enabled) override;

@@ -99,7 +99,22 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   applyResourceCaptions(this);
   lblVersion->setText(versionText());
   lblProductName->setText(QString::fromLatin1(kAppTitle));
-  adjustSize();
+  fitWrappedTexts();
+  fitToScreen(this);
+}
+
+void frmSplash::fitWrappedTexts() {
+  // A wrapped label is given the height of its text at the width the grid gives it; left to
+  // itself the grid sizes it for a wider line and cuts the paragraph short.
+  ensurePolished();
+  for (int pass = 0; pass < 2; ++pass) {
+    layout()->activate();
+    for (QLabel* label : findChildren<QLabel*>()) {
+      if (label->wordWrap() && label->width() > 0)
+        label->setMinimumHeight(label->heightForWidth(label->width()));
+    }
+    adjustSize();
+  }
 }
 
 frmSplash::~frmSplash() {

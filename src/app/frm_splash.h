@@ -27,6 +27,9 @@ public:
 protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void fitWrappedTexts();
 };
 
 // "Version " + major.minor.revision of the build.

@@ -2,7 +2,7 @@
 
 namespace xylo {
 
-MainLayout mainLayout(double W, double H) {
+MainLayout mainLayout(double W, double H, double chartLeft) {
   MainLayout m;
   if (W < kMinMainWidth) W = kMinMainWidth;
   if (H < kMinMainHeight) H = kMinMainHeight;
@@ -11,7 +11,8 @@ MainLayout mainLayout(double W, double H) {
   m.frameWidth = W - 100;
   m.frameHeight = H - 2800;
 
-  m.chartWidth = W - 1000;
+  m.chartLeft = chartLeft < kChartLeft ? kChartLeft : chartLeft;
+  m.chartWidth = W - 1000 - (m.chartLeft - kChartLeft);
   const double h = (H - 3940) / 2 - 10;
   m.chartHeight = h;
   m.chartTop[0] = kUpperChartTop;

@@ -11,6 +11,7 @@ inline constexpr double kMinMainHeight = 6650;
 // Design places that the rule keeps or measures from.
 inline constexpr double kFrameTop = 960;
 inline constexpr double kUpperChartTop = 840;
+inline constexpr double kChartLeft = 840;
 inline constexpr double kLimitFieldHeight = 285;  // maxLabel, minLabel
 inline constexpr double kCheckHeight = 255;       // scaleBox, refCheck
 
@@ -18,6 +19,7 @@ struct MainLayout {
   double width = 0;   // W after the minimum rule
   double height = 0;  // H after the minimum rule
   double frameWidth = 0, frameHeight = 0;
+  double chartLeft = kChartLeft;
   double chartWidth = 0, chartHeight = 0;
   double chartTop[2] = {kUpperChartTop, 0};
   double maxLabelTop[2] = {kUpperChartTop, 0};
@@ -28,7 +30,10 @@ struct MainLayout {
   double readoutRow[3] = {0, 0, 0};  // tops of the three readout rows below the frame
 };
 
-// W and H are the window's outer width and height in twips.
-MainLayout mainLayout(double W, double H);
+// W and H are the window's outer width and height in twips. `chartLeft` is the charts' left edge
+// inside Frame1: the design place, or further right when the scale fields left of the charts need
+// more room for their numbers; the charts and the scroll bar then start there and end where they
+// would have ended.
+MainLayout mainLayout(double W, double H, double chartLeft = kChartLeft);
 
 }  // namespace xylo

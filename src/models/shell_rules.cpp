@@ -36,6 +36,16 @@ TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double
   return next;
 }
 
+TwipsRect fitIntoArea(const TwipsRect& window, const TwipsRect& area, double minWidth, double minHeight) {
+  TwipsRect r = window;
+  r.width = std::max(std::min(r.width, area.width), minWidth);
+  r.height = std::max(std::min(r.height, area.height), minHeight);
+  // Past the right or bottom edge: move in; then never past the left or top edge.
+  r.left = std::max(std::min(r.left, area.left + area.width - r.width), area.left);
+  r.top = std::max(std::min(r.top, area.top + area.height - r.height), area.top);
+  return r;
+}
+
 std::string optionsNotAppliedText(int failedWindows) {
   return "The new options were saved but could not be applied to " + std::to_string(failedWindows) +
          (failedWindows == 1 ? " open window." : " open windows.");

@@ -28,6 +28,13 @@ std::string uniqueCaption(std::string captn, const std::vector<std::string>& loa
 // right and bottom edges.
 TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double screenHeight);
 
+// A window's place fitted to the screen's available area (any one unit): kept where it lies
+// wholly inside; otherwise shrunk to at most the area's size and moved in by the least distance.
+// `minWidth` and `minHeight` are the least size the window takes, kept even when larger than the
+// area (it then starts at the area's left or top edge).
+TwipsRect fitIntoArea(const TwipsRect& window, const TwipsRect& area, double minWidth = 0,
+                      double minHeight = 0);
+
 // Change all saved the options but `failedWindows` (>= 1) open windows could not take them.
 std::string optionsNotAppliedText(int failedWindows);
 

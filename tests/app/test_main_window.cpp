@@ -125,7 +125,15 @@ private slots:
     QTest::newRow("undo") << "mnuEditUndo"
                           << "Can't Undo" << true << false << "Ctrl+Z";
     QTest::newRow("cut") << "mnuEditCut"
-                         << "Cu&t" << false << false << "Ctrl+X";
+                         << "Cu&t" << true << true << "Ctrl+X";
+    QTest::newRow("copy") << "mnuEditCopy"
+                          << "&Copy" << true << true << "Ctrl+C";
+    QTest::newRow("paste") << "mnuEditPaste"
+                           << "&Paste" << true << true << "Ctrl+V";
+    QTest::newRow("go to") << "mnuEditGoTo"
+                           << "&Go To..." << true << true << "Ctrl+G";
+    QTest::newRow("print") << "mnuFilePrint"
+                           << "&Print..." << true << true << "";
     QTest::newRow("clear") << "mnuEditClear"
                            << "Clear" << true << false << "Ctrl+D";
     QTest::newRow("select all") << "mnuEditSelectAll"
@@ -176,11 +184,23 @@ private slots:
     QStringList titles;
     for (QAction* a : w->menuBar()->actions()) titles << a->text();
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help"}));
-    QStringList toolbar;
-    for (QAction* a : w->tbToolBar->actions()) toolbar << (a->isSeparator() ? "|" : a->toolTip());
-    QCOMPARE(toolbar,
-             (QStringList{"New", "Open", "Save", "|", "Print", "&Mode Change", "|", "Cut", "Copy", "Paste",
-                          "|", "Bold", "Italic", "Underline", "|", "Align Left", "Center", "Align Right"}));
+    // The text-formatting and alignment buttons are there but hidden, with their separators.
+    QStringList toolbar, hidden;
+    for (QAction* a : w->tbToolBar->actions()) {
+      (a->isVisible() ? toolbar : hidden) << (a->isSeparator() ? "|" : a->toolTip());
+    }
+    QCOMPARE(toolbar, (QStringList{"New", "Open", "Save", "|", "Print", "Mode Change (Mode: select data)",
+                                   "|", "Cut", "Copy", "Paste"}));
+    QCOMPARE(hidden,
+             (QStringList{"|", "Bold", "Italic", "Underline", "|", "Align Left", "Center", "Align Right"}));
+    // No two items share a shortcut.
+    QStringList shortcuts;
+    for (const auto& [name, a] : w->menu) {
+      if (!a->shortcut().isEmpty()) shortcuts << a->shortcut().toString();
+    }
+    const int all = int(shortcuts.size());
+    shortcuts.removeDuplicates();
+    QCOMPARE(int(shortcuts.size()), all);
     discard(w);
   }
 
@@ -561,7 +581,20 @@ private slots:
     w->resize(width, height);
     QWidget* control = w->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name));
-    QCOMPARE(control->geometry(), place);
+    // Controls keep their places; those that show text may be wider than designed, as wide as
+    // their text needs. The charts and the scroll bar keep their right edge and start right of the
+    // scale fields.
+    const QRect at = control->geometry();
+    const bool chart = name.startsWith(QLatin1String("Picture1")) || name == QLatin1String("HScroll1");
+    QCOMPARE(at.top(), place.top());
+    QCOMPARE(at.height(), place.height());
+    if (chart) {
+      QCOMPARE(at.right(), place.right());
+      QCOMPARE(at.left(), w->maxLabel[0]->geometry().right() + 1 + 7);
+    } else {
+      QCOMPARE(at.left(), place.left());
+      QVERIFY2(at.width() >= place.width(), qPrintable(name));
+    }
     discard(w);
   }
 

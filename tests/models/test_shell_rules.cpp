@@ -56,6 +56,33 @@ TEST(NewWindowGeometry, IsOffsetAndClampedToTheScreen) {
   EXPECT_DOUBLE_EQ(newWindowGeometry({0, 0, 18900, 14100}, 19200, 14400).width, 18900.0);
 }
 
+TEST(FitIntoArea, KeepsWhatFitsAndMovesOrShrinksTheRest) {
+  const TwipsRect area{0, 30, 640, 480};  // a 2x screen of 1280 x 1024 less a panel, in pixels
+  struct Case {
+    const char* name;
+    TwipsRect window, fitted;
+  } cases[] = {
+      {"inside: kept", {67, 67, 520, 400}, {67, 67, 520, 400}},
+      {"past the bottom: moved up", {67, 67, 520, 444}, {67, 66, 520, 444}},
+      {"past the right: moved left", {300, 40, 520, 300}, {120, 40, 520, 300}},
+      {"larger than the area: shrunk to it", {67, 67, 1100, 700}, {0, 30, 640, 480}},
+      {"above and left of it: moved in", {-50, 0, 200, 100}, {0, 30, 200, 100}},
+  };
+  for (const auto& c : cases) {
+    const TwipsRect r = fitIntoArea(c.window, area);
+    EXPECT_EQ(r.left, c.fitted.left) << c.name;
+    EXPECT_EQ(r.top, c.fitted.top) << c.name;
+    EXPECT_EQ(r.width, c.fitted.width) << c.name;
+    EXPECT_EQ(r.height, c.fitted.height) << c.name;
+  }
+  // A least size larger than the area is kept, from the area's corner.
+  const TwipsRect r = fitIntoArea({100, 100, 900, 900}, area, 700, 500);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.width, 700);
+  EXPECT_EQ(r.height, 500);
+}
+
 TEST(OptionsNotApplied, CountsTheWindows) {
   EXPECT_EQ(optionsNotAppliedText(1),
             "The new options were saved but could not be applied to 1 open window.");
@@ -80,6 +107,17 @@ TEST(MainLayout, AtTheMinimum) {
   EXPECT_DOUBLE_EQ(m.refBoxTop, m.refCheckTop + 220);
   EXPECT_DOUBLE_EQ(m.scrollTop, m.chartTop[1] + 1345);
   EXPECT_DOUBLE_EQ(m.scrollWidth, m.chartWidth);
+}
+
+TEST(MainLayout, WiderScaleFieldsMoveTheChartsLeftEdgeOnly) {
+  const MainLayout design = mainLayout(9000, 8000);
+  const MainLayout wider = mainLayout(9000, 8000, 840 + 450);
+  EXPECT_EQ(wider.chartLeft, 1290);
+  EXPECT_EQ(wider.chartWidth, design.chartWidth - 450);  // the right edge stays
+  EXPECT_EQ(wider.scrollWidth, wider.chartWidth);
+  EXPECT_EQ(wider.chartHeight, design.chartHeight);
+  EXPECT_EQ(wider.readoutRow[2], design.readoutRow[2]);
+  EXPECT_EQ(mainLayout(9000, 8000, 500).chartLeft, 840);  // never left of the design place
 }
 
 TEST(MainLayout, SnapsToTheMinimumAndGrowsTheCharts) {
