@@ -107,13 +107,13 @@ void fitToScreen(QWidget* window) {
     return TwipsRect{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
   };
   const QSize least = window->minimumSize();
+  const QRect outer = window->isVisible() ? frame : QRect(window->pos(), window->size());
   const TwipsRect fitted =
-      fitIntoArea(rect(window->isVisible() ? frame : QRect(window->pos(), window->size())), rect(area),
-                  least.width() + extraW, least.height() + extraH);
+      fitIntoArea(rect(outer), rect(area), least.width() + extraW, least.height() + extraH);
   const QSize size(int(fitted.width) - extraW, int(fitted.height) - extraH);
   if (size != window->size()) window->resize(size);
-  if (QPoint(int(fitted.left), int(fitted.top)) != window->pos())
-    window->move(int(fitted.left), int(fitted.top));
+  const QPoint by = QPoint(int(fitted.left), int(fitted.top)) - outer.topLeft();
+  if (!by.isNull()) window->move(window->pos() + by);
 }
 
 }  // namespace xylo::app

@@ -329,6 +329,11 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 
 void frmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // Once shown, the frame (title bar, borders) is known: the whole of it goes on the screen.
+  if (!fittedOnShow_) {
+    fittedOnShow_ = true;
+    fitToScreen(this);
+  }
   layoutControls();
 }
 

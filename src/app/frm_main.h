@@ -219,6 +219,7 @@ private:
   Qt::CursorShape paneCursor_ = Qt::CrossCursor;
   double scaleFieldWidth_ = 615;  // twips; the design width until fitTextsToControls
   double chartLeft_ = 840;        // twips, inside Frame1
+  bool fittedOnShow_ = false;
 };
 
 // A label for display: UTF-8 when the bytes are valid UTF-8, else Windows-1252 (labelDisplayText).

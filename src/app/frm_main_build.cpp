@@ -20,6 +20,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <limits>
 #include <span>
 
 #include "app/chart_pane.h"
@@ -188,16 +189,18 @@ int labelWidthFor(const QLabel* label, const QString& text) {
   return label->fontMetrics().horizontalAdvance(text) + 2 * frame + 2 * label->margin() + 1;
 }
 
-// Where the next control to the right in the same row begins (the parent's right edge if none).
+// Where the next control to the right in the same row begins (no limit if none: the parent is
+// not laid out yet, and grows with the window).
 int roomToTheRight(const QWidget* w) {
-  int limit = w->parentWidget()->width();
+  int limit = std::numeric_limits<int>::max();
   for (QObject* o : w->parentWidget()->children()) {
     auto* other = qobject_cast<QWidget*>(o);
     if (!other || other == w || other->isWindow() || other->x() <= w->x()) continue;
-    const bool sameRow = other->y() < w->y() + w->height() && w->y() < other->y() + other->height();
+    const int middle = w->y() + w->height() / 2;
+    const bool sameRow = other->y() <= middle && middle < other->y() + other->height();
     if (sameRow) limit = std::min(limit, other->x());
   }
-  return limit - 2;
+  return limit;
 }
 
 }  // namespace
@@ -218,6 +221,18 @@ void frmMain::fitTextsToControls() {
   }
   for (QCheckBox* box : {highBox, labelBox, refCheck, scaleBox[0], scaleBox[1]})
     widen(box, box->sizeHint().width());
+
+  // The value column of the selection readouts may need more room than the DOY and Time columns
+  // right of it leave: those columns then move right together, their headings with them.
+  const int valueWidth = labelWidthFor(slLabel, QString::fromLatin1(kLongestValue));
+  const int shift = slLabel->x() + valueWidth - ldLabel->x();
+  if (shift > 0) {
+    for (const char* name : {"Label8", "ldLabel", "rdLabel", "Label9", "ltLabel", "rtLabel"}) {
+      QWidget* w = Frame1->findChild<QWidget*>(QString::fromLatin1(name));
+      w->move(w->x() + shift, w->y());
+    }
+  }
+  for (QLabel* value : {slLabel, srLabel}) widen(value, valueWidth);
 
   // The scale fields take the width of the longest scale number; the charts start after them.
   const QString longest = QString::fromLatin1(kLongestScale);

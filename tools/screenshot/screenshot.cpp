@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -50,6 +51,17 @@ void shoot(QWidget* w, const QString& name) {
   settle();
   const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
   if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+  std::printf("%s\n", qPrintable(path));
+  std::fflush(stdout);
+}
+
+// The whole screen, to see whether a window lies on it.
+void shootScreen(const QString& name) {
+  settle();
+  const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+  if (!QGuiApplication::primaryScreen()->grabWindow(0).save(path)) {
+    std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+  }
   std::printf("%s\n", qPrintable(path));
   std::fflush(stdout);
 }
@@ -99,6 +111,7 @@ int main(int argc, char** argv) {
   auto* w = new frmMain();
   w->resize(900, 640);
   w->show();
+  shootScreen(QStringLiteral("screen_main_empty"));
   shoot(w, QStringLiteral("main_empty"));
   dialogs.next = examples.filePath(QStringLiteral("synthetic_logger.csv"));
   later([w] {
@@ -182,6 +195,7 @@ int main(int argc, char** argv) {
   real->varListChange(1);
   real->mnuViewZoomIn_Click();
   shoot(real, QStringLiteral("main_automatic_mode"));
+  shootScreen(QStringLiteral("screen_automatic_mode"));
   real->viewButton_Click();
   shoot(real, QStringLiteral("main_automatic_output"));
 
