@@ -64,6 +64,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   setFixedWidth(520);
 
   auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("box"));
   frame->setFrameShape(QFrame::Box);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +79,7 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   logo->setPixmap(logoPixmap(128));
   logo->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
   grid->addWidget(logo, 0, 0, 6, 1);
+  grid->setColumnStretch(1, 1);  // the texts take the width the logo leaves
 
   for (const SplashText& t : kTexts) {
     auto* label = new QLabel(QString::number(t.number), frame);
@@ -104,17 +106,21 @@ frmSplash::frmSplash(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 }
 
 void frmSplash::fitWrappedTexts() {
-  // A wrapped label is given the height of its text at the width the grid gives it; left to
-  // itself the grid sizes it for a wider line and cuts the paragraph short.
+  // A wrapped label is given the height of its text at the width of its column: left to itself
+  // the grid sizes it for a wider line and cuts the paragraph short.
   ensurePolished();
-  for (int pass = 0; pass < 2; ++pass) {
-    layout()->activate();
-    for (QLabel* label : findChildren<QLabel*>()) {
-      if (label->wordWrap() && label->width() > 0)
-        label->setMinimumHeight(label->heightForWidth(label->width()));
-    }
-    adjustSize();
+  auto* grid = findChild<QGridLayout*>();
+  const QLabel* logo = findChild<QLabel*>(QStringLiteral("imgLogo"));
+  const QMargins margins = grid->contentsMargins();
+  const int inner = width() - 2 * findChild<QFrame*>(QStringLiteral("box"))->frameWidth() - margins.left() -
+                    margins.right();
+  const int textColumn = inner - logo->sizeHint().width() - grid->horizontalSpacing();
+  for (const SplashText& t : kTexts) {
+    if (!t.wrap) continue;
+    auto* label = findChild<QLabel*>(QString::fromLatin1(t.name));
+    label->setMinimumHeight(label->heightForWidth(t.columnSpan == 2 ? inner : textColumn));
   }
+  adjustSize();
 }
 
 frmSplash::~frmSplash() {
