@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/forms.h"
 #include "app/qt_seams.h"
 #include "app/window_api.h"
 #include "models/options.h"
@@ -138,6 +139,7 @@ void frmOptions::open(MainWindowApi* window, bool selectEquation) {
   }
   if (!dialog.isVisible()) dialog.loadBoxes();
   dialog.show();
+  fitToScreen(&dialog);
   dialog.raise();
   dialog.activateWindow();
   if (selectEquation) {
