@@ -70,11 +70,13 @@ void BasePoints::reset(std::vector<int32_t> columns, int32_t rowCount) {
   sensorCol = std::move(columns);
   rows = rowCount < 0 ? 0 : rowCount;
   flags.assign(sensorCol.size() * std::size_t(rows), 0);
+  holdEnds.assign(sensorCol.size(), 0);
 }
 
 void BasePoints::clear() {
   sensorCol.clear();
   flags.clear();
+  holdEnds.clear();
   rows = 0;
 }
 

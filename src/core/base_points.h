@@ -11,6 +11,9 @@ struct BasePoints {
   std::vector<int32_t> sensorCol;  // 1-based column of each sensor
   std::vector<char> flags;         // sensor k, row r at k * rows + r
   int32_t rows = 0;                // rows covered per sensor
+  // Per sensor: rows before the first point and after the last one hold that point's reading as
+  // their baseline (the predawn methods), instead of being cleared (the lull detection).
+  std::vector<char> holdEnds;
 
   // Flags of sensor k (rows of them), or null when none are allocated for it.
   const char* of(int k) const;
@@ -18,6 +21,9 @@ struct BasePoints {
   // The flag of sensor k at `row`; false outside the allocated range.
   bool at(int k, int32_t row) const;
   void set(int k, int32_t row, bool on);
+  bool holds(int k) const {
+    return k >= 0 && std::size_t(k) < holdEnds.size() && holdEnds[std::size_t(k)] != 0;
+  }
   // Nearest point of sensor k at or before / at or after `row`, -1 when there is none. These
   // searches may cross long empty stretches, so they skip them a block of flags at a time.
   int32_t atOrBefore(int k, int32_t row) const;

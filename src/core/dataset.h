@@ -19,13 +19,28 @@ inline constexpr const char* kAppTitle = "Xylotrace";
 inline constexpr const char* kDefaultEquation = "119*((B/X)-1)^1.23";
 inline constexpr int32_t kDefaultBlank = 99999;
 
-// One-level undo: the three planes of one column over the rows first..last.
+// A step over whole columns (a zero-flow method on every probe column): the baseline and output
+// planes of those columns, and the automatic-mode state before it. The readings stay untouched.
+struct ColumnsUndo {
+  bool valid = false;
+  int32_t lines = 0;
+  std::vector<int32_t> cols;   // 0-based
+  std::vector<double> planes;  // per column: baseline rows, then output rows
+  BasePoints points;
+  std::vector<char> lullFlags;
+  int32_t sensors = 0;
+  bool Turbo = false;
+};
+
+// One-level undo: the three planes of one column over the rows first..last, or a whole-column
+// step (`columns.valid`).
 struct UndoSnapshot {
   bool valid = false;  // Undo enabled ("&Undo") while set, "Can't Undo" otherwise
   int32_t col = 0;
   int32_t first = 0;
   int32_t last = -1;
   std::vector<double> planes[3];
+  ColumnsUndo columns;
 };
 
 // The data: the table with its shape, labels and blank number, the zero-flow (lull) flags, the

@@ -29,6 +29,9 @@ public:
   virtual void rowCounter(int64_t /*row*/) {}
   // Lets pending user-interface events run (the desktop processes its event queue).
   virtual void processEvents() {}
+  // The user asked a long operation to stop (Cancel beside its progress); polled at the same
+  // bounded rate.
+  virtual bool cancelRequested() { return false; }
 };
 
 // Per-user settings store, application "Xylotrace", section "Settings".

@@ -5,15 +5,28 @@
 
 namespace xylo {
 
-namespace {
-
-// The built-in conversion of the automatic mode: the default equation, no user equation, no
-// "Baseline is high" (a reading above its baseline simply gives 0).
 double builtInOutput(double x, double b, double blank) {
   if (x <= 0 || b <= 0) return blank;
   const double lowered = x > b ? b : x;
   return 119 * std::pow(b / lowered - 1, 1.23);
 }
+
+void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b) {
+  from = std::max<int32_t>(from, 0);
+  to = std::min<int32_t>(to, data.dataArray.lines() - 1);
+  if (!data.dataArray.contains(col, 0)) return;
+  const double* x = data.dataArray.column(kUnconverted, col);
+  double* base = data.dataArray.column(kBaseline, col);
+  double* out = data.dataArray.column(kConverted, col);
+  const double blank = double(data.blank);
+  for (int32_t r = from; r <= to; ++r) {
+    if (x[r] == blank) continue;
+    base[r] = b;
+    out[r] = builtInOutput(x[r], b, blank);
+  }
+}
+
+namespace {
 
 // Baseline 0 and output blank: rows outside every segment of a sensor.
 void clearRows(SeriesData& data, int col, int32_t from, int32_t to) {
@@ -24,6 +37,17 @@ void clearRows(SeriesData& data, int col, int32_t from, int32_t to) {
             0.0);
   std::fill(data.dataArray.column(kConverted, col) + from, data.dataArray.column(kConverted, col) + to + 1,
             double(data.blank));
+}
+
+// Rows from..to beyond the first or last point `end` of sensor k: held at its reading when the
+// sensor holds its ends, cleared otherwise.
+void clearOrHold(SeriesData& data, int k, int col, int32_t from, int32_t to, int32_t end) {
+  const double b = data.dataArray.at(kUnconverted, col, end);
+  if (data.points.holds(k) && b != double(data.blank)) {
+    holdBaseline(data, col, from, to, b);
+  } else {
+    clearRows(data, col, from, to);
+  }
 }
 
 // The nearest point of sensor k before / after `row`, -1 when there is none.
@@ -42,9 +66,9 @@ void refreshAround(SeriesData& data, int k, int col, int32_t row) {
   if (prev > -1 && next > -1) {
     turboCalc(data, col, prev, next);
   } else if (prev > -1) {
-    clearRows(data, col, prev + 1, data.lines - 1);
+    clearOrHold(data, k, col, prev + 1, data.lines - 1, prev);
   } else if (next > -1) {
-    clearRows(data, col, 0, next - 1);
+    clearOrHold(data, k, col, 0, next - 1, next);
   } else {
     clearRows(data, col, 0, data.lines - 1);
   }
@@ -93,16 +117,18 @@ void setPoint(SeriesData& data, int sensor, int col, int32_t toPoint, int32_t fr
   data.points.set(k, toPoint, true);
   const int32_t prev = previousPoint(data.points, k, toPoint);
   if (prev == -1) {
-    clearRows(data, col, 0, toPoint - 1);
+    clearOrHold(data, k, col, 0, toPoint - 1, toPoint);
   } else {
     turboCalc(data, col, prev, toPoint);
   }
   const int32_t next = nextPoint(data.points, k, toPoint);
   if (next == -1) {
-    clearRows(data, col, toPoint + 1, data.lines - 1);
+    clearOrHold(data, k, col, toPoint + 1, data.lines - 1, toPoint);
   } else {
     turboCalc(data, col, toPoint, next);
   }
+  // The only point of a column that holds its ends is its whole baseline, its own row included.
+  if (prev == -1 && next == -1 && data.points.holds(k)) clearOrHold(data, k, col, toPoint, toPoint, toPoint);
   // A point dragged past a neighbour leaves rows that were computed with its old position
   // outside both segments just recomputed; recompute them from the points around the old row.
   if (moving && ((prev > -1 && fromPoint < prev) || (next > -1 && fromPoint > next))) {

@@ -7,6 +7,14 @@
 
 namespace xylo {
 
+// The built-in conversion of the automatic mode: the default equation, no user equation, no
+// "Baseline is high" (a reading above its baseline simply gives 0); blank for X <= 0 or B <= 0.
+double builtInOutput(double x, double b, double blank);
+
+// B of rows from..to of column `col` becomes `b`, and their output the built-in conversion of it.
+// Rows without a reading keep their baseline and output.
+void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b);
+
 // Recomputes B and the output of column `col` for rows lPoint..rPoint (two consecutive points).
 void turboCalc(SeriesData& data, int col, int32_t lPoint, int32_t rPoint);
 

@@ -55,12 +55,66 @@ void undoSave(DataSet& ds, int col) {
     const double* column = ds.dataArray.column(p + 1, col);
     u.planes[p].assign(column + u.first, column + u.last + 1);
   }
+  u.columns = ColumnsUndo{};
   u.valid = true;
+}
+
+void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols) {
+  UndoSnapshot& u = ds.undo;
+  ColumnsUndo& c = u.columns;
+  c = ColumnsUndo{};
+  c.lines = ds.lines;
+  c.cols = cols;
+  const std::size_t n = std::size_t(std::max<int32_t>(ds.lines, 0));
+  c.planes.resize(cols.size() * 2 * n);
+  parallelFor(cols.size(), [&](std::size_t i) {
+    double* to = c.planes.data() + i * 2 * n;
+    std::copy_n(ds.dataArray.column(kBaseline, cols[i]), n, to);
+    std::copy_n(ds.dataArray.column(kConverted, cols[i]), n, to + n);
+  });
+  c.points = ds.points;
+  c.lullFlags = ds.lullFlags;
+  c.sensors = ds.sensors;
+  c.Turbo = ds.Turbo;
+  c.valid = true;
+  for (auto& plane : u.planes) plane.clear();
+  u.first = 0;
+  u.last = -1;
+  u.valid = true;
+}
+
+bool restoreColumnsUndo(DataSet& ds) {
+  ColumnsUndo& c = ds.undo.columns;
+  bool fits = c.valid && c.lines == ds.lines && ds.dataArray.lines() == ds.lines &&
+              c.planes.size() == c.cols.size() * 2 * std::size_t(std::max<int32_t>(c.lines, 0));
+  for (int32_t col : c.cols) fits = fits && ds.dataArray.contains(col, 0);
+  if (fits) {
+    const std::size_t n = std::size_t(c.lines);
+    parallelFor(c.cols.size(), [&](std::size_t i) {
+      const double* from = c.planes.data() + i * 2 * n;
+      std::copy_n(from, n, ds.dataArray.column(kBaseline, c.cols[i]));
+      std::copy_n(from + n, n, ds.dataArray.column(kConverted, c.cols[i]));
+    });
+    ds.points = std::move(c.points);
+    ds.lullFlags = std::move(c.lullFlags);
+    ds.sensors = c.sensors;
+    ds.Turbo = c.Turbo;
+  }
+  ds.undo.columns = ColumnsUndo{};
+  ds.undo.valid = false;
+  return fits;
 }
 
 void undoCommand(DataSet& ds, EngineContext& ctx) {
   if (!ds.undo.valid) {
     ctx.messages.beep();
+    return;
+  }
+  if (ds.undo.columns.valid) {
+    const bool restored = restoreColumnsUndo(ds);
+    if (!restored) ctx.messages.beep();
+    ctx.hooks.redraw(0, true);
+    ctx.hooks.undoStateChanged();
     return;
   }
   if (!snapshotFits(ds)) {

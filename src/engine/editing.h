@@ -11,6 +11,11 @@
 namespace xylo {
 
 void undoSave(DataSet& ds, int col);
+// A snapshot of whole columns (baseline and output planes) and of the automatic-mode state, for a
+// step that changes several columns at once; Edit > Undo restores it.
+void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols);
+// Puts such a snapshot back now and discards it; false (nothing restored) when it no longer fits.
+bool restoreColumnsUndo(DataSet& ds);
 // Edit > Undo: restores the snapshot into its own column, selects its rows, redraws.
 void undoCommand(DataSet& ds, EngineContext& ctx);
 

@@ -68,9 +68,100 @@ std::string setParams(ParseResult& r, std::string_view, const std::string& value
 
 // One of the five detection fields of the labels dialog, kept as typed.
 template <std::string BatchOptions::*Field>
-std::string setDetectionField(ParseResult& r, std::string_view, const std::string& value) {
+std::string setDetectionField(ParseResult& r, std::string_view name, const std::string& value) {
   r.options.*Field = value;
   r.options.detectionFieldGiven = true;
+  r.options.detectionFieldsGiven.emplace_back(name);
+  return {};
+}
+
+// The zero-flow method options. Each records that it was typed, for the check that the method
+// chosen uses it.
+void methodOptionGiven(ParseResult& r, std::string_view name) {
+  r.options.methodOptionsGiven.emplace_back(name);
+}
+
+std::string setMethod(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto method = methodFromName(value);
+  if (!method) return std::string(name) + " must be lull, pd, ed, mw or dr, not '" + value + "'";
+  r.options.method = method;
+  r.options.zeroFlow.method = value;
+  return {};
+}
+
+std::string setPdWindow(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  if (dash == std::string::npos || !clockMinutes(value.substr(0, dash)) ||
+      !clockMinutes(value.substr(dash + 1)))
+    return std::string(name) + " must be two times as HH:MM-HH:MM, not '" + value + "'";
+  r.options.zeroFlow.window = value;
+  methodOptionGiven(r, name);
+  return {};
+}
+
+std::string setPdRadiation(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto comma = value.find(',');
+  const auto col =
+      comma == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(0, comma));
+  if (!col)
+    return std::string(name) + " needs a column from 1 on and a limit such as 7,100, not '" + value + "'";
+  if (!parseWholeNumber(std::string_view(value).substr(comma + 1)))
+    return std::string(name) + ": the limit must be a number, not '" + value.substr(comma + 1) + "'";
+  r.options.zeroFlow.radiationCondition = true;
+  r.options.zeroFlow.radiationColumn = value.substr(0, comma);
+  r.options.zeroFlow.radiationLimit = value.substr(comma + 1);
+  methodOptionGiven(r, name);
+  return {};
+}
+
+std::string setDays(ParseResult& r, std::string_view name, const std::string& value) {
+  if (!parsePositive(value))
+    return std::string(name) + " must be a whole number of at least 1, not '" + value + "'";
+  r.options.zeroFlow.days = value;
+  methodOptionGiven(r, name);
+  return {};
+}
+
+// A number of a zero-flow method, kept as typed.
+template <std::string ZeroFlowFields::*Field>
+std::string setMethodNumber(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  if (!number) return std::string(name) + " must be a number, not '" + value + "'";
+  if (Field == &ZeroFlowFields::edWindow && *number <= 0)
+    return std::string(name) + " must be a number of minutes above 0, not '" + value + "'";
+  r.options.zeroFlow.*Field = value;
+  methodOptionGiven(r, name);
+  return {};
+}
+
+std::string setDailySteps(ParseResult& r, std::string_view name, const std::string&) {
+  r.options.zeroFlow.dailySteps = true;
+  methodOptionGiven(r, name);
+  return {};
+}
+
+std::string setYearCol(ParseResult& r, std::string_view name, const std::string& value) {
+  if (!parsePositive(value))
+    return std::string(name) + " needs a column number from 1 on, not '" + value + "'";
+  r.options.zeroFlow.yearColumn = value;
+  methodOptionGiven(r, name);
+  return {};
+}
+
+template <int BatchOptions::*Field>
+std::string setTimeColumn(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto column = parsePositive(value);
+  if (!column || *column > std::numeric_limits<int16_t>::max())
+    return std::string(name) + " needs a column number from 1 on, not '" + value + "'";
+  r.options.*Field = *column;
+  methodOptionGiven(r, name);
+  return {};
+}
+
+std::string setDailyDtmax(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.dailyDtmax = value;
+  methodOptionGiven(r, name);
   return {};
 }
 
@@ -209,6 +300,84 @@ std::vector<OptionRow> makeOptionTable() {
        .help = "minimum time intervals (default {default})",
        .defaultText = kLabelsLullTimeDefault,
        .apply = setDetectionField<&O::lullTimeText>},
+
+      {.name = "--method",
+       .placeholder = "NAME",
+       .group = G::ZeroFlow,
+       .help = "zero-flow method lull, pd, ed, mw or dr: lull = the lull\n"
+               "detection (--auto); pd predawn maximum; ed predawn points in dark,\n"
+               "humid, steady air; mw moving-window maximum of pd; dr double\n"
+               "regression of pd (default: none, or lull with --auto); pd and ed\n"
+               "switch the automatic mode on",
+       .apply = setMethod},
+      {.name = "--pd-window",
+       .placeholder = "FROM-TO",
+       .group = G::ZeroFlow,
+       .help = "predawn window HH:MM-HH:MM, both ends included; 22:00-06:00 wraps\n"
+               "midnight (default {default})",
+       .defaultText = ZeroFlowFields{}.window,
+       .apply = setPdWindow},
+      {.name = "--pd-radiation",
+       .placeholder = "COL,LIM",
+       .group = G::ZeroFlow,
+       .help = "only rows whose radiation (1-based column) is below LIM are\n"
+               "predawn candidates, e.g. 7,100 (default: no condition)",
+       .apply = setPdRadiation},
+      {.name = "--days",
+       .placeholder = "N",
+       .group = G::ZeroFlow,
+       .help = "days of the mw and dr window (default {default})",
+       .defaultText = ZeroFlowFields{}.days,
+       .apply = setDays},
+      {.name = "--daily-steps",
+       .group = G::ZeroFlow,
+       .help = "mw, dr: hold each day's value to the next (default: linear in rows)",
+       .apply = setDailySteps},
+      {.name = "--ed-window",
+       .placeholder = "MINUTES",
+       .group = G::ZeroFlow,
+       .help = "ed: minutes ending at a point that must be dark, humid and steady\n"
+               "(default {default}); reads the --vpd and --par columns",
+       .defaultText = ZeroFlowFields{}.edWindow,
+       .apply = setMethodNumber<&ZeroFlowFields::edWindow>},
+      {.name = "--sr-limit",
+       .placeholder = "F",
+       .group = G::ZeroFlow,
+       .help = "ed: highest mean radiation (default {default}); --vpd-limit: highest\n"
+               "mean VPD (default 0.1 for ed)",
+       .defaultText = ZeroFlowFields{}.srLimit,
+       .apply = setMethodNumber<&ZeroFlowFields::srLimit>},
+      {.name = "--cv-limit",
+       .placeholder = "F",
+       .group = G::ZeroFlow,
+       .help = "ed: highest coefficient of variation of the readings, per cent\n"
+               "(default {default})",
+       .defaultText = ZeroFlowFields{}.cvLimit,
+       .apply = setMethodNumber<&ZeroFlowFields::cvLimit>},
+      {.name = "--date-col",
+       .placeholder = "N",
+       .group = G::ZeroFlow,
+       .help = "1-based column of the day of year (default {default})",
+       .defaultText = "1",
+       .apply = setTimeColumn<&O::dateCol>},
+      {.name = "--time-col",
+       .placeholder = "N",
+       .group = G::ZeroFlow,
+       .help = "1-based column of the time, hours x 100 + minutes (default {default})",
+       .defaultText = "2",
+       .apply = setTimeColumn<&O::timeCol>},
+      {.name = "--year-col",
+       .placeholder = "N",
+       .group = G::ZeroFlow,
+       .help = "1-based column of the year (default: the column labelled Year;\n"
+               "without one a day is a run of rows with the same day of year)",
+       .apply = setYearCol},
+      {.name = "--daily-dtmax",
+       .placeholder = "FILE",
+       .group = G::ZeroFlow,
+       .help = "write the daily dTmax table as CSV: one row per probe and day,\n"
+               "column,label,date,year,doy,P,point_time,value,own",
+       .apply = setDailyDtmax},
 
       {.name = "--equation",
        .placeholder = "TEXT",
@@ -377,8 +546,21 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   }
   if (r.error.empty() && !o.header && (o.planeIn || o.planeBase))
     r.error = "--no-header cannot be used when unconverted or baseline data are written";
-  if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect)
+  if (r.error.empty() && o.method) {
+    if (o.autoDetect && *o.method != ZeroFlowMethod::Lull)
+      r.error = std::string("--auto is the lull detection; it cannot be used with --method ") +
+                methodName(*o.method);
+    if (*o.method == ZeroFlowMethod::Lull) o.autoDetect = true;
+  }
+  const ZeroFlowMethod method = o.method ? *o.method : ZeroFlowMethod::Lull;
+  if (r.error.empty() && o.method && method == ZeroFlowMethod::Environmental) {
+    for (const std::string& name : o.detectionFieldsGiven)
+      if (name != "--vpd" && name != "--par" && name != "--vpd-limit")
+        r.error = name + " only takes effect with --auto or --method lull";
+  } else if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect) {
     r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
+  }
+  if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
   return r;
 }
 

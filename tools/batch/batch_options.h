@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/dataset.h"
+#include "engine/zero_flow.h"
 
 namespace xylo::batch {
 
@@ -47,6 +48,14 @@ struct BatchOptions {
   std::optional<std::string> outDir;
   std::vector<std::string> inputs;
   std::string output;  // single-file form only
+  // The zero-flow method: none (only --auto runs the lull detection) or --method as named.
+  std::optional<ZeroFlowMethod> method;
+  ZeroFlowFields zeroFlow;                        // its fields as typed (the method dialog's)
+  std::vector<std::string> detectionFieldsGiven;  // --vpd, --par, ... as typed
+  std::vector<std::string> methodOptionsGiven;    // --pd-window, --days, ... as typed
+  int dateCol = 1;                                // --date-col, 1-based (the options dialog's Date)
+  int timeCol = 2;                                // --time-col (Time)
+  std::optional<std::string> dailyDtmax;          // --daily-dtmax FILE
 };
 
 struct ParseResult {
@@ -56,7 +65,7 @@ struct ParseResult {
 };
 
 // Where --help lists an option.
-enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other };
+enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.
 struct OptionRow {

@@ -1,6 +1,8 @@
 #include "batch_run.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -9,6 +11,8 @@
 #include "engine/conversion.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
+#include "engine/zero_flow.h"
+#include "io/output_file.h"
 #include "io/writer.h"
 #include "models/column_roles.h"
 #include "models/open_file.h"
@@ -53,6 +57,62 @@ bool setParameterColumns(DataSet& ds, const BatchOptions& o, const std::string& 
   return true;
 }
 
+// A 1-based column number as typed, within the file; none otherwise.
+std::optional<int> columnOf(const std::string& text, int columns) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > columns)
+    return std::nullopt;
+  return value;
+}
+
+// The zero-flow method of --method pd|ed|mw|dr on the opened data. Returns an ExitStatus.
+int runZeroFlowMethod(DataSet& ds, const BatchOptions& o, const std::string& input, EngineContext& ctx,
+                      RunEnvironment& env, DailyTable& daily) {
+  auto reason = [&](const std::string& text) {
+    std::fprintf(env.err, "xylotrace-batch: %s: %s\n", input.c_str(), text.c_str());
+  };
+  ds.dateCol = int16_t(o.dateCol);
+  ds.timeCol = int16_t(o.timeCol);
+  if (o.dateCol > ds.columns || o.timeCol > ds.columns) {
+    reason("--date-col " + std::to_string(o.dateCol) + " and --time-col " + std::to_string(o.timeCol) +
+           " must be columns of the data (1 to " + std::to_string(ds.columns) + ")");
+    return kBadUsage;
+  }
+  if (*o.method == ZeroFlowMethod::Environmental) {
+    const auto vpd = columnOf(o.vpdText, ds.columns);
+    const auto par = columnOf(o.parText, ds.columns);
+    if (!vpd || !par) {
+      reason(std::string(!vpd ? "--vpd " + o.vpdText : "--par " + o.parText) +
+             " is not a column of the data (1 to " + std::to_string(ds.columns) + ")");
+      return kBadUsage;
+    }
+    ds.vpdCol = int16_t(*vpd - 1);
+    ds.parCol = int16_t(*par - 1);
+  }
+  ZeroFlowFields fields = o.zeroFlow;
+  // ed takes --vpd-limit as its VPD limit; the lull detection's own default does not apply.
+  if (std::find(o.detectionFieldsGiven.begin(), o.detectionFieldsGiven.end(), "--vpd-limit") !=
+      o.detectionFieldsGiven.end())
+    fields.vpdLimit = o.vpdLimitText;
+  const FieldsCheck check = readZeroFlowFields(fields, ds);
+  if (!check.params) {
+    reason(check.message);
+    return kBadUsage;
+  }
+  const ZeroFlowResult result = applyZeroFlow(ds, *check.params, ctx);
+  if (result.status != ZeroFlowStatus::Applied) {
+    reason(result.message);
+    return kInputRejected;
+  }
+  env.progress.note(std::string(methodName(*o.method)) + ": " + std::to_string(result.points) +
+                    (givesPlacements(*o.method) ? " daily values placed" : " baseline points"));
+  const std::string without = columnsWithoutPointText(ds, result.columnsWithoutPoint);
+  if (!without.empty()) std::fprintf(env.err, "xylotrace-batch: %s: %s\n", input.c_str(), without.c_str());
+  daily = result.daily;
+  return kDone;
+}
+
 }  // namespace
 
 std::string outputPathFor(const BatchOptions& o, const std::string& input) {
@@ -75,6 +135,9 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     const auto [earlier, fresh] = outputs.emplace(key, in);
     if (!fresh && earlier->second != in)
       found.push_back("the results of " + earlier->second + " and " + in + " would both be " + out);
+    if (o.dailyDtmax && (comparablePath(*o.dailyDtmax) == key || inputs.count(comparablePath(*o.dailyDtmax))))
+      found.push_back("the daily dTmax table " + *o.dailyDtmax + " would replace " +
+                      (comparablePath(*o.dailyDtmax) == key ? out : in));
   }
   return found;
 }
@@ -115,6 +178,12 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
     if (!acceptLabelsDialog(ds, ctx)) return kInputRejected;
   }
 
+  DailyTable daily;
+  if (o.method && *o.method != ZeroFlowMethod::Lull) {
+    const int status = runZeroFlowMethod(ds, o, input, ctx, env, daily);
+    if (status != kDone) return status;
+  }
+
   if (o.recalculate) recalculate(ds, -1, ctx);
 
   SaveContents contents;
@@ -126,6 +195,14 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   const char delim = delimiterForSaveType(int(outputType(o, input)));
   if (!writeDataFile(ds, output, delim, contents, env.date, env.locale, env.messages, env.progress))
     return kOutputNotWritten;
+  if (o.dailyDtmax) {
+    OutputFile file;
+    if (!file.create(*o.dailyDtmax) || !file.write(dailyDtmaxCsv(daily, ds)) || !file.commit()) {
+      std::fprintf(env.err, "xylotrace-batch: the daily dTmax table could not be written to %s: %s\n",
+                   o.dailyDtmax->c_str(), std::strerror(file.errorNumber()));
+      return kOutputNotWritten;
+    }
+  }
   return kDone;
 }
 

@@ -28,6 +28,9 @@ constexpr GroupText kGroups[] = {
     {OptionGroup::Files, "Files",
      "A result never replaces an input or another result of the same run: such a line is refused."},
     {OptionGroup::ColumnRoles, "Column roles (the column labels dialog)", {}},
+    {OptionGroup::ZeroFlow, "Zero-flow methods (each per probe column, on the date and time columns)",
+     "mw and dr place each day's value at its last predawn point; a series shorter than N days\n"
+     "  is refused (exit 2), as is a method that finds no point in any column."},
     {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
     {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
     {OptionGroup::Other, "Other", {}},
@@ -49,6 +52,8 @@ Exit status
 
 Examples
   xylotrace-batch --params 1-5 --auto --planes unconverted,baseline,converted probe.csv out.csv
+  xylotrace-batch --params 1-4,6,7 --method pd --pd-window 00:00-08:00 --time-col 4 \
+                  --date-col 3 --daily-dtmax daily.csv spruce.csv spruce_out.csv
   xylotrace-batch --in-type txt --recalculate --equation "119*((B/X)-1)^1.231" \
                   --out-dir converted/ 2014/*.txt
 )";

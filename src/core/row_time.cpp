@@ -1,0 +1,138 @@
+#include "core/row_time.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+
+namespace xylo {
+
+namespace {
+
+// Days from 1970-01-01 to the first of January of `year` (proleptic Gregorian).
+int64_t daysBeforeYear(int64_t year) {
+  const int64_t y = year - 1;
+  return 365 * (year - 1970) + (y / 4 - y / 100 + y / 400) - (1969 / 4 - 1969 / 100 + 1969 / 400);
+}
+
+bool isLeap(int64_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+std::string trimmedLower(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  std::string out = s.substr(a, b - a);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+int findYearColumn(const SeriesData& data) {
+  for (int c = 0; c < data.columns && std::size_t(c) < data.labels.size(); ++c) {
+    if (trimmedLower(data.labels[std::size_t(c)]) == "year") return c;
+  }
+  return -1;
+}
+
+std::string calendarDate(int32_t year, int32_t doy) {
+  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int64_t y = year;
+  int64_t d = doy;
+  while (d > (isLeap(y) ? 366 : 365)) d -= isLeap(y++) ? 366 : 365;
+  while (d < 1) d += isLeap(--y) ? 366 : 365;
+  int month = 0;
+  while (month < 11) {
+    const int length = kMonthDays[month] + (month == 1 && isLeap(y) ? 1 : 0);
+    if (d <= length) break;
+    d -= length;
+    ++month;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02d", static_cast<long long>(y), month + 1, int(d));
+  return text;
+}
+
+RowTimes rowTimes(const SeriesData& data, const TimeColumns& columns) {
+  RowTimes t;
+  const int32_t lines = data.lines;
+  t.clock.assign(std::size_t(std::max<int32_t>(lines, 0)), std::numeric_limits<double>::quiet_NaN());
+  t.dayOf.assign(t.clock.size(), -1);
+  if (!data.dataArray.contains(columns.dateCol, 0) || !data.dataArray.contains(columns.timeCol, 0)) return t;
+  const double* date = data.dataArray.column(kUnconverted, columns.dateCol);
+  const double* time = data.dataArray.column(kUnconverted, columns.timeCol);
+  const bool hasYear = data.dataArray.contains(columns.yearCol, 0);
+  const double* year = hasYear ? data.dataArray.column(kUnconverted, columns.yearCol) : nullptr;
+  t.hasYear = hasYear;
+  const double blank = double(data.blank);
+
+  std::vector<double> absolute(t.clock.size(), std::numeric_limits<double>::quiet_NaN());
+  int64_t yearOffset = 0;  // without a year column: 365 for each fall of the day of year
+  double lastDoy = std::numeric_limits<double>::quiet_NaN();
+  for (int32_t r = 0; r < lines; ++r) {
+    const double d = date[r];
+    const double hhmm = time[r];
+    if (d == blank || hhmm == blank || !std::isfinite(d) || !std::isfinite(hhmm) || hhmm < 0 || hhmm > 2400)
+      continue;
+    if (year && (year[r] == blank || !std::isfinite(year[r]))) continue;
+    const double hours = std::floor(hhmm / 100);
+    const double minutes = hhmm - hours * 100;
+    if (minutes >= 60 && hhmm != 2400) continue;
+    int64_t doy = int64_t(std::floor(d));
+    if (!year) {
+      if (!std::isnan(lastDoy) && d < lastDoy) yearOffset += 365;
+      lastDoy = d;
+    }
+    double clock = hours * 60 + minutes;
+    int64_t dayNumber = 0;
+    int32_t y = 0;
+    if (year) {
+      y = int32_t(std::floor(year[r]));
+      dayNumber = daysBeforeYear(y) + doy - 1;
+    } else {
+      dayNumber = yearOffset + doy;
+    }
+    if (clock >= 1440) {  // 2400 closes the day: 0:00 of the next one
+      clock -= 1440;
+      ++dayNumber;
+      ++doy;
+      if (year && doy > (isLeap(y) ? 366 : 365)) {
+        doy = 1;
+        ++y;
+      }
+    }
+    t.clock[std::size_t(r)] = clock;
+    absolute[std::size_t(r)] = double(dayNumber) * 1440 + clock;
+    if (t.days.empty() || t.days.back().number != int32_t(dayNumber)) {
+      t.days.push_back(RowDay{int32_t(dayNumber), y, int32_t(doy), r, r});
+    }
+    t.days.back().last = r;
+    t.dayOf[std::size_t(r)] = int32_t(t.days.size() - 1);
+  }
+
+  // The logging interval: the most frequent positive step between neighbouring timed rows,
+  // counted in microminutes so that steps with seconds compare exactly.
+  std::map<int64_t, int64_t> steps;
+  double previous = std::numeric_limits<double>::quiet_NaN();
+  for (double a : absolute) {
+    if (std::isnan(a)) continue;
+    if (!std::isnan(previous) && a > previous) ++steps[std::llround((a - previous) * 1e6)];
+    previous = a;
+  }
+  int64_t best = 0;
+  int64_t bestCount = 0;
+  for (const auto& [step, count] : steps) {
+    if (count > bestCount) {
+      best = step;
+      bestCount = count;
+    }
+  }
+  t.intervalMinutes = double(best) / 1e6;
+  return t;
+}
+
+}  // namespace xylo

@@ -1,0 +1,50 @@
+#pragma once
+// The clock time of every row, from the window's date (day of year) and time (hours x 100 +
+// minutes) columns and an optional year column: the calendar day a row belongs to, its minutes
+// after midnight and the logging interval.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+
+namespace xylo {
+
+// The columns a row time is read from, 0-based; yearCol -1 when there is none.
+struct TimeColumns {
+  int dateCol = 0;
+  int timeCol = 1;
+  int yearCol = -1;
+};
+
+// One calendar day that has rows: rows first..last (consecutive in the table).
+struct RowDay {
+  int32_t number = 0;  // day number: consecutive calendar days differ by 1
+  int32_t year = 0;    // 0 without a year column
+  int32_t doy = 0;
+  int32_t first = 0;
+  int32_t last = -1;
+};
+
+struct RowTimes {
+  std::vector<double> clock;   // minutes after midnight, 0 <= clock < 1440; NaN without a time
+  std::vector<int32_t> dayOf;  // index into days per row; -1 for a row without a time
+  std::vector<RowDay> days;    // in row order
+  double intervalMinutes = 0;  // most frequent positive step between rows; 0 when there is none
+  bool hasYear = false;
+};
+
+// The column labelled "Year" (any case, blanks around it ignored), 0-based, or -1.
+int findYearColumn(const SeriesData& data);
+
+// Row times of the whole table. A time of 2400 is 0:00 of the next day; minutes may carry seconds
+// as a fraction. With a year column a day is a calendar day; without one the day of year counts
+// on by 365 at each fall. A run of rows of one day is one RowDay; a day that comes back after
+// other days starts a RowDay of its own. Rows whose date or time is missing have no time.
+RowTimes rowTimes(const SeriesData& data, const TimeColumns& columns);
+
+// "YYYY-MM-DD" of a year and day of year.
+std::string calendarDate(int32_t year, int32_t doy);
+
+}  // namespace xylo

@@ -1,0 +1,654 @@
+#include "engine/zero_flow.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/parallel.h"
+#include "engine/baseline.h"
+#include "engine/editing.h"
+
+namespace xylo {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct MethodName {
+  ZeroFlowMethod method;
+  const char* name;
+};
+constexpr MethodName kMethodNames[] = {{ZeroFlowMethod::Lull, "lull"},
+                                       {ZeroFlowMethod::Predawn, "pd"},
+                                       {ZeroFlowMethod::Environmental, "ed"},
+                                       {ZeroFlowMethod::MovingWindow, "mw"},
+                                       {ZeroFlowMethod::DoubleRegression, "dr"}};
+
+std::optional<double> wholeNumber(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  std::string_view s(text.data() + start, text.size() - start);
+  if (s.front() == '+') s.remove_prefix(1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::string columnOutside(const std::string& what, const std::string& typed, int columns) {
+  return "The " + what + " column " + typed + " is not a column of the data (1 to " +
+         std::to_string(columns) + ").";
+}
+
+// The day each row is a predawn candidate for, -1 when it is none (without its reading: that
+// is per column).
+std::vector<int32_t> candidateDays(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p) {
+  std::vector<int32_t> cand(times.dayOf.size(), -1);
+  const double* rad = data.dataArray.contains(p.radiationCol, 0)
+                          ? data.dataArray.column(kUnconverted, p.radiationCol)
+                          : nullptr;
+  const double blank = double(data.blank);
+  const bool wraps = p.windowStart > p.windowEnd;
+  for (std::size_t r = 0; r < cand.size(); ++r) {
+    const int32_t d = times.dayOf[r];
+    if (d < 0) continue;
+    // Under the radiation condition a row without radiation is no candidate.
+    if (rad && (rad[r] == blank || !(rad[r] < p.radiationLimit))) continue;
+    const double c = times.clock[r];
+    if (!wraps) {
+      if (p.windowStart <= c && c <= p.windowEnd) cand[r] = d;
+    } else if (c <= p.windowEnd) {
+      cand[r] = d;
+    } else if (c >= p.windowStart) {
+      // The evening before belongs to the next day, when the data have that day.
+      const std::size_t next = std::size_t(d) + 1;
+      if (next < times.days.size() && times.days[next].number == times.days[std::size_t(d)].number + 1)
+        cand[r] = int32_t(next);
+    }
+  }
+  return cand;
+}
+
+// ed: the k rows ending at `point` are dark, humid and steady enough.
+bool environmentKeeps(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p, int col,
+                      int32_t point) {
+  if (times.intervalMinutes <= 0) return false;
+  const int64_t k = int64_t(std::floor(p.edWindowMinutes / times.intervalMinutes + 0.5));
+  const int64_t first = int64_t(point) - k + 1;
+  if (k < 1 || first < 0) return false;
+  const double blank = double(data.blank);
+  auto mean = [&](int c, int64_t& n, double* sd) {
+    const double* v = data.dataArray.column(kUnconverted, c);
+    double sum = 0;
+    n = 0;
+    for (int64_t r = first; r <= point; ++r) {
+      if (v[r] == blank) continue;
+      sum += v[r];
+      ++n;
+    }
+    if (n == 0) return kNaN;
+    const double m = sum / double(n);
+    if (sd && n > 1) {
+      double sq = 0;
+      for (int64_t r = first; r <= point; ++r)
+        if (v[r] != blank) sq += (v[r] - m) * (v[r] - m);
+      *sd = std::sqrt(sq / double(n - 1));
+    }
+    return m;
+  };
+  int64_t n = 0;
+  const double radiation = mean(p.edRadiationCol, n, nullptr);
+  if (n == 0 || !(radiation <= p.srLimit)) return false;
+  const double vpd = mean(p.edVpdCol, n, nullptr);
+  if (n == 0 || !(vpd <= p.vpdLimit)) return false;
+  double sd = 0;
+  const double reading = mean(col, n, &sd);
+  if (n < 2 || reading == 0) return false;
+  return sd / std::fabs(reading) * 100 <= p.cvLimit;
+}
+
+// The valued days of mw and dr, by day number.
+struct Valued {
+  std::vector<std::size_t> at;  // index into the column's days
+  std::vector<int32_t> number;
+  std::vector<double> P;
+};
+
+// For each valued day: the index of the valued day whose window it uses (itself when its window
+// fits the days with a value, else the nearest one that fits; the earlier on a tie).
+std::vector<std::size_t> windowOwners(const Valued& v, int a, int b, std::vector<char>& fits) {
+  const std::size_t n = v.number.size();
+  std::vector<std::size_t> owner(n);
+  fits.assign(n, 0);
+  const int32_t first = v.number.front(), last = v.number.back();
+  std::vector<std::size_t> fitting;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (v.number[i] - a >= first && v.number[i] + b <= last) {
+      fits[i] = 1;
+      fitting.push_back(i);
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (fits[i] || fitting.empty()) {
+      owner[i] = i;
+      continue;
+    }
+    // The nearest fitting valued day; the earlier one on a tie.
+    auto it = std::lower_bound(fitting.begin(), fitting.end(), i,
+                               [&](std::size_t f, std::size_t x) { return v.number[f] < v.number[x]; });
+    std::size_t best = it == fitting.end() ? fitting.back() : *it;
+    if (it != fitting.begin()) {
+      const std::size_t before = *(it - 1);
+      if (it == fitting.end() || v.number[i] - v.number[before] <= v.number[best] - v.number[i])
+        best = before;
+    }
+    owner[i] = best;
+  }
+  return owner;
+}
+
+// Calls f(j) for the valued days j in day i's window.
+template <typename F>
+void forWindow(const Valued& v, std::size_t i, int a, int b, F f) {
+  const int32_t lo = v.number[i] - a, hi = v.number[i] + b;
+  std::size_t j = i;
+  while (j > 0 && v.number[j - 1] >= lo) --j;
+  for (; j < v.number.size() && v.number[j] <= hi; ++j)
+    if (v.number[j] >= lo) f(j);
+}
+
+void movingWindow(ColumnZeroFlow& out, const Valued& v, int days, bool regression) {
+  const int a = (days - 1) / 2, b = days - 1 - a;
+  std::vector<char> fits;
+  const std::vector<std::size_t> owner = windowOwners(v, a, b, fits);
+  const std::size_t n = v.number.size();
+  std::vector<double> result(n, kNaN);
+  if (!regression) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (owner[i] != i) continue;
+      double m = -std::numeric_limits<double>::infinity();
+      forWindow(v, i, a, b, [&](std::size_t j) { m = std::max(m, v.P[j]); });
+      result[i] = m;
+    }
+  } else {
+    std::vector<double> m1(n, kNaN);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (owner[i] != i) continue;
+      double sum = 0;
+      int count = 0;
+      forWindow(v, i, a, b, [&](std::size_t j) { sum += v.P[j], ++count; });
+      m1[i] = sum / count;
+    }
+    // A day below its own window's mean drops out.
+    std::vector<char> dropped(n, 0);
+    for (std::size_t i = 0; i < n; ++i) dropped[i] = v.P[i] < m1[owner[i]];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (owner[i] != i) continue;
+      double sum = 0;
+      int count = 0;
+      forWindow(v, i, a, b, [&](std::size_t j) {
+        if (!dropped[j]) sum += v.P[j], ++count;
+      });
+      if (count > 0) result[i] = sum / count;
+    }
+    // A window with nothing left takes the m2 of the nearest day that has one (earlier on a tie).
+    std::vector<double> filled = result;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (owner[i] != i || !std::isnan(result[i])) continue;
+      std::size_t best = n;
+      for (std::size_t j = i; j-- > 0;)
+        if (owner[j] == j && !std::isnan(result[j])) {
+          best = j;
+          break;
+        }
+      for (std::size_t j = i + 1; j < n; ++j)
+        if (owner[j] == j && !std::isnan(result[j])) {
+          if (best == n || v.number[j] - v.number[i] < v.number[i] - v.number[best]) best = j;
+          break;
+        }
+      if (best < n) filled[i] = result[best];
+    }
+    result = filled;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    DailyDtmax& day = out.days[v.at[i]];
+    day.value = result[owner[i]];
+    day.own = owner[i] == i && fits[i];
+  }
+}
+
+// Writes B from the placements of mw/dr: linear in rows between them, or held to the next.
+void writePlacements(SeriesData& data, int col, const ColumnZeroFlow& z, bool dailySteps) {
+  const double* x = data.dataArray.column(kUnconverted, col);
+  double* base = data.dataArray.column(kBaseline, col);
+  double* out = data.dataArray.column(kConverted, col);
+  const double blank = double(data.blank);
+  const std::vector<int32_t>& at = z.points;
+  const std::vector<double>& v = z.placeValues;
+  std::size_t i = 0;
+  for (int32_t r = 0; r < data.lines; ++r) {
+    while (i + 1 < at.size() && at[i + 1] <= r) ++i;
+    if (x[r] == blank) continue;
+    double b = v[i];
+    if (r > at[i] && i + 1 < at.size() && !dailySteps)
+      b = v[i] + (v[i + 1] - v[i]) * double(r - at[i]) / double(at[i + 1] - at[i]);
+    base[r] = b;
+    out[r] = builtInOutput(x[r], b, blank);
+  }
+}
+
+// Writes B from baseline points: held before the first and after the last, linear between.
+void writePoints(SeriesData& data, int col, const std::vector<int32_t>& points) {
+  holdBaseline(data, col, 0, points.front() - 1, data.dataArray.at(kUnconverted, col, points.front()));
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) turboCalc(data, col, points[i], points[i + 1]);
+  if (points.size() == 1)
+    holdBaseline(data, col, points[0], points[0], data.dataArray.at(kUnconverted, col, points[0]));
+  holdBaseline(data, col, points.back() + 1, data.lines - 1,
+               data.dataArray.at(kUnconverted, col, points.back()));
+}
+
+std::string columnName(const SeriesData& data, int col) {
+  const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
+  return label.empty() ? std::to_string(col + 1) : std::to_string(col + 1) + " (" + label + ")";
+}
+
+std::string numberText(double v) {
+  if (std::isnan(v)) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", v);
+  return text;
+}
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+}  // namespace
+
+const char* methodName(ZeroFlowMethod method) {
+  for (const MethodName& m : kMethodNames)
+    if (m.method == method) return m.name;
+  return "";
+}
+
+std::optional<ZeroFlowMethod> methodFromName(const std::string& name) {
+  for (const MethodName& m : kMethodNames)
+    if (name == m.name) return m.method;
+  return std::nullopt;
+}
+
+std::optional<double> clockMinutes(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 2 || text.size() != colon + 3) return std::nullopt;
+  int h = 0, m = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != colon && (text[i] < '0' || text[i] > '9')) return std::nullopt;
+  std::from_chars(text.data(), text.data() + colon, h);
+  std::from_chars(text.data() + colon + 1, text.data() + text.size(), m);
+  if (m > 59 || h > 24 || (h == 24 && m != 0)) return std::nullopt;
+  return double(h * 60 + m);
+}
+
+FieldsCheck readZeroFlowFields(const ZeroFlowFields& f, const DataSet& ds) {
+  FieldsCheck check;
+  auto fail = [&](std::string text) {
+    check.message = std::move(text);
+    return check;
+  };
+  const auto method = methodFromName(f.method);
+  if (!method) return fail("The method must be lull, pd, ed, mw or dr, not '" + f.method + "'.");
+  ZeroFlowParams p;
+  p.method = *method;
+  if (!ds.hasData() || ds.columns < 1) return fail("There is no data for the zero-flow method.");
+  if (!ds.dataArray.contains(ds.dateCol - 1, 0) || !ds.dataArray.contains(ds.timeCol - 1, 0))
+    return fail("These methods need the date and time columns; set them in Tools > Options.");
+  p.time.dateCol = ds.dateCol - 1;
+  p.time.timeCol = ds.timeCol - 1;
+  if (f.yearColumn.empty()) {
+    p.time.yearCol = findYearColumn(ds);
+  } else {
+    const auto y = wholeNumber(f.yearColumn);
+    if (!y || *y != std::floor(*y) || *y < 1 || *y > ds.columns)
+      return fail(columnOutside("year", f.yearColumn, ds.columns));
+    p.time.yearCol = int(*y) - 1;
+  }
+  const auto dash = f.window.find('-');
+  const auto start = dash == std::string::npos ? std::nullopt : clockMinutes(f.window.substr(0, dash));
+  const auto end = dash == std::string::npos ? std::nullopt : clockMinutes(f.window.substr(dash + 1));
+  if (!start || !end)
+    return fail("The predawn window must be two times as HH:MM-HH:MM, not '" + f.window + "'.");
+  p.windowStart = *start;
+  p.windowEnd = *end;
+  if (f.radiationCondition) {
+    const auto c = wholeNumber(f.radiationColumn);
+    if (!c || *c != std::floor(*c) || *c < 1 || *c > ds.columns)
+      return fail(columnOutside("radiation", f.radiationColumn, ds.columns));
+    p.radiationCol = int(*c) - 1;
+    const auto limit = wholeNumber(f.radiationLimit);
+    if (!limit) return fail("The radiation limit must be a number, not '" + f.radiationLimit + "'.");
+    p.radiationLimit = *limit;
+  }
+  if (givesPlacements(p.method)) {
+    const auto n = wholeNumber(f.days);
+    if (!n || *n != std::floor(*n) || *n < 1 || *n > 100000)
+      return fail("The number of days must be a whole number of at least 1, not '" + f.days + "'.");
+    p.days = int(*n);
+  }
+  if (p.method == ZeroFlowMethod::Environmental) {
+    const auto w = wholeNumber(f.edWindow);
+    if (!w || *w <= 0)
+      return fail("The environmental window must be a number of minutes above 0, not '" + f.edWindow + "'.");
+    p.edWindowMinutes = *w;
+    struct Limit {
+      const std::string& text;
+      double& to;
+      const char* name;
+    } limits[] = {
+        {f.srLimit, p.srLimit, "radiation"}, {f.vpdLimit, p.vpdLimit, "VPD"}, {f.cvLimit, p.cvLimit, "CV"}};
+    for (const Limit& l : limits) {
+      const auto v = wholeNumber(l.text);
+      if (!v) return fail(std::string("The ") + l.name + " limit must be a number, not '" + l.text + "'.");
+      l.to = *v;
+    }
+    if (ds.vpdCol < 0 || ds.vpdCol >= ds.columns)
+      return fail(columnOutside("VPD", std::to_string(ds.vpdCol + 1), ds.columns));
+    if (ds.parCol < 0 || ds.parCol >= ds.columns)
+      return fail(columnOutside("radiation", std::to_string(ds.parCol + 1), ds.columns));
+    p.edVpdCol = ds.vpdCol;
+    p.edRadiationCol = ds.parCol;
+  }
+  p.dailySteps = f.dailySteps;
+  if (!f.allColumns) {
+    if (ds.curCol < 0 || ds.curCol >= ds.columns) return fail("There is no current column to treat.");
+    if (ds.isParameterColumn(ds.curCol))
+      return fail("The current column is marked \"Do not convert\"; choose a probe column.");
+    p.column = ds.curCol;
+  }
+  check.params = p;
+  return check;
+}
+
+ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p,
+                              int col) {
+  ColumnZeroFlow z;
+  z.days.resize(times.days.size());
+  for (std::size_t d = 0; d < z.days.size(); ++d) {
+    z.days[d].col = col;
+    z.days[d].day = int32_t(d);
+    z.days[d].P = kNaN;
+    z.days[d].value = kNaN;
+  }
+  if (!data.dataArray.contains(col, 0)) return z;
+  const std::vector<int32_t> cand = candidateDays(data, times, p);
+  const double* x = data.dataArray.column(kUnconverted, col);
+  const double blank = double(data.blank);
+  for (std::size_t r = 0; r < cand.size(); ++r) {
+    const int32_t d = cand[r];
+    if (d < 0 || x[r] == blank || !std::isfinite(x[r])) continue;
+    double& P = z.days[std::size_t(d)].P;
+    if (std::isnan(P) || x[r] > P) P = x[r];
+  }
+  // Every candidate equal to its day's maximum is a point: a tied plateau keeps B flat.
+  std::vector<int32_t> predawn;
+  for (std::size_t r = 0; r < cand.size(); ++r) {
+    const int32_t d = cand[r];
+    if (d >= 0 && x[r] == z.days[std::size_t(d)].P) predawn.push_back(int32_t(r));
+  }
+  for (int32_t r : predawn) {
+    DailyDtmax& day = z.days[std::size_t(cand[std::size_t(r)])];
+    day.pointRow = std::max(day.pointRow, r);
+  }
+  int32_t firstNumber = 0, lastNumber = -1;
+  bool any = false;
+  for (const DailyDtmax& day : z.days) {
+    if (std::isnan(day.P)) continue;
+    const int32_t n = times.days[std::size_t(day.day)].number;
+    if (!any) firstNumber = lastNumber = n;
+    firstNumber = std::min(firstNumber, n);
+    lastNumber = std::max(lastNumber, n);
+    any = true;
+  }
+  z.spanDays = any ? lastNumber - firstNumber + 1 : 0;
+
+  switch (p.method) {
+    case ZeroFlowMethod::Lull:
+      break;
+    case ZeroFlowMethod::Predawn:
+      z.points = std::move(predawn);
+      for (DailyDtmax& day : z.days) {
+        day.value = day.P;
+        day.own = !std::isnan(day.P);
+      }
+      break;
+    case ZeroFlowMethod::Environmental: {
+      for (DailyDtmax& day : z.days) day.pointRow = -1;
+      for (int32_t r : predawn) {
+        if (!environmentKeeps(data, times, p, col, r)) continue;
+        z.points.push_back(r);
+        DailyDtmax& day = z.days[std::size_t(cand[std::size_t(r)])];
+        day.pointRow = r;
+        day.value = day.P;
+        day.own = true;
+      }
+      // A day without a kept point shows the value of the nearest day with one (earlier on a tie).
+      std::vector<std::size_t> kept;
+      for (std::size_t d = 0; d < z.days.size(); ++d)
+        if (z.days[d].own) kept.push_back(d);
+      for (std::size_t d = 0; d < z.days.size() && !kept.empty(); ++d) {
+        if (z.days[d].own) continue;
+        const int32_t n = times.days[d].number;
+        auto it = std::lower_bound(kept.begin(), kept.end(), d);
+        std::size_t best = it == kept.end() ? kept.back() : *it;
+        if (it != kept.begin()) {
+          const std::size_t before = *(it - 1);
+          if (it == kept.end() || n - times.days[before].number <= times.days[best].number - n) best = before;
+        }
+        z.days[d].value = z.days[best].value;
+      }
+      break;
+    }
+    case ZeroFlowMethod::MovingWindow:
+    case ZeroFlowMethod::DoubleRegression: {
+      Valued v;
+      for (std::size_t d = 0; d < z.days.size(); ++d) {
+        if (std::isnan(z.days[d].P)) continue;
+        v.at.push_back(d);
+        v.number.push_back(times.days[d].number);
+        v.P.push_back(z.days[d].P);
+      }
+      if (v.at.empty() || z.spanDays < p.days) break;
+      movingWindow(z, v, p.days, p.method == ZeroFlowMethod::DoubleRegression);
+      for (std::size_t i = 0; i < v.at.size(); ++i) {
+        const DailyDtmax& day = z.days[v.at[i]];
+        if (day.pointRow < 0 || std::isnan(day.value)) continue;
+        z.points.push_back(day.pointRow);
+        z.placeValues.push_back(day.value);
+      }
+      break;
+    }
+  }
+  for (DailyDtmax& day : z.days)
+    day.pointClock = day.pointRow >= 0 ? times.clock[std::size_t(day.pointRow)] : 0;
+  return z;
+}
+
+std::vector<int> probeColumns(const DataSet& ds, const ZeroFlowParams& params) {
+  if (params.column >= 0) return {params.column};
+  std::vector<int> cols;
+  for (int c = 0; c < ds.columns; ++c)
+    if (!ds.isParameterColumn(c)) cols.push_back(c);
+  return cols;
+}
+
+ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext& ctx) {
+  ZeroFlowResult result;
+  auto refuse = [&](std::string text) {
+    result.status = ZeroFlowStatus::Refused;
+    result.message = std::move(text);
+    return result;
+  };
+  if (!ds.hasData() || ds.dataArray.lines() != ds.lines)
+    return refuse("There is no data for the zero-flow method.");
+  if (p.method == ZeroFlowMethod::Lull)
+    return refuse("The lull detection runs from the column labels dialog.");
+  if (!ds.dataArray.contains(p.time.dateCol, 0) || !ds.dataArray.contains(p.time.timeCol, 0))
+    return refuse("These methods need the date and time columns; set them in Tools > Options.");
+  const std::vector<int> cols = probeColumns(ds, p);
+  for (int c : cols)
+    if (!ds.dataArray.contains(c, 0))
+      return refuse(columnOutside("probe", std::to_string(c + 1), ds.columns));
+  if (cols.empty())
+    return refuse("Every column is marked \"Do not convert\": there is no probe column to treat.");
+
+  const std::string statusBefore = ctx.progress.currentStatus();
+  ctx.progress.status("Finding zero-flow points...");
+  ctx.hooks.setBusy(true);
+  const RowTimes times = rowTimes(ds, p.time);
+  std::vector<ColumnZeroFlow> found(cols.size());
+  std::atomic<bool> cancelled{false};
+  std::atomic<int64_t> done{0};
+  auto tick = [&] {
+    ctx.progress.rowCounter(done.load());
+    ctx.progress.processEvents();
+    if (ctx.progress.cancelRequested()) cancelled = true;
+  };
+  const int threads = threadCount(0);
+  runTasks(
+      int(cols.size()), threads,
+      [&](int i) {
+        if (cancelled) return;
+        found[std::size_t(i)] = zeroFlowColumn(ds, times, p, cols[std::size_t(i)]);
+        done += ds.lines;
+      },
+      tick);
+  auto finish = [&](ZeroFlowStatus status) {
+    ctx.hooks.setBusy(false);
+    ctx.progress.status(statusBefore);
+    result.status = status;
+    return result;
+  };
+  if (cancelled) return finish(ZeroFlowStatus::Cancelled);
+
+  result.daily.days = times.days;
+  result.daily.hasYear = times.hasYear;
+  std::vector<int32_t> changed;
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    const ColumnZeroFlow& z = found[i];
+    if (givesPlacements(p.method) && z.spanDays > 0 && z.spanDays < p.days) {
+      finish(ZeroFlowStatus::Refused);
+      return refuse("The series of column " + columnName(ds, cols[i]) + " is shorter than " +
+                    std::to_string(p.days) + " days: its predawn values span " + std::to_string(z.spanDays) +
+                    " calendar days. Choose fewer days.");
+    }
+    if (z.points.empty())
+      result.columnsWithoutPoint.push_back(cols[i]);
+    else
+      changed.push_back(cols[i]);
+    result.points += int64_t(z.points.size());
+    result.daily.rows.insert(result.daily.rows.end(), z.days.begin(), z.days.end());
+  }
+  if (changed.empty()) {
+    finish(ZeroFlowStatus::Refused);
+    return refuse("The method found no zero-flow point in any column; the data are unchanged.");
+  }
+
+  ctx.progress.status("Converting all data...");
+  saveColumnsUndo(ds, changed);
+  const bool onPoints = !givesPlacements(p.method);
+  // pd and ed lay their points as the automatic mode's, beside any other sensors' points.
+  std::vector<int32_t> sensorCol;
+  for (int c = 0; c < ds.columns; ++c)
+    if (!ds.isParameterColumn(c)) sensorCol.push_back(c + 1);
+  if (onPoints && (!ds.turboStateFits() || ds.points.sensorCol != sensorCol)) {
+    ds.points.reset(sensorCol, ds.lines);
+    ds.sensors = int32_t(sensorCol.size());
+  }
+  if (ds.points.holdEnds.size() != ds.points.sensorCol.size())
+    ds.points.holdEnds.resize(ds.points.sensorCol.size(), 0);
+  auto sensorOf = [&](int col) {
+    for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
+      if (ds.points.sensorCol[k] == col + 1) return int(k);
+    return -1;
+  };
+  std::vector<std::size_t> work;
+  for (std::size_t i = 0; i < cols.size(); ++i)
+    if (!found[i].points.empty()) work.push_back(i);
+  done = 0;
+  runTasks(
+      int(work.size()), threads,
+      [&](int w) {
+        if (cancelled) return;
+        const std::size_t i = work[std::size_t(w)];
+        const int col = cols[i];
+        const int k = sensorOf(col);
+        char* flags = k >= 0 && ds.points.fits(ds.columns, ds.lines) ? ds.points.of(k) : nullptr;
+        if (flags) std::fill(flags, flags + ds.lines, 0);
+        if (onPoints) {
+          if (flags)
+            for (int32_t r : found[i].points) flags[r] = 1;
+          if (k >= 0) ds.points.holdEnds[std::size_t(k)] = 1;
+          writePoints(ds, col, found[i].points);
+        } else {
+          if (k >= 0) ds.points.holdEnds[std::size_t(k)] = 0;
+          writePlacements(ds, col, found[i], p.dailySteps);
+        }
+        done += ds.lines;
+      },
+      tick);
+  if (cancelled) {
+    restoreColumnsUndo(ds);
+    ctx.hooks.undoStateChanged();
+    return finish(ZeroFlowStatus::Cancelled);
+  }
+  if (onPoints) {
+    ds.Turbo = true;
+    ds.lineMode = false;
+    ds.Sloppy = false;
+    ds.lullFlags.assign(std::size_t(ds.lines), 0);  // no lull bands: the points come from the clock
+  }
+  if (ds.curCol >= 0) ds.curSensor = ds.Turbo ? sensorOf(ds.curCol) : -1;
+  markUnsaved(ds, ctx);
+  ctx.hooks.undoStateChanged();
+  ctx.hooks.redraw(0, true);
+  return finish(ZeroFlowStatus::Applied);
+}
+
+std::string columnsWithoutPointText(const DataSet& ds, const std::vector<int>& columns) {
+  if (columns.empty()) return {};
+  std::string text = columns.size() == 1 ? "No zero-flow point was found in column "
+                                         : "No zero-flow point was found in columns ";
+  for (std::size_t i = 0; i < columns.size(); ++i) text += (i ? ", " : "") + columnName(ds, columns[i]);
+  return text + "; left as it was.";
+}
+
+std::string dailyDtmaxCsv(const DailyTable& table, const SeriesData& data) {
+  std::string out = "column,label,date,year,doy,P,point_time,value,own\n";
+  for (const DailyDtmax& row : table.rows) {
+    const RowDay& day = table.days[std::size_t(row.day)];
+    const std::string label =
+        std::size_t(row.col) < data.labels.size() ? data.labels[std::size_t(row.col)] : "";
+    out += std::to_string(row.col + 1) + ',' + csvField(label) + ',';
+    if (table.hasYear)
+      out += calendarDate(day.year, day.doy) + ',' + std::to_string(day.year);
+    else
+      out += ',';
+    out += ',' + std::to_string(day.doy) + ',' + numberText(row.P) + ',';
+    if (row.pointRow >= 0) {
+      const int minutes = int(std::floor(row.pointClock));
+      char text[16];
+      std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+      out += text;
+    }
+    out += ',' + numberText(row.value) + ',' + (row.own ? "1" : "0") + '\n';
+  }
+  return out;
+}
+
+}  // namespace xylo

@@ -1,0 +1,139 @@
+#pragma once
+// The zero-flow methods of the field beside the lull detection: predawn (pd), environmental (ed),
+// moving window (mw) and double regression (dr). Each works per probe column on the row times of
+// the window's date and time columns. pd and ed give baseline points on readings (the automatic
+// mode's points, whose first and last hold the baseline out to the ends of the data); mw and dr
+// give one value per day, placed at the day's last predawn point and written into the baseline
+// plane. Every application is one step of Edit > Undo.
+//
+// A dialog binds ZeroFlowFields (the texts as typed), checks them with readZeroFlowFields (the
+// message to show, or the parameters) and runs applyZeroFlow, which reports progress and polls
+// Progress::cancelRequested; its result holds the daily dTmax table.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+#include "core/row_time.h"
+#include "engine/context.h"
+
+namespace xylo {
+
+enum class ZeroFlowMethod { Lull, Predawn, Environmental, MovingWindow, DoubleRegression };
+
+// "lull", "pd", "ed", "mw", "dr".
+const char* methodName(ZeroFlowMethod method);
+std::optional<ZeroFlowMethod> methodFromName(const std::string& name);
+// mw and dr: daily values placed at rows, not baseline points.
+inline bool givesPlacements(ZeroFlowMethod m) {
+  return m == ZeroFlowMethod::MovingWindow || m == ZeroFlowMethod::DoubleRegression;
+}
+
+struct ZeroFlowParams {
+  ZeroFlowMethod method = ZeroFlowMethod::Predawn;
+  // Predawn window in minutes after midnight, both ends included; start > end wraps midnight.
+  double windowStart = 0;
+  double windowEnd = 480;
+  int radiationCol = -1;  // 0-based: only rows with radiation below radiationLimit; -1: no condition
+  double radiationLimit = 100;
+  int days = 7;  // N of mw and dr
+  // ed: the window ending at a point, the columns it reads (0-based) and its limits.
+  double edWindowMinutes = 120;
+  int edRadiationCol = 2;
+  int edVpdCol = 10;
+  double srLimit = 30;
+  double vpdLimit = 0.1;
+  double cvLimit = 0.5;     // per cent
+  bool dailySteps = false;  // mw/dr: B held from one placement to the next instead of linear
+  TimeColumns time;         // 0-based date, time and year columns
+  int column = -1;          // the one column to treat (0-based), -1 every probe column
+};
+
+// The fields of the method dialog as typed (and the batch options' values).
+struct ZeroFlowFields {
+  std::string method = "pd";
+  std::string window = "00:00-08:00";  // HH:MM-HH:MM
+  bool radiationCondition = false;
+  std::string radiationColumn;  // 1-based
+  std::string radiationLimit = "100";
+  std::string days = "7";
+  std::string edWindow = "120";  // minutes
+  std::string srLimit = "30";
+  std::string vpdLimit = "0.1";
+  std::string cvLimit = "0.5";
+  bool dailySteps = false;
+  std::string yearColumn;  // 1-based; empty: the column labelled "Year", if any
+  bool allColumns = true;  // false: the current column
+};
+
+// Minutes after midnight of "HH:MM" (00:00 .. 24:00), or none.
+std::optional<double> clockMinutes(const std::string& text);
+
+// Checks the fields against the data set: the date and time columns, the window, the numbers and
+// the columns. The parameters, or the message to show (nothing is changed then).
+struct FieldsCheck {
+  std::optional<ZeroFlowParams> params;
+  std::string message;
+};
+FieldsCheck readZeroFlowFields(const ZeroFlowFields& fields, const DataSet& ds);
+
+// One day of one column in the daily dTmax table.
+struct DailyDtmax {
+  int col = 0;            // 0-based
+  int32_t day = 0;        // index into RowTimes::days
+  double P = 0;           // the day's predawn maximum; NaN without a candidate reading
+  int32_t pointRow = -1;  // the day's last predawn point, -1 without one
+  double pointClock = 0;  // its minutes after midnight
+  double value = 0;       // M, m2 or the kept ed value (pd: P); NaN when there is none
+  bool own = false;       // the value is the day's own, not a neighbour's
+};
+
+struct DailyTable {
+  std::vector<RowDay> days;
+  bool hasYear = false;
+  std::vector<DailyDtmax> rows;  // by column, then by day
+};
+
+// What one column's method found: the baseline points (pd, ed) or the placements (mw, dr), and
+// its days.
+struct ColumnZeroFlow {
+  std::vector<int32_t> points;      // rows, ascending
+  std::vector<double> placeValues;  // mw/dr: the value placed at each of `points`
+  std::vector<DailyDtmax> days;
+  int32_t spanDays = 0;  // calendar days from the first to the last day with a predawn value
+};
+
+// The method on one column, without changing anything.
+ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& params,
+                              int col);
+
+enum class ZeroFlowStatus { Applied, Refused, Cancelled };
+
+struct ZeroFlowResult {
+  ZeroFlowStatus status = ZeroFlowStatus::Refused;
+  std::string message;                   // why it was refused
+  std::vector<int> columnsWithoutPoint;  // 0-based probe columns left as they were
+  int64_t points = 0;                    // baseline points or placements laid
+  DailyTable daily;
+};
+
+// The probe columns a run treats: params.column alone, or every column that is not a parameter
+// column.
+std::vector<int> probeColumns(const DataSet& ds, const ZeroFlowParams& params);
+
+// Runs the method (not the lull detection) on the probe columns: refuses a series shorter than
+// N days and a run that finds no point in any column, with the message in the result and
+// nothing changed; Cancel (Progress::cancelRequested) puts everything back. Otherwise the
+// columns' baselines and outputs are written, pd and ed switch the automatic mode on, and one
+// undo step covers the whole run. Messages are not shown here: the caller shows `message`.
+ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& params, EngineContext& ctx);
+
+// The message naming the probe columns that got no point (empty when there are none).
+std::string columnsWithoutPointText(const DataSet& ds, const std::vector<int>& columns);
+
+// The daily table as CSV: column,label,date,year,doy,P,point_time,value,own.
+std::string dailyDtmaxCsv(const DailyTable& table, const SeriesData& data);
+
+}  // namespace xylo
