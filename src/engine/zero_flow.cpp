@@ -212,6 +212,8 @@ void movingWindow(ColumnZeroFlow& out, const Valued& v, int days, bool regressio
         }
       if (best < n) filled[i] = result[best];
     }
+    for (std::size_t i = 0; i < n; ++i)
+      if (std::isnan(result[i])) fits[i] = 0;  // took a neighbour's m2
     result = filled;
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -519,6 +521,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
     ctx.progress.processEvents();
     if (ctx.progress.cancelRequested()) cancelled = true;
   };
+  tick();
   const int threads = threadCount(0);
   runTasks(
       int(cols.size()), threads,
@@ -528,6 +531,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
         done += ds.lines;
       },
       tick);
+  tick();
   auto finish = [&](ZeroFlowStatus status) {
     ctx.hooks.setBusy(false);
     ctx.progress.status(statusBefore);
@@ -602,6 +606,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
         done += ds.lines;
       },
       tick);
+  tick();
   if (cancelled) {
     restoreColumnsUndo(ds);
     ctx.hooks.undoStateChanged();
