@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ inline constexpr int32_t kDefaultBlank = 99999;
 struct ColumnsUndo {
   bool valid = false;
   int32_t lines = 0;
-  std::vector<int32_t> cols;   // 0-based
-  std::vector<double> planes;  // per column: baseline rows, then output rows
+  std::vector<int32_t> cols;  // 0-based
+  // Per column: baseline rows, then output rows. Left uninitialised until copied into, so that
+  // taking the copy of many long columns costs one pass.
+  std::unique_ptr<double[]> planes;
+  std::size_t planeCells = 0;
   BasePoints points;
   std::vector<char> lullFlags;
   int32_t sensors = 0;

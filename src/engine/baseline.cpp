@@ -8,7 +8,9 @@ namespace xylo {
 double builtInOutput(double x, double b, double blank) {
   if (x <= 0 || b <= 0) return blank;
   const double lowered = x > b ? b : x;
-  return 119 * std::pow(b / lowered - 1, 1.23);
+  const double k = b / lowered - 1;
+  // Zero flow (a reading at or above its baseline) needs no power: 0^1.23 is 0.
+  return k == 0 ? 0.0 : 119 * std::pow(k, 1.23);
 }
 
 void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b) {

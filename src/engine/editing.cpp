@@ -62,13 +62,19 @@ void undoSave(DataSet& ds, int col) {
 void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols) {
   UndoSnapshot& u = ds.undo;
   ColumnsUndo& c = u.columns;
+  const std::size_t n = std::size_t(std::max<int32_t>(ds.lines, 0));
+  // A copy of the same size as the last one reuses its memory: applying a method again and again
+  // to a long table then costs no fresh pages.
+  std::unique_ptr<double[]> planes = std::move(c.planes);
+  const std::size_t cells = cols.size() * 2 * n;
+  if (!planes || c.planeCells != cells) planes.reset(new double[cells]);
   c = ColumnsUndo{};
+  c.planes = std::move(planes);
+  c.planeCells = cells;
   c.lines = ds.lines;
   c.cols = cols;
-  const std::size_t n = std::size_t(std::max<int32_t>(ds.lines, 0));
-  c.planes.resize(cols.size() * 2 * n);
   parallelFor(cols.size(), [&](std::size_t i) {
-    double* to = c.planes.data() + i * 2 * n;
+    double* to = c.planes.get() + i * 2 * n;
     std::copy_n(ds.dataArray.column(kBaseline, cols[i]), n, to);
     std::copy_n(ds.dataArray.column(kConverted, cols[i]), n, to + n);
   });
@@ -85,13 +91,13 @@ void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols) {
 
 bool restoreColumnsUndo(DataSet& ds) {
   ColumnsUndo& c = ds.undo.columns;
-  bool fits = c.valid && c.lines == ds.lines && ds.dataArray.lines() == ds.lines &&
-              c.planes.size() == c.cols.size() * 2 * std::size_t(std::max<int32_t>(c.lines, 0));
+  bool fits = c.valid && c.lines == ds.lines && ds.dataArray.lines() == ds.lines && c.planes &&
+              c.planeCells == c.cols.size() * 2 * std::size_t(std::max<int32_t>(c.lines, 0));
   for (int32_t col : c.cols) fits = fits && ds.dataArray.contains(col, 0);
   if (fits) {
     const std::size_t n = std::size_t(c.lines);
     parallelFor(c.cols.size(), [&](std::size_t i) {
-      const double* from = c.planes.data() + i * 2 * n;
+      const double* from = c.planes.get() + i * 2 * n;
       std::copy_n(from, n, ds.dataArray.column(kBaseline, c.cols[i]));
       std::copy_n(from + n, n, ds.dataArray.column(kConverted, c.cols[i]));
     });

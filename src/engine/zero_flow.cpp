@@ -9,6 +9,7 @@
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
+#include "engine/detection.h"
 #include "engine/editing.h"
 
 namespace xylo {
@@ -272,6 +273,46 @@ std::string csvField(const std::string& s) {
   return q + "\"";
 }
 
+// The lull detection with the window's detection fields, as one undo step over every probe
+// column. Its refusals show their own messages.
+ZeroFlowResult applyLull(DataSet& ds, const ZeroFlowParams& p, EngineContext& ctx) {
+  ZeroFlowResult result;
+  if (p.column >= 0) {
+    result.message = "The lull detection treats every probe column at once.";
+    return result;
+  }
+  std::vector<int32_t> cols;
+  for (int c = 0; c < ds.columns; ++c)
+    if (!ds.isParameterColumn(c)) cols.push_back(c);
+  const PointerModes modesBefore = ds;
+  saveColumnsUndo(ds, cols);
+  ds.Turbo = true;
+  ds.lineMode = false;
+  ds.Sloppy = false;
+  if (!runDetection(ds, ctx)) {
+    restoreColumnsUndo(ds);
+    static_cast<PointerModes&>(ds) = modesBefore;
+    ctx.hooks.undoStateChanged();
+    return result;
+  }
+  for (const char flag : ds.points.flags) result.points += flag != 0;
+  for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k) {
+    const char* f = ds.points.of(int(k));
+    if (f && std::find(f, f + ds.lines, 1) == f + ds.lines)
+      result.columnsWithoutPoint.push_back(ds.points.sensorCol[k] - 1);
+  }
+  if (ds.curCol >= 0) {
+    ds.curSensor = -1;
+    for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
+      if (ds.points.sensorCol[k] == ds.curCol + 1) ds.curSensor = int32_t(k);
+  }
+  markUnsaved(ds, ctx);
+  ctx.hooks.undoStateChanged();
+  ctx.hooks.redraw(0, true);
+  result.status = ZeroFlowStatus::Applied;
+  return result;
+}
+
 }  // namespace
 
 const char* methodName(ZeroFlowMethod method) {
@@ -309,6 +350,12 @@ FieldsCheck readZeroFlowFields(const ZeroFlowFields& f, const DataSet& ds) {
   ZeroFlowParams p;
   p.method = *method;
   if (!ds.hasData() || ds.columns < 1) return fail("There is no data for the zero-flow method.");
+  if (p.method == ZeroFlowMethod::Lull) {
+    // The lull detection reads the window's VPD and PAR fields and needs no clock.
+    if (!f.allColumns) return fail("The lull detection treats every probe column at once.");
+    check.params = p;
+    return check;
+  }
   if (!ds.dataArray.contains(ds.dateCol - 1, 0) || !ds.dataArray.contains(ds.timeCol - 1, 0))
     return fail("These methods need the date and time columns; set them in Tools > Options.");
   p.time.dateCol = ds.dateCol - 1;
@@ -377,8 +424,18 @@ FieldsCheck readZeroFlowFields(const ZeroFlowFields& f, const DataSet& ds) {
   return check;
 }
 
+std::vector<int32_t> predawnCandidates(const SeriesData& data, const RowTimes& times,
+                                       const ZeroFlowParams& p) {
+  return candidateDays(data, times, p);
+}
+
 ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p,
                               int col) {
+  return zeroFlowColumn(data, times, p, candidateDays(data, times, p), col);
+}
+
+ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p,
+                              const std::vector<int32_t>& cand, int col) {
   ColumnZeroFlow z;
   z.days.resize(times.days.size());
   for (std::size_t d = 0; d < z.days.size(); ++d) {
@@ -387,8 +444,7 @@ ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, con
     z.days[d].P = kNaN;
     z.days[d].value = kNaN;
   }
-  if (!data.dataArray.contains(col, 0)) return z;
-  const std::vector<int32_t> cand = candidateDays(data, times, p);
+  if (!data.dataArray.contains(col, 0) || cand.size() != std::size_t(data.lines)) return z;
   const double* x = data.dataArray.column(kUnconverted, col);
   const double blank = double(data.blank);
   for (std::size_t r = 0; r < cand.size(); ++r) {
@@ -498,8 +554,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   };
   if (!ds.hasData() || ds.dataArray.lines() != ds.lines)
     return refuse("There is no data for the zero-flow method.");
-  if (p.method == ZeroFlowMethod::Lull)
-    return refuse("The lull detection runs from the column labels dialog.");
+  if (p.method == ZeroFlowMethod::Lull) return applyLull(ds, p, ctx);
   if (!ds.dataArray.contains(p.time.dateCol, 0) || !ds.dataArray.contains(p.time.timeCol, 0))
     return refuse("These methods need the date and time columns; set them in Tools > Options.");
   const std::vector<int> cols = probeColumns(ds, p);
@@ -513,6 +568,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   ctx.progress.status("Finding zero-flow points...");
   ctx.hooks.setBusy(true);
   const RowTimes times = rowTimes(ds, p.time);
+  const std::vector<int32_t> candidates = candidateDays(ds, times, p);
   std::vector<ColumnZeroFlow> found(cols.size());
   std::atomic<bool> cancelled{false};
   std::atomic<int64_t> done{0};
@@ -527,7 +583,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
       int(cols.size()), threads,
       [&](int i) {
         if (cancelled) return;
-        found[std::size_t(i)] = zeroFlowColumn(ds, times, p, cols[std::size_t(i)]);
+        found[std::size_t(i)] = zeroFlowColumn(ds, times, p, candidates, cols[std::size_t(i)]);
         done += ds.lines;
       },
       tick);

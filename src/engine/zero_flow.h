@@ -108,6 +108,12 @@ struct ColumnZeroFlow {
 // The method on one column, without changing anything.
 ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& params,
                               int col);
+// The day each row is a predawn candidate for (-1: none), shared by every column of a run; the
+// readings themselves are looked at per column.
+std::vector<int32_t> predawnCandidates(const SeriesData& data, const RowTimes& times,
+                                       const ZeroFlowParams& params);
+ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& params,
+                              const std::vector<int32_t>& candidates, int col);
 
 enum class ZeroFlowStatus { Applied, Refused, Cancelled };
 
@@ -123,7 +129,9 @@ struct ZeroFlowResult {
 // column.
 std::vector<int> probeColumns(const DataSet& ds, const ZeroFlowParams& params);
 
-// Runs the method (not the lull detection) on the probe columns: refuses a series shorter than
+// Runs the method on the probe columns. The lull detection runs as the labels dialog's OK runs it
+// (with the window's VPD and PAR columns, limits and lull time; its refusals show their own
+// message and leave `message` empty). The others refuse a series shorter than
 // N days and a run that finds no point in any column, with the message in the result and
 // nothing changed; Cancel (Progress::cancelRequested) puts everything back. Otherwise the
 // columns' baselines and outputs are written, pd and ed switch the automatic mode on, and one

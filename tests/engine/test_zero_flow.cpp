@@ -407,6 +407,27 @@ TEST(ApplyZeroFlow, OneUndoStepPutsEveryColumnAndTheModeBack) {
   EXPECT_FALSE(ds.undo.valid);
 }
 
+TEST(ApplyZeroFlow, LullDetectionIsOneUndoStepToo) {
+  DataSet ds = threeNights();
+  const DataSet before = threeNights();
+  ds.vpdCol = 3;  // radiation 0 at every row: one long lull
+  ds.parCol = 3;
+  ds.dateCol = 0;  // no clock needed
+  RecordingContext rc;
+  ZeroFlowFields f;
+  f.method = "lull";
+  const FieldsCheck check = readZeroFlowFields(f, ds);
+  ASSERT_TRUE(check.params) << check.message;
+  const ZeroFlowResult r = applyZeroFlow(ds, *check.params, rc.ctx);
+  ASSERT_EQ(r.status, ZeroFlowStatus::Applied);
+  EXPECT_TRUE(ds.Turbo);
+  EXPECT_GT(r.points, 0);
+  undoCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.Turbo);
+  for (int32_t row = 0; row < ds.lines; ++row)
+    EXPECT_EQ(ds.at(kBaseline, 2, row), before.at(kBaseline, 2, row));
+}
+
 // Answers Cancel at the n-th poll.
 class CancellingProgress : public FakeProgress {
 public:

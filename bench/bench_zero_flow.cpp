@@ -1,0 +1,106 @@
+// Speed of the zero-flow methods pd, ed, mw and dr on logger-sized data: each applied to every
+// probe column of 1,000,000 rows x 30 probes, as Tools > Zero-Flow Method's OK does (finding,
+// the undo copy, writing the baseline and output planes).
+//
+//   bench_zero_flow [--dump-arrays=FILE] [benchmark options]
+//
+// --dump-arrays writes the day of year, the time and the probe readings (float64, column by
+// column) for bench/peers/numpy_predawn.py, which runs the predawn method on them with numpy and
+// pandas; bench/zero_flow_vs_numpy.sh runs both.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/dataset.h"
+#include "core/parallel.h"
+#include "engine/zero_flow.h"
+#include "generator.h"
+
+namespace xylo {
+namespace {
+
+constexpr int32_t kRows = 1000000;
+constexpr int kProbes = 30;
+constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
+
+class QuietMessages : public Messages {
+public:
+  Answer ask(const std::string&, const std::string&, Buttons, Icon) override { return Answer::OK; }
+  void beep() override {}
+};
+
+DataSet& data() {
+  static std::unique_ptr<DataSet> ds = [] {
+    auto d = std::make_unique<DataSet>();
+    bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
+    return d;
+  }();
+  return *ds;
+}
+
+void BM_ZeroFlow(benchmark::State& state, const std::string& method) {
+  DataSet& ds = data();
+  QuietMessages messages;
+  SilentProgress progress;
+  NoHooks hooks;
+  EngineContext ctx{messages, progress, hooks};
+  ZeroFlowFields fields;
+  fields.method = method;
+  const FieldsCheck check = readZeroFlowFields(fields, ds);
+  if (!check.params) {
+    state.SkipWithError(check.message.c_str());
+    return;
+  }
+  int64_t points = 0;
+  for (auto _ : state) {
+    const ZeroFlowResult r = applyZeroFlow(ds, *check.params, ctx);
+    if (r.status != ZeroFlowStatus::Applied) {
+      state.SkipWithError(r.message.c_str());
+      return;
+    }
+    points = r.points;
+  }
+  state.counters["points"] = double(points);
+  state.counters["cores"] = double(threadCount(0));
+}
+BENCHMARK_CAPTURE(BM_ZeroFlow, pd, std::string("pd"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ZeroFlow, ed, std::string("ed"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ZeroFlow, mw, std::string("mw"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ZeroFlow, dr, std::string("dr"))->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool dumpArrays(const char* path) {
+  DataSet& ds = data();
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  bool ok = true;
+  for (int c : {0, 1})
+    ok = ok && std::fwrite(ds.dataArray.column(kUnconverted, c), sizeof(double), std::size_t(kRows), f) ==
+                   std::size_t(kRows);
+  for (int c = kFirstProbe; c < kFirstProbe + kProbes; ++c)
+    ok = ok && std::fwrite(ds.dataArray.column(kUnconverted, c), sizeof(double), std::size_t(kRows), f) ==
+                   std::size_t(kRows);
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+}  // namespace xylo
+
+int main(int argc, char** argv) {
+  static constexpr const char* kDump = "--dump-arrays=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kDump, std::strlen(kDump)) == 0) {
+      const bool ok = xylo::dumpArrays(argv[i] + std::strlen(kDump));
+      if (!ok) std::fprintf(stderr, "cannot write %s\n", argv[i] + std::strlen(kDump));
+      return ok ? 0 : 1;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
