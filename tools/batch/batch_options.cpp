@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 
@@ -228,6 +229,73 @@ std::string setHelp(ParseResult& r, std::string_view, const std::string&) {
   return {};
 }
 
+// The options of the logger-file importer; each one also switches it on.
+
+std::string setImport(ParseResult& r, std::string_view, const std::string&) {
+  r.options.import = true;
+  return {};
+}
+
+template <bool BatchOptions::*Field, bool To>
+std::string setImportSwitch(ParseResult& r, std::string_view, const std::string&) {
+  r.options.*Field = To;
+  r.options.import = true;
+  return {};
+}
+
+std::string setMarkers(ParseResult& r, std::string_view, const std::string& value) {
+  std::string_view rest = value;
+  while (true) {
+    const auto comma = rest.find(',');
+    r.options.naMarkers.emplace_back(rest.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  r.options.import = true;
+  return {};
+}
+
+std::string setShiftMinutes(ParseResult& r, std::string_view, const std::string& value) {
+  std::string_view s = value;
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  int minutes = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), minutes);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || std::abs(minutes) > 10 * 24 * 60)
+    return "--shift-minutes needs whole minutes between -14400 and 14400, not '" + value + "'";
+  r.options.shiftMinutes = minutes;
+  r.options.import = true;
+  return {};
+}
+
+template <std::optional<double> BatchOptions::*Field>
+std::string setDegreesOrHours(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  const double limit = Field == &BatchOptions::longitude ? 180.0 : 14.0;
+  if (!number || std::fabs(*number) > limit)
+    return std::string(name) + " needs a number between -" + std::to_string(int(limit)) + " and " +
+           std::to_string(int(limit)) + ", not '" + value + "'";
+  r.options.*Field = *number;
+  r.options.import = true;
+  return {};
+}
+
+std::string setJoin(ParseResult& r, std::string_view, const std::string& value) {
+  if (value.empty()) return "--join needs a file";
+  r.options.joins.push_back(value);
+  r.options.import = true;
+  return {};
+}
+
+std::string setVpdFrom(ParseResult& r, std::string_view, const std::string& value) {
+  const auto comma = value.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 == value.size() ||
+      value.find(',', comma + 1) != std::string::npos)
+    return "--vpd-from needs two columns TCOL,RHCOL (numbers from 1 or labels), not '" + value + "'";
+  r.options.vpdFrom = std::make_pair(value.substr(0, comma), value.substr(comma + 1));
+  r.options.import = true;
+  return {};
+}
+
 // The defaults shown are the constants BatchOptions starts from.
 std::vector<OptionRow> makeOptionTable() {
   using G = OptionGroup;
@@ -437,6 +505,69 @@ std::vector<OptionRow> makeOptionTable() {
        .help = "no progress on standard error",
        .apply = setSwitch<&O::quiet, true>},
       {.name = "--help", .shortName = "-h", .group = G::Other, .help = "this text", .apply = setHelp},
+
+      {.name = "--import",
+       .group = G::Import,
+       .help = "read INPUT as a logger file comes (Campbell TOA5, comma, semicolon,\n"
+               "tab or space delimited, title and unit lines, quoted fields, text\n"
+               "timestamps) instead of as File > Open does; the timestamp becomes\n"
+               "Year, DOY and Time columns, marked \"Do not convert\" with RECORD",
+       .apply = setImport},
+      {.name = "--na",
+       .placeholder = "LIST",
+       .group = G::Import,
+       .help = "more missing-value markers, comma-separated, besides empty, NA, NaN,\n"
+               "NAN, nan, #N/A, -9999, -6999 and -7999",
+       .apply = setMarkers},
+      {.name = "--decimal-comma",
+       .group = G::Import,
+       .help = "numbers are written with a decimal comma (default: a semicolon file\n"
+               "with cells such as 12,5 has them, any other a decimal point)",
+       .apply = setImportSwitch<&O::decimalComma, true>},
+      {.name = "--day-first",
+       .group = G::Import,
+       .help = "slash dates are D/M/Y (default: decided from the values, else M/D/Y);\n"
+               "values that contradict it refuse the import",
+       .apply = setImportSwitch<&O::dayFirst, true>},
+      {.name = "--month-first",
+       .group = G::Import,
+       .help = "slash dates are M/D/Y; values that contradict it refuse the import",
+       .apply = setImportSwitch<&O::monthFirst, true>},
+      {.name = "--no-fill-gaps",
+       .group = G::Import,
+       .help = "no rows inserted for missing time steps (default: one row per step)",
+       .apply = setImportSwitch<&O::fillGaps, false>},
+      {.name = "--shift-minutes",
+       .placeholder = "N",
+       .group = G::Import,
+       .help = "shift every time by N whole minutes (negative allowed)",
+       .apply = setShiftMinutes},
+      {.name = "--longitude",
+       .placeholder = "DEG",
+       .group = G::Import,
+       .help = "with --utc-offset: shift to local solar time, 4 x DEG - 60 x HOURS\n"
+               "minutes rounded to whole minutes (degrees east positive)",
+       .apply = setDegreesOrHours<&O::longitude>},
+      {.name = "--utc-offset",
+       .placeholder = "HOURS",
+       .group = G::Import,
+       .help = "the time zone of the file's clock, hours east of UTC",
+       .apply = setDegreesOrHours<&O::utcOffset>},
+      {.name = "--join",
+       .placeholder = "FILE",
+       .group = G::Import,
+       .help = "import FILE the same way (no gap rows, the same clock shift) and add\n"
+               "its columns but its time columns after the last column, matched on\n"
+               "row time: the same time, else the nearest within half the interval,\n"
+               "else missing; may be given several times",
+       .apply = setJoin},
+      {.name = "--vpd-from",
+       .placeholder = "TCOL,RHCOL",
+       .group = G::Import,
+       .help = "add a last column VPD_kPa from air temperature (deg C) and relative\n"
+               "humidity (%) columns (numbers from 1 or labels), WMO 2008; it is\n"
+               "marked \"Do not convert\"",
+       .apply = setVpdFrom},
   };
 }
 
@@ -561,6 +692,12 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
+  if (r.error.empty() && o.dayFirst && o.monthFirst)
+    r.error = "--day-first and --month-first exclude each other";
+  if (r.error.empty() && o.longitude.has_value() != o.utcOffset.has_value())
+    r.error = "--longitude and --utc-offset are given together";
+  if (r.error.empty() && o.longitude && o.shiftMinutes)
+    r.error = "--shift-minutes and --longitude with --utc-offset exclude each other";
   return r;
 }
 

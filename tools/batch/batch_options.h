@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dataset.h"
@@ -56,6 +57,17 @@ struct BatchOptions {
   int dateCol = 1;                                // --date-col, 1-based (the options dialog's Date)
   int timeCol = 2;                                // --time-col (Time)
   std::optional<std::string> dailyDtmax;          // --daily-dtmax FILE
+
+  // Reading INPUT through the logger-file importer (every option of its group implies it).
+  bool import = false;
+  std::vector<std::string> naMarkers;  // added to the default missing-value markers
+  bool decimalComma = false;
+  bool dayFirst = false, monthFirst = false;
+  bool fillGaps = true;
+  std::optional<int> shiftMinutes;
+  std::optional<double> longitude, utcOffset;
+  std::vector<std::string> joins;                              // files joined on time, in order
+  std::optional<std::pair<std::string, std::string>> vpdFrom;  // TCOL, RHCOL as typed
 };
 
 struct ParseResult {
@@ -65,7 +77,7 @@ struct ParseResult {
 };
 
 // Where --help lists an option.
-enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow };
+enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Import };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.
 struct OptionRow {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "batch_import.h"
 #include "core/dataset.h"
 #include "engine/context.h"
 #include "engine/conversion.h"
@@ -41,10 +42,13 @@ std::string comparablePath(const std::string& path) {
 
 // The --params flags into the labels dialog's check boxes; false with a reason when a column is
 // beyond the file.
-bool setParameterColumns(DataSet& ds, const BatchOptions& o, const std::string& input, std::FILE* err) {
+bool setParameterColumns(DataSet& ds, const BatchOptions& o, const std::string& input, std::FILE* err,
+                         const std::vector<char>& marked) {
   LabelDialogState& form = ds.labelForm;
   form.loaded = true;
   form.checks.assign(std::size_t(std::max<int>(ds.columns, 0)), 0);
+  // The columns the import marks; --params adds to them.
+  for (std::size_t c = 0; c < marked.size() && c < form.checks.size(); ++c) form.checks[c] = marked[c];
   for (int c : o.paramColumns) {
     if (c > ds.columns) {
       std::fprintf(err, "xylotrace-batch: --params %s: column %d is beyond the %d columns of %s\n",
@@ -156,14 +160,19 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   open.delim = delimiterForOpenFilter(int(inputType(o, input)));
   open.locale = env.locale;
   open.threads = env.threads;
-  if (!openDataFile(ds, input, open, env.messages, env.progress, settings).ok) return kInputRejected;
+  std::vector<char> marked;
+  if (o.import) {
+    if (const int status = importInput(ds, o, input, env, settings, marked); status != kDone) return status;
+  } else if (!openDataFile(ds, input, open, env.messages, env.progress, settings).ok) {
+    return kInputRejected;
+  }
 
   // The options dialog's state of the window: equation, "Baseline is high", blank number.
   ds.equation = o.equationGiven ? evaluate(o.equation) : std::string(kDefaultEquation);
   ds.highBox = !o.low;
   if (o.blank) fixblanks(ds, *o.blank);
 
-  if (!setParameterColumns(ds, o, input, env.err)) return kBadUsage;
+  if (!setParameterColumns(ds, o, input, env.err, marked)) return kBadUsage;
   if (o.autoDetect) {
     LabelDialogState& form = ds.labelForm;
     form.turboCheck = true;

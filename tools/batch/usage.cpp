@@ -34,6 +34,10 @@ constexpr GroupText kGroups[] = {
     {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
     {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
     {OptionGroup::Other, "Other", {}},
+    {OptionGroup::Import, "Importing logger files (each of these implies --import)",
+     "A summary of what the import found goes to standard error unless --quiet. --params,\n"
+     "  --vpd, --par and --vpd-from count the columns of the imported table, joined columns and\n"
+     "  the VPD column included. A refused import exits 2 and writes nothing."},
 };
 
 constexpr std::string_view kClosing = R"(
@@ -56,6 +60,8 @@ Examples
                   --date-col 3 --daily-dtmax daily.csv spruce.csv spruce_out.csv
   xylotrace-batch --in-type txt --recalculate --equation "119*((B/X)-1)^1.231" \
                   --out-dir converted/ 2014/*.txt
+  xylotrace-batch --import --join met.csv --vpd-from 9,10 --longitude 7.75 --utc-offset 1 \
+                  --auto --vpd 11 --par 12 CR1000_SapFlow.dat out.csv
 )";
 
 constexpr std::size_t kOptionIndent = 2;
