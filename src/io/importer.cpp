@@ -398,19 +398,20 @@ std::optional<Rejection> Importer::layout() {
     // Data lines: every non-empty field a number, a marker or a timestamp.
     std::vector<int> nonEmpty(sample_.size()), fields(sample_.size());
     std::vector<char> dataLike(sample_.size());
+    // A data line: most of its filled fields are numbers, markers or timestamps (a text column
+    // such as a note may fill the rest).
     for (std::size_t i = 0; i < sample_.size(); ++i) {
-      bool data = true;
-      int filled = 0;
+      int filled = 0, values = 0;
       fields[i] = scanFields(sample_[i].text, delim_, [&](int, std::string_view c) {
         const std::string_view t = trim(c);
         if (t.empty()) return;
         ++filled;
         double v;
         StampText s;
-        if (!parseNumber(t, decimal_, v) && !markers.text(t) && !readStamp(t, s)) data = false;
+        if (parseNumber(t, decimal_, v) || markers.text(t) || readStamp(t, s)) ++values;
       });
       nonEmpty[i] = filled;
-      dataLike[i] = data && filled > 0;
+      dataLike[i] = filled > 0 && 2 * values > filled;
     }
     const auto firstDataIt = std::find(dataLike.begin(), dataLike.end(), char(1));
     if (firstDataIt == dataLike.end()) return reject(kNoTable);
