@@ -1,5 +1,6 @@
 // xylotrace-gendata ROWS PROBES OUT.csv: writes a deterministic foreign logger file for
-// benchmarks and comparisons with other readers.
+// benchmarks and comparisons with other readers. An OUT name ending in .dat gets the same rows as
+// a Campbell TOA5 file (quoted timestamps, RECORD, four header lines).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: xylotrace-gendata ROWS PROBES OUT.csv [SEED]\n");
+    std::fprintf(stderr, "usage: xylotrace-gendata ROWS PROBES OUT.csv|OUT.dat [SEED]\n");
     return 2;
   }
   xylo::bench::GenSpec spec;
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
   spec.rows = int32_t(rows);
   spec.probes = int(probes);
   if (argc == 5) spec.seed = uint32_t(std::strtoul(argv[4], nullptr, 10));
-  if (!xylo::bench::writeForeignCsv(argv[3], spec)) {
+  const std::string out = argv[3];
+  const bool toa5 = out.size() > 4 && out.compare(out.size() - 4, 4, ".dat") == 0;
+  if (!(toa5 ? xylo::bench::writeToa5(out, spec) : xylo::bench::writeForeignCsv(out, spec))) {
     std::perror(argv[3]);
     return 1;
   }

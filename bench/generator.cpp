@@ -133,6 +133,58 @@ void appendRows(std::string& out, const GenSpec& spec, int32_t first, int32_t la
   }
 }
 
+std::string toa5Header(const GenSpec& spec) {
+  std::string s =
+      "\"TOA5\",\"CR1000\",\"1234\",\"CR1000.Std.32\",\"CPU:sapflow.CR1\",\"4321\",\"Table15\"\r\n";
+  std::string names = "\"TIMESTAMP\",\"RECORD\",\"VPD\",\"PAR\",\"Temp\"";
+  std::string units = "\"TS\",\"RN\",\"kPa\",\"umol/m2/s\",\"Deg C\"";
+  std::string processing = "\"\",\"\",\"Avg\",\"Avg\",\"Avg\"";
+  for (int p = 1; p <= spec.probes; ++p) {
+    names += ",\"" + probeLabel(p) + "\"";
+    units += ",\"mV\"";
+    processing += ",\"Avg\"";
+  }
+  return s + names + "\r\n" + units + "\r\n" + processing + "\r\n";
+}
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian), and back.
+void civilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = int(doy - (153 * mp + 2) / 5 + 1);
+  m = int(mp < 10 ? mp + 3 : mp - 9);
+  y = int(yoe + era * 400 + (m <= 2 ? 1 : 0));
+}
+
+void appendToa5Rows(std::string& out, const GenSpec& spec, int32_t first, int32_t last) {
+  constexpr int64_t kDay2015 = 16436;  // 2015-01-01
+  const int cols = columnCount(spec);
+  for (int32_t r = first; r < last; ++r) {
+    const RowWeather w = weatherAt(spec, r);
+    int y = 0, m = 0, d = 0;
+    civilFromDays(kDay2015 + w.day, y, m, d);
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, "\"%04d-%02d-%02d %02d:%02d:00\",", y, m, d, w.minuteOfDay / 60,
+                  w.minuteOfDay % 60);
+    out += stamp;
+    char record[16];
+    out.append(record, std::to_chars(record, record + sizeof record, r).ptr);
+    for (int c = 2; c < cols; ++c) {
+      out += ',';
+      const Cell cell = cellAt(spec, w, r, c);
+      if (cell.blank)
+        out += "\"NAN\"";
+      else
+        appendCell(out, cell);
+    }
+    out += "\r\n";
+  }
+}
+
 }  // namespace
 
 void fillDataSet(DataSet& ds, const GenSpec& spec) {
@@ -184,6 +236,20 @@ bool writeForeignCsv(const std::string& path, const GenSpec& spec) {
     block.clear();
   }
   if (spec.rows == 0 && std::fwrite(block.data(), 1, block.size(), f.get()) != block.size()) return false;
+  return std::fclose(f.release()) == 0;
+}
+
+bool writeToa5(const std::string& path, const GenSpec& spec) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f) return false;
+  std::string block = toa5Header(spec);
+  constexpr int32_t kBlockRows = 16384;
+  for (int32_t first = 0; first < spec.rows || first == 0; first += kBlockRows) {
+    appendToa5Rows(block, spec, first, std::min(spec.rows, first + kBlockRows));
+    if (std::fwrite(block.data(), 1, block.size(), f.get()) != block.size()) return false;
+    block.clear();
+    if (spec.rows == 0) break;
+  }
   return std::fclose(f.release()) == 0;
 }
 

@@ -31,4 +31,10 @@ std::string foreignCsvText(const GenSpec&);
 // Writes foreignCsvText to `path` block by block (never the whole text in memory).
 bool writeForeignCsv(const std::string& path, const GenSpec&);
 
+// The same rows as a Campbell TOA5 file: the environment line, names (TIMESTAMP, RECORD, VPD,
+// PAR, Temp, S1..SN), units and processing lines, then a quoted ISO timestamp (15-minute steps
+// from 2015-01-01 00:00:00), the record number, the three environmental columns and the probes,
+// blank probe cells as "NAN". Written block by block.
+bool writeToa5(const std::string& path, const GenSpec&);
+
 }  // namespace xylo::bench

@@ -557,8 +557,13 @@ std::optional<Rejection> Importer::readRows(DateOrder order) {
   if (cells * 8 > memoryLimitOf(opt_.memoryLimit))
     return reject("Not enough memory for " + std::to_string(rows_) + " rows of " +
                   std::to_string(in_.size()) + " columns!");
-  for (auto& s : store_) s.assign(std::size_t(rows_), 0.0);
-  if (stampCol_ >= 0) stampTimes_.assign(std::size_t(rows_), kNoTime);
+  // Filled one column per thread: the pages of a large table are first touched in parallel.
+  runTasks(int(store_.size()) + 1, threads, [&](int s) {
+    if (s < int(store_.size()))
+      store_[std::size_t(s)].assign(std::size_t(rows_), 0.0);
+    else if (stampCol_ >= 0)
+      stampTimes_.assign(std::size_t(rows_), kNoTime);
+  });
 
   const Markers markers(markerTexts_);
   const double bv = double(opt_.blank);
@@ -857,24 +862,36 @@ void Importer::build(ImportedTable& out) {
   std::vector<TimeFields> fields;
   const bool timed = !times_.empty();
   bool withSeconds = false;
+  const int threads = threadCount(opt_.threads);
+  constexpr std::size_t kBlock = 1 << 16;
+  const int blocks = int((rows + kBlock - 1) / kBlock);
   if (timed) {
     fields.resize(rows);
-    parallelFor(rows, [&](std::size_t r) { fields[r] = timeFields(times_[r]); });
-    withSeconds =
-        std::any_of(fields.begin(), fields.end(), [](const TimeFields& f) { return f.second != 0; });
+    std::vector<char> seconds(std::size_t(blocks), 0);
+    runTasks(blocks, threads, [&](int b) {
+      const std::size_t end = std::min(rows, std::size_t(b + 1) * kBlock);
+      for (std::size_t r = std::size_t(b) * kBlock; r < end; ++r) {
+        fields[r] = timeFields(times_[r]);
+        if (fields[r].second != 0) seconds[std::size_t(b)] = 1;
+      }
+    });
+    withSeconds = std::find(seconds.begin(), seconds.end(), 1) != seconds.end();
   }
   auto derived = [&](std::string label, ColumnRole role) {
     ImportedColumn col;
     col.label = std::move(label);
     col.role = role;
     col.values.resize(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-      const TimeFields& f = fields[r];
-      col.values[r] = role == ColumnRole::Year        ? f.year
-                      : role == ColumnRole::DayOfYear ? f.doy
-                      : role == ColumnRole::Time      ? f.hhmm
-                                                      : f.second;
-    }
+    runTasks(blocks, threads, [&](int b) {
+      const std::size_t end = std::min(rows, std::size_t(b + 1) * kBlock);
+      for (std::size_t r = std::size_t(b) * kBlock; r < end; ++r) {
+        const TimeFields& f = fields[r];
+        col.values[r] = role == ColumnRole::Year        ? f.year
+                        : role == ColumnRole::DayOfYear ? f.doy
+                        : role == ColumnRole::Time      ? f.hhmm
+                                                        : f.second;
+      }
+    });
     return col;
   };
   for (std::size_t c = 0; c < in_.size(); ++c) {

@@ -60,8 +60,8 @@ Examples
                   --date-col 3 --daily-dtmax daily.csv spruce.csv spruce_out.csv
   xylotrace-batch --in-type txt --recalculate --equation "119*((B/X)-1)^1.231" \
                   --out-dir converted/ 2014/*.txt
-  xylotrace-batch --import --join met.csv --vpd-from 9,10 --longitude 7.75 --utc-offset 1 \
-                  --auto --vpd 11 --par 12 CR1000_SapFlow.dat out.csv
+  xylotrace-batch --import --join met_tower.csv --vpd-from AirT_C,RH_percent --params 5 \
+                  CR1000_SapFlow.dat out.csv
 )";
 
 constexpr std::size_t kOptionIndent = 2;
