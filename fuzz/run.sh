@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes with libFuzzer (clang, Debian's libclang-rt-14-dev):
-#   fuzz/run.sh [reader|equation|all] [SECONDS] [WORKERS]   (defaults: all, 60 seconds, 1 worker)
+#   fuzz/run.sh [reader|equation|importer|all] [SECONDS] [WORKERS]   (defaults: all, 60 seconds, 1 worker)
 #     reader    the data file reader (fuzz_reader.cpp)
 #     equation  the equation normaliser and evaluators (fuzz_equation.cpp)
-#     all       both, one after the other, SECONDS each
+#     importer  the logger-file importer, join and VPD column (fuzz_importer.cpp)
+#     all       each of them, one after the other, SECONDS each
 # Builds both targets in build-fuzz and fuzzes each from its committed seeds (fuzz/corpus/reader,
 # fuzz/corpus/equation); the reader also starts from the small files of tests/fixtures. What the
 # fuzzer adds goes to build-fuzz/corpus-TARGET and is kept there between runs. A crash leaves its
@@ -14,13 +15,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
 target=all
 case "${1:-}" in
-  reader | equation | all) target=$1; shift ;;
+  reader | equation | importer | all) target=$1; shift ;;
   '' | *[!0-9]*) [ $# -eq 0 ] || usage ;;
 esac
 seconds=${1:-60}
@@ -30,7 +31,7 @@ build=${XYLOTRACE_FUZZ_BUILD:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DXYLOTRACE_FUZZ=ON -DXYLOTRACE_APP=OFF -DXYLOTRACE_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_reader fuzz_equation -j "$(nproc)" >/dev/null
+cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer -j "$(nproc)" >/dev/null
 
 run_target() {
   local name=$1 max_len=$2 rss=$3
@@ -51,8 +52,10 @@ run_target() {
 case $target in
   reader) run_target reader 16384 2048 ;;
   equation) run_target equation 4096 4096 ;;
+  importer) run_target importer 16384 2048 ;;
   all)
     run_target reader 16384 2048
     run_target equation 4096 4096
+    run_target importer 16384 2048
     ;;
 esac

@@ -1025,6 +1025,8 @@ std::optional<Rejection> Importer::run(ImportedTable& out) {
   }
   if (auto r = regularise()) return r;
   build(out);
+  // Only text columns: nothing is left to work on.
+  if (out.columns.empty()) return reject(kNoDataColumns);
   return std::nullopt;
 }
 

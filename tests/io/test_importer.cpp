@@ -337,6 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CutOffToa5Header", fixture("toa5_cut_off_header.dat"), "ends inside its four header"},
         RefusedCase{"Toa5WithoutRows", "TOA5,a\nTIMESTAMP,x\nTS,mV\n,Avg\n", kNoDataRows},
         RefusedCase{"LabelsWithoutRows", "time,probe\n", "no table"},
+        RefusedCase{"OnlyTextColumns", "TOA5,x\nnote,remark\nTS,TS\n,\nhello,there\n", kNoDataColumns},
         RefusedCase{"NoTimeReads", "t,a\n2015-13-01 00:00,1\n2015-13-02 00:00,2\n",
                     "No row of this file has a time"},
         RefusedCase{"HugeGap", "t,a\n2015-01-01 00:00,1\n2015-01-01 00:01,2\n2016-01-01 00:00,3\n",
