@@ -149,6 +149,16 @@ TEST(ImportTimes, TimeOfDayBesideYearAndDayOfYearBecomesOneTimeColumn) {
   EXPECT_EQ(t.columnOf(ColumnRole::Time), 2);
 }
 
+TEST(ImportTimes, DateColumnBesideTimeOfDayColumn) {
+  const ImportedTable t =
+      imported("date;time;a\n2015-05-23;23:30;1\n2015-05-23;23:45;2\n2015-05-24;00:15;3\n");
+  EXPECT_EQ(labels(t), (std::vector<std::string>{"Year", "DOY", "time", "a"}));
+  EXPECT_EQ(column(t, "DOY"), (std::vector<double>{143, 143, 144, 144}));
+  EXPECT_EQ(column(t, "time"), (std::vector<double>{2330, 2345, 0, 15}));
+  EXPECT_EQ(column(t, "a"), (std::vector<double>{1, 2, kBlank, 3}));
+  EXPECT_EQ(t.columnOf(ColumnRole::Time), 2);
+}
+
 TEST(ImportTimes, SecondsOtherThanZeroAddASecondColumn) {
   const ImportedTable t = imported("t,a\n2015-01-01T00:00:00.5Z,1\n2015-01-01T00:00:01.5Z,2\n");
   EXPECT_EQ(labels(t), (std::vector<std::string>{"Year", "DOY", "Time", "Second", "a"}));
