@@ -277,7 +277,7 @@ public:
 
 private:
   std::optional<Rejection> layout();
-  void classify();
+  std::optional<Rejection> classify();
   std::optional<Rejection> readRows(DateOrder order);
   std::optional<Rejection> settleDateOrder();
   void rowTimes();
@@ -460,7 +460,7 @@ std::optional<Rejection> Importer::layout() {
   return std::nullopt;
 }
 
-void Importer::classify() {
+std::optional<Rejection> Importer::classify() {
   Markers markers(markerTexts_);
   struct Counts {
     int numbers = 0, stamps = 0, dated = 0, timed = 0, clocks = 0, other = 0;
@@ -498,7 +498,8 @@ void Importer::classify() {
     const Counts& k = counts[c];
     if (k.numbers > 0 || (k.stamps + k.clocks + k.other) == 0) {
       col.kind = InKind::Number;
-    } else if (k.stamps > 0 && k.other == 0 && k.clocks == 0 && stampCol_ < 0) {
+    } else if (opt_.timestampColumn >= 0 ? int(c) == opt_.timestampColumn && k.stamps > 0
+                                         : k.stamps > 0 && k.other == 0 && k.clocks == 0 && stampCol_ < 0) {
       col.kind = InKind::Stamp;
       stampCol_ = int(c);
       stampHasTime_ = k.timed > 0;
@@ -513,6 +514,15 @@ void Importer::classify() {
     if (col.kind == InKind::Number || col.kind == InKind::Clock) col.store = stores++;
   }
   store_.resize(std::size_t(stores));
+  for (const InColumn& col : in_) sum_.fileColumns.push_back(col.label);
+  sum_.timestampColumn = stampCol_;
+  if (opt_.timestampColumn >= 0 && stampCol_ != opt_.timestampColumn) {
+    const std::string name = std::size_t(opt_.timestampColumn) < in_.size()
+                                 ? "Column " + in_[std::size_t(opt_.timestampColumn)].label
+                                 : "Column " + std::to_string(opt_.timestampColumn + 1);
+    return reject(name + " holds no timestamps (line " + std::to_string(sum_.firstDataLine) + " on).");
+  }
+  return std::nullopt;
 }
 
 std::optional<Rejection> Importer::readRows(DateOrder order) {
@@ -978,7 +988,7 @@ std::optional<Rejection> Importer::run(ImportedTable& out) {
     for (const char* m : {"INF", "-INF", "+INF"})
       if (std::find(markerTexts_.begin(), markerTexts_.end(), m) == markerTexts_.end())
         markerTexts_.push_back(m);
-  classify();
+  if (auto r = classify()) return r;
   if (opt_.dateOrder != DateOrder::Auto) order_ = opt_.dateOrder, orderDecided_ = false;
   if (auto r = readRows(order_)) return r;
   if (stampCol_ >= 0) {

@@ -50,6 +50,9 @@ struct ImportOptions {
   uint64_t memoryLimit = 0;               // largest three-plane table allowed, bytes; 0 = physical memory
   std::size_t parallelMinBytes = std::size_t(1) << 20;  // smaller files are read on one thread
   int previewRows = 20;                                 // rows kept as text in the summary's preview
+  // The file's column (0-based, as in ImportSummary::fileColumns) that holds the timestamps; -1:
+  // the first column whose cells all read as timestamps. A chosen column must hold timestamps.
+  int timestampColumn = -1;
 };
 
 // What a column of the imported table holds. Every role but Reading is a column the labels
@@ -104,6 +107,8 @@ struct ImportSummary {
 
   // The time source: a timestamp column (its label and form, e.g. "M/D/YY H:MM") or numeric
   // columns; empty when the rows have no time.
+  std::vector<std::string> fileColumns;  // the file's own column names, before any is replaced
+  int timestampColumn = -1;              // the file's column the timestamps came from; -1: none
   std::string timeColumn;
   std::string timeForm;
   DateOrder dateOrder = DateOrder::Auto;  // slash dates: the order used

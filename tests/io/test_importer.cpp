@@ -159,6 +159,23 @@ TEST(ImportTimes, DateColumnBesideTimeOfDayColumn) {
   EXPECT_EQ(t.columnOf(ColumnRole::Time), 2);
 }
 
+TEST(ImportTimes, TheTimestampColumnCanBeChosen) {
+  const std::string file =
+      "start,end,a\n2015-01-01 00:00,2015-01-01 00:30,1\n2015-01-01 00:30,2015-01-01 01:00,2\n";
+  const ImportedTable first = imported(file);
+  EXPECT_EQ(first.summary.fileColumns, (std::vector<std::string>{"start", "end", "a"}));
+  EXPECT_EQ(first.summary.timestampColumn, 0);
+  EXPECT_EQ(first.summary.textColumnsLeftOut, (std::vector<std::string>{"end"}));
+  EXPECT_EQ(column(first, "Time"), (std::vector<double>{0, 30}));
+  ImportOptions options;
+  options.timestampColumn = 1;
+  const ImportedTable second = imported(file, options);
+  EXPECT_EQ(second.summary.textColumnsLeftOut, (std::vector<std::string>{"start"}));
+  EXPECT_EQ(column(second, "Time"), (std::vector<double>{30, 100}));
+  options.timestampColumn = 2;
+  EXPECT_EQ(rejection(file, options), "Column a holds no timestamps (line 2 on).");
+}
+
 TEST(ImportTimes, SecondsOtherThanZeroAddASecondColumn) {
   const ImportedTable t = imported("t,a\n2015-01-01T00:00:00.5Z,1\n2015-01-01T00:00:01.5Z,2\n");
   EXPECT_EQ(labels(t), (std::vector<std::string>{"Year", "DOY", "Time", "Second", "a"}));
