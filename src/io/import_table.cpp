@@ -111,7 +111,7 @@ AdoptResult toParsedFile(ImportedTable&& table, bool labelsWithUnits, bool zeroO
   return a;
 }
 
-std::vector<int64_t> rowTimesOf(const SeriesData& data, const TimeColumns& tc) {
+std::vector<int64_t> rowTimesOf(const SeriesData& data, const ImportTimeColumns& tc) {
   std::vector<int64_t> times(std::size_t(std::max(data.lines, 0)), kNoTime);
   auto fits = [&](int c) { return c >= 0 && c < data.columns; };
   if (!fits(tc.doy) || !fits(tc.time) || !data.hasData()) return times;
@@ -147,8 +147,8 @@ int64_t mostFrequentStep(const std::vector<int64_t>& times) {
   return best;
 }
 
-JoinResult joinOnTime(SeriesData& data, const TimeColumns& tc, const ImportedTable& second, bool zeroOut,
-                      uint64_t memoryLimit) {
+JoinResult joinOnTime(SeriesData& data, const ImportTimeColumns& tc, const ImportedTable& second,
+                      bool zeroOut, uint64_t memoryLimit) {
   if (!data.hasData() || !tc.usable())
     return failure("The open data have no DOY and Time columns to match rows on.");
   if (second.times.size() != std::size_t(second.rows) || second.rows < 1) return failure(kNoTimeColumn);

@@ -15,7 +15,7 @@ namespace xylo {
 
 // Where a data set's row times are read from: 0-based columns of plane 1, -1 where absent. DOY and
 // Time are needed; without Year every row is taken to lie in one leap year.
-struct TimeColumns {
+struct ImportTimeColumns {
   int year = -1;
   int doy = -1;
   int time = -1;  // hours x 100 + minutes
@@ -28,7 +28,7 @@ struct AdoptableImport {
   ParsedFile file;                 // foreign, labels not in the file; planes 2 and 3 the blank number
   std::vector<char> doNotConvert;  // per column: checked in the labels dialog (time and record columns)
   std::vector<std::string> units;  // per column, for the labels dialog and preview ("" when none)
-  TimeColumns timeColumns;
+  ImportTimeColumns timeColumns;
   // The options dialog's Date and Time fields (1-based) for this window: the DOY and Time columns;
   // 0 when the table has none.
   int16_t dateCol = 0;
@@ -45,7 +45,7 @@ AdoptResult toParsedFile(ImportedTable&& table, bool labelsWithUnits = false, bo
                          uint64_t memoryLimit = 0);
 
 // The row times (io/import_time.h) of plane 1; kNoTime for rows whose columns do not give one.
-std::vector<int64_t> rowTimesOf(const SeriesData& data, const TimeColumns& columns);
+std::vector<int64_t> rowTimesOf(const SeriesData& data, const ImportTimeColumns& columns);
 // The most frequent step of sorted times (the smaller one on a tie); 0 when there is none.
 int64_t mostFrequentStep(const std::vector<int64_t>& times);
 
@@ -67,7 +67,7 @@ using JoinResult = std::variant<JoinReport, ReadMessage>;
 // the new columns hold the blank number (plane 3: 0 with `zeroOut`). The lull flags, baseline
 // points and undo copy stay as they are (the new columns come last). Refused with a message, data
 // untouched, when a table has no row times, nothing is left to add, or memory runs out.
-JoinResult joinOnTime(SeriesData& data, const TimeColumns& columns, const ImportedTable& second,
+JoinResult joinOnTime(SeriesData& data, const ImportTimeColumns& columns, const ImportedTable& second,
                       bool zeroOut = false, uint64_t memoryLimit = 0);
 
 // Saturation vapour pressure over water (WMO 2008), kPa, and the vapour pressure deficit from air

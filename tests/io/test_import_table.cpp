@@ -145,7 +145,7 @@ TEST(ImportRowTimes, ReadFromTheNumericColumnsOfAnyDataSet) {
   EXPECT_EQ(times[1] - times[0], 30 * kMsPerMinute);
   EXPECT_EQ(mostFrequentStep(times), 30 * kMsPerMinute);
   EXPECT_EQ(timeText(times[4]), "2015-05-23 02:00");
-  TimeColumns none;
+  ImportTimeColumns none;
   EXPECT_EQ(rowTimesOf(a.data, none), std::vector<int64_t>(5, kNoTime));
 }
 

@@ -82,7 +82,7 @@ int importInput(DataSet& ds, const BatchOptions& o, const std::string& input, Ru
   if (auto* refused = std::get_if<ReadMessage>(&adoptable)) return rejected(env, *refused);
   AdoptableImport& a = std::get<AdoptableImport>(adoptable);
   marked = a.doNotConvert;
-  const TimeColumns timeColumns = a.timeColumns;
+  const ImportTimeColumns timeColumns = a.timeColumns;
   if (a.dateCol > 0) ds.dateCol = a.dateCol;
   if (a.timeCol > 0) ds.timeCol = a.timeCol;
   adoptIntoWindow(ds, std::move(a.file), input, settings);
