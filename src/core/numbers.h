@@ -3,6 +3,7 @@
 // (four-decimal readouts, grouped integers, parsing what the user typed) and the leading-number
 // rule of the dialogs.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,13 @@ struct NumberLocale {
   static NumberLocale english() { return NumberLocale{".", ",", "-", true}; }
   static NumberLocale german() { return NumberLocale{",", ".", "-", true}; }
 };
+
+// What a conversion stores for a result: the result itself, or `blank` (missing) when it is not
+// finite (an overflow, 0 to a negative power). The chart shows such a row as missing, and a saved
+// file opens with it as missing.
+inline double storedResult(double v, double blank) {
+  return std::isfinite(v) ? v : blank;
+}
 
 // Nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double roundHalfEven(double x);

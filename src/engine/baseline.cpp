@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numbers.h"
+
 namespace xylo {
 
 double builtInOutput(double x, double b, double blank) {
@@ -10,7 +12,7 @@ double builtInOutput(double x, double b, double blank) {
   const double lowered = x > b ? b : x;
   const double k = b / lowered - 1;
   // Zero flow (a reading at or above its baseline) needs no power: 0^1.23 is 0.
-  return k == 0 ? 0.0 : 119 * std::pow(k, 1.23);
+  return k == 0 ? 0.0 : storedResult(119 * std::pow(k, 1.23), blank);
 }
 
 void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b) {

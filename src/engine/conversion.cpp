@@ -44,7 +44,7 @@ bool convertSelection(DataSet& ds, EngineContext& ctx) {
     base[row] = b;
     b -= step;
     ds.convRow = state.convRow = row;
-    out[row] = equation.eval(x[row], base[row], state);
+    out[row] = storedResult(equation.eval(x[row], base[row], state), blank);
     if (state.stopConvert) break;
   }
   ds.stopConvert = state.stopConvert;

@@ -98,9 +98,15 @@ private:
 
   // Converts the unit's rows until one would show a message; returns that row, or -1.
   int32_t trialRows(const Unit& unit) {
-    return evalTrialRows(equation_.program(), data_.dataArray.column(kUnconverted, unit.col),
-                         data_.dataArray.column(kBaseline, unit.col), unit.begin, unit.end, state_.blank,
-                         state_.highBox, data_.dataArray.column(kConverted, unit.col));
+    const double* b = data_.dataArray.column(kBaseline, unit.col);
+    double* out = data_.dataArray.column(kConverted, unit.col);
+    const int32_t stop = evalTrialRows(equation_.program(), data_.dataArray.column(kUnconverted, unit.col), b,
+                                       unit.begin, unit.end, state_.blank, state_.highBox, out);
+    const double blank = double(state_.blank);
+    for (int32_t r = unit.begin, end = stop < 0 ? unit.end : stop; r < end; ++r) {
+      if (b[r] != blank) out[r] = storedResult(out[r], blank);
+    }
+    return stop;
   }
 
   // Converts rows from..end-1 one by one with the real messages; false once stopped.
@@ -113,7 +119,7 @@ private:
       if (b[r] == blank) continue;
       state_.convRow = r;
       lastRow_ = r;
-      out[r] = equation_.eval(x[r], b[r], state_);
+      out[r] = storedResult(equation_.eval(x[r], b[r], state_), blank);
       if (state_.stopConvert) return false;
     }
     lastRow_ = unit.end - 1;

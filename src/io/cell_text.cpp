@@ -1,11 +1,64 @@
 #include "io/cell_text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 namespace xylo {
 
 static bool isSpaceOrTab(char c) {
   return c == ' ' || c == '\t';
+}
+
+// The largest double written with fifteen significant digits, as our files hold it: it rounds up
+// to 1.79769313486232E+308, just past what a double holds.
+static constexpr std::string_view kLargestDigits = "179769313486232";
+
+// A well-formed number text that does not fit a double. Below the smallest one it is zero (with
+// its sign). Above the largest, up to the fifteen-digit text of the largest, it is the largest
+// (with its sign), so that a saved file opens with the values that were saved; beyond that it is
+// not a number we can keep.
+static std::optional<double> beyondDoubles(std::string_view s) {
+  const bool negative = s[0] == '-';
+  std::size_t i = negative ? 1 : 0;
+  std::string digits;  // the significant digits
+  int64_t place = 0;   // decimal place of the first significant digit, 1 for the units
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    if (digits.empty() && s[i] == '0') continue;
+    digits += s[i];
+    ++place;
+  }
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      if (digits.empty() && s[i] == '0') {
+        --place;
+        continue;
+      }
+      digits += s[i];
+    }
+  }
+  int64_t exponent = 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    const bool negativeExponent = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+      exponent = std::min<int64_t>(exponent * 10 + (s[i] - '0'), int64_t(1) << 40);
+    if (negativeExponent) exponent = -exponent;
+  }
+  const double sign = negative ? -1.0 : 1.0;
+  // The value lies in [10^(magnitude-1), 10^magnitude).
+  const int64_t magnitude = place + exponent;
+  if (digits.empty() || magnitude < 0) return sign * 0.0;
+  if (magnitude != 309) return std::nullopt;
+  const std::size_t rest = std::min(digits.size(), kLargestDigits.size());
+  const int order = digits.compare(0, rest, kLargestDigits, 0, rest);
+  const bool within =
+      order < 0 || (order == 0 && digits.find_first_not_of('0', kLargestDigits.size()) == std::string::npos);
+  if (!within) return std::nullopt;
+  return sign * std::numeric_limits<double>::max();
 }
 
 std::optional<double> cellNumber(std::string_view text) {
@@ -22,13 +75,8 @@ std::optional<double> cellNumber(std::string_view text) {
   double v = 0;
   const auto res = std::from_chars(p, end, v);
   if (res.ptr != end) return std::nullopt;
-  if (res.ec == std::errc::result_out_of_range) {
-    // Too small to hold is zero; too large is not a number we can keep.
-    const std::string_view s(p, std::size_t(end - p));
-    const auto e = s.find_first_of("eE");
-    if (e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-') return *p == '-' ? -0.0 : 0.0;
-    return std::nullopt;
-  }
+  if (res.ec == std::errc::result_out_of_range)
+    return beyondDoubles(std::string_view(p, std::size_t(end - p)));
   if (res.ec != std::errc()) return std::nullopt;
   return v;
 }

@@ -10,6 +10,8 @@ namespace xylo {
 
 // A cell read as a decimal number: "." as decimal point, optional sign and exponent, blanks
 // around it ignored. Empty when the text is not a number (an empty text, "1.5abc", "inf").
+// Texts below the smallest double read as 0; texts just above the largest, up to
+// 1.79769313486232E+308 (its fifteen-digit form in our files), read as the largest.
 std::optional<double> cellNumber(std::string_view text);
 
 inline bool isBlankDelimiter(char delim) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -35,6 +36,10 @@ void formatRows(const SectionFormat& f, int32_t first, int32_t last, TextBlock& 
   const int columns = f.data.columns;
   const std::size_t rowMax = std::size_t(columns) * (kNumberTextMax + 1) + 2;
   const double blank = double(f.data.blank);
+  // A value that is not finite is written as a missing one: no reader takes "Infinity" back.
+  char blankText[kNumberTextMax];
+  const std::size_t blankLength = f.dots ? 1 : std::size_t(numberText(blank, blankText) - blankText);
+  if (f.dots) blankText[0] = '.';
   block.used = 0;
   block.firstRow = first;
   for (int32_t r = first; r < last; ++r) {
@@ -45,8 +50,11 @@ void formatRows(const SectionFormat& f, int32_t first, int32_t last, TextBlock& 
       const double v = f.data.dataArray.column(f.plane, c)[r];
       if (f.dots && v == blank) {
         *p++ = '.';
-      } else {
+      } else if (std::isfinite(v)) {
         p = numberText(v, p);
+      } else {
+        std::memcpy(p, blankText, blankLength);
+        p += blankLength;
       }
       *p++ = f.delim;
     }

@@ -2,6 +2,8 @@
 // Saving a window's data set as a delimited text file: the header line that lets the file be
 // opened again, one section per chosen plane (labels line, one line per row, every value followed
 // by the delimiter), an empty line after the sections of planes 1 and 2, lines ended by CR LF.
+// A cell that holds no finite number is written as a missing value (the blank number or "."), so
+// that every cell of the file reads back.
 
 #include <string>
 

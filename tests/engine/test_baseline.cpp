@@ -61,6 +61,15 @@ TEST(TurboCalc, BaselineOfZeroOrBelowGivesBlankOutput) {
   EXPECT_EQ(ds.at(kConverted, 0, 3), 0);
 }
 
+TEST(TurboCalc, OverflowingOutputIsMissing) {
+  DataSet ds = makeData(1, 5, 1.0);
+  ds.at(kUnconverted, 0, 2) = 1e-300;  // B/X = 1e300, and its power 1.23 overflows
+  turboCalc(ds, 0, 0, 4);
+  EXPECT_EQ(ds.at(kConverted, 0, 2), 99999);
+  EXPECT_EQ(ds.at(kBaseline, 0, 2), 1.0);
+  EXPECT_EQ(ds.at(kConverted, 0, 1), 0);
+}
+
 TEST(TurboCalc, BlankEndsOrReversedPointsDoNothingAndNothingOutsideTheTable) {
   DataSet ds = makeData(1, 10, 1.0);
   ds.at(kUnconverted, 0, 0) = ds.blank;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <random>
 
 #include "engine/conversion.h"
@@ -247,6 +248,69 @@ TEST(RecalculateInParallel, MatchesOneSequentialPass) {
       }
     }
   }
+}
+
+// Results that are not finite (an overflow, 0 to a negative power, infinity minus infinity) are
+// stored as missing values, as the chart shows them; a saved file then opens with the same cells.
+class NotFiniteResult : public ::testing::TestWithParam<const char*> {
+protected:
+  DataSet ds = makeData(1, 12, 10.0);
+  RecordingContext rc;
+  void SetUp() override {
+    ds.equation = GetParam();
+    for (int32_t r = 0; r < ds.lines; ++r) ds.at(kBaseline, 0, r) = 10.0;
+  }
+  void expectMissing(int32_t first, int32_t last) {
+    for (int32_t r = first; r <= last; ++r) EXPECT_EQ(ds.at(kConverted, 0, r), 99999) << "row " << r;
+  }
+};
+
+TEST_P(NotFiniteResult, ConvertedSelectionStoresMissing) {
+  ds.selStart = 2;
+  ds.selEnd = 9;
+  ASSERT_TRUE(convertSelection(ds, rc.ctx));
+  expectMissing(2, 9);
+  EXPECT_TRUE(rc.messages.calls.empty());
+}
+
+TEST_P(NotFiniteResult, RecalculationStoresMissing) {
+  recalculate(ds, -1, rc.ctx);
+  expectMissing(0, 11);
+  EXPECT_TRUE(rc.messages.calls.empty());
+}
+
+struct NamedEquation {
+  const char* name;
+  const char* text;
+};
+const NamedEquation kNotFinite[] = {{"overflowing_power", "X^1000"},
+                                    {"zero_to_a_negative_power", "(B-X)^(0-1)"},
+                                    {"overflowing_number", "10^400"},
+                                    {"negative_overflow", "-X^1000"},
+                                    {"infinity_minus_infinity", "X^1000-X^1000"}};
+
+std::string equationName(const ::testing::TestParamInfo<const char*>& info) {
+  return kNotFinite[info.index].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Equations, NotFiniteResult,
+                         ::testing::Values(kNotFinite[0].text, kNotFinite[1].text, kNotFinite[2].text,
+                                           kNotFinite[3].text, kNotFinite[4].text),
+                         equationName);
+
+// After a row that shows a message the rest of the run goes row by row; those rows too.
+TEST(NotFiniteResultAfterAMessage, IsStoredAsMissing) {
+  DataSet ds = makeData(1, 8, 10.0);
+  RecordingContext rc;
+  for (int32_t r = 0; r < ds.lines; ++r) ds.at(kBaseline, 0, r) = 10.0;
+  ds.at(kUnconverted, 0, 3) = 2.0;
+  ds.equation = "X^1000+1/(X-2)";
+  recalculate(ds, -1, rc.ctx);
+  ASSERT_EQ(rc.messages.calls.size(), 1u);
+  EXPECT_NE(rc.messages.calls[0].text.find("Line is 3\r\n"), std::string::npos);
+  EXPECT_EQ(ds.at(kConverted, 0, 2), 99999);
+  EXPECT_EQ(ds.at(kConverted, 0, 3), std::pow(2.0, 1000));  // the failed division gives 0
+  for (int32_t r = 4; r < ds.lines; ++r) EXPECT_EQ(ds.at(kConverted, 0, r), 99999) << "row " << r;
 }
 
 }  // namespace
