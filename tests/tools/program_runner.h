@@ -17,6 +17,10 @@ struct ProgramResult {
 // Runs `program` with `args` under the C locale and waits for it.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args);
 
+// Starts `program` with `args` under the C locale, its output thrown away and SIGTERM, SIGINT and
+// SIGHUP at their default actions; returns its process id. The caller waits for it.
+int startProgram(const std::string& program, const std::vector<std::string>& args);
+
 bool exists(const std::string& path);
 
 }  // namespace xylo::testing

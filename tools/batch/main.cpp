@@ -7,11 +7,14 @@
 #include "batch_options.h"
 #include "batch_run.h"
 #include "console_seams.h"
+#include "io/temporary_files.h"
 #include "system_forms.h"
 #include "usage.h"
 
 int main(int argc, char** argv) {
   using namespace xylo::batch;
+  // A run ended by SIGTERM, SIGINT or SIGHUP leaves no temporary file beside its output.
+  xylo::removeTemporaryFilesOnSignals();
   // Equation messages can come once per row; a buffer keeps that from costing a write each.
   static char errBuffer[1 << 16];
   std::setvbuf(stderr, errBuffer, _IOFBF, sizeof errBuffer);

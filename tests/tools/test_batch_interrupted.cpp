@@ -1,0 +1,110 @@
+// xylotrace-batch ended by a signal in the middle of a large save: the temporary file beside the
+// output is removed, the old output stays as it was, and the exit status is the signal's.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tools/program_runner.h"
+
+namespace xylo::testing {
+namespace {
+
+const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
+const std::string kOldOutput = "the user's good output\r\n";
+
+// A logger file of `rows` rows: a day column and nine probes.
+std::string loggerFile(int rows) {
+  std::string text = "DOY,P1,P2,P3,P4,P5,P6,P7,P8,P9\r\n";
+  text.reserve(std::size_t(rows) * 64);
+  for (int r = 0; r < rows; ++r) {
+    text.append(std::to_string(152 + r / 1440));
+    for (int p = 1; p <= 9; ++p) {
+      text.push_back(',');
+      text.append(std::to_string(0.4 + 0.001 * ((r * p) % 613)));
+    }
+    text.append("\r\n");
+  }
+  return text;
+}
+
+// The names in `dir` that are temporary files of saves.
+std::vector<std::string> temporaryFiles(const ScratchFolder& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : dir.entries()) {
+    if (name.find(".xylotrace-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+class InterruptedSave : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldOutput) {
+  const int signal = GetParam();
+  ScratchFolder dir;
+  const std::string output = dir.write("out.csv", kOldOutput);
+  // The save must be caught while it writes: a larger file on each try, within a bounded time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool caught = false;
+  for (int rows = 200000; !caught && rows <= 3200000 && std::chrono::steady_clock::now() < deadline;
+       rows *= 2) {
+    const std::string input = dir.write("in.csv", loggerFile(rows));
+    const int pid =
+        startProgram(kProgram, {"--quiet", "--planes", "unconverted,baseline,converted", input, output});
+    int status = 0;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+      if (!temporaryFiles(dir).empty()) {
+        // Stopped, it is certainly in the middle of the save when its file is still there.
+        ::kill(pid, SIGSTOP);
+        ::waitpid(pid, &status, WUNTRACED);
+        if (WIFSTOPPED(status) && !temporaryFiles(dir).empty()) {
+          caught = true;
+          ::kill(pid, signal);
+          ::kill(pid, SIGCONT);
+          ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+          ended = true;
+          break;
+        }
+        if (!WIFSTOPPED(status)) {
+          ended = true;  // it had finished
+          break;
+        }
+        ::kill(pid, SIGCONT);
+      }
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    if (caught) {
+      EXPECT_TRUE(WIFSIGNALED(status)) << status;
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), signal);
+      }
+    }
+    // Whether caught or not, no temporary file is left.
+    EXPECT_EQ(temporaryFiles(dir), std::vector<std::string>{});
+    if (!caught) dir.write("out.csv", kOldOutput);  // the run finished: start again from the old output
+  }
+  ASSERT_TRUE(caught) << "no save was caught while writing";
+  EXPECT_EQ(readBytes(output), kOldOutput);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.csv", "out.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSave, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                              : info.param == SIGINT ? "SIGINT"
+                                                                     : "SIGHUP");
+                         });
+
+}  // namespace
+}  // namespace xylo::testing
