@@ -38,10 +38,19 @@ private:
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setNameFilters(names);
+    QStringList suffixes;
+    for (const FileFilter& f : parseFileFilters(filters.toStdString())) {
+      suffixes << QString::fromStdString(defaultSuffix(f));
+    }
+    auto useSuffixOf = [&](const QString& name) {
+      const qsizetype i = names.indexOf(name);
+      if (mode == QFileDialog::AcceptSave && i >= 0) dialog.setDefaultSuffix(suffixes[i]);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, useSuffixOf);
     if (start.filterIndex >= 1 && start.filterIndex <= names.size()) {
       dialog.selectNameFilter(names[start.filterIndex - 1]);
+      useSuffixOf(names[start.filterIndex - 1]);
     }
     if (!start.path.isEmpty()) {
       const QFileInfo info(start.path);

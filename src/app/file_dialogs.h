@@ -21,7 +21,8 @@ public:
   // `start` is the file name and type the dialog starts with.
   virtual FileChoice openFile(QWidget* parent, const QString& title, const QString& filters,
                               const FileChoice& start) = 0;
-  // Does not ask before replacing an existing file.
+  // Asks before replacing an existing file; a name typed without an extension gets the chosen
+  // type's.
   virtual FileChoice saveFile(QWidget* parent, const QString& title, const QString& filters,
                               const FileChoice& start) = 0;
   virtual void pageSetup(QWidget* parent, const QString& title) = 0;

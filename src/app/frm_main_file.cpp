@@ -19,9 +19,11 @@
 #include "app/frm_main.h"
 #include "app/frm_main_host.h"
 #include "app/label_form.h"
+#include "app/qt_seams.h"
 #include "io/file_types.h"
 #include "io/writer.h"
 #include "models/open_file.h"
+#include "models/open_type.h"
 #include "models/save_choice.h"
 #include "view/chart.h"
 #include "view/interaction.h"
@@ -45,9 +47,11 @@ QString displayPath(const std::string& path) {
 void frmMain::mnuFileOpen_Click() {
   if (reading_) return;
   if (varList[0]->count() > 0 && !ds_.saveCheck && !savedialog(QStringLiteral("Open new file:"))) return;
-  const FileChoice start{QString(), lastDialog_.filterIndex};
-  const FileChoice choice = fileDialogs().openFile(this, QStringLiteral("Open"), kOpenFilter, start);
+  const FileChoice start{QString(), lastOpenType(settingsStore())};
+  FileChoice choice = fileDialogs().openFile(this, QStringLiteral("Open"), kOpenFilter, start);
   if (choice.path.isEmpty()) return;
+  choice.filterIndex = openTypeFor(localPath(choice.path), choice.filterIndex, "Open", messages_);
+  keepOpenType(settingsStore(), choice.filterIndex);
   lastDialog_ = choice;
   openFile(choice);
 }
@@ -150,10 +154,15 @@ void frmMain::saveFile(const QString& saveType) {
 
   if (saveAsksForName(ds_, saveType == QLatin1String("Save As:"))) {
     FileChoice start = lastDialog_;
-    if (!ds_.saveName.empty()) start.path = displayPath(ds_.saveName);
+    start.path = ds_.saveName.empty()
+                     ? displayPath(proposedSaveName(ds_, localPath(start.path), start.filterIndex))
+                     : displayPath(ds_.saveName);
     const FileChoice choice = fileDialogs().saveFile(this, saveType, kSaveFilter, start);
     if (choice.path.isEmpty()) return;
-    const std::string& chosen = takeSaveChoice(ds_, localPath(choice.path), choice.filterIndex);
+    const std::string typed = localPath(choice.path);
+    if (!confirmSaveTarget(ds_, typed, forceExtension(typed, choice.filterIndex), ss(saveType), messages_))
+      return;
+    const std::string& chosen = takeSaveChoice(ds_, typed, choice.filterIndex);
     lastDialog_ = FileChoice{displayPath(chosen), choice.filterIndex};
   }
 
@@ -168,7 +177,7 @@ void frmMain::saveFile(const QString& saveType) {
     setWindowTitle(setcaption(caption));
   }
   setBusy(false);
-  if (ok) ds_.saveCheck = true;
+  saveFinished(ds_, ok);
   saveStateChanged();
 }
 

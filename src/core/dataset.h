@@ -58,6 +58,7 @@ struct SeriesData {
   bool labelsInFile = false;
   int32_t labelsAreText = 0;
   std::string fileName;         // data file this data came from
+  bool fileForeign = false;     // that file is a logger's own (no header of ours)
   std::vector<char> lullFlags;  // rows 0..lines-1
   BasePoints points;            // automatic mode: the sensors and their baseline points
   int32_t sensors = 0;          // probe columns counted by the detection

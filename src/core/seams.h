@@ -8,7 +8,8 @@
 
 namespace xylo {
 
-enum class Buttons { OK, OKCancel, YesNoCancel };
+// YesNo is a question that changes nothing unless answered Yes; No is its default button.
+enum class Buttons { OK, OKCancel, YesNoCancel, YesNo };
 enum class Icon { None, Critical, Exclamation, Information };
 enum class Answer { OK, Cancel, Yes, No };
 

@@ -40,8 +40,8 @@ OutputFile::~OutputFile() {
   discard();
 }
 
-bool isAccessDenied(int e) {
-  return e == EACCES || e == EPERM || e == EROFS || e == ETXTBSY || e == EBUSY;
+bool isFileBusy(int e) {
+  return e == ETXTBSY || e == EBUSY;
 }
 
 std::string temporaryNameStem(const std::string& fileName) {
@@ -90,7 +90,7 @@ bool OutputFile::create(const std::string& target) {
     error_ = EISDIR;
     return false;
   }
-  // A read-only target counts as in use, although renaming over it would succeed.
+  // A read-only target is refused, although renaming over it would succeed.
   if (exists && ::access(target.c_str(), W_OK) != 0) {
     error_ = errno;
     return false;

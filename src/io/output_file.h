@@ -49,8 +49,8 @@ private:
   int error_ = 0;
 };
 
-// The failure was a denied access (the file is read-only, locked, or the folder not writable).
-bool isAccessDenied(int errorNumber);
+// The failure was a file held busy by another program (locked or in use), not a denied access.
+bool isFileBusy(int errorNumber);
 
 // The start of the temporary names of `fileName` (a name without folder): ".NAME.xylotrace-".
 std::string temporaryNameStem(const std::string& fileName);

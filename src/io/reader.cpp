@@ -45,6 +45,7 @@ private:
   std::optional<Rejection> allocate(ParsedFile& out, int64_t columns, int64_t rows);
   void readSection(ParsedFile& out, int plane, int64_t firstLine, double bv);
   void fillPlane(ParsedFile& out, int plane, double value);
+  void findEqualPlanes(ParsedFile& out);
   const LineMap& lines();
 
   std::string_view bytes_;
@@ -53,6 +54,7 @@ private:
   int threads_;
   std::optional<LineMap> lineMap_;
   bool planeWritten_[3] = {false, false, false};
+  bool sectionCut_ = false;  // a section ended before its rows did
 };
 
 const LineMap& FileReader::lines() {
@@ -167,6 +169,7 @@ std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view h
   static const char* const kStatus[3] = {"reading unconverted data", "reading baseline data",
                                          "reading converted data"};
   int index = 0;  // sections read so far
+  int sectionsRead = 0;
   for (const Section& s : sections) {
     if (!s.present) continue;
     // Header, then per section: labels line if any, the rows, one empty separator line.
@@ -179,11 +182,27 @@ std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view h
       continue;
     }
     readSection(out, s.plane, skip, double(blank));
+    ++sectionsRead;
     if (s.fill[0]) fillPlane(out, kUnconverted, double(blank));
     if (s.fill[1]) fillPlane(out, kBaseline, double(blank));
     if (s.fill[2]) fillPlane(out, kConverted, zeroOut ? 0.0 : double(blank));
   }
+  if (sectionsRead == 3 && !sectionCut_) findEqualPlanes(out);
   return std::nullopt;
+}
+
+void FileReader::findEqualPlanes(ParsedFile& out) {
+  const int32_t rows = out.lines;
+  if (rows <= 0) return;
+  out.equalPlanes.assign(std::size_t(out.columns), 0);
+  runTasks(out.columns, threads_, [&](int c) {
+    const double* in = out.table.column(kUnconverted, c);
+    const double* base = out.table.column(kBaseline, c);
+    const double* conv = out.table.column(kConverted, c);
+    bool equal = true;
+    for (int32_t r = 0; r < rows && equal; ++r) equal = in[r] == base[r] && in[r] == conv[r];
+    out.equalPlanes[std::size_t(c)] = equal ? 1 : 0;
+  });
 }
 
 void FileReader::readSection(ParsedFile& out, int plane, int64_t firstLine, double bv) {
@@ -218,6 +237,7 @@ void FileReader::readSection(ParsedFile& out, int plane, int64_t firstLine, doub
         progress_.processEvents();
       });
   // Rows the file does not hold (it ends before the row count of its header) are missing values.
+  if (available < rows) sectionCut_ = true;
   for (int c = 0; c < columns; ++c)
     std::fill(col[std::size_t(c)] + available, col[std::size_t(c)] + rows, bv);
   progress_.rowCounter(rows);
@@ -262,6 +282,7 @@ bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& pat
   data.labelsInFile = file.labelsInFile;
   data.labelsAreText = file.labelsAreText;
   data.fileName = path;
+  data.fileForeign = file.foreign;
   data.lullFlags.assign(std::size_t(file.lines), 0);
   data.undo = UndoSnapshot{};
   // Automatic-mode points carry over only while they still fit the new table.

@@ -63,7 +63,10 @@ struct ParsedFile {
   int32_t blank = 0;
   bool labelsInFile = false;
   int32_t labelsAreText = 0;
-  bool foreign = false;               // no header: a logger's own file
+  bool foreign = false;  // no header: a logger's own file
+  // Our own file with all three planes, every section read: 1 for each column whose three planes
+  // are equal in every row, as parameter columns are written. Empty for any other file.
+  std::vector<char> equalPlanes;
   std::vector<ReadMessage> messages;  // to show after the read (a section past the end of the file)
 };
 

@@ -250,7 +250,8 @@ bool writeDataFile(SeriesData& data, const LabelDialogState& labels, const std::
   OutputFile file;
   if (!file.create(path)) {
     const int e = file.errorNumber();
-    messages.ask(isAccessDenied(e) ? std::string(kFileInUse) : errorText(e), kCannotSaveTitle, Buttons::OK,
+    // What the system said (permission denied, folder missing ...); "in use" only for a busy file.
+    messages.ask(isFileBusy(e) ? std::string(kFileInUse) : errorText(e), kCannotSaveTitle, Buttons::OK,
                  Icon::Critical);
     return finish(false);
   }

@@ -27,4 +27,11 @@ std::string dialogFilterName(const FileFilter& filter) {
   return d + " " + tail;
 }
 
+std::string defaultSuffix(const FileFilter& filter) {
+  const std::string first = filter.patterns.substr(0, filter.patterns.find(';'));
+  if (first.size() < 3 || first.compare(0, 2, "*.") != 0) return {};
+  const std::string suffix = first.substr(2);
+  return suffix.find_first_of("*?[") == std::string::npos ? suffix : std::string();
+}
+
 }  // namespace xylo

@@ -22,4 +22,8 @@ std::vector<FileFilter> parseFileFilters(const std::string& list);
 // that.
 std::string dialogFilterName(const FileFilter& filter);
 
+// The extension of the filter's first pattern, without the dot ("csv" for "*.csv;*.dat"); empty
+// when that pattern names no extension.
+std::string defaultSuffix(const FileFilter& filter);
+
 }  // namespace xylo

@@ -1,11 +1,69 @@
 #include "models/label_dialog.h"
 
+#include <cctype>
+#include <cmath>
+#include <initializer_list>
+#include <string_view>
+
+#include "core/numbers.h"
 #include "models/settings_keys.h"
 
 namespace xylo {
 
+namespace {
+
+bool startsWithLetters(std::string_view label, std::string_view prefix) {
+  if (label.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(label[i])) !=
+        std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
+}
+
+// The first column (1-based) whose label starts with one of `prefixes`; 0 when none does.
+int firstColumnNamed(const SeriesData& data, std::initializer_list<std::string_view> prefixes) {
+  for (int c = 0; c < data.columns; ++c) {
+    const std::string label = columnLabel(data, std::size_t(c));
+    for (std::string_view p : prefixes) {
+      if (startsWithLetters(label, p)) return c + 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string columnLabel(const SeriesData& data, std::size_t column) {
   return column < data.labels.size() ? data.labels[column] : std::string();
+}
+
+bool columnFieldFits(const std::string& text, int columns) {
+  // Read as OK reads it: the leading number, rounded.
+  const double v = leadingNumber(text);
+  if (!std::isfinite(v)) return false;
+  const double column = std::nearbyint(v);
+  return column >= 1 && column <= columns;
+}
+
+void guessDetectionColumns(const SeriesData& data, LabelDialogState& form) {
+  struct Field {
+    std::string* text;
+    std::initializer_list<std::string_view> prefixes;
+  };
+  const Field fields[] = {{&form.vpdText, {"VPD"}}, {&form.parText, {"PAR", "SR", "Rg", "Rad"}}};
+  bool fits = true;
+  for (const Field& f : fields) {
+    if (columnFieldFits(*f.text, data.columns)) continue;
+    const int guess = firstColumnNamed(data, f.prefixes);
+    if (guess > 0) {
+      *f.text = std::to_string(guess);
+    } else {
+      fits = false;
+    }
+  }
+  if (!fits) form.turboCheck = false;
 }
 
 void loadLabelsDialog(DataSet& ds, const Settings& settings) {
@@ -22,7 +80,16 @@ void loadLabelsDialog(DataSet& ds, const Settings& settings) {
   form.vpdLimitText = settingText(settings, SettingId::VPDlimit, kLabelsVpdLimitDefault);
   form.parLimitText = settingText(settings, SettingId::PARlimit, kLabelsParLimitDefault);
   form.lullTimeText = settingText(settings, SettingId::lullTime, kLabelsLullTimeDefault);
+  guessDetectionColumns(ds, form);
   form.loaded = true;
+}
+
+void takeRolesFromFile(LabelDialogState& form, const std::vector<char>& parameterColumns,
+                       bool savedWithLabels) {
+  for (std::size_t c = 0; c < parameterColumns.size() && c < form.checks.size(); ++c) {
+    if (parameterColumns[c]) form.checks[c] = 1;
+  }
+  if (savedWithLabels) form.saveBox = true;
 }
 
 }  // namespace xylo

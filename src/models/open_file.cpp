@@ -1,6 +1,7 @@
 #include "models/open_file.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/numbers.h"
 #include "io/file_bytes.h"
@@ -36,9 +37,14 @@ ReadOptions readOptionsFor(const SeriesData& data, const WindowOptions& options,
 }
 
 void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, const Settings& settings) {
+  // Our own file tells the roles it was saved with: parameter columns are written equal in all
+  // three planes, and the header says whether the labels were saved.
+  const std::vector<char> parameterColumns = std::move(file.equalPlanes);
+  const bool savedWithLabels = !file.foreign && file.labelsInFile;
   if (!adoptParsedFile(ds, std::move(file), path)) ds.Turbo = false;
   ds.saveName.clear();
   loadLabelsDialog(ds, settings);
+  takeRolesFromFile(ds.labelForm, parameterColumns, savedWithLabels);
   ds.haveLabelForm = true;
   static_cast<Selection&>(ds) = Selection{};
   ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = -1;

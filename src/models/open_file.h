@@ -16,10 +16,10 @@ struct OpenResult {
 };
 
 // On success the data set holds the new file (see adoptParsedFile), saveName is cleared, the labels
-// dialog state is fresh, the automatic mode is switched off when its points no longer fit, and the
-// selection, the dragging rows, curCol and the panes' column choices are reset; lineMode and
-// saveCheck are kept, and the status text tells the pointer mode. On failure the message was
-// shown and the data set is exactly as before.
+// dialog state is fresh (with the roles our own file was saved with, see takeRolesFromFile), the automatic
+// mode is switched off when its points no longer fit, and the selection, the dragging rows, curCol and the
+// panes' column choices are reset; lineMode and saveCheck are kept, and the status text tells the pointer
+// mode. On failure the message was shown and the data set is exactly as before.
 OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
                         Progress& progress, const Settings& settings);
 

@@ -1,16 +1,33 @@
 #pragma once
-// The file name of Save and Save As: when the save-file dialog asks for one, what the choice
-// sets, and the delimiter the file is then written with.
+// The file name of Save and Save As: when the save-file dialog asks for one, the name it starts
+// with, the questions before a file is replaced, what the choice sets, the delimiter the file is
+// then written with, and what a save leaves behind.
 
 #include <string>
 
 #include "core/dataset.h"
+#include "core/seams.h"
 
 namespace xylo {
 
 // The dialog asks when no name was chosen since the file was opened, for Save As, and while no
 // delimiter is known; otherwise Save writes to ds.saveName again.
 bool saveAsksForName(const ShellState& shell, bool saveAs);
+
+// "<folder>/<name>-xylotrace<extension of the save type>" for the data file "<folder>/<name>.<ext>".
+std::string besideName(const std::string& dataFile, int typeIndex);
+
+// The name the save-file dialog starts with, given the name last chosen in the window's file
+// dialogs and the type the dialog starts on: a logger's own file is never proposed, the name
+// beside it (besideName) is; any other name is proposed as it is.
+std::string proposedSaveName(const SeriesData& data, const std::string& lastChosen, int typeIndex);
+
+// Before the file `target` (the name `chosen` in the dialog with the type's extension forced) is
+// written: a save that would replace the file the data were read from asks once more, and so does
+// one whose forced extension names another existing file than the dialog asked about. False when
+// the answer was No; nothing is asked when `target` does not exist.
+bool confirmSaveTarget(const SeriesData& data, const std::string& chosen, const std::string& target,
+                       const std::string& title, Messages& messages);
 
 // The name chosen with its file type (the dialog's 1-based filter index): ds.saveName becomes it
 // with the type's extension forced and ds.delim the type's delimiter, before anything is written.
@@ -19,5 +36,9 @@ const std::string& takeSaveChoice(DataSet& ds, const std::string& path, int type
 
 // The delimiter the file is written with: the first character of ds.delim, a comma without one.
 char saveDelimiter(const ShellState& shell);
+
+// After writing: a saved file leaves nothing to save; a failed one forgets the name, so the next
+// Save asks for one.
+void saveFinished(ShellState& shell, bool ok);
 
 }  // namespace xylo

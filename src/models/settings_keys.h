@@ -38,6 +38,7 @@ enum class SettingId {
   MainTop,
   MainWidth,
   MainHeight,
+  OpenType,
 };
 
 struct SettingKey {
@@ -68,6 +69,8 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::MainTop, "MainTop", "1000", SettingKind::Number},
     {SettingId::MainWidth, "MainWidth", "6500", SettingKind::Number},
     {SettingId::MainHeight, "MainHeight", "6500", SettingKind::Number},
+    // The file type (1-based filter index) the last File > Open read with.
+    {SettingId::OpenType, "OpenType", "1", SettingKind::Number},
 };
 
 constexpr bool settingKeysInIdOrder() {

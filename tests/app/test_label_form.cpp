@@ -26,6 +26,13 @@ void clearSettings() {
   xylo::app::openSettingsStore()->clear();
 }
 
+// VPD and PAR columns stored that the small tables here hold, so "VPD pre-process" loads checked.
+void storeColumnsThatFit() {
+  const auto store = xylo::app::openSettingsStore();
+  store->setValue(QStringLiteral("Settings/VPD"), QStringLiteral("1"));
+  store->setValue(QStringLiteral("Settings/PAR"), QStringLiteral("2"));
+}
+
 }  // namespace
 
 class TestLabelForm : public QObject {
@@ -67,8 +74,9 @@ private slots:
     QCOMPARE(dialog->colLabel(3)->text(), QStringLiteral("3"));
     QVERIFY(!dialog->checkBox(1)->isChecked());
     QVERIFY(!dialog->saveBox()->isChecked());
-    QVERIFY(dialog->turboCheck()->isChecked());
-    QVERIFY(dialog->paramFrame()->isEnabled());
+    // VPD column 11 is not among the 3 columns and no label starts with "VPD".
+    QVERIFY(!dialog->turboCheck()->isChecked());
+    QVERIFY(!dialog->paramFrame()->isEnabled());
     QCOMPARE(dialog->vpdBox()->text(), QStringLiteral("11"));
     QCOMPARE(dialog->parBox()->text(), QStringLiteral("3"));
     QCOMPARE(dialog->VPDlBox()->text(), QStringLiteral("0.05"));
@@ -208,6 +216,7 @@ private slots:
   }
 
   void typingChecksSaveLabelsAndCancelRestoresOnlyTheTexts() {
+    storeColumnsThatFit();
     open(3);
     dialog->turboCheck()->click();
     QVERIFY(!dialog->paramFrame()->isEnabled());
@@ -241,6 +250,7 @@ private slots:
   }
 
   void okWithoutVpdPreProcessSwitchesToLineMode() {
+    storeColumnsThatFit();
     open(3);
     dialog->turboCheck()->click();
     QTest::keyClicks(dialog->labelBox(3), QStringLiteral("z"));
@@ -256,6 +266,7 @@ private slots:
   }
 
   void okWithVpdPreProcessRunsTheDetection() {
+    storeColumnsThatFit();
     open(4, 60);
     DataSet& ds = window->ds;
     // Columns 2 and 3 hold VPD and PAR, low on rows 20..45; column 4 is a sensor peaking at row 30.
@@ -286,6 +297,7 @@ private slots:
   }
 
   void aColumnOutsideTheDataIsRefusedAndTheDialogStaysAsTyped() {
+    storeColumnsThatFit();
     open(4, 60);
     dialog->vpdBox()->setText(QString());
     QTest::keyClicks(dialog->vpdBox(), QStringLiteral("12"));    // only 4 columns
@@ -311,6 +323,7 @@ private slots:
   }
 
   void showAndWaitReturnsWhenTheDialogIsHidden() {
+    storeColumnsThatFit();
     window = std::make_unique<FakeMainWindow>();
     window->load(2, 5);
     window->show();

@@ -237,5 +237,42 @@ TEST(ReadOwn, HeaderWordsFoundWithTheOtherDelimiters) {
   }
 }
 
+// Columns written equal in all three planes are the parameter columns of the file: only a file
+// with all three planes, every section read, can tell them.
+TEST(ReadOwn, ColumnsEqualInEveryPlaneAreFoundOnlyWithAllThreePlanes) {
+  const std::string head = "Xylotrace output: Monday, December 13, 2010,";
+  const std::string tail = ",2 rows each,without labels,blank='.'\r\n";
+  // Column 1 equal everywhere, column 2 a converted probe, column 3 equal but missing in one row,
+  // column 4 equal in row 0 only.
+  const std::string u = "152,1,.,5,\r\n153,.8,7,5,\r\n";
+  const std::string b = "152,1,.,5,\r\n153,1,7,6,\r\n";
+  const std::string c = "152,0,.,5,\r\n153,4.5,7,6,\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<char> equal;
+  } cases[] = {
+      {"all_three_planes",
+       head + "unconverted-baseline-converted,4 columns" + tail + u + "\r\n" + b + "\r\n" + c,
+       {1, 0, 1, 0}},
+      {"two_planes", head + "unconverted-converted,4 columns" + tail + u + "\r\n" + c, {}},
+      {"one_plane", head + "converted,4 columns" + tail + c, {}},
+      {"converted_section_missing",
+       head + "unconverted-baseline-converted,4 columns" + tail + u + "\r\n" + b + "\r\n",
+       {}},
+      {"converted_rows_missing_at_the_end",
+       head + "unconverted-baseline-converted,4 columns" + tail + u + "\r\n" + b + "\r\n152,0,.,5,\r\n",
+       {}},
+      {"logger_file", "152,1,\r\n152,1,\r\n", {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ReadHarness h;
+    ReadResult r = h.parse(k.bytes);
+    ASSERT_TRUE(std::holds_alternative<ParsedFile>(r));
+    EXPECT_EQ(std::get<ParsedFile>(r).equalPlanes, k.equal);
+  }
+}
+
 }  // namespace
 }  // namespace xylo::testing

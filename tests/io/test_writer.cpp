@@ -326,7 +326,8 @@ TEST(Writer, FailuresToCreateKeepTheOldStateAndSaveCheck) {
   } cases[] = {
       {dir.file("missing/out.csv"), "No such file or directory"},
       {dir.file("folder.csv"), "Is a directory"},
-      {"/sys/xylotrace-denied.csv", "The file is in use by another application"},
+      // What the system said, not "The file is in use by another application".
+      {"/sys/xylotrace-denied.csv", "Permission denied"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.path);

@@ -36,5 +36,13 @@ TEST(FileFilters, DialogNamesEndWithThePatterns) {
   for (const Case& c : cases) EXPECT_EQ(dialogFilterName(c.filter), c.name) << c.filter.description;
 }
 
+TEST(FileFilters, DefaultSuffixIsTheFirstPatternsExtension) {
+  EXPECT_EQ(defaultSuffix({"Comma", "*.csv;*.dat"}), "csv");
+  EXPECT_EQ(defaultSuffix({"Space", "*.asc"}), "asc");
+  EXPECT_EQ(defaultSuffix({"All", "*"}), "");
+  EXPECT_EQ(defaultSuffix({"All", "*.*"}), "");
+  EXPECT_EQ(defaultSuffix({"Named", "data"}), "");
+}
+
 }  // namespace
 }  // namespace xylo

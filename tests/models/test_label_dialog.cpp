@@ -23,7 +23,8 @@ TEST(LoadLabelsDialog, RowsFromTheLabelsAndFieldsWithThisDialogsDefaults) {
   EXPECT_EQ(f.rowTexts, (std::vector<std::string>{"DOY", "Time", ""}));
   EXPECT_EQ(f.checks, (std::vector<char>{0, 0, 0}));
   EXPECT_FALSE(f.saveBox);
-  EXPECT_TRUE(f.turboCheck);
+  // VPD column 11 lies outside the 3 columns and no label starts with "VPD".
+  EXPECT_FALSE(f.turboCheck);
   EXPECT_EQ(f.vpdText, "11");
   EXPECT_EQ(f.parText, "3");
   EXPECT_EQ(f.vpdLimitText, "0.05");
@@ -44,6 +45,53 @@ TEST(LoadLabelsDialog, FieldsFromTheSettingsStore) {
   EXPECT_EQ(ds.labelForm.parLimitText, "0.3");
   EXPECT_EQ(ds.labelForm.lullTimeText, "8");
   EXPECT_TRUE(store.writes.empty());  // the dialog never writes the store
+}
+
+TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> labels;
+    const char* vpd;  // stored
+    const char* par;
+    const char* vpdAfter;
+    const char* parAfter;
+    bool turbo;
+  } cases[] = {
+      {"stored_columns_fit", {"DOY", "vpd", "PAR", "S1"}, "1", "4", "1", "4", true},
+      {"both_guessed", {"DOY", "S1", "Rg_Avg", "vpd_kPa", "VPD2"}, "11", "30", "4", "3", true},
+      {"par_prefixes_in_order_of_columns", {"Rad", "SR01", "PARx", "VPD"}, "11", "0", "4", "1", true},
+      {"sr_in_any_case", {"sr", "Vpd"}, "11", "3", "2", "1", true},
+      {"no_vpd_label", {"DOY", "PAR", "S1"}, "11", "9", "11", "2", false},
+      {"no_par_label", {"VPD", "S1", "S2"}, "11", "-1", "1", "-1", false},
+      {"text_that_is_no_number", {"VPD", "PAR"}, "x", "2", "1", "2", true},
+      {"label_shorter_than_prefix", {"V", "P", "R"}, "11", "30", "11", "30", false},
+      {"a_stored_column_that_fits_is_kept", {"VPD", "S1", "PAR"}, "2", "11", "2", "3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataSet ds;
+    ds.columns = int16_t(c.labels.size());
+    ds.labels = c.labels;
+    ds.labels.emplace_back();
+    MapSettings store;
+    store.values = {{"VPD", c.vpd}, {"PAR", c.par}};
+    loadLabelsDialog(ds, store);
+    EXPECT_EQ(ds.labelForm.vpdText, c.vpdAfter);
+    EXPECT_EQ(ds.labelForm.parText, c.parAfter);
+    EXPECT_EQ(ds.labelForm.turboCheck, c.turbo);
+  }
+}
+
+TEST(TakeRolesFromFile, ChecksTheFlaggedRowsAndSaveLabels) {
+  LabelDialogState form;
+  form.loaded = true;
+  form.checks = {0, 0, 0};
+  takeRolesFromFile(form, {1, 0, 1, 1}, false);  // a flag beyond the rows is ignored
+  EXPECT_EQ(form.checks, (std::vector<char>{1, 0, 1}));
+  EXPECT_FALSE(form.saveBox);
+  takeRolesFromFile(form, {}, true);
+  EXPECT_EQ(form.checks, (std::vector<char>{1, 0, 1}));
+  EXPECT_TRUE(form.saveBox);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "core/dataset.h"
+#include "engine/conversion.h"
+#include "io/writer.h"
 #include "models/open_file.h"
 #include "support/data_fingerprint.h"
 #include "support/fakes.h"
@@ -220,7 +223,7 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
   EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("A", "B"));
   EXPECT_THAT(ds.labelForm.checks, ElementsAre(0, 0));
   EXPECT_FALSE(ds.labelForm.saveBox);
-  EXPECT_TRUE(ds.labelForm.turboCheck);
+  EXPECT_FALSE(ds.labelForm.turboCheck);  // VPD column 4 is not among the 2 columns
   EXPECT_EQ(ds.labelForm.vpdText, "4");
   EXPECT_EQ(ds.labelForm.parText, "5");
   EXPECT_EQ(ds.labelForm.vpdLimitText, "0.2");
@@ -257,6 +260,100 @@ TEST(OpenFile, AutomaticModeThatStillFitsCarriesOver) {
   ASSERT_TRUE(h.open(ds, path).ok);
   EXPECT_TRUE(ds.Turbo);
   EXPECT_THAT(ds.points.sensorCol, ElementsAre(2));
+}
+
+// A window's data set as the labels dialog leaves it: DOY and Time marked "Do not convert", a
+// probe converted in rows 1 and 2 (baseline 1 over the reading .8), the labels typed.
+DataSet labelledSeries() {
+  DataSet ds;
+  ds.columns = 3;
+  ds.lines = 3;
+  ds.dataArray.allocate(3, 3);
+  const double readings[3][3] = {{152, 0, 1}, {152, 15, .8}, {152, 30, .8}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      ds.at(1, c, r) = readings[r][c];
+      ds.at(2, c, r) = c == 2 ? 1.0 : double(kDefaultBlank);
+      ds.at(3, c, r) = double(kDefaultBlank);
+    }
+  }
+  ds.labels = {"DOY", "Time", "Stem 1", ""};
+  ds.labelForm.loaded = true;
+  ds.labelForm.rowTexts = {"DOY", "Time", "Stem 1"};
+  ds.labelForm.checks = {1, 1, 0};
+  ds.labelForm.saveBox = true;
+  return ds;
+}
+
+TEST(OpenFile, OwnFileOpensWithTheRolesItWasSavedWith) {
+  struct Case {
+    const char* name;
+    bool in, base, out;
+    bool labels;
+    std::vector<char> checks;  // "Do not convert" after the reopen
+  } cases[] = {
+      {"all_planes_with_labels", true, true, true, true, {1, 1, 0}},
+      {"all_planes_without_labels", true, true, true, false, {1, 1, 0}},
+      // Fewer planes cannot tell a parameter column from a probe: every row unchecked as before.
+      {"readings_and_baseline", true, true, false, true, {0, 0, 0}},
+      {"converted_only", false, false, true, true, {0, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ScratchFolder dir;
+    const std::string path = dir.file("saved.csv");
+    DataSet saved = labelledSeries();
+    saved.labelForm.saveBox = k.labels;
+    SaveContents contents;
+    contents.in = k.in;
+    contents.base = k.base;
+    contents.out = k.out;
+    OpenHarness h;
+    ASSERT_TRUE(writeDataFile(saved, path, ',', contents, "Monday, December 13, 2010",
+                              NumberLocale::english(), h.messages, h.progress));
+
+    DataSet ds;
+    ASSERT_TRUE(h.open(ds, path).ok);
+    EXPECT_EQ(ds.labelForm.checks, k.checks);
+    EXPECT_EQ(ds.labelForm.saveBox, k.labels);
+    EXPECT_EQ(ds.labelForm.rowTexts[2], k.labels ? "Stem 1" : "3");
+  }
+}
+
+TEST(OpenFile, RecalculateAfterAReopenLeavesTheParameterColumnsAlone) {
+  ScratchFolder dir;
+  const std::string path = dir.file("saved.csv");
+  DataSet saved = labelledSeries();
+  SaveContents all;
+  all.in = all.base = all.out = true;
+  OpenHarness h;
+  ASSERT_TRUE(writeDataFile(saved, path, ',', all, "Monday, December 13, 2010", NumberLocale::english(),
+                            h.messages, h.progress));
+  DataSet ds;
+  ASSERT_TRUE(h.open(ds, path).ok);
+  NoHooks hooks;
+  EngineContext ctx{h.messages, h.progress, hooks, NumberLocale::english()};
+  recalculate(ds, -1, ctx);
+  EXPECT_TRUE(h.messages.calls.empty());  // no "Division by Zero!" from the Time column
+  EXPECT_THAT(rowOf(ds, 3, 1), ElementsAre(152, 15, ::testing::DoubleNear(119 * std::pow(.25, 1.23), 1e-9)));
+
+  // Saved again to the same name: the roles and the labels are still there.
+  ASSERT_TRUE(writeDataFile(ds, path, ',', all, "Monday, December 13, 2010", NumberLocale::english(),
+                            h.messages, h.progress));
+  DataSet again;
+  ASSERT_TRUE(h.open(again, path).ok);
+  EXPECT_THAT(again.labelForm.checks, ElementsAre(1, 1, 0));
+  EXPECT_THAT(again.labels, ElementsAre("DOY", "Time", "Stem 1", ""));
+}
+
+TEST(OpenFile, LoggerFileStartsWithEveryRowUnchecked) {
+  ScratchFolder dir;
+  OpenHarness h;
+  DataSet ds;
+  // Equal values in a logger file say nothing about roles.
+  ASSERT_TRUE(h.open(ds, dir.write("logger.csv", "DOY,Time\n152,152\n153,153\n")).ok);
+  EXPECT_THAT(ds.labelForm.checks, ElementsAre(0, 0));
+  EXPECT_FALSE(ds.labelForm.saveBox);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "models/save_choice.h"
+#include "support/fakes.h"
+#include "support/scratch_folder.h"
 
 namespace xylo {
 namespace {
@@ -59,6 +61,90 @@ TEST(SaveChoice, DelimiterWrittenIsACommaWithoutOne) {
   EXPECT_EQ(saveDelimiter(ds), '\t');
   ds.delim = std::string(" ");
   EXPECT_EQ(saveDelimiter(ds), ' ');
+}
+
+TEST(SaveChoice, ALoggerFileIsNeverProposedButTheNameBesideIt) {
+  struct Case {
+    const char* name;
+    std::string dataFile;
+    bool foreign;
+    std::string lastChosen;
+    int type;
+    std::string proposed;
+  } cases[] = {
+      {"logger_file", "/d/logger.csv", true, "/d/logger.csv", 3, "/d/logger-xylotrace.csv"},
+      {"type_decides_the_extension", "/d/logger.dat", true, "/d/logger.dat", 3, "/d/logger-xylotrace.csv"},
+      {"space_type", "/d/raw", true, "/d/raw", 1, "/d/raw-xylotrace.asc"},
+      {"dot_in_a_folder", "/d.v2/raw", true, "/d.v2/raw", 2, "/d.v2/raw-xylotrace.txt"},
+      {"hidden_file", "/d/.raw", true, "/d/.raw", 3, "/d/.raw-xylotrace.csv"},
+      // Our own files propose their own name, and a name chosen since is proposed as it is.
+      {"own_file", "/d/out.csv", false, "/d/out.csv", 3, "/d/out.csv"},
+      {"chosen_since", "/d/logger.csv", true, "/d/other.csv", 3, "/d/other.csv"},
+      {"nothing_chosen", "", false, "", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataSet ds;
+    ds.fileName = c.dataFile;
+    ds.fileForeign = c.foreign;
+    EXPECT_EQ(proposedSaveName(ds, c.lastChosen, c.type), c.proposed);
+  }
+}
+
+TEST(SaveChoice, ReplacingTheDataFileOrAnotherFileThanAskedAboutAsksOnceMore) {
+  testing::ScratchFolder dir;
+  const std::string source = dir.write("logger.csv", "A,B\n1,2\n");
+  const std::string other = dir.write("other.csv", "x");
+  dir.write("typed.txt", "y");
+  DataSet ds;
+  ds.fileName = source;
+  struct Case {
+    const char* name;
+    std::string chosen;
+    std::string target;
+    bool asks;
+    const char* starts;  // the question's first words
+  } cases[] = {
+      {"new_file", dir.file("new.txt"), dir.file("new.csv"), false, ""},
+      // The file dialog itself asked about a name it was given as is.
+      {"existing_file_as_typed", other, other, false, ""},
+      {"data_file", source, source, true, "\"logger.csv\" is the file these data were read from."},
+      {"data_file_by_another_path", dir.file("./logger.csv"), dir.file("./logger.csv"), true,
+       "\"logger.csv\" is the file"},
+      {"data_file_through_the_forced_extension", dir.file("logger.txt"), source, true,
+       "\"logger.csv\" is the"},
+      {"other_file_through_the_forced_extension", dir.file("typed.txt"), dir.file("typed.csv"), false, ""},
+      {"other_existing_file_through_the_forced_extension", dir.file("other.txt"), other, true,
+       "\"other.csv\" already exists."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Answer answer : {Answer::Yes, Answer::No}) {
+      testing::FakeMessages messages;
+      messages.answers.push_back(answer);
+      const bool go = confirmSaveTarget(ds, c.chosen, c.target, "Save:", messages);
+      ASSERT_EQ(messages.calls.size(), c.asks ? 1u : 0u);
+      EXPECT_EQ(go, !c.asks || answer == Answer::Yes);
+      if (!c.asks) continue;
+      EXPECT_EQ(messages.calls[0].text.rfind(c.starts, 0), 0u) << messages.calls[0].text;
+      EXPECT_EQ(messages.calls[0].title, "Save:");
+      EXPECT_EQ(messages.calls[0].buttons, Buttons::YesNo);
+    }
+  }
+}
+
+TEST(SaveChoice, AFailedSaveForgetsTheNameAndASuccessfulOneIsSaved) {
+  DataSet ds;
+  ds.saveName = std::string("/nowhere/out.csv");
+  ds.delim = std::string(",");
+  ds.saveCheck = false;
+  saveFinished(ds, false);
+  EXPECT_FALSE(ds.saveCheck);
+  EXPECT_TRUE(saveAsksForName(ds, false));
+  ds.saveName = std::string("/d/out.csv");
+  saveFinished(ds, true);
+  EXPECT_TRUE(ds.saveCheck);
+  EXPECT_EQ(ds.saveName, "/d/out.csv");
 }
 
 }  // namespace

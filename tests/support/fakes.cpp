@@ -9,6 +9,7 @@ Answer FakeMessages::ask(const std::string& text, const std::string& title, Butt
     answers.pop_front();
     return a;
   }
+  if (buttons == Buttons::YesNo) return Answer::No;
   return buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::OK;
 }
 

@@ -20,7 +20,7 @@ struct MessageCall {
 class FakeMessages : public Messages {
 public:
   std::vector<MessageCall> calls;
-  std::deque<Answer> answers;  // next answers; when empty, OK (or Yes) is answered
+  std::deque<Answer> answers;  // next answers; when empty, OK (Yes to YesNoCancel, No to YesNo)
   int beeps = 0;
   Answer ask(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override;
   void beep() override { ++beeps; }

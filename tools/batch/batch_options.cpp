@@ -326,7 +326,9 @@ std::vector<OptionRow> makeOptionTable() {
        .group = G::ColumnRoles,
        .help = "parameter columns (\"Do not convert\"), 1-based, e.g. 1-5,8 (default:\n"
                "none). They are written unchanged into every plane and never\n"
-               "converted; the detection takes every other column as a sensor",
+               "converted; the detection takes every other column as a sensor.\n"
+               "A file of ours with all three planes keeps the columns it was\n"
+               "saved with as parameter columns, and LIST adds to them",
        .apply = setParams},
       {.name = "--save-labels",
        .group = G::ColumnRoles,

@@ -40,15 +40,16 @@ std::string comparablePath(const std::string& path) {
   return ec ? fs::absolute(fs::path(path), ec).lexically_normal().string() : p.string();
 }
 
-// The --params flags into the labels dialog's check boxes; false with a reason when a column is
+// The --params flags into the labels dialog's check boxes, beside the parameter columns a file of
+// our own was saved with and the columns an import marks; false with a reason when a column is
 // beyond the file.
 bool setParameterColumns(DataSet& ds, const BatchOptions& o, const std::string& input, std::FILE* err,
                          const std::vector<char>& marked) {
   LabelDialogState& form = ds.labelForm;
   form.loaded = true;
-  form.checks.assign(std::size_t(std::max<int>(ds.columns, 0)), 0);
-  // The columns the import marks; --params adds to them.
-  for (std::size_t c = 0; c < marked.size() && c < form.checks.size(); ++c) form.checks[c] = marked[c];
+  form.checks.resize(std::size_t(std::max<int>(ds.columns, 0)), 0);
+  for (std::size_t c = 0; c < marked.size() && c < form.checks.size(); ++c)
+    if (marked[c]) form.checks[c] = 1;
   for (int c : o.paramColumns) {
     if (c > ds.columns) {
       std::fprintf(err, "xylotrace-batch: --params %s: column %d is beyond the %d columns of %s\n",

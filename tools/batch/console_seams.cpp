@@ -48,6 +48,9 @@ Answer ConsoleMessages::ask(const std::string& text, const std::string& title, B
     case Buttons::YesNoCancel:
       // Nobody can answer a save question in a batch run; Cancel changes nothing.
       return Answer::Cancel;
+    case Buttons::YesNo:
+      // Nobody can say Yes in a batch run.
+      return Answer::No;
   }
   return Answer::OK;
 }
