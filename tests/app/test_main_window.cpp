@@ -25,6 +25,7 @@
 #include "app/label_form.h"
 #include "app/qt_seams.h"
 #include "gui_helpers.h"
+#include "models/settings_keys.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -71,6 +72,29 @@ class MainWindowTest : public QObject {
       form->OKButton()->click();
     });
     w->mnuFileOpen_Click();
+  }
+
+  // Clicks OK in the save-contents dialog as soon as it shows, with the planes given checked.
+  static void answerSaveContents(frmMain* w, bool allPlanes) {
+    whenIdle([w = QPointer<frmMain>(w), allPlanes] {
+      FileTypeFrm* form = w ? w->typeFrm() : nullptr;
+      if (!form) return;
+      if (allPlanes && !form->inCheck->isChecked()) form->inCheck->click();
+      if (allPlanes && !form->baseCheck->isChecked()) form->baseCheck->click();
+      form->OKButton->click();
+    });
+  }
+
+  // Answers a foreign file's labels dialog with OK once it shows (after any question before it).
+  static void answerLabelsDialogWhenShown(frmMain* w, int attempts = 200) {
+    QTimer::singleShot(10, qApp, [w = QPointer<frmMain>(w), attempts] {
+      labelForm* form = w ? w->labelFrm() : nullptr;
+      if (!form || !form->isVisible()) {
+        if (w && attempts > 0) answerLabelsDialogWhenShown(w, attempts - 1);
+        return;
+      }
+      form->OKButton()->click();
+    });
   }
 
 private slots:
@@ -668,6 +692,124 @@ private slots:
                        "C"),
              QString::fromUtf8("T\u00B0C"));  // Windows-1252 degree sign
     QCOMPARE(labelText("\x80 \x93x\x94"), QString::fromUtf8("\u20AC \u201Cx\u201D"));
+  }
+
+  void reopenedOwnFileShowsTheRolesItWasSavedWith() {
+    ScriptedDialogs dialogs;
+    writeFile(path("roles.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("roles.csv"), {1, 2});
+    w->labelFrm()->saveBox()->click();
+    dialogs.answers.push_back({path("roles-saved.csv"), 3});
+    answerSaveContents(w, true);
+    w->mnuFileSave_Click();
+    QVERIFY(w->dataSet().saveCheck);
+
+    auto* again = new frmMain();
+    openThroughMenu(again, dialogs, path("roles-saved.csv"));
+    labelForm* form = again->labelFrm();
+    QVERIFY(!form->isVisible());
+    form->showModeless();
+    QVERIFY(form->checkBox(1)->isChecked());
+    QVERIFY(form->checkBox(2)->isChecked());
+    QVERIFY(!form->checkBox(3)->isChecked());
+    QVERIFY(form->saveBox()->isChecked());
+    form->CancelButton()->click();
+
+    // Recalculate All converts the probe alone: DOY and Time keep their values.
+    DataSet& ds = again->dataSet();
+    again->mnuToolsRecalculateAll_Click();
+    QCOMPARE(ds.at(kConverted, 0, 3), 152.0);
+    QCOMPARE(ds.at(kConverted, 1, 3), 45.0);
+    discard(again);
+    discard(w);
+  }
+
+  void saveProposesANameBesideALoggerFileAndAsksBeforeReplacingIt() {
+    ScriptedDialogs dialogs;
+    const QString logger = path("logger.csv");
+    writeFile(logger, probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, logger, {1, 2});
+
+    // Save proposes a new name; answering with the logger file itself asks once more, No keeps it.
+    dialogs.answers.push_back({logger, 3});
+    answerSaveContents(w, false);
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::No, &seen);
+    w->mnuFileSave_Click();
+    QCOMPARE(dialogs.calls.back().kind, QString("save"));
+    QCOMPARE(dialogs.calls.back().start.path, path("logger-xylotrace.csv"));
+    QCOMPARE(dialogs.calls.back().start.filterIndex, 3);
+    QCOMPARE(seen.size(), std::size_t(1));
+    QVERIFY2(seen[0].text.startsWith("\"logger.csv\" is the file these data were read from."),
+             qPrintable(seen[0].text));
+    QCOMPARE(readFile(logger), probeFile());
+    QVERIFY(w->dataSet().saveName.empty());
+    QVERIFY(w->item("mnuFileSave")->isEnabled());
+
+    // Yes replaces it.
+    dialogs.answers.push_back({logger, 3});
+    answerSaveContents(w, false);
+    answerMessageBox(QMessageBox::Yes, &seen);
+    w->mnuFileSave_Click();
+    QCOMPARE(seen.size(), std::size_t(2));
+    QVERIFY(readFile(logger).startsWith("Xylotrace output: "));
+    QCOMPARE(QString::fromStdString(w->dataSet().saveName), logger);
+    discard(w);
+  }
+
+  void failedSaveSaysWhyAndTheNextSaveAsksForAName() {
+    ScriptedDialogs dialogs;
+    writeFile(path("fail.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("fail.csv"), {1, 2});
+    const QString nowhere = path("missing-folder/out.csv");
+    dialogs.answers.push_back({nowhere, 3});
+    answerSaveContents(w, false);
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::Ok, &seen);
+    w->mnuFileSave_Click();
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen[0].text, QString("No such file or directory"));
+    QCOMPARE(seen[0].title, QString("Cannot save:"));
+    QVERIFY(w->dataSet().saveName.empty());
+
+    // The next Save asks again, starting from the name that failed.
+    const std::size_t asked = dialogs.calls.size();
+    answerSaveContents(w, false);
+    w->mnuFileSave_Click();  // the dialog is cancelled
+    QCOMPARE(dialogs.calls.size(), asked + 1);
+    QCOMPARE(dialogs.calls.back().start.path, nowhere);
+    discard(w);
+  }
+
+  void openOffersTheExtensionsTypeAndStartsOnTheLastOne() {
+    ScriptedDialogs dialogs;
+    writeFile(path("typed.csv"), probeFile());
+    struct Step {
+      QMessageBox::StandardButton answer;
+      int columns;
+      int kept;  // the type the next Open starts on
+    } steps[] = {{QMessageBox::Yes, 3, 3}, {QMessageBox::No, 1, 1}};
+    for (const Step& step : steps) {
+      auto* w = new frmMain();
+      dialogs.answers.push_back({path("typed.csv"), 1});  // read as space delimited
+      std::vector<SeenMessage> seen;
+      answerMessageBox(step.answer, &seen);
+      answerLabelsDialogWhenShown(w);
+      w->mnuFileOpen_Click();
+      QCOMPARE(seen.size(), std::size_t(1));
+      QVERIFY2(
+          seen[0].text.startsWith("Read as space delimited, the first line of \"typed.csv\" is one single"),
+          qPrintable(seen[0].text));
+      QCOMPARE(int(w->dataSet().columns), step.columns);
+      QCOMPARE(settingInt32(settingsStore(), SettingId::OpenType), step.kept);
+      w->dataSet().saveCheck = true;  // no save question before the next Open
+      w->mnuFileOpen_Click();         // cancelled
+      QCOMPARE(dialogs.calls.back().start.filterIndex, step.kept);
+      discard(w);
+    }
   }
 };
 

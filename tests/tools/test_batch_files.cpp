@@ -72,6 +72,23 @@ INSTANTIATE_TEST_SUITE_P(
                        ",unconverted-converted,2 columns,2 rows each,with labels,blank='.'\r\n"
                        "DOY,Probe 1,\r\n152,.512,\r\n152,.,\r\n\r\n"
                        "DOY,Probe 1,\r\n152,.,\r\n152,.,\r\n"},
+        // Our own file keeps the parameter column it was saved with: Recalculate leaves DOY
+        // alone. Its labels are written only with --save-labels.
+        OutputCase{"own_file_roles_read_back",
+                   "Xylotrace output: " + kDate +
+                       ",unconverted-baseline-converted,2 columns,2 rows each,with labels,blank='.'\r\n"
+                       "DOY,Probe 1,\r\n152,.5,\r\n153,1,\r\n\r\n"
+                       "DOY,Probe 1,\r\n152,1,\r\n153,1,\r\n\r\n"
+                       "DOY,Probe 1,\r\n152,.,\r\n153,.,\r\n",
+                   "in.csv",
+                   {"--recalculate", "--planes", "unconverted,baseline,converted"},
+                   "out.csv",
+                   "out.csv",
+                   "Xylotrace output: " + kDate +
+                       ",unconverted-baseline-converted,2 columns,2 rows each,without labels,blank='.'\r\n"
+                       "152,.5,\r\n153,1,\r\n\r\n"
+                       "152,1,\r\n153,1,\r\n\r\n"
+                       "152,119,\r\n153,0,\r\n"},
         OutputCase{"defaults_converted_only",
                    kForeign,
                    "in.csv",
