@@ -53,17 +53,21 @@ void guessDetectionColumns(const SeriesData& data, LabelDialogState& form) {
     std::initializer_list<std::string_view> prefixes;
   };
   const Field fields[] = {{&form.vpdText, {"VPD"}}, {&form.parText, {"PAR", "SR", "Rg", "Rad"}}};
-  bool fits = true;
-  for (const Field& f : fields) {
-    if (columnFieldFits(*f.text, data.columns)) continue;
-    const int guess = firstColumnNamed(data, f.prefixes);
+  const bool fit[2] = {columnFieldFits(form.vpdText, data.columns),
+                       columnFieldFits(form.parText, data.columns)};
+  // Stored columns that fit the table belong to its layout; one that does not says the pair was
+  // stored for another layout, so both are taken from the labels where they can be.
+  if (fit[0] && fit[1]) return;
+  bool found = true;
+  for (int i = 0; i < 2; ++i) {
+    const int guess = firstColumnNamed(data, fields[i].prefixes);
     if (guess > 0) {
-      *f.text = std::to_string(guess);
-    } else {
-      fits = false;
+      *fields[i].text = std::to_string(guess);
+    } else if (!fit[i]) {
+      found = false;
     }
   }
-  if (!fits) form.turboCheck = false;
+  if (!found) form.turboCheck = false;
 }
 
 void loadLabelsDialog(DataSet& ds, const Settings& settings) {

@@ -25,9 +25,10 @@ void loadLabelsDialog(DataSet& ds, const Settings& settings);
 // A VPD or PAR column field, read as OK reads it, names one of the `columns` columns.
 bool columnFieldFits(const std::string& text, int columns);
 
-// Each of the VPD and PAR fields that names no column of the table becomes the first column whose
-// label starts with "VPD", or with "PAR", "SR", "Rg" or "Rad" (any case); when no label does,
-// the field keeps its text and "VPD pre-process" is unchecked.
+// When the VPD or the PAR field names no column of the table, the VPD field becomes the first
+// column whose label starts with "VPD" and the PAR field the first whose label starts with "PAR",
+// "SR", "Rg" or "Rad" (any case). A field without such a label keeps its text; when it then names
+// no column, "VPD pre-process" is unchecked.
 void guessDetectionColumns(const SeriesData& data, LabelDialogState& form);
 
 // The roles a file of our own carries: "Do not convert" checked for each column flagged in

@@ -65,7 +65,9 @@ TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
       {"no_par_label", {"VPD", "S1", "S2"}, "11", "-1", "1", "-1", false},
       {"text_that_is_no_number", {"VPD", "PAR"}, "x", "2", "1", "2", true},
       {"label_shorter_than_prefix", {"V", "P", "R"}, "11", "30", "11", "30", false},
-      {"a_stored_column_that_fits_is_kept", {"VPD", "S1", "PAR"}, "2", "11", "2", "3", true},
+      // One stored column outside the table: both are taken from the labels where they can be.
+      {"one_outside_guesses_both", {"VPD", "S1", "PAR"}, "2", "11", "1", "3", true},
+      {"no_label_keeps_a_column_that_fits", {"VPD", "S1", "S2"}, "11", "3", "1", "3", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
