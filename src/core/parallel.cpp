@@ -12,6 +12,8 @@ namespace xylo {
 
 namespace {
 
+std::atomic<int> defaultThreads{0};
+
 // Calls job(i) for every i < count on up to `threads` threads. Without `tick` the calling thread
 // takes part; with it, the calling thread only ticks until the others are done. Threads that
 // cannot be started leave their share to the ones that could, down to the calling thread alone.
@@ -70,8 +72,13 @@ void spread(std::size_t count, std::size_t threads, const std::function<void(std
 
 int threadCount(int requested) {
   if (requested > 0) return requested;
+  if (const int share = defaultThreads.load(); share > 0) return share;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : int(cores);
+}
+
+void setDefaultThreads(int threads) {
+  defaultThreads.store(std::max(threads, 0));
 }
 
 void runTasks(int tasks, int threads, const std::function<void(int)>& task,

@@ -10,8 +10,13 @@
 
 namespace xylo {
 
-// Threads to use: `requested`, or every core when it is 0.
+// Threads to use: `requested`, or the default share when it is 0 (every core unless
+// setDefaultThreads chose fewer).
 int threadCount(int requested);
+
+// The share of the cores that threadCount(0) gives from now on: `threads`, or every core again
+// when it is 0. For a process that runs beside others of its kind, each taking a share.
+void setDefaultThreads(int threads);
 
 // Runs task(0) .. task(tasks-1), on up to `threads` threads. With one thread everything runs on
 // the calling thread. `tick`, when given, is called on the calling thread every few tens of

@@ -78,5 +78,14 @@ TEST(ThreadCount, ZeroMeansEveryCoreAndAtLeastOne) {
   EXPECT_GE(threadCount(0), 1);
 }
 
+TEST(ThreadCount, DefaultShareStandsForZeroUntilReset) {
+  const int everyCore = threadCount(0);
+  setDefaultThreads(3);
+  EXPECT_EQ(threadCount(0), 3);
+  EXPECT_EQ(threadCount(7), 7) << "an asked-for count is kept";
+  setDefaultThreads(0);
+  EXPECT_EQ(threadCount(0), everyCore);
+}
+
 }  // namespace
 }  // namespace xylo

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/program_runner.h"
+#include "xylotrace_version.h"
 
 namespace xylo::testing {
 namespace {
@@ -67,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"vpd_without_auto", {"--vpd", "4", "IN", "OUT"}, "only take effect with --auto"},
         UsageCase{"lull_time_without_auto", {"--lull-time=5", "IN", "OUT"}, "only take effect with --auto"},
         UsageCase{"switch_with_value", {"--auto=yes", "IN", "OUT"}, "takes no value"},
-        UsageCase{"out_dir_without_value", {"--out-dir"}, "--out-dir needs a value"}),
+        UsageCase{"out_dir_without_value", {"--out-dir"}, "--out-dir needs a value"},
+        UsageCase{"jobs_zero", {"--jobs", "0", "IN", "OUT"}, "--jobs needs a whole number"},
+        UsageCase{"jobs_word", {"--jobs=all", "IN", "OUT"}, "--jobs needs a whole number"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(BatchUsage, OutDirWithoutInputIsRefused) {
@@ -75,6 +78,18 @@ TEST(BatchUsage, OutDirWithoutInputIsRefused) {
   const ProgramResult r = runProgram(kProgram, {"--out-dir", dir.path()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("no input file"), std::string::npos) << r.err;
+}
+
+TEST(BatchUsage, VersionNamesTheProjectVersionAndTheCommit) {
+  const ProgramResult r = runProgram(kProgram, {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, std::string("xylotrace-batch ") + XYLOTRACE_VERSION_LINE + "\n");
+  EXPECT_EQ(r.out.rfind(std::string("xylotrace-batch ") + XYLOTRACE_VERSION_TEXT, 0), 0u) << r.out;
+  const std::string commit = XYLOTRACE_GIT_COMMIT_TEXT;
+  if (!commit.empty()) {
+    EXPECT_NE(r.out.find(commit), std::string::npos) << r.out;
+  }
 }
 
 TEST(BatchUsage, HelpDocumentsEveryOptionAndTheExitStatuses) {

@@ -224,6 +224,18 @@ std::string setSwitch(ParseResult& r, std::string_view, const std::string&) {
   return {};
 }
 
+std::string setJobs(ParseResult& r, std::string_view, const std::string& value) {
+  const auto jobs = parsePositive(value);
+  if (!jobs) return "--jobs needs a whole number from 1 on, not '" + value + "'";
+  r.options.jobs = *jobs;
+  return {};
+}
+
+std::string setVersion(ParseResult& r, std::string_view, const std::string&) {
+  r.version = true;
+  return {};
+}
+
 std::string setHelp(ParseResult& r, std::string_view, const std::string&) {
   r.help = true;
   return {};
@@ -570,6 +582,18 @@ std::vector<OptionRow> makeOptionTable() {
                "humidity (%) columns (numbers from 1 or labels), WMO 2008; it is\n"
                "marked \"Do not convert\"",
        .apply = setVpdFrom},
+      {.name = "--jobs",
+       .placeholder = "N",
+       .group = G::Files,
+       .help = "convert N inputs at a time, each in a process of its own with its\n"
+               "share of the cores (default {default}); results, exit status and\n"
+               "messages as one by one, each file's messages together in input order",
+       .defaultText = std::to_string(O{}.jobs),
+       .apply = setJobs},
+      {.name = "--version",
+       .group = G::Other,
+       .help = "print the version and the build's git commit",
+       .apply = setVersion},
   };
 }
 
@@ -665,7 +689,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       return r;
     }
   }
-  if (r.help) return r;
+  if (r.help || r.version) return r;
 
   if (o.outDir) {
     if (positional.empty()) r.error = "no input file given";

@@ -68,11 +68,13 @@ struct BatchOptions {
   std::optional<double> longitude, utcOffset;
   std::vector<std::string> joins;                              // files joined on time, in order
   std::optional<std::pair<std::string, std::string>> vpdFrom;  // TCOL, RHCOL as typed
+  int jobs = 1;                                                // inputs converted at the same time
 };
 
 struct ParseResult {
   BatchOptions options;
   bool help = false;
+  bool version = false;
   std::string error;  // one-line reason of a usage error; empty when the line is good
 };
 

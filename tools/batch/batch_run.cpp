@@ -1,13 +1,21 @@
 #include "batch_run.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 
 #include "batch_import.h"
 #include "core/dataset.h"
+#include "core/parallel.h"
 #include "engine/context.h"
 #include "engine/conversion.h"
 #include "engine/editing.h"
@@ -216,7 +224,139 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   return kDone;
 }
 
+namespace {
+
+// One input converted in a process of its own, everything it prints gathered from a pipe.
+struct Child {
+  pid_t pid = -1;
+  int pipe = -1;  // read end; -1 once the child has closed its side
+  std::string printed;
+  int status = kDone;
+  bool finished = false;
+};
+
+// In the child: standard error into the pipe, the conversion with this process's share of the
+// cores, the status as the exit code. Never returns.
+[[noreturn]] void convertInChild(const BatchOptions& o, const std::string& input,
+                                 const RunEnvironment& parent, int writeEnd, int threadShare) {
+  dup2(writeEnd, STDERR_FILENO);
+  close(writeEnd);
+  setDefaultThreads(threadShare);
+  int status = kInputRejected;
+  try {
+    ConsoleMessages messages(stderr, o.stopOnError);
+    ConsoleProgress progress(stderr, o.quiet);
+    RunEnvironment env{messages, progress, stderr, parent.locale, parent.date, threadShare};
+    status = convertFile(o, input, outputPathFor(o, input), env);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "xylotrace-batch: %s: %s\n", input.c_str(), e.what());
+  }
+  std::fflush(stderr);
+  _exit(status);
+}
+
+// Starts the child of one input; false when no process can be had.
+bool startChild(const BatchOptions& o, const std::string& input, const RunEnvironment& env, int threadShare,
+                Child& child) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  std::fflush(nullptr);  // nothing buffered here may be printed twice
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(ends[0]);
+    convertInChild(o, input, env, ends[1], threadShare);
+  }
+  close(ends[1]);
+  child.pid = pid;
+  child.pipe = ends[0];
+  return true;
+}
+
+// Reads what the child has printed; at its end, waits for its exit status.
+void drain(Child& child, const std::string& input) {
+  char buffer[1 << 16];
+  const ssize_t got = read(child.pipe, buffer, sizeof buffer);
+  if (got > 0) {
+    child.printed.append(buffer, std::size_t(got));
+    return;
+  }
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  close(child.pipe);
+  child.pipe = -1;
+  int wstatus = 0;
+  while (waitpid(child.pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(wstatus)) {
+    child.status = WEXITSTATUS(wstatus);
+  } else {
+    child.status = kInputRejected;
+    child.printed += "xylotrace-batch: the conversion of " + input + " ended abnormally";
+    if (WIFSIGNALED(wstatus)) child.printed += std::string(" (") + strsignal(WTERMSIG(wstatus)) + ")";
+    child.printed += '\n';
+  }
+  child.finished = true;
+}
+
+// Up to o.jobs inputs at a time, each in a child process with an equal share of the cores. What
+// each prints is held back until the inputs before it are printed, so the output reads as a run
+// one by one would.
+int runInChildren(const BatchOptions& o, RunEnvironment& env) {
+  const std::size_t count = o.inputs.size();
+  const int jobs = int(std::min<std::size_t>(std::size_t(o.jobs), count));
+  const int threadShare = std::max(1, threadCount(env.threads) / jobs);
+  std::vector<Child> children(count);
+  std::size_t started = 0, shown = 0;
+  int running = 0, worst = kDone;
+  while (shown < count) {
+    while (running < jobs && started < count) {
+      Child& child = children[started];
+      if (startChild(o, o.inputs[started], env, threadShare, child)) {
+        ++running;
+      } else if (running == 0) {
+        // No process to be had: this one is converted here, its messages printed as they come.
+        std::fflush(env.err);
+        child.status = convertFile(o, o.inputs[started], outputPathFor(o, o.inputs[started]), env);
+        child.finished = true;
+      } else {
+        break;  // try again when one of the running children is done
+      }
+      ++started;
+    }
+    std::vector<pollfd> waiting;
+    std::vector<std::size_t> owner;
+    for (std::size_t i = shown; i < started; ++i) {
+      if (children[i].pipe < 0) continue;
+      waiting.push_back({children[i].pipe, POLLIN, 0});
+      owner.push_back(i);
+    }
+    if (!waiting.empty() && poll(waiting.data(), nfds_t(waiting.size()), -1) > 0) {
+      for (std::size_t k = 0; k < waiting.size(); ++k) {
+        if (waiting[k].revents == 0) continue;
+        Child& child = children[owner[k]];
+        drain(child, o.inputs[owner[k]]);
+        if (child.finished) --running;
+      }
+    }
+    for (; shown < started && children[shown].finished; ++shown) {
+      Child& child = children[shown];
+      std::fwrite(child.printed.data(), 1, child.printed.size(), env.err);
+      std::fflush(env.err);
+      std::string().swap(child.printed);
+      worst = std::max(worst, child.status);
+    }
+  }
+  return worst;
+}
+
+}  // namespace
+
 int runBatch(const BatchOptions& o, RunEnvironment& env) {
+  if (o.jobs > 1 && o.inputs.size() > 1) return runInChildren(o, env);
   int worst = kDone;
   for (const std::string& input : o.inputs) {
     const int status = convertFile(o, input, outputPathFor(o, input), env);

@@ -83,6 +83,7 @@ void ConsoleProgress::rowCounter(int64_t row) {
 
 void ConsoleProgress::note(const std::string& text) {
   shownForFile_.clear();
+  status_.clear();
   if (quiet_) return;
   std::fprintf(out_, "%s\n", text.c_str());
   std::fflush(out_);

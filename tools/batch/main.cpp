@@ -10,6 +10,7 @@
 #include "io/temporary_files.h"
 #include "system_forms.h"
 #include "usage.h"
+#include "xylotrace_version.h"
 
 int main(int argc, char** argv) {
   using namespace xylo::batch;
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
   const ParseResult parsed = parseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.help) {
     std::fputs(usageText().c_str(), stdout);
+    return kDone;
+  }
+  if (parsed.version) {
+    std::printf("xylotrace-batch %s\n", XYLOTRACE_VERSION_LINE);
     return kDone;
   }
   auto usageError = [](const std::string& reason) {
