@@ -68,6 +68,9 @@ public:
   // ---- commands ----
   void mnuFileNew_Click();
   void mnuFileOpen_Click();
+  // Opens `path` as File > Open does when that file is chosen with the type of its extension
+  // (a file named on the command line).
+  void openPath(const QString& path);
   void mnuFileClose_Click();
   void mnuFileSave_Click();
   void mnuFileSaveAs_Click();

@@ -20,6 +20,7 @@
 #include "app/frm_main_host.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
+#include "app/startup.h"
 #include "io/file_types.h"
 #include "io/writer.h"
 #include "models/open_file.h"
@@ -54,6 +55,13 @@ void frmMain::mnuFileOpen_Click() {
   keepOpenType(settingsStore(), choice.filterIndex);
   lastDialog_ = choice;
   openFile(choice);
+}
+
+void frmMain::openPath(const QString& path) {
+  if (reading_) return;
+  if (varList[0]->count() > 0 && !ds_.saveCheck && !savedialog(QStringLiteral("Open new file:"))) return;
+  lastDialog_ = FileChoice{path, openFilterForPath(path)};
+  openFile(lastDialog_);
 }
 
 void frmMain::openFile(const FileChoice& choice) {
