@@ -1,5 +1,9 @@
 #include "core/parallel.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -73,6 +77,14 @@ void spread(std::size_t count, std::size_t threads, const std::function<void(std
 int threadCount(int requested) {
   if (requested > 0) return requested;
   if (const int share = defaultThreads.load(); share > 0) return share;
+#if defined(__linux__)
+  // The cores this process may run on: fewer than the machine's under taskset or a cluster's
+  // scheduler, which would otherwise have every core's worth of threads share a few.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return CPU_COUNT(&allowed);
+#endif
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : int(cores);
 }

@@ -10,8 +10,8 @@
 
 namespace xylo {
 
-// Threads to use: `requested`, or the default share when it is 0 (every core unless
-// setDefaultThreads chose fewer).
+// Threads to use: `requested`, or the default share when it is 0 (every core the process may
+// run on, unless setDefaultThreads chose fewer).
 int threadCount(int requested);
 
 // The share of the cores that threadCount(0) gives from now on: `threads`, or every core again

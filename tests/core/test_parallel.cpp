@@ -2,6 +2,10 @@
 // the ticks for progress come on the calling thread.
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <ostream>
@@ -77,6 +81,24 @@ TEST(ThreadCount, ZeroMeansEveryCoreAndAtLeastOne) {
   EXPECT_EQ(threadCount(5), 5);
   EXPECT_GE(threadCount(0), 1);
 }
+
+#if defined(__linux__)
+TEST(ThreadCount, ZeroMeansTheCoresTheProcessMayRunOn) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &before)) continue;
+    CPU_SET(cpu, &one);
+    break;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int onOne = threadCount(0);
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(onOne, 1);
+}
+#endif
 
 TEST(ThreadCount, DefaultShareStandsForZeroUntilReset) {
   const int everyCore = threadCount(0);
