@@ -12,7 +12,7 @@ namespace xylo::testing {
 namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
-const std::string kManualPage = XYLOTRACE_MAN_DIR "/xylotrace-batch.1";
+const std::string kManualPage = XYLOTRACE_MAN_DIR "/xylotrace-batch.1.in";
 
 // The option names among the words of an option's label ("-h, --help", "--in-type asc|txt|csv").
 void addOptionNames(const std::string& label, std::set<std::string>& names) {
