@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <sstream>
 
@@ -16,13 +16,23 @@ const std::string kManualPage = XYLOTRACE_MAN_DIR "/xylotrace-batch.1.in";
 
 // The option names among the words of an option's label ("-h, --help", "--in-type asc|txt|csv").
 void addOptionNames(const std::string& label, std::set<std::string>& names) {
-  static const std::regex name("^--?[a-z][a-z0-9-]*$");
+  // "-h" or "--in-type": one or two dashes, a letter, then letters, digits and dashes.
+  auto isName = [](const std::string& w) {
+    const std::size_t dashes = w.rfind("--", 0) == 0 ? 2 : w.rfind('-', 0) == 0 ? 1 : 0;
+    if (dashes == 0 || w.size() <= dashes || !std::islower(static_cast<unsigned char>(w[dashes])))
+      return false;
+    for (std::size_t i = dashes; i < w.size(); ++i)
+      if (!std::islower(static_cast<unsigned char>(w[i])) &&
+          !std::isdigit(static_cast<unsigned char>(w[i])) && w[i] != '-')
+        return false;
+    return true;
+  };
   std::string words = label;
   for (char& c : words)
     if (c == ',' || c == '"') c = ' ';
   std::istringstream in(words);
   for (std::string word; in >> word;)
-    if (std::regex_match(word, name)) names.insert(word);
+    if (isName(word)) names.insert(word);
 }
 
 // The options of --help: the label that starts each option line, up to the help column.
