@@ -85,8 +85,8 @@ private slots:
 
   void helpAndVersionTexts() {
     const QString help = commandLineHelp();
-    for (const char* part : {"Usage: xylotrace [FILE]", "--help", "--version", ".asc", ".txt"})
-      QVERIFY2(help.contains(QLatin1String(part)), part);
+    for (const char* text : {"Usage: xylotrace [FILE]", "--help", "--version", ".asc", ".txt"})
+      QVERIFY2(help.contains(QLatin1String(text)), text);
     QCOMPARE(versionLine(), QStringLiteral("xylotrace ") + QLatin1String(XYLOTRACE_VERSION_LINE));
     QVERIFY(versionLine().startsWith(QStringLiteral("xylotrace " XYLOTRACE_VERSION_TEXT)));
   }

@@ -48,7 +48,7 @@ public:
   void status(const std::string& text) override;
   std::string currentStatus() const override { return status_; }
   void rowCounter(int64_t row) override;
-  // The line that starts the next file's part. Each file starts with no status text, as a new
+  // The line that starts the next file's messages. Each file starts with no status text, as a new
   // window does, so what the previous file left is neither put back nor held against the next.
   void note(const std::string& text);
 
