@@ -1,59 +1,141 @@
 #include "io/file_bytes.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <new>
 
-namespace xylo {
+#include "core/parallel.h"
 
-FileBytes::~FileBytes() {
-  release();
+namespace xylo {
+namespace {
+
+// Large enough that a thread's system call costs nothing beside its copy, small enough that
+// every core gets blocks of a logger-sized file.
+constexpr std::size_t kBlockSize = std::size_t(4) << 20;
+
+std::ptrdiff_t systemReadAt(int fd, char* buffer, std::size_t count, int64_t offset) {
+  return ::pread(fd, buffer, count, off_t(offset));
 }
+
+// What tells one state of a file from another: a writer that shrinks, extends or rewrites the
+// file changes its size or its modification time.
+struct FileState {
+  off_t size = 0;
+  struct timespec modified {};
+  bool operator==(const FileState& o) const {
+    return size == o.size && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
+FileState stateOf(const struct stat& st) {
+  return FileState{st.st_size, st.st_mtim};
+}
+
+class Fd {
+public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+}  // namespace
 
 void FileBytes::release() {
-  if (mapping_) munmap(mapping_, size_);
-  mapping_ = nullptr;
   data_ = nullptr;
   size_ = 0;
+  buffer_.reset();
   copy_.clear();
+  copy_.shrink_to_fit();
 }
 
-bool FileBytes::load(const std::string& path) {
+bool FileBytes::load(const std::string& path, int threads, ReadAt readAt) {
   release();
   error_.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
     error_ = std::strerror(errno);
     return false;
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0) {
+  if (fstat(fd.get(), &st) != 0) {
     error_ = std::strerror(errno);
-    ::close(fd);
     return false;
   }
   if (S_ISDIR(st.st_mode)) {
     error_ = std::strerror(EISDIR);
-    ::close(fd);
     return false;
   }
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* m = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (m != MAP_FAILED) {
-      madvise(m, std::size_t(st.st_size), MADV_SEQUENTIAL);
-      mapping_ = m;
-      data_ = static_cast<const char*>(m);
-      size_ = std::size_t(st.st_size);
-      ::close(fd);
-      return true;
+  // Regular files are read in blocks at known offsets; anything else (an empty file, a pipe, a
+  // /proc file whose size reads as 0) to its end.
+  const bool blocks = S_ISREG(st.st_mode) && st.st_size > 0;
+  const bool read =
+      blocks ? readBlocks(fd.get(), std::size_t(st.st_size), threads, readAt) : readStream(fd.get());
+  if (read && blocks) {
+    struct stat after {};
+    if (fstat(fd.get(), &after) != 0) {
+      error_ = std::strerror(errno);
+    } else if (!(stateOf(after) == stateOf(st))) {
+      error_ = kFileChanged;
     }
   }
-  // Not mappable (empty, a pipe, a /proc file): read it to the end.
+  if (!read || !error_.empty()) {
+    release();
+    return false;
+  }
+  return true;
+}
+
+bool FileBytes::readBlocks(int fd, std::size_t size, int threads, ReadAt readAt) {
+  if (!readAt) readAt = systemReadAt;
+  try {
+    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+  } catch (const std::bad_alloc&) {
+    error_ = std::strerror(ENOMEM);
+    return false;
+  }
+  std::atomic<bool> failed{false};
+  std::mutex errorLock;
+  auto fail = [&](std::string why) {
+    std::lock_guard<std::mutex> lock(errorLock);
+    if (!failed.exchange(true)) error_ = std::move(why);
+  };
+  const int tasks = int((size + kBlockSize - 1) / kBlockSize);
+  runTasks(tasks, tasks > 1 ? threadCount(threads) : 1, [&](int k) {
+    std::size_t at = std::size_t(k) * kBlockSize;
+    const std::size_t end = std::min(size, at + kBlockSize);
+    while (at < end && !failed.load(std::memory_order_relaxed)) {
+      const std::ptrdiff_t got = readAt(fd, buffer_.get() + at, end - at, int64_t(at));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        fail(std::strerror(errno));
+      } else if (got == 0) {
+        fail(kFileChanged);  // the file ends before the size it had when the read began
+      } else {
+        at += std::size_t(got);
+      }
+    }
+  });
+  if (failed) return false;
+  data_ = buffer_.get();
+  size_ = size;
+  return true;
+}
+
+bool FileBytes::readStream(int fd) {
   try {
     char buf[1 << 16];
     for (;;) {
@@ -61,8 +143,6 @@ bool FileBytes::load(const std::string& path) {
       if (got < 0) {
         if (errno == EINTR) continue;
         error_ = std::strerror(errno);
-        ::close(fd);
-        copy_.clear();
         return false;
       }
       if (got == 0) break;
@@ -70,11 +150,8 @@ bool FileBytes::load(const std::string& path) {
     }
   } catch (const std::bad_alloc&) {
     error_ = std::strerror(ENOMEM);
-    ::close(fd);
-    copy_.clear();
     return false;
   }
-  ::close(fd);
   data_ = copy_.data();
   size_ = copy_.size();
   return true;

@@ -1,32 +1,44 @@
 #pragma once
-// The whole content of a file, read once: memory-mapped where the system allows it (large logger
-// files are read without a copy), otherwise read into memory.
+// The whole content of a file, read once into memory: regular files in parallel blocks, other
+// files (pipes, /proc files) to their end. The bytes are our own copy, so a file that another
+// program shrinks or rewrites during the read cannot pull them away; such a read is refused.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace xylo {
 
+// Error text of a file whose size or modification time changed while it was being read.
+inline constexpr const char* kFileChanged = "The file changed while it was being read.";
+
 class FileBytes {
 public:
+  // Reads up to `count` bytes at `offset` like pread: the bytes read, 0 at the end of the file,
+  // -1 with errno set on failure. Tests put a file that changes between the blocks here.
+  using ReadAt = std::ptrdiff_t (*)(int fd, char* buffer, std::size_t count, int64_t offset);
+
   FileBytes() = default;
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes();
 
-  // Returns false and sets error() to the system's description when the file cannot be read.
-  bool load(const std::string& path);
+  // Returns false and sets error() to the system's description (or kFileChanged) when the file
+  // cannot be read whole; nothing of it is kept then. `threads` 0 = every core.
+  bool load(const std::string& path, int threads = 0, ReadAt readAt = nullptr);
   std::string_view bytes() const { return {data_, size_}; }
   const std::string& error() const { return error_; }
 
 private:
   void release();
+  bool readBlocks(int fd, std::size_t size, int threads, ReadAt readAt);
+  bool readStream(int fd);
 
   const char* data_ = nullptr;
   std::size_t size_ = 0;
-  void* mapping_ = nullptr;  // from mmap, unmapped on destruction
-  std::string copy_;         // used when the file cannot be mapped (pipes, /proc files)
+  std::unique_ptr<char[]> buffer_;  // a regular file, read in blocks
+  std::string copy_;                // a file read to its end (pipes, /proc files)
   std::string error_;
 };
 

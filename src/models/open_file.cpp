@@ -64,7 +64,7 @@ OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions&
   };
 
   FileBytes bytes;
-  if (!bytes.load(path)) return refuse(ReadMessage{bytes.error()});
+  if (!bytes.load(path, opt.threads)) return refuse(ReadMessage{bytes.error()});
   ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return refuse(*rejected);
 
