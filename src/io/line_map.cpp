@@ -1,6 +1,7 @@
 #include "io/line_map.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/parallel.h"
 #include "io/row_parser.h"
@@ -45,12 +46,31 @@ LineSpan lineAt(std::string_view bytes, std::size_t start) {
 LineMap::LineMap(std::string_view bytes, int threads) : bytes_(bytes), chunkSize_(kChunkSize) {
   const std::size_t chunks = (bytes.size() + chunkSize_ - 1) / chunkSize_;
   std::vector<int64_t> counts(chunks);
+  std::vector<std::size_t> nuls(chunks, std::string_view::npos);
   runTasks(int(chunks), threads, [&](int k) {
     const std::size_t from = std::size_t(k) * chunkSize_;
-    counts[std::size_t(k)] = countLineStarts(bytes, from, std::min(bytes.size(), from + chunkSize_));
+    const std::size_t to = std::min(bytes.size(), from + chunkSize_);
+    counts[std::size_t(k)] = countLineStarts(bytes, from, to);
+    // Searched while the chunk is in the cache: a NUL byte tells the text is not all text.
+    if (const void* nul = std::memchr(bytes.data() + from, 0, to - from))
+      nuls[std::size_t(k)] = std::size_t(static_cast<const char*>(nul) - bytes.data());
   });
   firstLine_.assign(chunks + 1, 0);
   for (std::size_t k = 0; k < chunks; ++k) firstLine_[k + 1] = firstLine_[k] + counts[k];
+  for (std::size_t k = 0; k < chunks && firstNul_ == std::string_view::npos; ++k) firstNul_ = nuls[k];
+}
+
+int64_t emptyLinesAtEnd(std::string_view bytes) {
+  std::size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == '\r')) --end;
+  // Lines that start in the run of endings after the last text; none starts at `end` itself,
+  // whose byte before is text, unless there is no text at all.
+  return countLineStarts(bytes, end, bytes.size());
+}
+
+std::size_t startOfLineHolding(std::string_view bytes, std::size_t q) {
+  while (q > 0 && bytes[q - 1] != '\n' && bytes[q - 1] != '\r') --q;
+  return q;
 }
 
 std::size_t LineMap::lineStart(int64_t index) const {

@@ -23,6 +23,8 @@ public:
   LineMap(std::string_view bytes, int threads);
 
   int64_t lineCount() const { return firstLine_.back(); }
+  // Offset of the first NUL byte, or npos when the text holds none (found in the same pass).
+  std::size_t firstNul() const { return firstNul_; }
   // Byte offset at which line `index` (0-based, < lineCount()) starts.
   std::size_t lineStart(int64_t index) const;
 
@@ -30,6 +32,12 @@ private:
   std::string_view bytes_;
   std::size_t chunkSize_ = 0;
   std::vector<int64_t> firstLine_;  // lines starting before chunk k; one entry more than chunks
+  std::size_t firstNul_ = std::string_view::npos;
 };
+
+// Empty lines after the last line that holds something (they are not rows of the file).
+int64_t emptyLinesAtEnd(std::string_view bytes);
+// Offset at which the line that holds byte `q` starts.
+std::size_t startOfLineHolding(std::string_view bytes, std::size_t q);
 
 }  // namespace xylo

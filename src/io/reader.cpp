@@ -46,6 +46,8 @@ private:
   void readSection(ParsedFile& out, int plane, int64_t firstLine, double bv);
   void fillPlane(ParsedFile& out, int plane, double value);
   void findEqualPlanes(ParsedFile& out);
+  void endDataAt(std::size_t nul);
+  int64_t rowsBeforeEmptyLine(int64_t firstLine, int64_t most);
   const LineMap& lines();
 
   std::string_view bytes_;
@@ -55,6 +57,8 @@ private:
   std::optional<LineMap> lineMap_;
   bool planeWritten_[3] = {false, false, false};
   bool sectionCut_ = false;  // a section ended before its rows did
+  bool endedAtNul_ = false;
+  int32_t rowsRead_ = 0;  // rows the last section read took from the file
 };
 
 const LineMap& FileReader::lines() {
@@ -78,6 +82,12 @@ std::optional<Rejection> FileReader::read(ParsedFile& out) {
     ++lead;
   }
   if (!first) return Rejection{kCorruptFile};
+  // A program or an archive holds NUL bytes from its start; a logger's memory card written during
+  // a power failure is padded with them after its last good row.
+  if (const std::size_t nul = lines().firstNul(); nul != std::string_view::npos) {
+    if (nul < first->next) return Rejection{kNotTextFile};
+    endDataAt(nul);
+  }
 
   std::optional<Rejection> rejected;
   if (isHeaderLine(first->text)) {
@@ -89,7 +99,32 @@ std::optional<Rejection> FileReader::read(ParsedFile& out) {
   for (int plane = 1; plane <= 3; ++plane) {
     if (!planeWritten_[plane - 1]) fillPlane(out, plane, 0.0);
   }
+  if (endedAtNul_) {
+    const std::string n = std::to_string(rowsRead_);
+    out.messages.insert(out.messages.begin(),
+                        ReadMessage{"The file holds NUL bytes after row " + n + "; " + n + " rows were read.",
+                                    kAppTitle, Icon::Exclamation});
+  }
   return std::nullopt;
+}
+
+void FileReader::endDataAt(std::size_t nul) {
+  // The line that holds the first NUL byte may itself be cut short: the data end before it.
+  bytes_ = bytes_.substr(0, startOfLineHolding(bytes_, nul));
+  lineMap_.reset();
+  endedAtNul_ = true;
+}
+
+int64_t FileReader::rowsBeforeEmptyLine(int64_t firstLine, int64_t most) {
+  if (most <= 0) return 0;
+  std::size_t pos = lines().lineStart(firstLine);
+  int64_t rows = 0;
+  for (; rows < most; ++rows) {
+    const LineSpan line = lineAt(bytes_, pos);
+    if (line.text.empty()) break;
+    pos = line.next;
+  }
+  return rows;
 }
 
 std::optional<Rejection> FileReader::allocate(ParsedFile& out, int64_t columns, int64_t rows) {
@@ -148,7 +183,26 @@ std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view h
     }
   }
   out.labelsAreText = labelsHaveText(out.labels) ? 1 : 0;
-  if (auto r = allocate(out, columns, info.rows)) return r;
+
+  // The header's row count is checked against the lines the file holds, so that a header that
+  // lies cannot make the table larger than the file. A file that lost its last line reads as
+  // before (the rows past its end are missing values); beyond that, the first section's rows
+  // are read, up to the empty line that separates it from the next.
+  const int64_t L = info.withLabels ? 1 : 0;
+  const int64_t firstRow = lead + 1 + L;
+  const int64_t linesHeld = std::max<int64_t>(0, lines().lineCount() - emptyLinesAtEnd(bytes_) - firstRow);
+  int64_t claimed = info.rows;
+  if (claimed > linesHeld + 1) {
+    const int64_t held = rowsBeforeEmptyLine(firstRow, linesHeld);
+    // Data that end at NUL bytes get their own message, which tells the rows read.
+    if (!endedAtNul_) {
+      out.messages.push_back(ReadMessage{"The header claims " + std::to_string(claimed) +
+                                             " rows but the file holds " + std::to_string(held) + ".",
+                                         kAppTitle, Icon::Exclamation});
+    }
+    claimed = held;
+  }
+  if (auto r = allocate(out, columns, claimed)) return r;
 
   struct Section {
     int plane;
@@ -164,7 +218,6 @@ std::optional<Rejection> FileReader::readOwn(ParsedFile& out, std::string_view h
       {kBaseline, b, {!u, false, !c && !u}},
       {kConverted, c, {false, !u && !b, false}},
   };
-  const int64_t L = info.withLabels ? 1 : 0;
   const int64_t rows = out.lines;
   static const char* const kStatus[3] = {"reading unconverted data", "reading baseline data",
                                          "reading converted data"};
@@ -240,6 +293,7 @@ void FileReader::readSection(ParsedFile& out, int plane, int64_t firstLine, doub
   if (available < rows) sectionCut_ = true;
   for (int c = 0; c < columns; ++c)
     std::fill(col[std::size_t(c)] + available, col[std::size_t(c)] + rows, bv);
+  rowsRead_ = available;
   progress_.rowCounter(rows);
   planeWritten_[plane - 1] = true;
 }

@@ -23,6 +23,7 @@ inline constexpr const char* kCorruptFile = "This file seems to be corrupt!";
 inline constexpr const char* kNoDataRows = "This file holds no data rows!";
 inline constexpr const char* kNoDataColumns = "This file holds no data columns!";
 inline constexpr const char* kTooManyColumns = "This file has more than 32767 columns!";
+inline constexpr const char* kNotTextFile = "This file is not a text file.";
 // A section that starts past the end of the file: error number and description, no separator.
 inline constexpr const char* kPastEndOfFile = "62Input past end of file";
 

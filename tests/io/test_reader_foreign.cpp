@@ -163,7 +163,7 @@ TEST(ReadForeign, FirstLineWithAnEmptyCellIsStillData) {
 }
 
 TEST(ReadForeign, LabelsAreKeptAsTheBytesRead) {
-  const std::string odd = std::string("T\xb5", 2) + std::string(1, '\0') + "x";
+  const std::string odd = "T\xb5\x01x";
   ReadHarness h;
   SeriesData data;
   ASSERT_TRUE(h.read(data, odd + ",\xe9t\xe9\n1,2\n").ok());
@@ -187,6 +187,45 @@ TEST(ReadForeign, FirstNonEmptyLineWithinTenThousandLines) {
     EXPECT_EQ(res.rejection->title, "Error reading file:");
     EXPECT_EQ(res.rejection->icon, Icon::Critical);
     EXPECT_FALSE(data.hasData());
+  }
+}
+
+TEST(ReadForeign, DataEndBeforeTheLineWithTheFirstNulByte) {
+  // A memory card written during a power failure: good rows, then NUL bytes.
+  std::string large = "A,B\n";
+  for (int r = 0; r < 100000; ++r) large += std::to_string(r) + ",1\n";  // several chunks of the line map
+  large += "100000,1";
+  large += std::string(300000, '\0') + "1,2\n" + std::string(10, '\0');
+  const struct {
+    const char* name;
+    std::string text;
+    int32_t lines;
+    std::vector<double> lastRow;
+  } cases[] = {
+      {"after_the_last_ending", std::string("A,B\r\n1,2\r\n3,4\r\n") + std::string(512, '\0'), 2, {3, 4}},
+      {"inside_a_row", std::string("A,B\n1,2\n3,4\n5,\0\0\0\n7,8\n", 22), 2, {3, 4}},
+      {"first_line_of_numbers", std::string("1,2\n3,4\0", 8), 1, {1, 2}},
+      {"lone_cr_endings", std::string("A,B\r1,2\r\0", 9), 1, {1, 2}},
+      {"far_into_a_large_file", large, 100000, {99999, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int threads : {1, 4}) {
+      ReadHarness h;
+      h.options.threads = threads;
+      h.options.parallelMinBytes = 0;
+      SeriesData data;
+      const ReadOutcome res = h.read(data, c.text);
+      ASSERT_TRUE(res.ok());
+      EXPECT_EQ(data.lines, c.lines);
+      EXPECT_EQ(rowOf(data, 1, data.lines - 1), c.lastRow);
+      ASSERT_EQ(res.messages.size(), 1u);
+      const std::string n = std::to_string(c.lines);
+      EXPECT_EQ(res.messages[0].text,
+                "The file holds NUL bytes after row " + n + "; " + n + " rows were read.");
+      EXPECT_EQ(res.messages[0].title, "Xylotrace");
+      EXPECT_EQ(res.messages[0].icon, Icon::Exclamation);
+    }
   }
 }
 

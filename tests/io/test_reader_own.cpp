@@ -188,13 +188,14 @@ TEST(ReadOwn, BlankMinusOneIsNotTheDotsForm) {
 
 TEST(ReadOwn, FileEndingEarly) {
   {
-    // Rows past the end of the file are missing values; no message.
+    // A lost last line: the row past the end of the file is a missing value; no message.
     ReadHarness h;
     SeriesData ds;
-    const ReadOutcome res = h.read(ds, header("converted", 2, 4, false, "99999") + "1,2,\r\n");
+    const ReadOutcome res =
+        h.read(ds, header("converted", 2, 4, false, "99999") + "1,2,\r\n3,4,\r\n5,6,\r\n");
     ASSERT_TRUE(res.ok());
     EXPECT_TRUE(res.messages.empty());
-    EXPECT_THAT(columnOf(ds, 3, 0), ElementsAre(1, 99999, 99999, 99999));
+    EXPECT_THAT(columnOf(ds, 3, 0), ElementsAre(1, 3, 5, 99999));
   }
   {
     // A section that starts past the end: reported, left at 0, its fills not made.
@@ -211,6 +212,103 @@ TEST(ReadOwn, FileEndingEarly) {
     EXPECT_THAT(rowOf(ds, 3, 0), ElementsAre(0, 0));
   }
 }
+
+// A header whose row count the file cannot hold: the rows present are read and the claim is
+// named, unless the file only lost its last line.
+struct RowClaimCase {
+  const char* name;
+  std::string text;
+  int32_t lines;
+  std::vector<std::string> messages;
+  int plane;  // whose first column is checked
+  std::vector<double> column;
+};
+
+void PrintTo(const RowClaimCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RowClaim : public ::testing::TestWithParam<RowClaimCase> {};
+
+TEST_P(RowClaim, ReadsTheRowsTheFileHolds) {
+  const RowClaimCase& c = GetParam();
+  ReadHarness h;
+  SeriesData ds;
+  const ReadOutcome res = h.read(ds, c.text);
+  ASSERT_TRUE(res.ok());
+  EXPECT_EQ(ds.lines, c.lines);
+  std::vector<std::string> texts;
+  for (const ReadMessage& m : res.messages) {
+    texts.push_back(m.text);
+    EXPECT_EQ(m.title, "Xylotrace");
+  }
+  EXPECT_EQ(texts, c.messages);
+  if (!res.messages.empty() && res.messages[0].text.rfind("The header", 0) == 0) {
+    EXPECT_EQ(res.messages[0].icon, Icon::Exclamation);
+  }
+  EXPECT_EQ(columnOf(ds, c.plane, 0), c.column);
+}
+
+const std::string kPastEnd = "62Input past end of file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RowClaim,
+    ::testing::Values(
+        // The row count of the header stands; the row the file lost is a missing value.
+        RowClaimCase{
+            "last_section_lost_its_last_line",
+            header("unconverted-converted", 2, 2, false, "99999") + section(1, false) + "\r\n31,32,\r\n",
+            2,
+            {},
+            3,
+            {31, 99999}},
+        // A small file that claims 300 million rows.
+        RowClaimCase{"absurd_claim",
+                     "Xylotrace output: x,converted,2 columns,300000000 rows each,with labels,blank='.'\r\n"
+                     "A,B,\r\n1,2,\r\n",
+                     1,
+                     {"The header claims 300000000 rows but the file holds 1."},
+                     3,
+                     {1}},
+        RowClaimCase{"empty_lines_at_the_end_are_not_rows",
+                     header("converted", 2, 5, false, "99999") + section(3, false) + "\r\n\r\n\n\r",
+                     2,
+                     {"The header claims 5 rows but the file holds 2."},
+                     3,
+                     {31, 33}},
+        // The first section is cut: the sections after it are past the end.
+        RowClaimCase{
+            "cut_in_the_first_of_three_sections",
+            header("unconverted-baseline-converted", 2, 6, false, "99999") + section(1, false) + "15,16,\r\n",
+            3,
+            {"The header claims 6 rows but the file holds 3.", kPastEnd, kPastEnd},
+            1,
+            {11, 13, 15}},
+        // A count edited by hand: the first section ends at its empty line, and the others
+        // are found where they are.
+        RowClaimCase{"edited_count_of_three_whole_sections",
+                     header("unconverted-baseline-converted", 2, 1000, true, "99999") + section(1, true) +
+                         "\r\n" + section(2, true) + "\r\n" + section(3, true),
+                     2,
+                     {"The header claims 1000 rows but the file holds 2."},
+                     3,
+                     {31, 33}},
+        // Data that end at NUL bytes say so, and the claim needs no message of its own.
+        RowClaimCase{
+            "padded_with_nul_bytes",
+            header("converted", 2, 300000000, false, "99999") + section(3, false) + std::string(64, '\0'),
+            2,
+            {"The file holds NUL bytes after row 2; 2 rows were read."},
+            3,
+            {31, 33}},
+        RowClaimCase{
+            "nul_bytes_in_the_last_row",
+            header("converted", 2, 3, false, "99999") + section(3, false) + std::string("35,3\0\0", 6),
+            3,
+            {"The file holds NUL bytes after row 2; 2 rows were read."},
+            3,
+            {31, 33, 99999}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadOwn, LeadingEmptyLinesBeforeTheHeader) {
   ReadHarness h;

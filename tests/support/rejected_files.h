@@ -30,9 +30,21 @@ inline std::vector<RejectedFile> rejectedFiles() {
   const std::string rows = "\r\n1,2,\r\n3,4,\r\n";
   const std::string app = "Xylotrace";
   const std::string read = "Error reading file:";
+  std::string manyRows;  // as many rows as the header claims: only the memory is short
+  for (int r = 0; r < 2000; ++r) manyRows += "1,2,\r\n";
   return {
       {"labels_line_only", "Time,VPD,S1\r\n", ',', "This file holds no data rows!", read},
       {"blanks_only", "   \n1 2\n", ' ', "This file holds no data columns!", read},
+      // A program: NUL bytes in its first line.
+      {"not_a_text_file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\n1,2\n",
+                   25),
+       ',', "This file is not a text file.", read},
+      {"nul_bytes_after_empty_lines", std::string("\r\n\r\nA\0,B\r\n1,2\r\n", 15), ',',
+       "This file is not a text file.", read},
+      {"nul_bytes_after_the_labels_line", std::string("A,B\r\n\0\0\0\0", 9), ',',
+       "This file holds no data rows!", read},
       {"foreign_too_many_columns", std::string(40000, ',') + "\n1\n", ',',
        "This file has more than 32767 columns!", read},
       {"only_the_first_word", "Xylotrace" + rows, ',', "no U-B-C info in the header!", app},
@@ -57,10 +69,12 @@ inline std::vector<RejectedFile> rejectedFiles() {
        "No blank character info in header!", app},
       {"lost_last_quote", kH + "converted,2 columns,2 rows each,without labels,blank='99999" + rows, ',',
        "Lost that last quote somewhere!", app},
-      {"absurd_row_count", kH + "converted,2 columns,999999999999 rows each,with labels,blank='1'" + rows,
-       ',', "Not enough memory for 999999999999 rows of 2 columns!", read},
-      {"more_than_memory", kH + "converted,30000 columns,2000000 rows each,with labels,blank='1'" + rows, ',',
-       "Not enough memory for 2000000 rows of 30000 columns!", read},
+      {"absurd_row_count",
+       kH + "converted,2 columns,999999999999 rows each,with labels,blank='1'\r\nA,B,\r\n", ',',
+       "This file holds no data rows!", read},
+      {"more_than_memory",
+       kH + "converted,30000 columns,2000 rows each,with labels,blank='1'\r\nA,B,\r\n" + manyRows, ',',
+       "Not enough memory for 2000 rows of 30000 columns!", read},
       {"header_too_many_columns", kH + "converted,40000 columns,2 rows each,with labels,blank='1'" + rows,
        ',', "This file has more than 32767 columns!", read},
       {"zero_rows", kH + "converted,2 columns,0 rows each,with labels,blank='1'" + rows, ',',
