@@ -1,5 +1,6 @@
 // Opening and saving logger-sized files: a foreign comma file of 100k and 1M rows x 35 columns
-// on one thread and on every core, and a save of all three planes of the 1M-row table.
+// on one thread and on every core (and the read of its bytes alone), and a save of all three
+// planes of the 1M-row table.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 
 #include "core/seams.h"
 #include "generator.h"
+#include "io/file_bytes.h"
 #include "io/writer.h"
 #include "models/open_file.h"
 #include "support/scratch_folder.h"
@@ -78,6 +80,23 @@ BENCHMARK(BM_OpenForeign)
     ->ArgNames({"rows", "threads"})
     ->Args({100000, 1})
     ->Args({100000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first step of an open: the file's bytes read into memory.
+void BM_ReadFileBytes(benchmark::State& state) {
+  const std::string& path = scratch().file(int32_t(state.range(0)));
+  for (auto _ : state) {
+    FileBytes bytes;
+    if (!bytes.load(path, int(state.range(1)))) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(bytes.bytes().data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadFileBytes)
+    ->ArgNames({"rows", "threads"})
     ->Args({1000000, 1})
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)

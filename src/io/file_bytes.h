@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,10 +34,24 @@ private:
   bool readBlocks(int fd, std::size_t size, int threads, ReadAt readAt);
   bool readStream(int fd);
 
+  // Memory for a regular file, read in blocks: anonymous pages of its own (huge pages where the
+  // system gives them, so that the first touch of a large file costs few page faults).
+  struct Pages {
+    void* base = nullptr;
+    std::size_t length = 0;
+    char* data = nullptr;
+    Pages() = default;
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+    ~Pages() { reset(); }
+    bool allocate(std::size_t size);
+    void reset();
+  };
+
   const char* data_ = nullptr;
   std::size_t size_ = 0;
-  std::unique_ptr<char[]> buffer_;  // a regular file, read in blocks
-  std::string copy_;                // a file read to its end (pipes, /proc files)
+  Pages buffer_;
+  std::string copy_;  // a file read to its end (pipes, /proc files)
   std::string error_;
 };
 

@@ -1,8 +1,13 @@
-// The bytes of a file as the reader gets them: mapped regular files, files that cannot be mapped,
-// and the system's reasons for files that cannot be read.
+// The bytes of a file as the reader gets them: regular files read in blocks, files that can only
+// be read to their end, the system's reasons for files that cannot be read, and files that
+// another program changes during the read.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "io/file_bytes.h"
@@ -44,7 +49,7 @@ TEST(FileBytes, GivesEveryByteOfARegularFile) {
   EXPECT_EQ(data.at(1, 1, 399999), 399999 % 13);
 }
 
-TEST(FileBytes, ReadsFilesThatCannotBeMapped) {
+TEST(FileBytes, ReadsFilesWithoutAKnownSize) {
   FileBytes bytes;
   ASSERT_TRUE(bytes.load("/proc/self/mountinfo"));  // size 0 in stat, content on read
   ReadHarness h;
@@ -71,6 +76,68 @@ TEST(FileBytes, TellsWhyAFileCannotBeRead) {
     EXPECT_FALSE(bytes.load(c.path));
     EXPECT_EQ(bytes.error(), c.error);
     EXPECT_TRUE(bytes.bytes().empty());  // nothing of the file loaded before
+  }
+}
+
+// What another program does to the file while its first block is being read.
+enum class Change { Shrink, Grow, Touch, Fail };
+struct ChangingFile {
+  std::string path;
+  Change change = Change::Shrink;
+  int reads = 0;
+};
+ChangingFile changing;
+
+std::ptrdiff_t readChangingFile(int fd, char* buffer, std::size_t count, int64_t offset) {
+  if (changing.reads++ == 0) {
+    switch (changing.change) {
+      case Change::Shrink:
+        if (truncate(changing.path.c_str(), 100) != 0) return -1;
+        break;
+      case Change::Grow: {
+        const int out = ::open(changing.path.c_str(), O_WRONLY | O_APPEND);
+        if (out < 0 || ::write(out, "9,9\n", 4) != 4) return -1;
+        ::close(out);
+        break;
+      }
+      case Change::Touch: {
+        // A rewrite in place: same size, another modification time.
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+        if (utimensat(AT_FDCWD, changing.path.c_str(), times, 0) != 0) return -1;
+        break;
+      }
+      case Change::Fail:
+        errno = EIO;
+        return -1;
+    }
+  }
+  return ::pread(fd, buffer, count, off_t(offset));
+}
+
+TEST(FileBytes, FileThatChangesDuringTheReadIsRefused) {
+  const struct {
+    const char* name;
+    Change change;
+    const char* error;
+  } cases[] = {
+      {"shrinks", Change::Shrink, "The file changed while it was being read."},
+      {"grows", Change::Grow, "The file changed while it was being read."},
+      {"rewritten_in_place", Change::Touch, "The file changed while it was being read."},
+      {"cannot_be_read", Change::Fail, "Input/output error"},
+  };
+  std::string text = "A,B\n";
+  for (int r = 0; r < 300; ++r) text += std::to_string(r) + ",1\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    changing = ChangingFile{dir.write("logger.csv", text), c.change, 0};
+    FileBytes bytes;
+    EXPECT_FALSE(bytes.load(changing.path, 1, readChangingFile));
+    EXPECT_EQ(bytes.error(), c.error);
+    EXPECT_TRUE(bytes.bytes().empty());
+    // Read again once the file has settled: whatever it holds now.
+    ASSERT_TRUE(bytes.load(changing.path, 1, readChangingFile));
+    EXPECT_TRUE(bytes.bytes() == readBytes(changing.path));
   }
 }
 

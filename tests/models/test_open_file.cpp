@@ -2,10 +2,15 @@
 // together with the window's fresh state, and a refused file leaving the window as it was.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/dataset.h"
 #include "engine/conversion.h"
@@ -179,6 +184,47 @@ TEST_P(RefusedFile, ShowsItsMessageAndLeavesTheWindowAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(rejectedFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OpenFile, FileThatShrinksDuringTheReadIsReadWholeOrRefused) {
+  // A logger download or a sync tool truncates the file at some moment of the open. Whether the
+  // cut falls before, during or after the read, the open never crashes: it reads the file as it
+  // was at one moment, or refuses it and leaves the window as it was.
+  ScratchFolder dir;
+  std::string text = "Time,S1\n";
+  for (int r = 0; r < 1000000; ++r) text += std::to_string(r) + ",0.25\n";
+  const std::string original = dir.write("original.csv", text);
+  const std::string path = dir.file("logger.csv");
+  int refused = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
+    OpenHarness h;
+    DataSet ds;
+    ASSERT_TRUE(h.open(ds, dir.write("good.csv", "A,B\n1,2\n3,4\n")).ok);
+    const std::string before = fingerprint(ds);
+    std::atomic<bool> go{false};
+    std::thread cutter([&] {
+      while (!go) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(250 * (trial % 20)));
+      EXPECT_EQ(truncate(path.c_str(), 1000), 0);
+    });
+    go = true;
+    const OpenResult res = h.open(ds, path);
+    cutter.join();
+    if (res.ok) {
+      // The whole file, or what was left of it: the rows of the first 1000 bytes.
+      EXPECT_TRUE(ds.lines == 1000000 || ds.lines < 200) << ds.lines;
+      EXPECT_EQ(ds.at(1, 1, 0), 0.25);
+    } else {
+      ++refused;
+      ASSERT_EQ(h.messages.calls.size(), 1u);
+      EXPECT_EQ(h.messages.calls[0].text, "The file changed while it was being read.");
+      EXPECT_EQ(h.messages.calls[0].title, "Error reading file:");
+      EXPECT_EQ(fingerprint(ds), before);
+    }
+  }
+  RecordProperty("refused_opens", refused);  // how often the cut fell inside the read
+}
 
 TEST(OpenFile, FileThatCannotBeReadIsReported) {
   ScratchFolder dir;

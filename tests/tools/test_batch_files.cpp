@@ -192,6 +192,11 @@ TEST(BatchInput, RejectedInputsExit2WithTheirMessageAndWriteNothing) {
        "Xylotrace output: x,converted,2 columns,without labels,blank='.'\r\n1,2,\r\n",
        "Xylotrace: No row number in the header!\n"},
       {"only_empty_lines.csv", "\r\n\r\n\r\n", "Error reading file: This file seems to be corrupt!\n"},
+      {"a_program.csv",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0\n1,2\n",
+                   14),
+       "Error reading file: This file is not a text file.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

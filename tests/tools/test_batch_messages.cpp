@@ -118,6 +118,33 @@ TEST(RepeatedMessages, CountedForEachFileAnew) {
   EXPECT_EQ(r.err, file + file);
 }
 
+TEST(BatchMessages, FileThatHoldsLessThanItSeemsIsReadWithAWord) {
+  const struct {
+    const char* name;
+    std::string bytes, message, output;
+  } cases[] = {
+      {"padded_with_nul_bytes.csv", std::string("A,B\r\n1,2\r\n3,4\r\n") + std::string(100, '\0'),
+       "Xylotrace: The file holds NUL bytes after row 2; 2 rows were read.\n",
+       "Xylotrace output: d,unconverted,2 columns,2 rows each,without "
+       "labels,blank='.'\r\n1,2,\r\n3,4,\r\n\r\n"},
+      {"header_claims_too_much.csv",
+       "Xylotrace output: x,unconverted,2 columns,300000000 rows each,with "
+       "labels,blank='.'\r\nA,B,\r\n1,2,\r\n",
+       "Xylotrace: The header claims 300000000 rows but the file holds 1.\n",
+       "Xylotrace output: d,unconverted,2 columns,1 rows each,without labels,blank='.'\r\n1,2,\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dir;
+    const std::string in = dir.write(c.name, c.bytes);
+    const ProgramResult r =
+        runProgram(kProgram, {"--quiet", "--planes", "unconverted", "--date", "d", in, dir.file("out.csv")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(readBytes(dir.file("out.csv")), c.output);
+  }
+}
+
 TEST(BatchMessages, ProgressUnlessQuiet) {
   ScratchFolder dir;
   const std::string in = dir.write("in.csv", kReadingsAndBaseline);
