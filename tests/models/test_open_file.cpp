@@ -185,6 +185,22 @@ TEST_P(RefusedFile, ShowsItsMessageAndLeavesTheWindowAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFile, ::testing::ValuesIn(rejectedFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(OpenFile, LoggerFilePaddedWithNulBytesOpensItsGoodRowsWithAWord) {
+  ScratchFolder dir;
+  const std::string path =
+      dir.write("card.csv", std::string("Time,S1\r\n1,2\r\n3,4\r\n5,") + std::string(4096, '\0'));
+  OpenHarness h;
+  DataSet ds;
+  ASSERT_TRUE(h.open(ds, path).ok);
+  EXPECT_EQ(ds.lines, 2);
+  EXPECT_THAT(rowOf(ds, 1, 1), ElementsAre(3, 4));
+  ASSERT_EQ(h.messages.calls.size(), 1u);
+  EXPECT_EQ(h.messages.calls[0].text, "The file holds NUL bytes after row 2; 2 rows were read.");
+  EXPECT_EQ(h.messages.calls[0].title, "Xylotrace");
+  EXPECT_EQ(h.messages.calls[0].icon, Icon::Exclamation);
+  EXPECT_EQ(h.messages.calls[0].buttons, Buttons::OK);
+}
+
 TEST(OpenFile, FileThatShrinksDuringTheReadIsReadWholeOrRefused) {
   // A logger download or a sync tool truncates the file at some moment of the open. Whether the
   // cut falls before, during or after the read, the open never crashes: it reads the file as it
