@@ -27,6 +27,10 @@ struct GroupText {
 constexpr GroupText kGroups[] = {
     {OptionGroup::Files, "Files",
      "A result never replaces an input or another result of the same run: such a line is refused."},
+    {OptionGroup::Import, "Importing logger files (each of these implies --import)",
+     "A summary of what the import found goes to standard error unless --quiet. --params,\n"
+     "  --vpd, --par and --vpd-from count the columns of the imported table, joined columns and\n"
+     "  the VPD column included. A refused import exits 2 and writes nothing."},
     {OptionGroup::ColumnRoles, "Column roles (the column labels dialog)", {}},
     {OptionGroup::ZeroFlow, "Zero-flow methods (each per probe column, on the date and time columns)",
      "mw and dr place each day's value at its last predawn point; a series shorter than N days\n"
@@ -34,10 +38,6 @@ constexpr GroupText kGroups[] = {
     {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
     {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
     {OptionGroup::Other, "Other", {}},
-    {OptionGroup::Import, "Importing logger files (each of these implies --import)",
-     "A summary of what the import found goes to standard error unless --quiet. --params,\n"
-     "  --vpd, --par and --vpd-from count the columns of the imported table, joined columns and\n"
-     "  the VPD column included. A refused import exits 2 and writes nothing."},
 };
 
 constexpr std::string_view kClosing = R"(
