@@ -45,6 +45,9 @@ struct UndoSnapshot {
   int32_t last = -1;
   std::vector<double> planes[3];
   ColumnsUndo columns;
+  // The step appended this many columns at the end of the table (columns joined from a second
+  // file, a computed column); Undo takes them away again.
+  int16_t addedColumns = 0;
 };
 
 // The data: the table with its shape, labels and blank number, the zero-flow (lull) flags, the

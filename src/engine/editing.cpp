@@ -56,6 +56,7 @@ void undoSave(DataSet& ds, int col) {
     u.planes[p].assign(column + u.first, column + u.last + 1);
   }
   u.columns = ColumnsUndo{};
+  u.addedColumns = 0;
   u.valid = true;
 }
 
@@ -86,6 +87,7 @@ void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols) {
   for (auto& plane : u.planes) plane.clear();
   u.first = 0;
   u.last = -1;
+  u.addedColumns = 0;
   u.valid = true;
 }
 

@@ -1,0 +1,135 @@
+#include "models/import_window.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "models/label_dialog.h"
+#include "models/open_file.h"
+
+namespace xylo {
+namespace {
+
+// The undo copy of a step that appended `count` columns.
+void keepAddedColumnsUndo(DataSet& ds, int count) {
+  ds.undo = UndoSnapshot{};
+  ds.undo.valid = true;
+  ds.undo.addedColumns = int16_t(count);
+  ds.saveCheck = false;
+}
+
+// Rows of the labels dialog for the columns appended at the end.
+void addLabelRows(DataSet& ds, const std::vector<char>& doNotConvert) {
+  LabelDialogState& form = ds.labelForm;
+  if (!form.loaded) return;  // loading builds every row from the labels
+  const std::size_t columns = std::size_t(ds.columns);
+  form.rowTexts.resize(std::min(form.rowTexts.size(), columns));
+  form.checks.resize(form.rowTexts.size(), 0);
+  for (std::size_t c = form.rowTexts.size(); c < columns; ++c) {
+    form.rowTexts.push_back(columnLabel(ds, c));
+    const std::size_t added = c + doNotConvert.size() - columns;
+    form.checks.push_back(added < doNotConvert.size() ? doNotConvert[added] : 1);
+  }
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+std::optional<ReadMessage> adoptImport(DataSet& ds, ImportedTable&& table, const std::string& path,
+                                       const Settings& settings, uint64_t memoryLimit) {
+  AdoptResult result = toParsedFile(std::move(table), false, ds.zeroOut, memoryLimit);
+  if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
+  AdoptableImport& imported = std::get<AdoptableImport>(result);
+  adoptIntoWindow(ds, std::move(imported.file), path, settings);
+  takeRolesFromFile(ds.labelForm, imported.doNotConvert, true);
+  if (imported.dateCol > 0) ds.dateCol = imported.dateCol;
+  if (imported.timeCol > 0) ds.timeCol = imported.timeCol;
+  return std::nullopt;
+}
+
+ImportTimeColumns windowTimeColumns(const DataSet& ds) {
+  ImportTimeColumns tc;
+  const int doy = ds.dateCol - 1, time = ds.timeCol - 1;
+  if (doy >= 0 && doy < ds.columns) tc.doy = doy;
+  if (time >= 0 && time < ds.columns) tc.time = time;
+  if (tc.doy > 0 && columnLabel(ds, std::size_t(tc.doy - 1)) == "Year") tc.year = tc.doy - 1;
+  if (tc.time >= 0 && tc.time + 1 < ds.columns && columnLabel(ds, std::size_t(tc.time + 1)) == "Second")
+    tc.second = tc.time + 1;
+  return tc;
+}
+
+std::variant<JoinReport, ReadMessage> addColumnsFromImport(DataSet& ds, const ImportedTable& second,
+                                                           uint64_t memoryLimit) {
+  JoinResult result = joinOnTime(ds, windowTimeColumns(ds), second, ds.zeroOut, memoryLimit);
+  if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
+  JoinReport& report = std::get<JoinReport>(result);
+  addLabelRows(ds, report.doNotConvert);
+  keepAddedColumnsUndo(ds, report.added);
+  return report;
+}
+
+std::string joinReportText(const JoinReport& r) {
+  auto count = [](int64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  std::string text = count(r.added, "column", "columns") + " added";
+  if (!r.labels.empty()) {
+    text += ":";
+    for (std::size_t i = 0; i < r.labels.size(); ++i) text += (i == 0 ? " " : ", ") + r.labels[i];
+  }
+  text += ".\n" + count(r.matchedExactly, "row", "rows") + " matched at the same time, ";
+  text += count(r.matchedNearby, "row", "rows") + " at the nearest time within half an interval, ";
+  text += count(r.unmatched, "row", "rows") + " left missing.";
+  return text;
+}
+
+int addVpdToWindow(DataSet& ds, int tempCol, int rhCol, uint64_t memoryLimit) {
+  const int column = addVpdColumn(ds, tempCol, rhCol, kVpdLabel, ds.zeroOut, memoryLimit);
+  if (column < 0) return -1;
+  addLabelRows(ds, {1});
+  keepAddedColumnsUndo(ds, 1);
+  return column;
+}
+
+std::pair<int, int> guessVpdInputs(const SeriesData& data) {
+  int temp = -1, rh = -1;
+  for (int c = 0; c < data.columns; ++c) {
+    const std::string l = lower(columnLabel(data, std::size_t(c)));
+    const bool isTemp = startsWith(l, "airt") || startsWith(l, "air_t") || startsWith(l, "tair") ||
+                        startsWith(l, "t_air") || startsWith(l, "temp") || l == "ta" || startsWith(l, "ta_");
+    const bool isRh = startsWith(l, "rh") || l.find("humid") != std::string::npos;
+    if (isTemp && temp < 0) temp = c;
+    if (isRh && rh < 0) rh = c;
+  }
+  return {temp, rh};
+}
+
+bool undoAddedColumns(DataSet& ds) {
+  const int count = ds.undo.valid ? ds.undo.addedColumns : 0;
+  if (count < 1 || count >= ds.columns) return false;
+  if (!removeLastColumns(ds, count)) return false;
+  ds.undo = UndoSnapshot{};
+  LabelDialogState& form = ds.labelForm;
+  const std::size_t columns = std::size_t(ds.columns);
+  if (form.rowTexts.size() > columns) form.rowTexts.resize(columns);
+  if (form.checks.size() > columns) form.checks.resize(columns);
+  for (PaneState& pane : ds.pane)
+    if (pane.chosen >= ds.columns) pane.chosen = 0;
+  if (ds.curCol >= ds.columns) {
+    ds.curCol = 0;
+    static_cast<Selection&>(ds) = Selection{};
+  }
+  // The detection cannot read a column that is gone.
+  if (ds.vpdCol >= ds.columns || ds.parCol >= ds.columns) ds.Turbo = false;
+  ds.saveCheck = false;
+  return true;
+}
+
+}  // namespace xylo

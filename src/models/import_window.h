@@ -1,0 +1,55 @@
+#pragma once
+// What an import does to a window's data set: the imported table adopted as a foreign file (its
+// time and record columns marked "Do not convert", the window's Date and Time on its DOY and Time
+// columns), a second file's columns joined on time, a VPD column computed from air temperature
+// and humidity, and the undo of such added columns.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/dataset.h"
+#include "core/seams.h"
+#include "io/import_table.h"
+#include "io/importer.h"
+
+namespace xylo {
+
+// Adopts `table` into the window as File > Open adopts a foreign file (adoptIntoWindow), then
+// checks "Do not convert" for its time and record columns, checks "Save labels in output file"
+// (the labels came from the file), and sets the window's Date and Time columns to its DOY and
+// Time. On a refusal (the table does not fit in memory) the message is returned and the data set
+// is exactly as before.
+std::optional<ReadMessage> adoptImport(DataSet& ds, ImportedTable&& table, const std::string& path,
+                                       const Settings& settings, uint64_t memoryLimit = 0);
+
+// The window's row-time columns: DOY and Time from its Date and Time options, Year the column
+// labelled "Year" just before DOY, Second the column labelled "Second" just after Time.
+ImportTimeColumns windowTimeColumns(const DataSet& ds);
+
+// Joins `second` onto the window's data by row time (joinOnTime). The added columns get rows in
+// the labels dialog (their time columns checked), the data set becomes unsaved, and Undo takes
+// them away. On a refusal the data set is untouched and the message is returned.
+std::variant<JoinReport, ReadMessage> addColumnsFromImport(DataSet& ds, const ImportedTable& second,
+                                                           uint64_t memoryLimit = 0);
+
+// The message after a join: the columns added and how many rows matched.
+std::string joinReportText(const JoinReport& report);
+
+// Appends a VPD column (kPa) from columns `tempCol` and `rhCol` (0-based) as a parameter column;
+// Undo takes it away. Returns its index, or -1 (data set untouched).
+int addVpdToWindow(DataSet& ds, int tempCol, int rhCol, uint64_t memoryLimit = 0);
+
+// The columns the VPD dialog starts with: the first whose label reads as an air temperature
+// (AirT, Tair, T_air, Temp, Ta) and the first whose label reads as a relative humidity (RH,
+// Humid); -1 where none does.
+std::pair<int, int> guessVpdInputs(const SeriesData& data);
+
+// Edit > Undo of added columns: takes the last undo.addedColumns columns away again with their
+// rows of the labels dialog. False (nothing changed) when the undo copy holds no added columns or
+// they no longer fit the table.
+bool undoAddedColumns(DataSet& ds);
+
+}  // namespace xylo

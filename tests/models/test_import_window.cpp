@@ -1,0 +1,144 @@
+// An import in a window: the table adopted as a foreign file with its time columns marked and the
+// window's Date and Time on them, a second file joined on time and taken away by Undo, a VPD
+// column added as a parameter column, and refusals that leave the data set as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "engine/editing.h"
+#include "models/import_window.h"
+#include "support/data_fingerprint.h"
+#include "support/fakes.h"
+
+namespace xylo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+const char* const kProbes =
+    "\"TOA5\",\"CR1000\",\"1\",\"x\",\"y\",\"z\",\"Sap\"\n"
+    "\"TIMESTAMP\",\"RECORD\",\"dT_1\"\n"
+    "\"TS\",\"RN\",\"mV\"\n"
+    "\"\",\"\",\"Avg\"\n"
+    "\"2015-05-23 07:30:00\",0,0.512\n"
+    "\"2015-05-23 08:00:00\",1,0.510\n"
+    "\"2015-05-23 08:30:00\",2,0.507\n";
+
+// Met data every 15 minutes, a minute late at 08:01: the 07:30 row matches exactly, 08:00 the
+// nearest within half an interval, 08:30 has no row.
+const char* const kMet =
+    "time,AirT,RH\n"
+    "2015-05-23 07:15,14.0,80\n"
+    "2015-05-23 07:30,15.0,70\n"
+    "2015-05-23 08:01,16.0,60\n";
+
+ImportedTable imported(const std::string& bytes, bool fillGaps = true) {
+  ImportOptions options;
+  options.fillGaps = fillGaps;
+  ImportResult result = importLoggerFile(bytes, options);
+  EXPECT_TRUE(std::holds_alternative<ImportedTable>(result));
+  return std::move(std::get<ImportedTable>(result));
+}
+
+struct ImportedWindow : ::testing::Test {
+  DataSet ds;
+  MapSettings settings;
+  void SetUp() override {
+    ds.dateCol = 7;  // the window's own choice before the import
+    ASSERT_FALSE(adoptImport(ds, imported(kProbes), "probes.dat", settings).has_value());
+  }
+};
+
+TEST_F(ImportedWindow, MarksTimeAndRecordColumnsAndPointsDateAndTimeAtThem) {
+  EXPECT_EQ(ds.columns, 5);
+  EXPECT_EQ(ds.lines, 3);
+  EXPECT_TRUE(ds.fileForeign);
+  EXPECT_THAT(ds.labelForm.checks, ElementsAre(1, 1, 1, 1, 0));
+  EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("Year", "DOY", "Time", "RECORD", "dT_1"));
+  EXPECT_TRUE(ds.labelForm.saveBox);
+  EXPECT_EQ(ds.dateCol, 2);
+  EXPECT_EQ(ds.timeCol, 3);
+  const ImportTimeColumns tc = windowTimeColumns(ds);
+  EXPECT_EQ(tc.year, 0);
+  EXPECT_EQ(tc.doy, 1);
+  EXPECT_EQ(tc.time, 2);
+  EXPECT_EQ(tc.second, -1);
+}
+
+TEST_F(ImportedWindow, JoinsASecondFileOnTimeAndUndoTakesItsColumnsAway) {
+  const std::string before = dataFingerprint(ds);
+  ds.saveCheck = true;
+  auto result = addColumnsFromImport(ds, imported(kMet, false));
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(result));
+  const JoinReport& report = std::get<JoinReport>(result);
+  EXPECT_EQ(report.matchedExactly, 1);
+  EXPECT_EQ(report.matchedNearby, 1);
+  EXPECT_EQ(report.unmatched, 1);
+  EXPECT_EQ(joinReportText(report),
+            "2 columns added: AirT, RH.\n1 row matched at the same time, 1 row at the nearest time "
+            "within half an interval, 1 row left missing.");
+  ASSERT_EQ(ds.columns, 7);
+  EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("Year", "DOY", "Time", "RECORD", "dT_1", "AirT", "RH"));
+  EXPECT_THAT(ds.labelForm.checks, ElementsAre(1, 1, 1, 1, 0, 0, 0));
+  EXPECT_EQ(ds.at(1, 5, 0), 15.0);
+  EXPECT_EQ(ds.at(1, 6, 1), 60.0);
+  EXPECT_EQ(ds.at(1, 5, 2), double(ds.blank));
+  EXPECT_FALSE(ds.saveCheck);
+  EXPECT_TRUE(ds.undo.valid);
+
+  ds.pane[1].chosen = 6;
+  ASSERT_TRUE(undoAddedColumns(ds));
+  EXPECT_EQ(dataFingerprint(ds), before);
+  EXPECT_EQ(ds.labelForm.rowTexts.size(), 5u);
+  EXPECT_EQ(ds.pane[1].chosen, 0);
+  EXPECT_FALSE(ds.undo.valid);
+  EXPECT_FALSE(undoAddedColumns(ds));  // one level only
+}
+
+TEST_F(ImportedWindow, AnEditAfterAJoinIsWhatUndoRestores) {
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(addColumnsFromImport(ds, imported(kMet, false))));
+  ds.curCol = 4;
+  ds.selStart = ds.selEnd = 0;
+  undoSave(ds, 4);
+  EXPECT_FALSE(undoAddedColumns(ds));
+  EXPECT_EQ(ds.columns, 7);
+}
+
+TEST_F(ImportedWindow, ARefusedJoinLeavesTheDataSetAsItWas) {
+  const std::string before = dataFingerprint(ds);
+  // Only time columns: nothing to add.
+  auto result = addColumnsFromImport(ds, imported("time\n2015-05-23 07:30\n2015-05-23 07:45\n", false));
+  EXPECT_TRUE(std::holds_alternative<ReadMessage>(result));
+  EXPECT_EQ(dataFingerprint(ds), before);
+  EXPECT_EQ(ds.labelForm.rowTexts.size(), 5u);
+  EXPECT_FALSE(ds.undo.valid);
+}
+
+TEST_F(ImportedWindow, AddsAVpdColumnAsAParameterColumnThatUndoTakesAway) {
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(addColumnsFromImport(ds, imported(kMet, false))));
+  EXPECT_EQ(guessVpdInputs(ds), std::make_pair(5, 6));
+  ASSERT_EQ(addVpdToWindow(ds, 5, 6), 7);
+  EXPECT_EQ(ds.labelForm.rowTexts.back(), "VPD_kPa");
+  EXPECT_EQ(ds.labelForm.checks.back(), 1);
+  // e_s(15 C) = 0.6112 exp(17.62 * 15 / 258.12) = 1.701672 kPa; 30 % of it is missing.
+  EXPECT_NEAR(ds.at(1, 7, 0), 0.510502, 1e-6);
+  EXPECT_EQ(ds.at(1, 7, 2), double(ds.blank));
+  ASSERT_TRUE(undoAddedColumns(ds));
+  EXPECT_EQ(ds.columns, 7);
+  EXPECT_EQ(addVpdToWindow(ds, 5, 99), -1);
+  EXPECT_EQ(ds.columns, 7);
+}
+
+TEST(VpdInputGuess, FindsTemperatureAndHumidityByTheirLabels) {
+  DataSet ds;
+  ds.columns = 4;
+  ds.labels = {"DOY", "Tair_C", "rel_humidity", "Ta", ""};
+  EXPECT_EQ(guessVpdInputs(ds), std::make_pair(1, 2));
+  ds.labels = {"DOY", "Time", "dT", "x", ""};
+  EXPECT_EQ(guessVpdInputs(ds), std::make_pair(-1, -1));
+}
+
+}  // namespace
+}  // namespace xylo::testing
