@@ -54,6 +54,7 @@ frmMain::frmMain(QWidget* parent)
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("client"));
   setCentralWidget(client_);
+  setAcceptDrops(true);  // a logger file dropped on the window is imported
   // The design places are measured for a small dialog font; the window keeps to it.
   QFont small = client_->font();
   small.setPixelSize(11);

@@ -16,6 +16,7 @@
 #include "app/qt_seams.h"
 #include "app/window_api.h"
 #include "core/dataset.h"
+#include "io/importer.h"
 #include "models/shell_rules.h"
 #include "view/view_context.h"
 
@@ -71,6 +72,15 @@ public:
   // Opens `path` as File > Open does when that file is chosen with the type of its extension
   // (a file named on the command line).
   void openPath(const QString& path);
+  // File > Import Logger File...: a file dialog, then the import dialog; after OK the table is
+  // the window's data as a foreign file is.
+  void mnuFileImport_Click();
+  // Imports `path` through the import dialog (also a file dropped on the window).
+  void importPath(const QString& path);
+  // File > Add Columns From File...: a second file's columns joined on time.
+  void mnuFileAddColumns_Click();
+  // Tools > Add VPD Column...
+  void mnuToolsAddVpd_Click();
   void mnuFileClose_Click();
   void mnuFileSave_Click();
   void mnuFileSaveAs_Click();
@@ -163,6 +173,8 @@ protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   class Host;
@@ -190,6 +202,14 @@ private:
 
   // Open: the read itself and its rejection.
   void openFile(const FileChoice& choice);
+  // The end of an open or an import: the lists, the labels dialog (waited for after a foreign
+  // file), the panes, scroll bar and menus enabled.
+  void finishRead(bool foreign, bool oldLineMode);
+  // An import's first read and its dialog; false on Cancel or a refusal (shown).
+  bool runImportDialog(const QString& path, const QString& title, ImportOptions options, bool joining,
+                       ImportedTable& table);
+  // After columns were added or taken away: the lists, the labels dialog, the panes.
+  void columnsChanged();
   void closeLabelForm();
   void closeTypeForm();
   void closeChangeForm();
@@ -212,7 +232,8 @@ private:
 
   QPointer<labelForm> labelFrm_;
   QPointer<FileTypeFrm> typeFrm_;
-  FileChoice lastDialog_;  // file name and type last chosen in this window's file dialogs
+  FileChoice lastDialog_;        // file name and type last chosen in this window's file dialogs
+  ImportOptions importOptions_;  // of this window's last import; a joined file is read with them
   QTimer* clock_ = nullptr;
   QTimer* edgeTimer_ = nullptr;
   QWidget* client_ = nullptr;

@@ -353,6 +353,36 @@ void frmMain::buildMenus() {
   goTo->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
   menu[QStringLiteral("mnuEditGoTo")] = goTo;
   connect(goTo, &QAction::triggered, this, &frmMain::mnuEditGoTo_Click, Qt::QueuedConnection);
+
+  // Logger files as they come, beside Open: File > Import Logger File... and Add Columns From
+  // File... after Open, Tools > Add VPD Column... before the options.
+  struct AddedItem {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    const char* menu;
+    const char* before;
+    bool enabled;
+    void (frmMain::*click)();
+  };
+  const AddedItem added[] = {
+      {"mnuFileImport", "&Import Logger File...", "Ctrl+I", "mnuFile", "mnuFileClose", true,
+       &F::mnuFileImport_Click},
+      {"mnuFileAddColumns", "A&dd Columns From File...", "", "mnuFile", "mnuFileClose", false,
+       &F::mnuFileAddColumns_Click},
+      {"mnuToolsAddVpd", "Add V&PD Column...", "", "mnuTools", "mnuToolsBar1", false,
+       &F::mnuToolsAddVpd_Click},
+  };
+  for (const AddedItem& it : added) {
+    QAction* before = menu[QString::fromLatin1(it.before)];
+    auto* a = new QAction(QString::fromLatin1(it.caption), this);
+    a->setObjectName(QString::fromLatin1(it.name));
+    if (it.shortcut[0] != '\0') a->setShortcut(QKeySequence(QString::fromLatin1(it.shortcut)));
+    a->setEnabled(it.enabled);
+    menu[QString::fromLatin1(it.menu)]->menu()->insertAction(before, a);
+    menu[QString::fromLatin1(it.name)] = a;
+    connect(a, &QAction::triggered, this, it.click, Qt::QueuedConnection);
+  }
 }
 
 void frmMain::buildToolbar(QWidget* client) {

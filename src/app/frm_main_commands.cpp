@@ -27,6 +27,7 @@
 #include "engine/conversion.h"
 #include "engine/editing.h"
 #include "models/clipboard_text.h"
+#include "models/import_window.h"
 #include "view/chart.h"
 #include "view/go_to.h"
 #include "view/interaction.h"
@@ -137,6 +138,15 @@ void frmMain::mnuFileExit_Click() {
 
 void frmMain::mnuEditUndo_Click() {
   if (!ds_.undo.valid) return;
+  if (ds_.undo.addedColumns > 0) {
+    // Columns joined from a file or computed: taken away again.
+    if (!undoAddedColumns(ds_)) {
+      ds_.undo = UndoSnapshot{};
+      messages_.beep();
+    }
+    columnsChanged();
+    return;
+  }
   undoCommand(ds_, engine_);
   showUndoCaption();
 }

@@ -100,6 +100,10 @@ void frmMain::openFile(const FileChoice& choice) {
     return;
   }
 
+  finishRead(result.foreign, oldLineMode);
+}
+
+void frmMain::finishRead(bool foreign, bool oldLineMode) {
   // A-finish. The window's busy pointer goes off when the rows are read.
   setBusy(false);
   rowLabel->setText(QString::number(ds_.lines));
@@ -109,7 +113,7 @@ void frmMain::openFile(const FileChoice& choice) {
   closeLabelForm();
   labelFrm_ = new labelForm(this);
   ds_.haveLabelForm = true;
-  if (result.foreign) {
+  if (foreign) {
     QPointer<frmMain> self(this);
     labelFrm_->showAndWait();
     if (!self) return;
@@ -125,10 +129,10 @@ void frmMain::openFile(const FileChoice& choice) {
   Picture1[1]->setEnabled(true);
   showScroll();
 
-  for (const char* name :
-       {"mnuToolsMode", "mnuToolsView", "mnuToolsConvert", "mnuToolsDelete", "mnuToolsBreak",
-        "mnuToolsInterpolate", "mnuToolsRecalculateSelection", "mnuToolsRecalculate",
-        "mnuToolsRecalculateAll", "mnuEditClear", "mnuEditSelectAll", "mnuViewLabels"}) {
+  for (const char* name : {"mnuToolsMode", "mnuToolsView", "mnuToolsConvert", "mnuToolsDelete",
+                           "mnuToolsBreak", "mnuToolsInterpolate", "mnuToolsRecalculateSelection",
+                           "mnuToolsRecalculate", "mnuToolsRecalculateAll", "mnuEditClear",
+                           "mnuEditSelectAll", "mnuViewLabels", "mnuFileAddColumns", "mnuToolsAddVpd"}) {
     item(QString::fromLatin1(name))->setEnabled(true);
   }
   // The automatic detection of the labels dialog freezes the pointer modes.

@@ -48,7 +48,7 @@ struct ShiftCase {
   const char* minutes;
   const char* longitude;
   const char* offset;
-  int expected;  // shift in minutes when accepted
+  int expected;           // shift in minutes when accepted
   const char* errorPart;  // nullptr when accepted
 };
 
@@ -143,14 +143,16 @@ TEST(ImportFacts, TellTheDateOrderOfSlashDatesAndWhoDecidedIt) {
   EXPECT_EQ(factOf(importFacts(summaryOf(dayFirst)), "Dates:"), "day first (from the values)");
   ImportOptions chosen;
   chosen.dateOrder = DateOrder::DayFirst;
-  EXPECT_EQ(factOf(importFacts(summaryOf(undecided, chosen)), "Dates:"), "day first (the values cannot tell)");
+  EXPECT_EQ(factOf(importFacts(summaryOf(undecided, chosen)), "Dates:"),
+            "day first (the values cannot tell)");
   // ISO dates have no order to choose.
   EXPECT_EQ(factOf(importFacts(summaryOf(kToa5)), "Dates:"), "(no fact Dates:)");
 }
 
 TEST(ImportFacts, TellDuplicatesAndGapsLeftUnfilled) {
-  const std::string file = "time,v\n2015-05-23 00:00,1\n2015-05-23 00:15,2\n2015-05-23 00:15,3\n"
-                           "2015-05-23 00:30,4\n2015-05-23 01:30,5\n";
+  const std::string file =
+      "time,v\n2015-05-23 00:00,1\n2015-05-23 00:15,2\n2015-05-23 00:15,3\n"
+      "2015-05-23 00:30,4\n2015-05-23 01:30,5\n";
   ImportOptions noFill;
   noFill.fillGaps = false;
   const std::vector<ImportFact> facts = importFacts(summaryOf(file, noFill));
@@ -163,7 +165,7 @@ TEST(ImportPreviewRows, ShowTheDerivedColumnsWithUnitsAndMissingCellsEmpty) {
   EXPECT_THAT(p.headers, ElementsAre("Year", "DOY", "Time", "RECORD (RN)", "dT_1 (mV)"));
   ASSERT_EQ(p.rows.size(), 4u);  // three rows and the inserted 08:30
   EXPECT_THAT(p.rows[0], ElementsAre("2015", "143", "730", "0", ".512"));  // the program's number text
-  EXPECT_EQ(p.rows[1][4], "");  // NAN
+  EXPECT_EQ(p.rows[1][4], "");                                             // NAN
   EXPECT_EQ(p.rows[2][2], "830");
   EXPECT_EQ(p.rows[2][3], "");  // an inserted row has only its time
 }
