@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,11 +50,21 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   setWindowTitle(title);
   setModal(true);
 
-  auto* layout = new QVBoxLayout(this);
+  // The contents scroll when the screen is smaller than they are (large fonts, a small screen).
+  auto* outer = new QVBoxLayout(this);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("contents"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget(scroll);
+  scroll->setWidget(body);
+  outer->addWidget(scroll, 1);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
   auto* top = new QHBoxLayout;
   layout->addLayout(top);
 
-  auto* found = new QGroupBox(QStringLiteral("Found in the file"), this);
+  auto* found = new QGroupBox(QStringLiteral("Found in the file"), body);
   auto* foundLayout = new QVBoxLayout(found);
   fileFacts = new QLabel(found);
   fileFacts->setObjectName(QStringLiteral("fileFacts"));
@@ -63,7 +75,7 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   foundLayout->addStretch();
   top->addWidget(found, 3);
 
-  auto* reading = new QGroupBox(QStringLiteral("Reading"), this);
+  auto* reading = new QGroupBox(QStringLiteral("Reading"), body);
   auto* form = new QFormLayout(reading);
   markersBox = new QLineEdit(reading);
   markersBox->setObjectName(QStringLiteral("markersBox"));
@@ -72,6 +84,15 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
       QStringLiteral("Cells holding one of these texts (separated by commas) are missing "
                      "values, besides empty cells, NA, NaN, #N/A, -9999, -6999 and -7999."));
   form->addRow(QStringLiteral("&Missing values also:"), markersBox);
+  QString always;
+  for (const char* m : kDefaultMissingMarkers)
+    always += (always.isEmpty() ? QString() : QStringLiteral(", ")) +
+              (m[0] ? QString::fromLatin1(m) : QStringLiteral("(empty)"));
+  auto* defaults = new QLabel(QStringLiteral("Always: ") + always, reading);
+  defaults->setObjectName(QStringLiteral("defaultMarkers"));
+  defaults->setWordWrap(true);
+  defaults->setEnabled(false);  // shown greyed: a fact, not a field
+  form->addRow(QString(), defaults);
   decimalCommaBox = new QCheckBox(QStringLiteral("&Decimal comma"), reading);
   decimalCommaBox->setObjectName(QStringLiteral("decimalCommaBox"));
   form->addRow(QString(), decimalCommaBox);
@@ -113,8 +134,8 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   form->addRow(shift);
   top->addWidget(reading, 2);
 
-  layout->addWidget(new QLabel(QStringLiteral("The first rows as they will be read:"), this));
-  preview = new QTableWidget(this);
+  layout->addWidget(new QLabel(QStringLiteral("The first rows as they will be read:"), body));
+  preview = new QTableWidget(body);
   preview->setObjectName(QStringLiteral("preview"));
   preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   preview->setSelectionMode(QAbstractItemView::NoSelection);
@@ -122,7 +143,7 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   preview->setMinimumHeight(preview->fontMetrics().height() * 10);
   layout->addWidget(preview, 1);
 
-  messageLabel = new QLabel(this);
+  messageLabel = new QLabel(body);
   messageLabel->setObjectName(QStringLiteral("messageLabel"));
   messageLabel->setWordWrap(true);
   messageLabel->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -135,7 +156,7 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   cancelButton->setObjectName(QStringLiteral("cancelButton"));
   connect(buttons, &QDialogButtonBox::accepted, this, &ImportForm::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &ImportForm::reject);
-  layout->addWidget(buttons);
+  outer->addWidget(buttons);
 
   pause_ = new QTimer(this);
   pause_->setSingleShot(true);
@@ -158,7 +179,13 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   connect(group, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
     if (on) changed();
   });
-  resize(sizeHint().expandedTo(QSize(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 110, 0)));
+  // Wide enough for a row of the preview, never larger than the screen it opens on.
+  QSize size = body->sizeHint() + QSize(2 * outer->contentsMargins().left() + 4,
+                                        buttons->sizeHint().height() + 3 * outer->contentsMargins().top());
+  size = size.expandedTo(QSize(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 110, 0));
+  if (const QScreen* s = parent ? parent->screen() : screen())
+    size = size.boundedTo(s->availableSize() * 0.95);
+  resize(size);
 }
 
 ImportChoices ImportForm::choicesInControls() const {
@@ -220,10 +247,12 @@ void ImportForm::showResult() {
       for (const std::string& e : entries) timestampBox->addItem(qs(e));
     }
     timestampBox->setCurrentIndex(options_.timestampColumn + 1);
-    // The order in force when the values decided it or the user chose it.
-    if (options_.dateOrder == DateOrder::Auto) dateOrderBox->setCurrentIndex(0);
+    // Day or month first means something for slash dates only (or once the user chose it).
+    dateOrderBox->setEnabled(table->summary.timeForm.find('/') != std::string::npos ||
+                             options_.dateOrder != DateOrder::Auto);
   } else {
     fileFacts->setText(QString());
+    dateOrderBox->setEnabled(true);
     preview->clear();
     preview->setRowCount(0);
     preview->setColumnCount(0);

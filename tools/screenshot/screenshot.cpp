@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -21,8 +22,10 @@
 #include "app/file_type_frm.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
+#include "app/import_form.h"
 #include "app/label_form.h"
 #include "app/options_form.h"
+#include "app/vpd_form.h"
 
 using namespace xylo::app;
 
@@ -69,6 +72,19 @@ void shootScreen(const QString& name) {
 // Runs `action` once the event loop is back, e.g. inside a dialog that waits.
 void later(std::function<void()> action) {
   QTimer::singleShot(200, qApp, std::move(action));
+}
+
+// Runs `action` on the modal dialog of type T once it shows (a read may come first).
+template <typename T>
+void whenShown(std::function<void(T*)> action, int attempts = 200) {
+  QTimer::singleShot(50, qApp, [action, attempts] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) {
+      if (attempts > 0) whenShown<T>(action, attempts - 1);
+      return;
+    }
+    action(dialog);
+  });
 }
 
 void type(QLineEdit* box, const QString& text) {
@@ -199,8 +215,48 @@ int main(int argc, char** argv) {
   real->viewButton_Click();
   shoot(real, QStringLiteral("main_automatic_output"));
 
+  // A Campbell TOA5 file through File > Import Logger File..., its met data joined on time, and a
+  // VPD column computed from them.
+  auto* imported = new frmMain();
+  imported->resize(1100, 700);
+  imported->show();
+  dialogs.next = examples.filePath(QStringLiteral("CR1000_SapFlow.dat"));
+  whenShown<ImportForm>([](ImportForm* form) {
+    shoot(form, QStringLiteral("dialog_import"));
+    form->okButton->click();
+  });
+  QTimer::singleShot(400, qApp, [imported] {
+    labelForm* form = imported->labelFrm();
+    if (!form) return;
+    if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+    shoot(form, QStringLiteral("dialog_labels_import"));
+    form->OKButton()->click();
+  });
+  imported->mnuFileImport_Click();
+  settle();
+  dialogs.next = examples.filePath(QStringLiteral("met_tower_15min.csv"));
+  whenShown<ImportForm>([](ImportForm* form) {
+    shoot(form, QStringLiteral("dialog_add_columns"));
+    form->okButton->click();
+  });
+  whenShown<QMessageBox>([](QMessageBox* box) {
+    shoot(box, QStringLiteral("message_columns_added"));
+    box->accept();
+  });
+  imported->mnuFileAddColumns_Click();
+  whenShown<VpdForm>([](VpdForm* form) {
+    shoot(form, QStringLiteral("dialog_add_vpd"));
+    form->okButton->click();
+  });
+  imported->mnuToolsAddVpd_Click();
+  imported->varList[0]->setCurrentIndex(5);
+  imported->varListChange(0);
+  imported->varList[1]->setCurrentIndex(imported->varList[1]->count() - 1);
+  imported->varListChange(1);
+  shoot(imported, QStringLiteral("main_imported"));
+
   // Leave without the save questions.
-  for (frmMain* m : {w, real}) {
+  for (frmMain* m : {w, real, imported}) {
     m->dataSet().saveCheck = true;
     m->close();
   }
