@@ -20,11 +20,13 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 #include <functional>
 
 #include "app/frm_main.h"
 #include "app/import_form.h"
+#include "app/import_runner.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
 #include "app/vpd_form.h"
@@ -118,6 +120,28 @@ private slots:
     const QList<QAction*> file = w->menu["mnuFile"]->menu()->actions();
     QCOMPARE(file.indexOf(import), file.indexOf(w->item(QStringLiteral("mnuFileOpen"))) + 1);
     discard(w);
+  }
+
+  void aReadOnTheWorkerHandsItsProgressToTheWindow() {
+    // Status texts and the row counter as the window's status bar receives them.
+    struct Shown : Progress {
+      QStringList texts;
+      int64_t lastRow = -1;
+      Qt::HANDLE thread = nullptr;
+      void status(const std::string& text) override {
+        texts << QString::fromStdString(text);
+        thread = QThread::currentThreadId();
+      }
+      void rowCounter(int64_t row) override { lastRow = row; }
+    } shown;
+    QByteArray file = "probe\n";
+    for (int r = 0; r < 3000; ++r) file += QByteArray::number(r) + "\n";
+    const std::string bytes = file.toStdString();
+    ImportResult result = runImport(bytes, ImportOptions{}, shown);
+    QVERIFY(std::holds_alternative<ImportedTable>(result));
+    QVERIFY(!shown.texts.isEmpty());
+    QCOMPARE(shown.thread, QThread::currentThreadId());  // never from the worker
+    QCOMPARE(shown.lastRow, int64_t(3000));
   }
 
   void dialogShowsWhatWasFoundAndOkAdoptsTheTable() {
