@@ -285,12 +285,16 @@ ZeroFlowResult applyLull(DataSet& ds, const ZeroFlowParams& p, EngineContext& ct
   for (int c = 0; c < ds.columns; ++c)
     if (!ds.isParameterColumn(c)) cols.push_back(c);
   const PointerModes modesBefore = ds;
+  // A refused or cancelled run leaves Edit > Undo as it found it.
+  UndoSnapshot undoBefore = std::move(ds.undo);
+  ds.undo = UndoSnapshot{};
   saveColumnsUndo(ds, cols);
   ds.Turbo = true;
   ds.lineMode = false;
   ds.Sloppy = false;
   if (!runDetection(ds, ctx)) {
     restoreColumnsUndo(ds);
+    ds.undo = std::move(undoBefore);
     static_cast<PointerModes&>(ds) = modesBefore;
     ctx.hooks.undoStateChanged();
     return result;
@@ -620,6 +624,9 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   }
 
   ctx.progress.status("Converting all data...");
+  // Kept aside until the run is through: a cancelled run puts the data and Edit > Undo back.
+  UndoSnapshot undoBefore = std::move(ds.undo);
+  ds.undo = UndoSnapshot{};
   saveColumnsUndo(ds, changed);
   const bool onPoints = !givesPlacements(p.method);
   // pd and ed lay their points as the automatic mode's, beside any other sensors' points.
@@ -665,6 +672,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   tick();
   if (cancelled) {
     restoreColumnsUndo(ds);
+    ds.undo = std::move(undoBefore);
     ctx.hooks.undoStateChanged();
     return finish(ZeroFlowStatus::Cancelled);
   }

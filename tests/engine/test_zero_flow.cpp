@@ -456,6 +456,28 @@ TEST(ApplyZeroFlow, CancelLeavesEverythingAsItWas) {
   }
 }
 
+// A cancelled run once dropped the undo step of the run before it.
+TEST(ApplyZeroFlow, CancelKeepsTheEarlierUndoStep) {
+  for (int at = 1; at <= 3; ++at) {
+    SCOPED_TRACE(at);
+    DataSet ds = threeNights();
+    RecordingContext rc;
+    ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
+    const double pdBaseline = ds.at(kBaseline, 2, 8);
+    CancellingProgress progress(at);
+    EngineContext cancelling{rc.ctx.messages, progress, rc.ctx.hooks};
+    ZeroFlowParams mw = paramsFor(ZeroFlowMethod::MovingWindow);
+    mw.days = 1;
+    ASSERT_EQ(applyZeroFlow(ds, mw, cancelling).status, ZeroFlowStatus::Cancelled);
+    EXPECT_TRUE(ds.Turbo);
+    EXPECT_EQ(ds.at(kBaseline, 2, 8), pdBaseline);
+    ASSERT_TRUE(ds.undo.valid);
+    undoCommand(ds, rc.ctx);
+    EXPECT_FALSE(ds.Turbo);
+    EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
+  }
+}
+
 TEST(ApplyZeroFlow, RefusalsChangeNothing) {
   RecordingContext rc;
   {
