@@ -118,6 +118,9 @@ public:
   void mnuHelpContents_Click();
   void mnuHelpSearchForHelpOn_Click();
   void mnuHelpAbout_Click();
+  void mnuToolsZeroFlow_Click();
+  void mnuToolsDailyTable_Click();
+  void mnuViewShowBaseline_Click();
   void tbToolBar_ButtonClick(QAction* button);
   void convButton_Click();
   void viewButton_Click();
@@ -183,6 +186,7 @@ private:
 
   // Construction, split by job.
   void buildMenus();
+  void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
   void buildToolbar(QWidget* client);
   void buildStatusBar();
   void buildControls(QWidget* client);

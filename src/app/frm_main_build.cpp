@@ -383,6 +383,7 @@ void frmMain::buildMenus() {
     menu[QString::fromLatin1(it.name)] = a;
     connect(a, &QAction::triggered, this, it.click, Qt::QueuedConnection);
   }
+  buildZeroFlowMenus();
 }
 
 void frmMain::buildToolbar(QWidget* client) {

@@ -164,6 +164,7 @@ struct ViewState {
   // What the column lists hold: the labels, or the numbers 1, 2, 3, ... "show" decides when it
   // is clicked; labels taken from the labels dialog go into the lists whether or not it is checked.
   bool listsShowLabels = true;
+  bool showBaseline = false;  // View > Show Baseline: the baseline plane over the readings
 };
 
 // The window's save state and which of its dialogs exist.

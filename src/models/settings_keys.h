@@ -39,6 +39,20 @@ enum class SettingId {
   MainWidth,
   MainHeight,
   OpenType,
+  ZeroFlowMethod,
+  ZeroFlowWindow,
+  ZeroFlowRadiation,
+  ZeroFlowRadiationColumn,
+  ZeroFlowRadiationLimit,
+  ZeroFlowDays,
+  ZeroFlowEdWindow,
+  ZeroFlowSrLimit,
+  ZeroFlowVpdLimit,
+  ZeroFlowCvLimit,
+  ZeroFlowDailySteps,
+  ZeroFlowYearColumn,
+  ZeroFlowAllColumns,
+  ShowBaseline,
 };
 
 struct SettingKey {
@@ -71,6 +85,21 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::MainHeight, "MainHeight", "6500", SettingKind::Number},
     // The file type (1-based filter index) the last File > Open read with.
     {SettingId::OpenType, "OpenType", "1", SettingKind::Number},
+    // The zero-flow method dialog's last choices, kept as typed (they passed its checks).
+    {SettingId::ZeroFlowMethod, "ZeroFlowMethod", "lull", SettingKind::Text},
+    {SettingId::ZeroFlowWindow, "ZeroFlowWindow", "00:00-08:00", SettingKind::Text},
+    {SettingId::ZeroFlowRadiation, "ZeroFlowRadiation", "0", SettingKind::Boolean},
+    {SettingId::ZeroFlowRadiationColumn, "ZeroFlowRadiationColumn", "", SettingKind::Text},
+    {SettingId::ZeroFlowRadiationLimit, "ZeroFlowRadiationLimit", "100", SettingKind::Text},
+    {SettingId::ZeroFlowDays, "ZeroFlowDays", "7", SettingKind::Text},
+    {SettingId::ZeroFlowEdWindow, "ZeroFlowEdWindow", "120", SettingKind::Text},
+    {SettingId::ZeroFlowSrLimit, "ZeroFlowSrLimit", "30", SettingKind::Text},
+    {SettingId::ZeroFlowVpdLimit, "ZeroFlowVpdLimit", "0.1", SettingKind::Text},
+    {SettingId::ZeroFlowCvLimit, "ZeroFlowCvLimit", "0.5", SettingKind::Text},
+    {SettingId::ZeroFlowDailySteps, "ZeroFlowDailySteps", "0", SettingKind::Boolean},
+    {SettingId::ZeroFlowYearColumn, "ZeroFlowYearColumn", "", SettingKind::Text},
+    {SettingId::ZeroFlowAllColumns, "ZeroFlowAllColumns", "1", SettingKind::Boolean},
+    {SettingId::ShowBaseline, "ShowBaseline", "0", SettingKind::Boolean},
 };
 
 constexpr bool settingKeysInIdOrder() {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "view/baseline_line.h"
 #include "view/viewport.h"
 
 namespace xylo {
@@ -33,6 +34,10 @@ namespace {
           out.push_back(Primitive::box(x(r), 0, x(r) + zf, h, colours::kWhite));
       }
     }
+    // View > Show Baseline: the baseline plane over the readings.
+    if (view.showBaseline && plane == kUnconverted)
+      appendBaselineLine(data.dataArray.column(kBaseline, col), double(data.blank), first, last, zf, scale,
+                         out);
     // The current sensor's baseline points and the line through them, on the readings of the
     // input view.
     if (view.viewMode == kUnconverted && modes.Turbo) {
