@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/forms.h"
+#include "app/frm_main.h"
 #include "app/qt_seams.h"
 #include "models/zero_flow_dialog.h"
 
@@ -210,6 +211,15 @@ void ZeroFlowForm::showStates() {
   allChoice->setEnabled(s.columns);
 
   const DataSet& ds = window_.dataSet();
+  QString current = QStringLiteral("&Current column");
+  if (ds.curCol >= 0 && ds.curCol < ds.columns) {
+    const std::size_t c = std::size_t(ds.curCol);
+    current += QStringLiteral(" (%1").arg(ds.curCol + 1);
+    if (c < ds.labels.size() && !ds.labels[c].empty())
+      current += QStringLiteral(", ") + labelText(ds.labels[c]);
+    current += QLatin1Char(')');
+  }
+  currentChoice->setText(current);
   QString text;
   if (f.method == "lull") {
     text = QStringLiteral(

@@ -1,0 +1,289 @@
+// Tools > Zero-Flow Method... and Tools > Daily dTmax Table... on a window with a file opened
+// through File > Open, and View > Show Baseline: the points the dialog lays, the automatic
+// mode's editing of them, one step of Edit > Undo, the refusals, and the kept choices.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/chart_pane.h"
+#include "app/daily_table_form.h"
+#include "app/frm_main.h"
+#include "app/label_form.h"
+#include "app/qt_seams.h"
+#include "app/zero_flow_form.h"
+#include "fake_main_window.h"
+#include "gui_helpers.h"
+#include "models/zero_flow_dialog.h"
+
+using namespace xylo;
+using namespace xylo::app;
+using namespace xylo::testing;
+
+namespace {
+
+// Three days of hourly rows: DOY, Time, Probe. Each night the probe peaks at 04:00 (1.06, 1.16,
+// 1.26), so the predawn points are rows 4, 28 and 52.
+QByteArray threeDays() {
+  QByteArray text = "DOY,Time,Probe\r\n";
+  for (int d = 1; d <= 3; ++d)
+    for (int h = 0; h < 24; ++h) {
+      const double x = 1.0 - 0.01 * h + (h == 4 ? 0.1 * d : 0);
+      text += QByteArray::number(151 + d) + "," + QByteArray::number(h * 100) + "," + QByteArray::number(x) +
+              "\r\n";
+    }
+  return text;
+}
+
+void discard(frmMain* w) {
+  if (!w) return;
+  w->dataSet().saveCheck = true;
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<int32_t> pointsOf(const DataSet& ds) {
+  std::vector<int32_t> rows;
+  for (int32_t r = 0; r < ds.lines; ++r)
+    if (ds.points.at(0, r)) rows.push_back(r);
+  return rows;
+}
+
+// Fills the method dialog once it is up and presses OK (or Cancel when `ok` is false).
+void whenMethodDialog(std::function<void(ZeroFlowForm&)> fill, bool ok = true) {
+  whenIdle([fill, ok] {
+    auto* d = qobject_cast<ZeroFlowForm*>(QApplication::activeModalWidget());
+    if (!d) return;
+    fill(*d);
+    keepPicture(d, "zero_flow_dialog.png");
+    (ok ? d->buttons->button(QDialogButtonBox::Ok) : d->buttons->button(QDialogButtonBox::Cancel))->click();
+  });
+}
+
+// After a refused OK: the dialog is still up, and is closed with Cancel.
+void cancelMethodDialogLater() {
+  whenIdle(
+      [] {
+        if (auto* d = qobject_cast<ZeroFlowForm*>(QApplication::activeModalWidget())) d->reject();
+      },
+      50);
+}
+
+}  // namespace
+
+class ZeroFlowFormTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+
+  // A window with the three days opened, DOY and Time marked as parameter columns.
+  frmMain* openWindow() {
+    ScriptedDialogs dialogs;
+    const QString file = dir.filePath(QStringLiteral("three_days.csv"));
+    writeFile(file, threeDays());
+    auto* w = new frmMain();
+    w->show();
+    dialogs.answers.push_back({file, 3});
+    whenIdle([w = QPointer<frmMain>(w)] {
+      labelForm* form = w ? w->labelFrm() : nullptr;
+      if (!form || !form->isVisible()) return;
+      for (int row : {1, 2}) form->checkBox(row)->click();
+      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+      form->OKButton()->click();
+    });
+    w->mnuFileOpen_Click();
+    w->varList[0]->setCurrentIndex(2);  // the probe in the upper pane is the current column
+    w->varListChange(0);
+    return w;
+  }
+
+private slots:
+  void init() { openSettingsStore()->clear(); }
+
+  void predawnThroughTheDialogIsOneUndoStep() {
+    frmMain* w = openWindow();
+    DataSet& ds = w->dataSet();
+    QCOMPARE(ds.lines, 72);
+    whenMethodDialog([](ZeroFlowForm& d) {
+      d.methodBox->setCurrentIndex(1);  // pd
+      QVERIFY(d.windowBox->isEnabled());
+      QVERIFY(!d.daysBox->isEnabled());
+      d.allChoice->setChecked(true);
+    });
+    w->mnuToolsZeroFlow_Click();
+    QVERIFY(ds.Turbo);
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
+    QCOMPARE(ds.at(kBaseline, 2, 0), ds.at(kUnconverted, 2, 4));    // held before the first point
+    QCOMPARE(ds.at(kBaseline, 2, 71), ds.at(kUnconverted, 2, 52));  // and after the last
+    QCOMPARE(w->item(QStringLiteral("mnuEditUndo"))->text(), QStringLiteral("&Undo"));
+
+    w->mnuEditUndo_Click();
+    QVERIFY(!ds.Turbo);
+    for (int32_t r : {0, 4, 40, 71}) QCOMPARE(ds.at(kBaseline, 2, r), double(ds.blank));
+    discard(w);
+  }
+
+  void pointsAreTheAutomaticModesToEdit() {
+    frmMain* w = openWindow();
+    DataSet& ds = w->dataSet();
+    whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });
+    w->mnuToolsZeroFlow_Click();
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
+    ChartPane* pane = w->Picture1[0];
+    auto at = [&](int32_t row) {
+      const double y = pane->contentsRect().height() / 2.0;
+      return pane->contentsRect().topLeft() + QPoint(int((row - ds.scroll.value) * ds.zoomFactor), int(y));
+    };
+    auto moveTo = [&](int32_t row) {
+      const QPointF local = at(row);
+      QMouseEvent move(QEvent::MouseMove, local, pane->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(pane, &move);
+    };
+    // A double-click adds a point at its row; the baseline runs through it.
+    moveTo(40);
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at(40));
+    QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, at(40));
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 40, 52}));
+    QCOMPARE(ds.at(kBaseline, 2, 40), ds.at(kUnconverted, 2, 40));
+    // Deleting the first point: the rows before the new first point hold its reading.
+    moveTo(4);
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at(4));
+    QCOMPARE(ds.pickRow, 4);
+    QTest::keyClick(pane, Qt::Key_Delete);
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{28, 40, 52}));
+    QCOMPARE(ds.at(kBaseline, 2, 0), ds.at(kUnconverted, 2, 28));
+    discard(w);
+  }
+
+  void refusalsSayWhyAndChangeNothing_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("days");
+    QTest::addColumn<bool>("dateAndTime");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no date and time")
+        << "pd"
+        << "00:00-08:00"
+        << "7" << false << "These methods need the date and time columns; set them in Tools > Options.";
+    QTest::newRow("window no time")
+        << "pd"
+        << "25:00-08:00"
+        << "7" << true << "The predawn window must be two times as HH:MM-HH:MM, not '25:00-08:00'.";
+    QTest::newRow("days below one") << "mw"
+                                    << "00:00-08:00"
+                                    << "0" << true
+                                    << "The number of days must be a whole number of at least 1, not '0'.";
+    QTest::newRow("series too short")
+        << "dr"
+        << "00:00-08:00"
+        << "5" << true
+        << "The series of column 3 (Probe) is shorter than 5 days: its predawn values "
+           "span 3 calendar days. Choose fewer days.";
+  }
+  void refusalsSayWhyAndChangeNothing() {
+    QFETCH(QString, method);
+    QFETCH(QString, window);
+    QFETCH(QString, days);
+    QFETCH(bool, dateAndTime);
+    QFETCH(QString, message);
+    frmMain* w = openWindow();
+    DataSet& ds = w->dataSet();
+    if (!dateAndTime) ds.timeCol = 0;
+    whenMethodDialog([&](ZeroFlowForm& d) {
+      d.methodBox->setCurrentIndex(methodChoiceIndex(ss(method)));
+      d.windowBox->setText(window);
+      d.daysBox->setText(days);
+      if (!dateAndTime) QCOMPARE(d.note->text(), message);
+    });
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::Ok, &seen);
+    cancelMethodDialogLater();
+    w->mnuToolsZeroFlow_Click();
+    QCOMPARE(int(seen.size()), 1);
+    QCOMPARE(seen[0].text, message);
+    QVERIFY(!ds.Turbo);
+    QCOMPARE(ds.at(kBaseline, 2, 4), double(ds.blank));
+    QCOMPARE(w->item(QStringLiteral("mnuEditUndo"))->text(), QStringLiteral("Can't Undo"));
+    // A refused OK keeps nothing in the settings.
+    QVERIFY(!openSettingsStore()->contains(QStringLiteral("Settings/ZeroFlowMethod")));
+    discard(w);
+  }
+
+  void lastChoicesComeBack() {
+    frmMain* w = openWindow();
+    whenMethodDialog([](ZeroFlowForm& d) {
+      d.methodBox->setCurrentIndex(3);  // mw
+      d.daysBox->setText(QStringLiteral("2"));
+      d.stepsChoice->setChecked(true);
+      d.currentChoice->setChecked(true);
+    });
+    w->mnuToolsZeroFlow_Click();
+    QVERIFY(!w->dataSet().Turbo);  // mw places values: no points
+    {
+      ZeroFlowForm again(*w, w);
+      QCOMPARE(again.methodBox->currentIndex(), 3);
+      QCOMPARE(again.daysBox->text(), QStringLiteral("2"));
+      QVERIFY(again.stepsChoice->isChecked());
+      QVERIFY(again.currentChoice->isChecked());
+      QCOMPARE(again.currentChoice->text(), QStringLiteral("&Current column (3, Probe)"));
+      QVERIFY(!again.edWindowBox->isEnabled());
+    }
+    discard(w);
+  }
+
+  void dailyTableSortsJumpsAndExports() {
+    frmMain* w = openWindow();
+    whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });
+    w->mnuToolsZeroFlow_Click();
+    w->mnuToolsDailyTable_Click();
+    DailyTableForm* table = w->findChild<DailyTableForm*>();
+    QVERIFY(table);
+    QCOMPARE(table->sorted->rowCount(), 3);
+    table->table->sortByColumn(3, Qt::DescendingOrder);  // P
+    QCOMPARE(table->sorted->index(0, 3).data().toString(), QStringLiteral("1.2600"));
+    QCOMPARE(table->sorted->index(2, 3).data().toString(), QStringLiteral("1.0600"));
+    table->goToDay(0);  // day 154's point, row 52, in the middle of the panes
+    const DataSet& ds = w->dataSet();
+    QVERIFY(ds.scroll.value <= 52);
+    QCOMPARE(ds.pane[0].chosen, 2);
+    const QString csv = dir.filePath(QStringLiteral("daily.csv"));
+    QVERIFY(table->exportCsv(csv));
+    QVERIFY(readFile(csv).startsWith("column,label,date,year,doy,P,point_time,value,own\n3,Probe,,,152,"));
+    keepPicture(table, "daily_table.png");
+    discard(w);
+  }
+
+  void showBaselineIsOffByDefaultAndKept() {
+    frmMain* w = openWindow();
+    QAction* item = w->item(QStringLiteral("mnuViewShowBaseline"));
+    QVERIFY(item && item->isCheckable());
+    QVERIFY(!item->isChecked());
+    QVERIFY(!w->dataSet().showBaseline);
+    item->trigger();
+    QTRY_VERIFY(w->dataSet().showBaseline);
+    QVERIFY(item->isChecked());
+    discard(w);
+    auto* next = new frmMain();
+    QVERIFY(next->dataSet().showBaseline);
+    QVERIFY(next->item(QStringLiteral("mnuViewShowBaseline"))->isChecked());
+    next->mnuViewShowBaseline_Click();
+    QCOMPARE(openSettingsStore()->value(QStringLiteral("Settings/ShowBaseline")).toString(),
+             QStringLiteral("0"));
+    discard(next);
+  }
+};
+
+QTEST_MAIN(ZeroFlowFormTest)
+#include "test_zero_flow_form.moc"
