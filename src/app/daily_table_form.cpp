@@ -69,6 +69,8 @@ DailyTableForm::DailyTableForm(DailyTable tableData, const SeriesData& data, Mes
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->verticalHeader()->hide();
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  table->setColumnHidden(1, !table_.hasYear);  // without a year column there is no date
   table->resizeColumnsToContents();
   layout->addWidget(table);
   connect(table, &QTableView::doubleClicked, this,
@@ -93,7 +95,8 @@ DailyTableForm::DailyTableForm(DailyTable tableData, const SeriesData& data, Mes
   });
 
   int width = 0;
-  for (int c = 0; c < columns; ++c) width += table->columnWidth(c);
+  for (int c = 0; c < columns; ++c)
+    if (!table->isColumnHidden(c)) width += table->columnWidth(c);
   resize(std::max(width + 60, 420), 460);
   if (parent) centreOver(this, parent->window());
 }

@@ -49,6 +49,7 @@ void frmMain::buildZeroFlowMenus() {
 void frmMain::mnuToolsZeroFlow_Click() {
   ZeroFlowForm dialog(*this, this);
   dialog.exec();
+  showModeToolTip();  // the Mode button names the automatic mode that pd and ed switch on
 }
 
 void frmMain::mnuToolsDailyTable_Click() {
@@ -73,6 +74,8 @@ void frmMain::mnuToolsDailyTable_Click() {
         goToRow(view_, row);
       },
       this);
+  dialog->setWindowTitle(
+      QStringLiteral("Daily dTmax (%1)").arg(QString::fromLatin1(methodName(check.params->method))));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->show();
 }

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +20,7 @@
 
 #include "app/change_form.h"
 #include "app/chart_pane.h"
+#include "app/daily_table_form.h"
 #include "app/file_dialogs.h"
 #include "app/file_type_frm.h"
 #include "app/frm_main.h"
@@ -26,6 +29,7 @@
 #include "app/label_form.h"
 #include "app/options_form.h"
 #include "app/vpd_form.h"
+#include "app/zero_flow_form.h"
 
 using namespace xylo::app;
 
@@ -214,6 +218,44 @@ int main(int argc, char** argv) {
   shootScreen(QStringLiteral("screen_automatic_mode"));
   real->viewButton_Click();
   shoot(real, QStringLiteral("main_automatic_output"));
+
+  // The zero-flow methods on the same series: predawn points, then the moving window's daily
+  // values in steps with the baseline shown, and the daily dTmax table.
+  real->viewButton_Click();
+  later([real] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<ZeroFlowForm*>(top); form && form->isVisible()) {
+        form->methodBox->setCurrentIndex(1);
+        form->allChoice->setChecked(true);
+        shoot(form, QStringLiteral("dialog_zero_flow_pd"));
+        form->buttons->button(QDialogButtonBox::Ok)->click();
+      }
+    }
+  });
+  real->mnuToolsZeroFlow_Click();
+  settle();
+  shoot(real, QStringLiteral("main_zero_flow_pd"));
+  later([real] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<ZeroFlowForm*>(top); form && form->isVisible()) {
+        form->methodBox->setCurrentIndex(3);
+        type(form->daysBox, QStringLiteral("10"));
+        form->stepsChoice->setChecked(true);
+        shoot(form, QStringLiteral("dialog_zero_flow_mw"));
+        form->buttons->button(QDialogButtonBox::Ok)->click();
+      }
+    }
+  });
+  real->mnuToolsZeroFlow_Click();
+  real->mnuViewShowBaseline_Click();
+  settle();
+  shoot(real, QStringLiteral("main_zero_flow_mw_baseline"));
+  real->mnuToolsDailyTable_Click();
+  if (auto* table = real->findChild<DailyTableForm*>()) {
+    shoot(table, QStringLiteral("dialog_daily_dtmax"));
+    table->close();
+  }
+  real->mnuViewShowBaseline_Click();  // the store keeps the default for the next run
 
   // A Campbell TOA5 file through File > Import Logger File..., its met data joined on time, and a
   // VPD column computed from them.
