@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -164,6 +165,38 @@ private slots:
     QTest::keyClick(pane, Qt::Key_Delete);
     QCOMPARE(pointsOf(ds), (std::vector<int32_t>{28, 40, 52}));
     QCOMPARE(ds.at(kBaseline, 2, 0), ds.at(kUnconverted, 2, 28));
+    discard(w);
+  }
+
+  void cancelInTheProgressBoxKeepsTheDataAndTheUndoStep() {
+    frmMain* w = openWindow();
+    DataSet& ds = w->dataSet();
+    whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });
+    w->mnuToolsZeroFlow_Click();
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
+    const double pdBaseline = ds.at(kBaseline, 2, 40);
+    bool cancelled = false;
+    whenMethodDialog([&](ZeroFlowForm& d) {
+      d.methodBox->setCurrentIndex(3);  // mw
+      d.daysBox->setText(QStringLiteral("1"));
+      // Cancel is pressed as soon as the run lets events through.
+      QTimer::singleShot(0, &d, [&d, &cancelled] {
+        if (auto* box = d.findChild<QProgressDialog*>()) {
+          box->cancel();
+          cancelled = true;
+        }
+      });
+    });
+    cancelMethodDialogLater();  // the dialog stays open after a Cancel
+    w->mnuToolsZeroFlow_Click();
+    QVERIFY(cancelled);
+    QVERIFY(ds.Turbo);
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
+    QCOMPARE(ds.at(kBaseline, 2, 40), pdBaseline);
+    QCOMPARE(w->item(QStringLiteral("mnuEditUndo"))->text(), QStringLiteral("&Undo"));
+    w->mnuEditUndo_Click();
+    QVERIFY(!ds.Turbo);
+    QCOMPARE(ds.at(kBaseline, 2, 40), double(ds.blank));
     discard(w);
   }
 
