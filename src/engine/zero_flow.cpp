@@ -624,9 +624,9 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   }
 
   ctx.progress.status("Converting all data...");
-  // Kept aside until the run is through: a cancelled run puts the data and Edit > Undo back.
-  UndoSnapshot undoBefore = std::move(ds.undo);
-  ds.undo = UndoSnapshot{};
+  // Cancel is heard while the points are found, which changes nothing. Once the columns are
+  // written the run goes to its end, so that the undo copy can take the place (and the memory) of
+  // the last one; Edit > Undo then takes the whole run back.
   saveColumnsUndo(ds, changed);
   const bool onPoints = !givesPlacements(p.method);
   // pd and ed lay their points as the automatic mode's, beside any other sensors' points.
@@ -651,7 +651,6 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   runTasks(
       int(work.size()), threads,
       [&](int w) {
-        if (cancelled) return;
         const std::size_t i = work[std::size_t(w)];
         const int col = cols[i];
         const int k = sensorOf(col);
@@ -669,13 +668,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
         done += ds.lines;
       },
       tick);
-  tick();
-  if (cancelled) {
-    restoreColumnsUndo(ds);
-    ds.undo = std::move(undoBefore);
-    ctx.hooks.undoStateChanged();
-    return finish(ZeroFlowStatus::Cancelled);
-  }
+  ctx.progress.rowCounter(done.load());
   if (onPoints) {
     ds.Turbo = true;
     ds.lineMode = false;

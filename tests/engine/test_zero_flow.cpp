@@ -440,8 +440,8 @@ private:
 };
 
 TEST(ApplyZeroFlow, CancelLeavesEverythingAsItWas) {
-  // Before finding, after finding and after writing.
-  for (int at = 1; at <= 3; ++at) {
+  // Before finding and after finding: nothing has been written yet.
+  for (int at = 1; at <= 2; ++at) {
     SCOPED_TRACE(at);
     DataSet ds = threeNights();
     CancellingProgress progress(at);
@@ -458,7 +458,7 @@ TEST(ApplyZeroFlow, CancelLeavesEverythingAsItWas) {
 
 // A cancelled run once dropped the undo step of the run before it.
 TEST(ApplyZeroFlow, CancelKeepsTheEarlierUndoStep) {
-  for (int at = 1; at <= 3; ++at) {
+  for (int at = 1; at <= 2; ++at) {
     SCOPED_TRACE(at);
     DataSet ds = threeNights();
     RecordingContext rc;
@@ -476,6 +476,22 @@ TEST(ApplyZeroFlow, CancelKeepsTheEarlierUndoStep) {
     EXPECT_FALSE(ds.Turbo);
     EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
   }
+}
+
+// A Cancel that comes while the columns are written is too late: the run ends, and one Undo takes
+// it back.
+TEST(ApplyZeroFlow, CancelWhileWritingFinishesTheRunAsOneUndoStep) {
+  DataSet ds = threeNights();
+  RecordingContext rc;
+  CancellingProgress progress(3);
+  EngineContext cancelling{rc.ctx.messages, progress, rc.ctx.hooks};
+  ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), cancelling).status,
+            ZeroFlowStatus::Applied);
+  EXPECT_TRUE(ds.Turbo);
+  EXPECT_NE(ds.at(kBaseline, 2, 8), kBlank);
+  undoCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.Turbo);
+  EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
 }
 
 TEST(ApplyZeroFlow, RefusalsChangeNothing) {
