@@ -355,7 +355,8 @@ std::vector<OptionRow> makeOptionTable() {
       {.name = "--vpd",
        .placeholder = "N",
        .group = G::ColumnRoles,
-       .help = "1-based VPD column (default {default})          these five need --auto",
+       .help = "1-based VPD column (default {default})          these five need --auto;\n"
+               "--vpd, --par and --vpd-limit also serve --method ed",
        .defaultText = kLabelsVpdDefault,
        .apply = setDetectionField<&O::vpdText>},
       {.name = "--par",
