@@ -30,6 +30,9 @@ struct ColumnsUndo {
   // taking the copy of many long columns costs one pass.
   std::unique_ptr<double[]> planes;
   std::size_t planeCells = 0;
+  // Per column the readings too, for a step that changed them (blanking, gap filling); empty
+  // when the readings stayed as they were.
+  std::vector<double> readings;
   BasePoints points;
   std::vector<char> lullFlags;
   int32_t sensors = 0;

@@ -102,6 +102,8 @@ bool restoreColumnsUndo(DataSet& ds) {
       const double* from = c.planes.get() + i * 2 * n;
       std::copy_n(from, n, ds.dataArray.column(kBaseline, c.cols[i]));
       std::copy_n(from + n, n, ds.dataArray.column(kConverted, c.cols[i]));
+      if (c.readings.size() == c.cols.size() * n)
+        std::copy_n(c.readings.data() + i * n, n, ds.dataArray.column(kUnconverted, c.cols[i]));
     });
     ds.points = std::move(c.points);
     ds.lullFlags = std::move(c.lullFlags);

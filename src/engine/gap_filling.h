@@ -1,0 +1,108 @@
+#pragma once
+// Acting on quality flags and filling gaps, each filled value marked with its method:
+// - blanking flagged readings (their baseline points go) as one step of Edit > Undo;
+// - short gaps in the readings bridged by a straight line, baseline and output recomputed there;
+// - long gaps in the converted output filled by marginal distribution sampling: the mean output
+//   of steps with similar radiation and VPD within +-7 days, then +-14 days, then the mean
+//   diurnal course (the same clock time +-1 hour within +-7 days);
+// - flag columns "<label> flag" that carry the marks into the saved file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+#include "core/row_time.h"
+#include "engine/context.h"
+#include "engine/quality.h"
+
+namespace xylo {
+
+// Codes of a flag column besides the rules' 1..5.
+enum FillCode : uint8_t {
+  kCodeMissing = 9,     // missing and not filled
+  kCodeShortGap = 11,   // bridged by a straight line in the readings
+  kCodeSimilar7 = 21,   // long gap: similar radiation and VPD within +-7 days
+  kCodeSimilar14 = 22,  // the same within +-14 days
+  kCodeDiurnal = 23,    // mean diurnal course
+};
+
+// What a fill did to each column: one code per row (0 where nothing was filled).
+struct FillMarks {
+  std::vector<int> cols;                    // 0-based
+  std::vector<std::vector<uint8_t>> codes;  // per column of `cols`
+  void mark(int col, int32_t row, uint8_t code, int32_t rows);
+  uint8_t at(int col, int32_t row) const;
+};
+
+// Blanks the flagged readings of the columns in `flags` (output too; their baseline points are
+// deleted and the baseline between the remaining ones recomputed) as one step of Edit > Undo.
+// Returns the readings blanked.
+int64_t blankFlagged(DataSet& ds, const QcResult& flags, EngineContext& ctx);
+
+struct ShortFillResult {
+  int64_t gaps = 0;
+  int64_t values = 0;
+};
+
+// Runs of at most `maxRows` missing readings with a reading on either side, in each of `cols`,
+// bridged by a straight line. In the automatic mode the baseline between the points around each
+// gap is computed again; otherwise a baseline present on both sides is bridged as well and the
+// output converted through the window's equation. Marks kCodeShortGap. No undo step of its own.
+ShortFillResult fillShortGaps(DataSet& ds, const std::vector<int>& cols, int64_t maxRows, FillMarks& marks,
+                              EngineContext& ctx);
+
+struct LongFillParams {
+  int64_t maxRows = 0;     // the longest run of missing output filled
+  int64_t windowRows = 0;  // +-7 days in rows (the second fallback doubles it)
+  int64_t hourRows = 0;    // +-1 hour in rows, for the diurnal course
+  int64_t rowsPerDay = 0;
+  int radiationCol = -1;  // 0-based; -1 (or vpdCol -1): only the diurnal course
+  int vpdCol = -1;
+  double radiationTolerance = 50;
+  double vpdTolerance = 0.5;
+  int minimumSteps = 3;  // of the similar-conditions fallbacks
+};
+
+// The parameters at an interval in minutes (> 0) with the longest gap in minutes.
+LongFillParams longFillParams(double intervalMinutes, double maxMinutes, int radiationCol, int vpdCol);
+
+struct LongFillResult {
+  int64_t gaps = 0;
+  int64_t byCode[3] = {0, 0, 0};  // kCodeSimilar7, kCodeSimilar14, kCodeDiurnal
+  int64_t leftMissing = 0;        // steps of the gaps treated that no fallback filled
+};
+
+// Fills runs of at most maxRows missing values of one column's output `out` in place (`blank`
+// marks them); only measured values are averaged. `codes` (one per row) gets the method.
+LongFillResult fillLongColumn(double* out, int32_t rows, double blank, const double* radiation,
+                              const double* vpd, const LongFillParams& params, uint8_t* codes);
+
+// The same on the output of each of `cols`, one column per job.
+LongFillResult fillLongGaps(DataSet& ds, const std::vector<int>& cols, const LongFillParams& params,
+                            FillMarks& marks, int threads = 0);
+
+// One step of Edit > Undo over the readings, baselines and outputs of `cols`: taken before a
+// blank or a fill, put back by Edit > Undo.
+void saveReadingsUndo(DataSet& ds, const std::vector<int>& cols);
+
+// A fill stretch: consecutive rows of one column with one code.
+struct FillStretch {
+  int col = 0;
+  uint8_t code = 0;
+  int32_t first = 0;
+  int32_t last = 0;
+};
+std::vector<FillStretch> fillStretches(const FillMarks& marks);
+// "linear", "similar7", "similar14", "diurnal".
+const char* fillMethodName(uint8_t code);
+// column,label,method,first_row,last_row,start,end,count (rows 1-based).
+std::string fillReportCsv(const FillMarks& marks, const SeriesData& data, const RowTimes& times);
+
+// Adds a parameter column "<label> flag" after the last column for each of `cols`, holding in
+// every plane 0 for a measured value, a rule's code where flagged, a fill code where filled and
+// kCodeMissing where still missing. A column of that name that exists is overwritten instead.
+// Returns false, changing nothing, when the table cannot grow.
+bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* flags, const FillMarks* marks);
+
+}  // namespace xylo

@@ -1,0 +1,104 @@
+#pragma once
+// Quality control of probe readings: rules that flag what a heated probe cannot have measured.
+// A flag never changes data by itself; blankFlagged (engine/gap_filling.h) acts on flags on
+// request. Rules given in time work on rows through the logging interval; without one (no date
+// and time columns) their durations are taken as rows.
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+#include "core/row_time.h"
+
+namespace xylo {
+
+// The rules in the order a row's flag code names the first that hit it. Each has a bit in a
+// row's flag byte and a code in the flag columns (its index + 1).
+enum class QcRule : int { OutOfRange = 0, NotPositive, Spike, PowerFailure, FlatLine };
+inline constexpr int kQcRuleCount = 5;
+
+// "range", "positive", "spike", "power", "flat": the names of the batch converter and the report.
+const char* qcRuleName(QcRule rule);
+std::optional<QcRule> qcRuleFromName(const std::string& name);
+// "Out of range", "Not positive", "Spike", "Heater or power failure", "Flat line".
+const char* qcRuleTitle(QcRule rule);
+
+// Limits of the out-of-range rule for one column; none on a side: no limit there.
+struct RangeLimits {
+  int col = -1;  // 0-based; -1: every column without limits of its own
+  std::optional<double> lower;
+  std::optional<double> upper;
+};
+
+struct QcRules {
+  std::array<bool, kQcRuleCount> on = {true, true, true, true, true};
+  std::vector<RangeLimits> limits;  // none by default: the out-of-range rule flags nothing
+  double spikeWindowMinutes = 120;  // the centred window of the Hampel filter
+  double spikeK = 5;
+  double powerFraction = 0.4;  // of the largest reading of the preceding days
+  double powerDays = 7;
+  double flatMinutes = 720;  // a run of identical readings at least this long
+
+  bool enabled(QcRule rule) const { return on[std::size_t(rule)]; }
+  // The limits of column `col`: its own, else those for every column, else none.
+  RangeLimits limitsOf(int col) const;
+};
+
+// Flags of one column: a byte per row, bit i set where rule i hit; counts per rule.
+struct ColumnFlags {
+  int col = 0;  // 0-based
+  std::vector<uint8_t> bits;
+  std::array<int64_t, kQcRuleCount> counts{};
+  int64_t flaggedRows = 0;  // rows with at least one bit
+};
+
+struct QcResult {
+  std::vector<ColumnFlags> columns;
+  double intervalMinutes = 0;  // what the durations were divided by; 0: durations in rows
+};
+
+// The rows a duration spans at the interval (at least 1); the duration itself without interval.
+int64_t rowsOfDuration(double minutes, double intervalMinutes);
+
+// The rules on each of `cols` (0-based), one column per job over `threads` threads (0 = every
+// core). Missing readings are never flagged.
+QcResult flagColumns(const SeriesData& data, const std::vector<int>& cols, const QcRules& rules,
+                     double intervalMinutes, int threads = 0);
+// One column's readings (`blank` marks missing ones).
+ColumnFlags flagReadings(const double* x, int32_t rows, double blank, const QcRules& rules,
+                         const RangeLimits& limits, double intervalMinutes);
+
+// The code of a row in a flag column: 0 none, else the first rule's index + 1.
+inline int flagCode(uint8_t bits) {
+  for (int i = 0; i < kQcRuleCount; ++i)
+    if (bits & (1u << i)) return i + 1;
+  return 0;
+}
+
+// A run of consecutive rows one rule flagged in one column.
+struct FlagStretch {
+  int col = 0;
+  QcRule rule = QcRule::NotPositive;
+  int32_t first = 0;
+  int32_t last = 0;
+  int64_t count() const { return int64_t(last) - first + 1; }
+};
+
+// The stretches of every column, by column, then by first row, then by rule.
+std::vector<FlagStretch> flagStretches(const QcResult& result);
+
+// "YYYY-MM-DD HH:MM" of a row (day of year for the date without a year), or "row N" without a
+// time.
+std::string rowTimeText(const RowTimes& times, int32_t row);
+
+// The stretches as CSV: column,label,rule,first_row,last_row,start,end,count (rows 1-based).
+std::string qcReportCsv(const QcResult& result, const SeriesData& data, const RowTimes& times);
+
+// One line per column for a summary: "LABEL: N flagged (range 0, positive 12, ...)".
+std::string qcSummaryLine(const ColumnFlags& flags, const SeriesData& data);
+
+}  // namespace xylo

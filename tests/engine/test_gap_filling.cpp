@@ -1,0 +1,202 @@
+// Blanking flagged readings, short and long gap filling and the flag columns, on hand-made
+// columns whose boundaries are named in the comments.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/editing.h"
+#include "engine/gap_filling.h"
+#include "engine_fixture.h"
+
+namespace xylo {
+namespace {
+
+constexpr double M = kDefaultBlank;
+
+std::vector<double> column(const DataSet& ds, int plane, int col) {
+  const double* c = ds.dataArray.column(plane, col);
+  return {c, c + ds.lines};
+}
+
+void setColumn(DataSet& ds, int plane, int col, const std::vector<double>& values) {
+  for (std::size_t r = 0; r < values.size(); ++r) ds.at(plane, col, int32_t(r)) = values[r];
+}
+
+TEST(ShortGaps, BridgesGapsUpToTheLimitBetweenTwoReadings) {
+  testing::RecordingContext rc;
+  DataSet ds = testing::makeData(1, 9);
+  // Two missing rows fit a limit of 2; three are one step longer; the last has no right side.
+  setColumn(ds, kUnconverted, 0, {1, M, M, 4, M, M, M, 8, M});
+  setColumn(ds, kBaseline, 0, {10, M, M, 10, M, M, M, 10, M});
+  FillMarks marks;
+  const ShortFillResult r = fillShortGaps(ds, {0}, 2, marks, rc.ctx);
+  EXPECT_EQ(r.gaps, 1);
+  EXPECT_EQ(r.values, 2);
+  EXPECT_EQ(column(ds, kUnconverted, 0), (std::vector<double>{1, 2, 3, 4, M, M, M, 8, M}));
+  EXPECT_EQ(marks.at(0, 1), kCodeShortGap);
+  EXPECT_EQ(marks.at(0, 4), 0);
+  // The baseline is bridged as well and the bridged readings converted by the equation.
+  EXPECT_DOUBLE_EQ(ds.at(kBaseline, 0, 1), 10);
+  EXPECT_NEAR(ds.at(kConverted, 0, 1), 119 * std::pow(10.0 / 2 - 1, 1.23), 1e-9);
+  EXPECT_FALSE(ds.saveCheck);
+}
+
+// Four rows per day, +-2 days (8 rows) for the first fallback, +-1 row for the clock time.
+LongFillParams smallParams() {
+  LongFillParams p;
+  p.maxRows = 3;
+  p.rowsPerDay = 4;
+  p.windowRows = 8;
+  p.hourRows = 1;
+  return p;
+}
+
+struct LongCase {
+  const char* name;
+  int rows;
+  std::vector<int> similarRows;  // rows whose radiation and VPD match row 10's
+  bool radiationAtGap = true;
+  uint8_t code;
+  double value;
+};
+
+class LongGaps : public ::testing::TestWithParam<LongCase> {};
+
+// Row 10 is missing; every other output is its row number squared, so a wrong set of rows
+// gives a different mean. Matching rows have radiation 100 +- 50 and VPD 1 +- 0.5 (the
+// tolerances themselves), the others radiation 1000.
+TEST_P(LongGaps, FillsTheStepByTheFirstFallbackThatHasData) {
+  const LongCase& c = GetParam();
+  std::vector<double> out(std::size_t(c.rows)), rad(std::size_t(c.rows), 1000), vpd(std::size_t(c.rows), 1);
+  for (int r = 0; r < c.rows; ++r) out[std::size_t(r)] = double(r) * r;
+  out[10] = M;
+  rad[10] = c.radiationAtGap ? 100 : M;
+  for (std::size_t i = 0; i < c.similarRows.size(); ++i) {
+    rad[std::size_t(c.similarRows[i])] = i % 2 ? 150 : 50;
+    vpd[std::size_t(c.similarRows[i])] = i % 2 ? 1.5 : 0.5;
+  }
+  std::vector<uint8_t> codes(std::size_t(c.rows), 0);
+  const LongFillResult r =
+      fillLongColumn(out.data(), c.rows, M, rad.data(), vpd.data(), smallParams(), codes.data());
+  EXPECT_EQ(codes[10], c.code);
+  EXPECT_DOUBLE_EQ(out[10], c.value);
+  EXPECT_EQ(r.byCode[c.code - kCodeSimilar7], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallbacks, LongGaps,
+    ::testing::Values(
+        // Rows 2 and 18 are the edges of +-8 rows; row 19 matches but lies outside.
+        LongCase{"similar_within_window", 20, {2, 6, 18, 19}, true, kCodeSimilar7, (4 + 36 + 324) / 3.0},
+        // Two matches within +-8 are too few; row 26 is the edge of +-16.
+        LongCase{"similar_in_wider_window", 30, {2, 6, 26}, true, kCodeSimilar14, (4 + 36 + 676) / 3.0},
+        // No radiation at the gap: the same clock time +-1 row on each day within +-8 rows
+        // (rows 2,3 5,6,7 9,11 13,14,15 17,18; not 1 or 19, beyond the window).
+        LongCase{"diurnal_without_radiation",
+                 20,
+                 {2, 6, 18},
+                 false,
+                 kCodeDiurnal,
+                 (4 + 9 + 25 + 36 + 49 + 81 + 121 + 169 + 196 + 225 + 289 + 324) / 12.0},
+        LongCase{"diurnal_too_few_similar",
+                 20,
+                 {2, 6},
+                 true,
+                 kCodeDiurnal,
+                 (4 + 9 + 25 + 36 + 49 + 81 + 121 + 169 + 196 + 225 + 289 + 324) / 12.0}),
+    [](const ::testing::TestParamInfo<LongCase>& info) { return std::string(info.param.name); });
+
+TEST(LongGapLimits, GapOneStepLongerStaysAndStepsWithoutDataStayMissing) {
+  std::vector<double> out(12, 1.0);
+  for (int r = 4; r < 8; ++r) out[std::size_t(r)] = M;  // 4 rows: one longer than 3
+  LongFillResult r = fillLongColumn(out.data(), 12, M, nullptr, nullptr, smallParams(), nullptr);
+  EXPECT_EQ(r.gaps, 0);
+  EXPECT_EQ(out[5], M);
+
+  // Nothing measured within reach of the clock-time fallback: the gap is treated, not filled.
+  std::vector<double> lone(40, M);
+  lone[39] = 1.0;
+  lone[3] = M;
+  r = fillLongColumn(
+      lone.data(), 40, M, nullptr, nullptr,
+      [] {
+        LongFillParams p = smallParams();
+        p.maxRows = 40;
+        return p;
+      }(),
+      nullptr);
+  EXPECT_EQ(r.gaps, 1);
+  EXPECT_GT(r.leftMissing, 0);
+  EXPECT_EQ(lone[0], M);
+}
+
+TEST(LongGapParams, FromTheInterval) {
+  const LongFillParams p = longFillParams(15, 7 * 1440, 6, 5);
+  EXPECT_EQ(p.rowsPerDay, 96);
+  EXPECT_EQ(p.windowRows, 672);
+  EXPECT_EQ(p.hourRows, 4);
+  EXPECT_EQ(p.maxRows, 672);
+}
+
+TEST(BlankFlagged, BlanksReadingsAndOutputsAsOneUndoStep) {
+  testing::RecordingContext rc;
+  DataSet ds = testing::makeData(2, 5, 2.0);
+  setColumn(ds, kConverted, 1, {7, 7, 7, 7, 7});
+  QcResult flags;
+  ColumnFlags f;
+  f.col = 1;
+  f.bits = {0, 2, 2, 0, 1};
+  f.flaggedRows = 3;
+  flags.columns = {f};
+  EXPECT_EQ(blankFlagged(ds, flags, rc.ctx), 3);
+  EXPECT_EQ(column(ds, kUnconverted, 1), (std::vector<double>{2, M, M, 2, M}));
+  EXPECT_EQ(column(ds, kConverted, 1), (std::vector<double>{7, M, M, 7, M}));
+  EXPECT_EQ(column(ds, kUnconverted, 0), (std::vector<double>(5, 2.0)));
+  ASSERT_TRUE(ds.undo.valid);
+  undoCommand(ds, rc.ctx);
+  EXPECT_EQ(column(ds, kUnconverted, 1), (std::vector<double>(5, 2.0)));
+  EXPECT_EQ(column(ds, kConverted, 1), (std::vector<double>(5, 7.0)));
+}
+
+TEST(FlagColumns, OneParameterColumnPerProbeWithItsCodes) {
+  DataSet ds = testing::makeData(2, 4, 2.0);
+  ds.labels = {"Time", "dT", ""};
+  setColumn(ds, kUnconverted, 1, {2, -1, M, M});
+  setColumn(ds, kConverted, 1, {1, M, M, 3});
+  QcResult flags;
+  ColumnFlags f;
+  f.col = 1;
+  f.bits = {0, 2, 0, 0};
+  flags.columns = {f};
+  FillMarks marks;
+  marks.mark(1, 3, kCodeDiurnal, 4);
+  ASSERT_TRUE(addFlagColumns(ds, {1}, &flags, &marks));
+  ASSERT_EQ(ds.columns, 3);
+  EXPECT_EQ(ds.labels, (std::vector<std::string>{"Time", "dT", "dT flag", ""}));
+  EXPECT_TRUE(ds.isParameterColumn(2));
+  for (int p : {kUnconverted, kBaseline, kConverted})
+    EXPECT_EQ(column(ds, p, 2), (std::vector<double>{0, 2, kCodeMissing, kCodeDiurnal}));
+  EXPECT_EQ(column(ds, kUnconverted, 1), (std::vector<double>{2, -1, M, M}));
+  // Again: the existing column is written over, none added.
+  ASSERT_TRUE(addFlagColumns(ds, {1}, nullptr, nullptr));
+  EXPECT_EQ(ds.columns, 3);
+  EXPECT_EQ(column(ds, kUnconverted, 2), (std::vector<double>{0, 0, kCodeMissing, 0}));
+}
+
+TEST(FillReport, StretchesWithTheirMethod) {
+  DataSet ds = testing::makeData(1, 5);
+  ds.labels = {"dT", ""};
+  FillMarks marks;
+  for (int r : {1, 2}) marks.mark(0, r, kCodeShortGap, 5);
+  marks.mark(0, 3, kCodeSimilar14, 5);
+  EXPECT_EQ(fillReportCsv(marks, ds, RowTimes{}),
+            "column,label,method,first_row,last_row,start,end,count\n"
+            "1,dT,linear,2,3,row 2,row 3,2\n"
+            "1,dT,similar14,4,4,row 4,row 4,1\n");
+}
+
+}  // namespace
+}  // namespace xylo
