@@ -1,6 +1,7 @@
 #include "batch_options.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -308,6 +309,109 @@ std::string setVpdFrom(ParseResult& r, std::string_view, const std::string& valu
   return {};
 }
 
+// Quality control and gap filling. Every quality option switches --qc on.
+
+std::string setQc(ParseResult& r, std::string_view, const std::string&) {
+  r.options.qc = true;
+  return {};
+}
+
+std::string setQcRules(ParseResult& r, std::string_view name, const std::string& value) {
+  std::array<bool, kQcRuleCount> on{};
+  std::string_view rest = value;
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string word(rest.substr(0, comma));
+    const auto rule = qcRuleFromName(lower(word));
+    if (!rule)
+      return std::string(name) + " takes range, positive, spike, power and flat separated by commas, not '" +
+             value + "'";
+    on[std::size_t(*rule)] = true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  r.options.qcRules.on = on;
+  r.options.qc = true;
+  return {};
+}
+
+std::string setQcRange(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto comma = value.find(',');
+  const std::string refusal =
+      std::string(name) +
+      " needs LO,HI with either side left empty for no limit, such as 0.2,1.5 or ,20, not '" + value + "'";
+  if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) return refusal;
+  RangeLimits limits;
+  const std::string lo = value.substr(0, comma), hi = value.substr(comma + 1);
+  if (!lo.empty() && !(limits.lower = parseWholeNumber(lo))) return refusal;
+  if (!hi.empty() && !(limits.upper = parseWholeNumber(hi))) return refusal;
+  if (!limits.lower && !limits.upper) return refusal;
+  if (limits.lower && limits.upper && *limits.lower > *limits.upper)
+    return std::string(name) + ": the lower limit lies above the upper one in '" + value + "'";
+  r.options.qcRules.limits = {limits};
+  r.options.qc = true;
+  return {};
+}
+
+template <std::optional<Duration> BatchOptions::*Field>
+std::string setQcDuration(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto duration = parseDuration(value);
+  if (!duration || duration->value <= 0)
+    return std::string(name) + " needs a length such as 90min, 2h, 7d or 48rows, not '" + value + "'";
+  r.options.*Field = duration;
+  r.options.qc = true;
+  return {};
+}
+
+template <double QcRules::*Field>
+std::string setQcNumber(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  if (!number || *number <= 0) return std::string(name) + " must be a number above 0, not '" + value + "'";
+  if (Field == &QcRules::powerFraction && *number >= 1)
+    return std::string(name) + " must be a fraction between 0 and 1, not '" + value + "'";
+  r.options.qcRules.*Field = *number;
+  r.options.qc = true;
+  return {};
+}
+
+template <bool BatchOptions::*Field>
+std::string setQcSwitch(ParseResult& r, std::string_view, const std::string&) {
+  r.options.*Field = true;
+  r.options.qc = true;
+  return {};
+}
+
+std::string setQcReport(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.qcReport = value;
+  r.options.qc = true;
+  return {};
+}
+
+template <std::optional<Duration> BatchOptions::*Field>
+std::string setFillLength(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto duration = parseDuration(value);
+  if (!duration || duration->value <= 0)
+    return std::string(name) + " needs a length such as 2h, 7d or 4rows, not '" + value + "'";
+  r.options.*Field = duration;
+  return {};
+}
+
+std::string setFillReport(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.fillReport = value;
+  return {};
+}
+
+template <int BatchOptions::*Field>
+std::string setFillColumn(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto column = parsePositive(value);
+  if (!column || *column > std::numeric_limits<int16_t>::max())
+    return std::string(name) + " needs a column number from 1 on, not '" + value + "'";
+  r.options.*Field = *column;
+  return {};
+}
+
 // The defaults shown are the constants BatchOptions starts from.
 std::vector<OptionRow> makeOptionTable() {
   using G = OptionGroup;
@@ -595,6 +699,105 @@ std::vector<OptionRow> makeOptionTable() {
        .group = G::Other,
        .help = "print the version and the build's git commit",
        .apply = setVersion},
+
+      {.name = "--qc",
+       .group = G::Quality,
+       .help = "flag readings of the probe columns by the quality rules and print\n"
+               "a summary per column on standard error (before the zero flow)",
+       .apply = setQc},
+      {.name = "--qc-rules",
+       .placeholder = "LIST",
+       .group = G::Quality,
+       .help = "the rules switched on, any of range,positive,spike,power,flat\n"
+               "(default: all; range flags nothing without --qc-range)",
+       .apply = setQcRules},
+      {.name = "--qc-range",
+       .placeholder = "LO,HI",
+       .group = G::Quality,
+       .help = "out of range: a reading below LO or above HI (either may be left\n"
+               "empty) in every probe column (default: no limits)",
+       .apply = setQcRange},
+      {.name = "--qc-spike-window",
+       .placeholder = "DUR",
+       .group = G::Quality,
+       .help = "spike: the centred window of the Hampel filter (default {default});\n"
+               "lengths as 90min, 2h, 7d or 48rows",
+       .defaultText = "2h",
+       .apply = setQcDuration<&O::spikeWindow>},
+      {.name = "--qc-spike-k",
+       .placeholder = "F",
+       .group = G::Quality,
+       .help = "spike: |x - median| above F x 1.4826 x MAD of the window\n"
+               "(default {default})",
+       .defaultText = "5",
+       .apply = setQcNumber<&QcRules::spikeK>},
+      {.name = "--qc-power-fraction",
+       .placeholder = "F",
+       .group = G::Quality,
+       .help = "heater or power failure: a reading below F times the largest of\n"
+               "the preceding days (default {default})",
+       .defaultText = "0.4",
+       .apply = setQcNumber<&QcRules::powerFraction>},
+      {.name = "--qc-power-days",
+       .placeholder = "DAYS",
+       .group = G::Quality,
+       .help = "the days before a reading that power failure looks at (default {default})",
+       .defaultText = "7",
+       .apply = setQcNumber<&QcRules::powerDays>},
+      {.name = "--qc-flat",
+       .placeholder = "DUR",
+       .group = G::Quality,
+       .help = "flat line: identical readings lasting at least DUR (default {default})",
+       .defaultText = "12h",
+       .apply = setQcDuration<&O::flatLength>},
+      {.name = "--qc-blank",
+       .group = G::Quality,
+       .help = "blank the flagged readings (and their output) before the zero flow",
+       .apply = setQcSwitch<&O::qcBlank>},
+      {.name = "--qc-report",
+       .placeholder = "FILE",
+       .group = G::Quality,
+       .help = "write the flagged stretches as CSV:\n"
+               "column,label,rule,first_row,last_row,start,end,count",
+       .apply = setQcReport},
+      {.name = "--fill-short",
+       .placeholder = "DURATION",
+       .group = G::Quality,
+       .help = "bridge runs of missing readings up to DURATION (2h, say) between two\n"
+               "readings by a straight line, after the conversion; baseline and\n"
+               "output are computed again there",
+       .apply = setFillLength<&O::fillShort>},
+      {.name = "--fill-long",
+       .placeholder = "DURATION",
+       .group = G::Quality,
+       .help = "fill runs of missing output up to DURATION (7d, say): the mean output\n"
+               "of steps with radiation within 50 and VPD within 0.5 of the step's in\n"
+               "+-7 days (at least 3), else in +-14 days, else the mean at the same\n"
+               "clock time +-1 h in +-7 days; needs the date and time columns",
+       .apply = setFillLength<&O::fillLong>},
+      {.name = "--fill-radiation",
+       .placeholder = "N",
+       .group = G::Quality,
+       .help = "1-based radiation column of --fill-long (default: none)",
+       .apply = setFillColumn<&O::fillRadiationCol>},
+      {.name = "--fill-vpd",
+       .placeholder = "N",
+       .group = G::Quality,
+       .help = "1-based VPD column (kPa) of --fill-long (default: none; without both\n"
+               "columns only the clock-time mean applies)",
+       .apply = setFillColumn<&O::fillVpdCol>},
+      {.name = "--fill-report",
+       .placeholder = "FILE",
+       .group = G::Quality,
+       .help = "write the filled stretches as CSV:\n"
+               "column,label,method,first_row,last_row,start,end,count",
+       .apply = setFillReport},
+      {.name = "--flag-columns",
+       .group = G::Quality,
+       .help = "add a parameter column \"LABEL flag\" per probe: 0 measured, 1-5 the\n"
+               "rule that flagged it, 9 missing, 11 bridged, 21-23 the long-gap\n"
+               "fallback; implies --save-labels",
+       .apply = setSwitch<&O::flagColumns, true>},
   };
 }
 
@@ -648,6 +851,29 @@ std::optional<std::vector<int>> parseColumnList(const std::string& text) {
   std::sort(columns.begin(), columns.end());
   columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
   return columns;
+}
+
+std::optional<Duration> parseDuration(const std::string& text) {
+  std::size_t unitAt = 0;
+  while (unitAt < text.size() &&
+         (std::isdigit(static_cast<unsigned char>(text[unitAt])) || text[unitAt] == '.'))
+    ++unitAt;
+  const auto number = parseWholeNumber(std::string_view(text).substr(0, unitAt));
+  if (!number) return std::nullopt;
+  const std::string unit = lower(text.substr(unitAt));
+  Duration d;
+  if (unit == "min" || unit == "m" || unit == "minutes")
+    d.value = *number;
+  else if (unit == "h" || unit == "hours")
+    d.value = *number * 60;
+  else if (unit == "d" || unit == "days")
+    d.value = *number * 1440;
+  else if (unit == "rows" || unit == "row") {
+    d.value = *number;
+    d.rows = true;
+  } else
+    return std::nullopt;
+  return d;
 }
 
 ParseResult parseArguments(const std::vector<std::string>& args) {
@@ -719,6 +945,13 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
+  if (r.error.empty() && (o.qcReport || o.fillReport) && o.inputs.size() > 1)
+    r.error = std::string(o.qcReport ? "--qc-report" : "--fill-report") + " takes a single INPUT";
+  if (r.error.empty() && o.fillReport && !o.fillShort && !o.fillLong)
+    r.error = "--fill-report needs --fill-short or --fill-long";
+  if (r.error.empty() && (o.fillRadiationCol || o.fillVpdCol) && !o.fillLong)
+    r.error = "--fill-radiation and --fill-vpd only take effect with --fill-long";
+  if (o.flagColumns) o.saveLabels = true;
   if (r.error.empty() && o.dayFirst && o.monthFirst)
     r.error = "--day-first and --month-first exclude each other";
   if (r.error.empty() && o.longitude.has_value() != o.utcOffset.has_value())

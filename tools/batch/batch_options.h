@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dataset.h"
+#include "engine/quality.h"
 #include "engine/zero_flow.h"
 
 namespace xylo::batch {
@@ -19,6 +20,19 @@ enum class FileType : int { Space = 1, Tab = 2, Comma = 3 };
 
 // The planes written when --planes is left out, as --planes would name them.
 inline constexpr const char* kPlanesDefault = "converted";
+
+// A length of time as typed: minutes, or a number of rows.
+struct Duration {
+  double value = 0;
+  bool rows = false;
+  // In minutes at the interval (rows x interval); without one, rows and minutes alike count rows.
+  double minutesAt(double intervalMinutes) const {
+    return rows && intervalMinutes > 0 ? value * intervalMinutes : value;
+  }
+};
+
+// "90min", "2h", "7d" or "48rows" (also "m", "hours", "days", "row"); none otherwise.
+std::optional<Duration> parseDuration(const std::string& text);
 
 struct BatchOptions {
   std::optional<FileType> inType;     // none: from each input's extension
@@ -69,6 +83,17 @@ struct BatchOptions {
   std::vector<std::string> joins;                              // files joined on time, in order
   std::optional<std::pair<std::string, std::string>> vpdFrom;  // TCOL, RHCOL as typed
   int jobs = 1;                                                // inputs converted at the same time
+
+  // Quality control (every option of its group implies --qc) and gap filling.
+  bool qc = false;
+  QcRules qcRules;
+  std::optional<Duration> spikeWindow, flatLength;  // set into qcRules at each file's interval
+  bool qcBlank = false;
+  std::optional<std::string> qcReport;
+  std::optional<Duration> fillShort, fillLong;
+  std::optional<std::string> fillReport;
+  int fillRadiationCol = 0, fillVpdCol = 0;  // 1-based; 0: none
+  bool flagColumns = false;
 };
 
 struct ParseResult {
@@ -79,7 +104,7 @@ struct ParseResult {
 };
 
 // Where --help lists an option.
-enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Import };
+enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Import, Quality };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.
 struct OptionRow {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -16,10 +17,13 @@
 #include "batch_import.h"
 #include "core/dataset.h"
 #include "core/parallel.h"
+#include "core/row_time.h"
 #include "engine/context.h"
 #include "engine/conversion.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
+#include "engine/gap_filling.h"
+#include "engine/quality.h"
 #include "engine/zero_flow.h"
 #include "io/output_file.h"
 #include "io/writer.h"
@@ -126,6 +130,104 @@ int runZeroFlowMethod(DataSet& ds, const BatchOptions& o, const std::string& inp
   return kDone;
 }
 
+// The columns the quality rules and the fills treat: every column that is not a parameter column.
+std::vector<int> probeColumnsOf(const DataSet& ds) {
+  std::vector<int> cols;
+  for (int c = 0; c < ds.columns; ++c)
+    if (!ds.isParameterColumn(c)) cols.push_back(c);
+  return cols;
+}
+
+// Row times from --date-col and --time-col when given, else from the columns the import (or the
+// window's defaults) named, and the column labelled Year.
+RowTimes timesOf(const DataSet& ds, const BatchOptions& o) {
+  auto given = [&](const char* name) {
+    return std::find(o.methodOptionsGiven.begin(), o.methodOptionsGiven.end(), name) !=
+           o.methodOptionsGiven.end();
+  };
+  const int dateCol = given("--date-col") ? o.dateCol : ds.dateCol;
+  const int timeCol = given("--time-col") ? o.timeCol : ds.timeCol;
+  return rowTimes(ds, TimeColumns{dateCol - 1, timeCol - 1, findYearColumn(ds)});
+}
+
+// Writes a report beside the output; false with the reason on standard error.
+bool writeReport(const std::string& path, const std::string& text, const char* what, std::FILE* err) {
+  OutputFile file;
+  if (!file.create(path) || !file.write(text) || !file.commit()) {
+    std::fprintf(err, "xylotrace-batch: the %s could not be written to %s: %s\n", what, path.c_str(),
+                 std::strerror(file.errorNumber()));
+    return false;
+  }
+  return true;
+}
+
+// The rules on the probe columns, their summary, and the blanking of what they flagged.
+QcResult runQualityControl(DataSet& ds, const BatchOptions& o, const std::string& input,
+                           const RowTimes& times, EngineContext& ctx, RunEnvironment& env) {
+  const double interval = times.intervalMinutes;
+  if (interval <= 0)
+    std::fprintf(env.err,
+                 "xylotrace-batch: %s: no row times in the date and time columns: the quality rules' lengths "
+                 "count rows\n",
+                 input.c_str());
+  QcRules rules = o.qcRules;
+  if (o.spikeWindow) rules.spikeWindowMinutes = o.spikeWindow->minutesAt(interval);
+  if (o.flatLength) rules.flatMinutes = o.flatLength->minutesAt(interval);
+  env.progress.note("  Checking the readings...");
+  QcResult flags = flagColumns(ds, probeColumnsOf(ds), rules, interval, env.threads);
+  for (const ColumnFlags& f : flags.columns) std::fprintf(env.err, "qc: %s\n", qcSummaryLine(f, ds).c_str());
+  if (o.qcBlank) {
+    const int64_t blanked = blankFlagged(ds, flags, ctx);
+    std::fprintf(env.err, "qc: %lld flagged readings blanked\n", static_cast<long long>(blanked));
+  }
+  return flags;
+}
+
+// The gap fills after the conversion. Returns an ExitStatus.
+int runGapFilling(DataSet& ds, const BatchOptions& o, const std::string& input, const RowTimes& times,
+                  FillMarks& marks, EngineContext& ctx, RunEnvironment& env) {
+  const double interval = times.intervalMinutes;
+  const std::vector<int> probes = probeColumnsOf(ds);
+  if (o.fillShort) {
+    const double minutes = o.fillShort->minutesAt(interval);
+    const int64_t maxRows = int64_t(std::floor((interval > 0 ? minutes / interval : minutes) + 1e-9));
+    const ShortFillResult r = fillShortGaps(ds, probes, maxRows, marks, ctx);
+    std::fprintf(env.err, "fill: %lld short gaps, %lld readings bridged\n", static_cast<long long>(r.gaps),
+                 static_cast<long long>(r.values));
+  }
+  if (o.fillLong) {
+    if (interval <= 0) {
+      std::fprintf(
+          env.err,
+          "xylotrace-batch: %s: --fill-long needs the date and time columns (--date-col, --time-col)\n",
+          input.c_str());
+      return kInputRejected;
+    }
+    for (int col : {o.fillRadiationCol, o.fillVpdCol}) {
+      if (col > ds.columns) {
+        std::fprintf(
+            env.err,
+            "xylotrace-batch: %s: column %d of --fill-radiation or --fill-vpd is beyond its %d columns\n",
+            input.c_str(), col, int(ds.columns));
+        return kBadUsage;
+      }
+    }
+    if (!o.fillRadiationCol || !o.fillVpdCol)
+      std::fprintf(env.err, "fill: without the radiation and VPD columns only the clock-time mean applies\n");
+    const LongFillParams params =
+        longFillParams(interval, o.fillLong->minutesAt(interval), o.fillRadiationCol - 1, o.fillVpdCol - 1);
+    const LongFillResult r = fillLongGaps(ds, probes, params, marks, env.threads);
+    std::fprintf(env.err,
+                 "fill: %lld long gaps: %lld steps by similar radiation and VPD in 7 days, %lld in 14 days, "
+                 "%lld by the clock-time mean, %lld left missing\n",
+                 static_cast<long long>(r.gaps), static_cast<long long>(r.byCode[0]),
+                 static_cast<long long>(r.byCode[1]), static_cast<long long>(r.byCode[2]),
+                 static_cast<long long>(r.leftMissing));
+    if (r.byCode[0] + r.byCode[1] + r.byCode[2] > 0) markUnsaved(ds, ctx);
+  }
+  return kDone;
+}
+
 }  // namespace
 
 std::string outputPathFor(const BatchOptions& o, const std::string& input) {
@@ -151,6 +253,10 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     if (o.dailyDtmax && (comparablePath(*o.dailyDtmax) == key || inputs.count(comparablePath(*o.dailyDtmax))))
       found.push_back("the daily dTmax table " + *o.dailyDtmax + " would replace " +
                       (comparablePath(*o.dailyDtmax) == key ? out : in));
+    for (const auto& report : {o.qcReport, o.fillReport})
+      if (report && (comparablePath(*report) == key || inputs.count(comparablePath(*report))))
+        found.push_back("the report " + *report + " would replace " +
+                        (comparablePath(*report) == key ? out : in));
   }
   return found;
 }
@@ -182,6 +288,9 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   if (o.blank) fixblanks(ds, *o.blank);
 
   if (!setParameterColumns(ds, o, input, env.err, marked)) return kBadUsage;
+  const RowTimes times = o.qc || o.fillShort || o.fillLong ? timesOf(ds, o) : RowTimes{};
+  QcResult flags;
+  if (o.qc) flags = runQualityControl(ds, o, input, times, ctx, env);
   if (o.autoDetect) {
     LabelDialogState& form = ds.labelForm;
     form.turboCheck = true;
@@ -204,6 +313,13 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
 
   if (o.recalculate) recalculate(ds, -1, ctx);
 
+  FillMarks marks;
+  if (const int status = runGapFilling(ds, o, input, times, marks, ctx, env); status != kDone) return status;
+  if (o.flagColumns && !addFlagColumns(ds, probeColumnsOf(ds), o.qc ? &flags : nullptr, &marks)) {
+    std::fprintf(env.err, "xylotrace-batch: %s: no memory for the flag columns\n", input.c_str());
+    return kInputRejected;
+  }
+
   SaveContents contents;
   contents.in = o.planeIn;
   contents.base = o.planeBase;
@@ -212,6 +328,10 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   contents.dots = o.dots;
   const char delim = delimiterForSaveType(int(outputType(o, input)));
   if (!writeDataFile(ds, output, delim, contents, env.date, env.locale, env.messages, env.progress))
+    return kOutputNotWritten;
+  if (o.qcReport && !writeReport(*o.qcReport, qcReportCsv(flags, ds, times), "quality report", env.err))
+    return kOutputNotWritten;
+  if (o.fillReport && !writeReport(*o.fillReport, fillReportCsv(marks, ds, times), "fill report", env.err))
     return kOutputNotWritten;
   if (o.dailyDtmax) {
     OutputFile file;

@@ -35,6 +35,10 @@ constexpr GroupText kGroups[] = {
     {OptionGroup::ZeroFlow, "Zero-flow methods (each per probe column, on the date and time columns)",
      "mw and dr place each day's value at its last predawn point; a series shorter than N days\n"
      "  is refused (exit 2), as is a method that finds no point in any column."},
+    {OptionGroup::Quality, "Quality control and gap filling (each --qc option implies --qc)",
+     "The steps run in the order: import or open, quality control, blanking, zero flow,\n"
+     "  conversion, filling, save. Lengths in time need the date and time columns (--date-col,\n"
+     "  --time-col); without them they count rows, and standard error says so."},
     {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
     {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
     {OptionGroup::Other, "Other", {}},
