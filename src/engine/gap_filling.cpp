@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
@@ -301,6 +302,19 @@ std::string fillReportCsv(const FillMarks& marks, const SeriesData& data, const 
            std::to_string(int64_t(s.last) - s.first + 1) + '\n';
   }
   return csv;
+}
+
+bool isFlagColumn(const SeriesData& data, int col) {
+  if (col < 0 || std::size_t(col) >= data.labels.size()) return false;
+  const std::string& label = data.labels[std::size_t(col)];
+  static constexpr std::string_view kSuffix = " flag";
+  if (label.size() <= kSuffix.size() ||
+      label.compare(label.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return false;
+  const std::string probe = label.substr(0, label.size() - kSuffix.size());
+  for (int c = 0; c < data.columns && std::size_t(c) < data.labels.size(); ++c)
+    if (c != col && data.labels[std::size_t(c)] == probe) return true;
+  return false;
 }
 
 bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* flags,

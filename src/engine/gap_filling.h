@@ -99,6 +99,9 @@ const char* fillMethodName(uint8_t code);
 // column,label,method,first_row,last_row,start,end,count (rows 1-based).
 std::string fillReportCsv(const FillMarks& marks, const SeriesData& data, const RowTimes& times);
 
+// Column `col` is the flag column of another: labelled "<label> flag" after that column's label.
+bool isFlagColumn(const SeriesData& data, int col);
+
 // Adds a parameter column "<label> flag" after the last column for each of `cols`, holding in
 // every plane 0 for a measured value, a rule's code where flagged, a fill code where filled and
 // kCodeMissing where still missing. A column of that name that exists is overwritten instead.

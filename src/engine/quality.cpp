@@ -88,16 +88,26 @@ void flagSpikes(const double* x, int32_t rows, double blank, int64_t half, doubl
   }
 }
 
-// A reading below `fraction` of the largest reading of the `span` rows before it; a monotonic
-// queue keeps that largest reading as the window slides.
+// A reading below `fraction` of the largest valid reading of the `span` rows before it; a
+// monotonic queue keeps that largest reading as the window slides. Flagged readings do not count
+// as valid, so an outage longer than the window stays flagged: through a stretch with no valid
+// reading in reach, the level of the last one that had one holds.
 void flagPowerFailures(const double* x, int32_t rows, double blank, int64_t span, double fraction,
                        ColumnFlags& f) {
-  std::deque<int32_t> largest;  // rows of decreasing readings
+  std::deque<int32_t> largest;  // rows of decreasing valid readings
+  bool haveLevel = false;
+  double level = 0;
   for (int32_t r = 0; r < rows; ++r) {
     while (!largest.empty() && largest.front() < r - span) largest.pop_front();
-    if (x[r] != blank && !largest.empty() && x[r] < fraction * x[largest.front()])
-      mark(f, r, QcRule::PowerFailure);
+    if (!largest.empty()) {
+      level = x[largest.front()];
+      haveLevel = true;
+    }
     if (x[r] == blank) continue;
+    if (haveLevel && x[r] < fraction * level) {
+      mark(f, r, QcRule::PowerFailure);
+      continue;
+    }
     while (!largest.empty() && x[largest.back()] <= x[r]) largest.pop_back();
     largest.push_back(r);
   }

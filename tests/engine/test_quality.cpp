@@ -70,10 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"spike_four_values_with_missing", QcRule::Spike, {1, 1.1, 100, M, 0.9}, {}},
         // Readings logged with few decimals: no spread, no spike.
         RuleCase{"spike_window_without_spread", QcRule::Spike, {0.805, 0.805, 0.806, 0.805, 0.805}, {}},
-        // 4 is exactly 0.4 of 10 (not flagged); row 4 no longer sees the 10 of row 0; row 6
-        // sees only 1s.
+        // 4 is exactly 0.4 of 10 (not flagged); row 4 no longer sees the 10 of row 0 but the 4 of
+        // row 1; rows 5 and 6 have no valid reading in reach and keep that level.
+        RuleCase{"power_fraction_and_window_edge",
+                 QcRule::PowerFailure,
+                 {10, 4, 3.999, 1, 1, 1, 1},
+                 {2, 3, 4, 5, 6}},
+        // An outage longer than the window stays flagged until the readings come back.
         RuleCase{
-            "power_fraction_and_window_edge", QcRule::PowerFailure, {10, 4, 3.999, 1, 1, 1, 1}, {2, 3, 4, 5}},
+            "power_long_outage_and_recovery", QcRule::PowerFailure, {10, 1, 1, 1, 1, 8, 7}, {1, 2, 3, 4}},
         RuleCase{"power_nothing_before", QcRule::PowerFailure, {M, 1, 1}, {}},
         // Four identical readings make 2 h; three are one step short.
         RuleCase{"flat_one_step_short", QcRule::FlatLine, {1, 1, 1, 2, 2, 2}, {}},

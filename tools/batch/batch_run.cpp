@@ -130,11 +130,12 @@ int runZeroFlowMethod(DataSet& ds, const BatchOptions& o, const std::string& inp
   return kDone;
 }
 
-// The columns the quality rules and the fills treat: every column that is not a parameter column.
+// The columns the quality rules and the fills treat: every column that is neither a parameter
+// column nor the flag column of another (a file saved with flag columns, opened again).
 std::vector<int> probeColumnsOf(const DataSet& ds) {
   std::vector<int> cols;
   for (int c = 0; c < ds.columns; ++c)
-    if (!ds.isParameterColumn(c)) cols.push_back(c);
+    if (!ds.isParameterColumn(c) && !isFlagColumn(ds, c)) cols.push_back(c);
   return cols;
 }
 

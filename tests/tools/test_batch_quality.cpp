@@ -1,0 +1,135 @@
+// xylotrace-batch with quality control and gap filling: the options' usage errors, the steps in
+// their order on a small file (flag, blank, bridge, flag column, reports), the flag column read
+// back from the saved file, and the refusal of a long fill without row times.
+
+#include <gtest/gtest.h>
+
+#include "batch_options.h"
+#include "tools/program_runner.h"
+
+namespace xylo::testing {
+namespace {
+
+const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
+const std::string kDate = "Monday, December 13, 2010";
+
+// Half-hourly readings: a 0 at 00:30 (not positive, and below 0.4 of the 1 before it) and a
+// missing reading at 01:30.
+const std::string kReadings =
+    "DOY,Time,Probe\n"
+    "100,0,1\n100,30,0\n100,100,2\n100,130,99999\n100,200,3\n100,230,3.5\n";
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string error;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QualityUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(QualityUsage, IsRefusedOrTaken) {
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("in.csv");
+  args.push_back("out.csv");
+  EXPECT_EQ(batch::parseArguments(args).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, QualityUsage,
+    ::testing::Values(
+        UsageCase{"RulesListed", {"--qc-rules", "spike,FLAT"}, ""},
+        UsageCase{
+            "UnknownRule",
+            {"--qc-rules", "spike,drift"},
+            "--qc-rules takes range, positive, spike, power and flat separated by commas, not 'spike,drift'"},
+        UsageCase{"RangeUpperOnly", {"--qc-range", ",20"}, ""},
+        UsageCase{"RangeWithoutLimits",
+                  {"--qc-range", ","},
+                  "--qc-range needs LO,HI with either side left empty for no limit, such as 0.2,1.5 or ,20, "
+                  "not ','"},
+        UsageCase{"RangeTheWrongWayRound",
+                  {"--qc-range", "5,2"},
+                  "--qc-range: the lower limit lies above the upper one in '5,2'"},
+        UsageCase{"FractionOfOne",
+                  {"--qc-power-fraction", "1"},
+                  "--qc-power-fraction must be a fraction between 0 and 1, not '1'"},
+        UsageCase{"LengthWithoutUnit",
+                  {"--fill-short", "120"},
+                  "--fill-short needs a length such as 2h, 7d or 4rows, not '120'"},
+        UsageCase{"LengthInRows", {"--fill-short", "4rows", "--qc-flat", "90min"}, ""},
+        UsageCase{"FillReportWithoutFill",
+                  {"--fill-report", "fill.csv"},
+                  "--fill-report needs --fill-short or --fill-long"},
+        UsageCase{"RadiationWithoutLongFill",
+                  {"--fill-short", "2h", "--fill-radiation", "4"},
+                  "--fill-radiation and --fill-vpd only take effect with --fill-long"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(QualityDurations, UnitsOfALength) {
+  const auto hours = batch::parseDuration("1.5h");
+  ASSERT_TRUE(hours);
+  EXPECT_EQ(hours->value, 90);
+  EXPECT_EQ(hours->minutesAt(30), 90);
+  const auto rows = batch::parseDuration("4rows");
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->minutesAt(15), 60);
+  EXPECT_EQ(rows->minutesAt(0), 4);  // without row times a length counts rows
+  EXPECT_EQ(batch::parseDuration("7d")->value, 7 * 1440);
+  EXPECT_FALSE(batch::parseDuration("2 h"));
+  EXPECT_FALSE(batch::parseDuration("h"));
+}
+
+// Flagged, blanked, then both gaps bridged: the 0 became missing before the bridge, so its row
+// carries the bridge's code, not the rule's.
+TEST(QualityRun, FlagsBlanksBridgesAndMarks) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", kReadings);
+  const ProgramResult r = runProgram(
+      kProgram, {"--quiet", "--date", kDate, "--params", "1-2", "--qc", "--qc-blank", "--qc-report",
+                 dir.file("qc.csv"), "--fill-short", "1h", "--fill-report", dir.file("fill.csv"),
+                 "--flag-columns", "--planes", "unconverted", in, dir.file("out.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("qc: Probe: 1 flagged (range 0, positive 1, spike 0, power 1, flat 0)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("qc: 1 flagged readings blanked\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("fill: 2 short gaps, 2 readings bridged\n"), std::string::npos) << r.err;
+  EXPECT_EQ(readBytes(dir.file("qc.csv")),
+            "column,label,rule,first_row,last_row,start,end,count\n"
+            "3,Probe,positive,2,2,DOY 100 00:30,DOY 100 00:30,1\n"
+            "3,Probe,power,2,2,DOY 100 00:30,DOY 100 00:30,1\n");
+  EXPECT_EQ(readBytes(dir.file("fill.csv")),
+            "column,label,method,first_row,last_row,start,end,count\n"
+            "3,Probe,linear,2,2,DOY 100 00:30,DOY 100 00:30,1\n"
+            "3,Probe,linear,4,4,DOY 100 01:30,DOY 100 01:30,1\n");
+  const std::string out = readBytes(dir.file("out.csv"));
+  for (const char* line :
+       {"DOY,Time,Probe,Probe flag,", "100,0,1,0,", "100,30,1.5,11,", "100,130,2.5,11,", "100,230,3.5,0,"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+
+  // Opened again, the flag column is a column of its own and no probe: the rules leave it alone.
+  const ProgramResult again =
+      runProgram(kProgram, {"--quiet", "--date", kDate, "--params", "1-2", "--qc", "--planes", "unconverted",
+                            "--save-labels", dir.file("out.csv"), dir.file("again.csv")});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "qc: Probe: 0 flagged (range 0, positive 0, spike 0, power 0, flat 0)\n");
+  EXPECT_NE(readBytes(dir.file("again.csv")).find("100,30,1.5,11,"), std::string::npos);
+}
+
+TEST(QualityRun, LongFillWithoutRowTimesWritesNothing) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", "Probe\n1\n99999\n2\n");
+  const ProgramResult r = runProgram(kProgram, {"--quiet", "--fill-long", "1d", in, dir.file("out.csv")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--fill-long needs the date and time columns (--date-col, --time-col)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.csv"});
+}
+
+}  // namespace
+}  // namespace xylo::testing
