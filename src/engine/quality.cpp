@@ -1,6 +1,8 @@
 #include "engine/quality.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -134,7 +136,43 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
+std::optional<double> wholeNumber(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
 }  // namespace
+
+std::optional<Duration> parseDuration(const std::string& text) {
+  std::size_t unitAt = 0;
+  while (unitAt < text.size() &&
+         (std::isdigit(static_cast<unsigned char>(text[unitAt])) || text[unitAt] == '.'))
+    ++unitAt;
+  const auto number = wholeNumber(text.substr(0, unitAt));
+  if (!number) return std::nullopt;
+  const std::string unit = lowerCase(text.substr(unitAt));
+  Duration d;
+  if (unit == "min" || unit == "m" || unit == "minutes")
+    d.value = *number;
+  else if (unit == "h" || unit == "hours")
+    d.value = *number * 60;
+  else if (unit == "d" || unit == "days")
+    d.value = *number * 1440;
+  else if (unit == "rows" || unit == "row") {
+    d.value = *number;
+    d.rows = true;
+  } else
+    return std::nullopt;
+  return d;
+}
 
 const char* qcRuleName(QcRule rule) {
   return kRuleNames[int(rule)].name;

@@ -27,6 +27,19 @@ std::optional<QcRule> qcRuleFromName(const std::string& name);
 // "Out of range", "Not positive", "Spike", "Heater or power failure", "Flat line".
 const char* qcRuleTitle(QcRule rule);
 
+// A length of time as typed: minutes, or a number of rows.
+struct Duration {
+  double value = 0;
+  bool rows = false;
+  // In minutes at the interval (rows x interval); without one, rows and minutes alike count rows.
+  double minutesAt(double intervalMinutes) const {
+    return rows && intervalMinutes > 0 ? value * intervalMinutes : value;
+  }
+};
+
+// "90min", "2h", "7d" or "48rows" (also "m", "hours", "days", "row"); none otherwise.
+std::optional<Duration> parseDuration(const std::string& text);
+
 // Limits of the out-of-range rule for one column; none on a side: no limit there.
 struct RangeLimits {
   int col = -1;  // 0-based; -1: every column without limits of its own

@@ -53,6 +53,17 @@ enum class SettingId {
   ZeroFlowYearColumn,
   ZeroFlowAllColumns,
   ShowBaseline,
+  QcRules,
+  QcRangeLow,
+  QcRangeHigh,
+  QcSpikeWindow,
+  QcSpikeK,
+  QcPowerFraction,
+  QcPowerDays,
+  QcFlatLength,
+  ShowFlags,
+  FillShort,
+  FillLong,
 };
 
 struct SettingKey {
@@ -100,6 +111,19 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::ZeroFlowYearColumn, "ZeroFlowYearColumn", "", SettingKind::Text},
     {SettingId::ZeroFlowAllColumns, "ZeroFlowAllColumns", "1", SettingKind::Boolean},
     {SettingId::ShowBaseline, "ShowBaseline", "0", SettingKind::Boolean},
+    // Tools > Quality Control...: the rules switched on (range, positive, spike, power, flat as
+    // 0 or 1 each) and their fields as typed; View > Show Flags; Tools > Fill Gaps... limits.
+    {SettingId::QcRules, "QcRules", "11111", SettingKind::Text},
+    {SettingId::QcRangeLow, "QcRangeLow", "", SettingKind::Text},
+    {SettingId::QcRangeHigh, "QcRangeHigh", "", SettingKind::Text},
+    {SettingId::QcSpikeWindow, "QcSpikeWindow", "2h", SettingKind::Text},
+    {SettingId::QcSpikeK, "QcSpikeK", "5", SettingKind::Text},
+    {SettingId::QcPowerFraction, "QcPowerFraction", "0.4", SettingKind::Text},
+    {SettingId::QcPowerDays, "QcPowerDays", "7", SettingKind::Text},
+    {SettingId::QcFlatLength, "QcFlatLength", "12h", SettingKind::Text},
+    {SettingId::ShowFlags, "ShowFlags", "0", SettingKind::Boolean},
+    {SettingId::FillShort, "FillShort", "2h", SettingKind::Text},
+    {SettingId::FillLong, "FillLong", "7d", SettingKind::Text},
 };
 
 constexpr bool settingKeysInIdOrder() {

@@ -70,17 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(QualityDurations, UnitsOfALength) {
-  const auto hours = batch::parseDuration("1.5h");
+  const auto hours = parseDuration("1.5h");
   ASSERT_TRUE(hours);
   EXPECT_EQ(hours->value, 90);
   EXPECT_EQ(hours->minutesAt(30), 90);
-  const auto rows = batch::parseDuration("4rows");
+  const auto rows = parseDuration("4rows");
   ASSERT_TRUE(rows);
   EXPECT_EQ(rows->minutesAt(15), 60);
   EXPECT_EQ(rows->minutesAt(0), 4);  // without row times a length counts rows
-  EXPECT_EQ(batch::parseDuration("7d")->value, 7 * 1440);
-  EXPECT_FALSE(batch::parseDuration("2 h"));
-  EXPECT_FALSE(batch::parseDuration("h"));
+  EXPECT_EQ(parseDuration("7d")->value, 7 * 1440);
+  EXPECT_FALSE(parseDuration("2 h"));
+  EXPECT_FALSE(parseDuration("h"));
 }
 
 // Flagged, blanked, then both gaps bridged: the 0 became missing before the bridge, so its row

@@ -853,29 +853,6 @@ std::optional<std::vector<int>> parseColumnList(const std::string& text) {
   return columns;
 }
 
-std::optional<Duration> parseDuration(const std::string& text) {
-  std::size_t unitAt = 0;
-  while (unitAt < text.size() &&
-         (std::isdigit(static_cast<unsigned char>(text[unitAt])) || text[unitAt] == '.'))
-    ++unitAt;
-  const auto number = parseWholeNumber(std::string_view(text).substr(0, unitAt));
-  if (!number) return std::nullopt;
-  const std::string unit = lower(text.substr(unitAt));
-  Duration d;
-  if (unit == "min" || unit == "m" || unit == "minutes")
-    d.value = *number;
-  else if (unit == "h" || unit == "hours")
-    d.value = *number * 60;
-  else if (unit == "d" || unit == "days")
-    d.value = *number * 1440;
-  else if (unit == "rows" || unit == "row") {
-    d.value = *number;
-    d.rows = true;
-  } else
-    return std::nullopt;
-  return d;
-}
-
 ParseResult parseArguments(const std::vector<std::string>& args) {
   ParseResult r;
   BatchOptions& o = r.options;

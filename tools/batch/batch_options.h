@@ -21,19 +21,6 @@ enum class FileType : int { Space = 1, Tab = 2, Comma = 3 };
 // The planes written when --planes is left out, as --planes would name them.
 inline constexpr const char* kPlanesDefault = "converted";
 
-// A length of time as typed: minutes, or a number of rows.
-struct Duration {
-  double value = 0;
-  bool rows = false;
-  // In minutes at the interval (rows x interval); without one, rows and minutes alike count rows.
-  double minutesAt(double intervalMinutes) const {
-    return rows && intervalMinutes > 0 ? value * intervalMinutes : value;
-  }
-};
-
-// "90min", "2h", "7d" or "48rows" (also "m", "hours", "days", "row"); none otherwise.
-std::optional<Duration> parseDuration(const std::string& text);
-
 struct BatchOptions {
   std::optional<FileType> inType;     // none: from each input's extension
   std::optional<FileType> outType;    // none: from OUTPUT's extension (or the input's type with --out-dir)

@@ -1,0 +1,83 @@
+#pragma once
+// Models of Tools > Quality Control... and Tools > Fill Gaps...: the fields as typed, kept in the
+// settings; their check into rules and limits (or the message to show); the counts per column and
+// rule and the list of flagged stretches the dialog shows.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/row_time.h"
+#include "core/seams.h"
+#include "engine/quality.h"
+
+namespace xylo {
+
+struct QualityFields {
+  std::array<bool, kQcRuleCount> on = {true, true, true, true, true};
+  std::string rangeLow;  // empty: no limit on that side
+  std::string rangeHigh;
+  std::string spikeWindow = "2h";
+  std::string spikeK = "5";
+  std::string powerFraction = "0.4";
+  std::string powerDays = "7";
+  std::string flatLength = "12h";
+};
+
+QualityFields loadQualityFields(const Settings& store);
+void saveQualityFields(Settings& store, const QualityFields& fields);
+
+struct QualityCheck {
+  std::optional<QcRules> rules;
+  std::string message;  // why the fields were refused
+};
+
+// The rules of the fields at the logging interval (0: lengths count rows).
+QualityCheck readQualityFields(const QualityFields& fields, double intervalMinutes);
+
+// The line under the rules that says how lengths are read.
+std::string lengthsNote(double intervalMinutes);
+
+// One row of the counts table: the column's label and its count per rule.
+struct QualityCountRow {
+  std::string label;
+  std::array<int64_t, kQcRuleCount> counts{};
+  int64_t flagged = 0;
+};
+std::vector<QualityCountRow> qualityCountRows(const QcResult& result, const SeriesData& data);
+
+// One row of the stretches list: its texts and the row to jump to.
+struct QualityStretchRow {
+  std::string column, start, end, rule, count;
+  int col = 0;
+  int32_t firstRow = 0;
+};
+std::vector<QualityStretchRow> qualityStretchRows(const QcResult& result, const SeriesData& data,
+                                                  const RowTimes& times);
+
+// Tools > Fill Gaps...: both kinds with their limits as typed.
+struct FillFields {
+  bool shortGaps = true;
+  std::string shortLimit = "2h";
+  bool longGaps = false;
+  std::string longLimit = "7d";
+  std::string radiationColumn;  // 1-based; empty: none
+  std::string vpdColumn;
+};
+FillFields loadFillFields(const Settings& store);
+void saveFillFields(Settings& store, const FillFields& fields);
+
+struct FillCheck {
+  bool ok = false;
+  int64_t shortRows = 0;  // the longest run bridged
+  double longMinutes = 0;
+  int radiationCol = -1;  // 0-based
+  int vpdCol = -1;
+  bool diurnalOnly = false;  // without both columns: only the clock-time mean
+  std::string message;
+};
+// Checks the fields against the table's columns and row times; long gaps need row times.
+FillCheck readFillFields(const FillFields& fields, int columns, double intervalMinutes);
+
+}  // namespace xylo

@@ -1,0 +1,26 @@
+#pragma once
+// Marks of flagged and filled rows in the upper chart (View > Show Flags): a strip along the foot
+// of the pane, one box per run of marked rows in view. Flagged rows in vermillion, filled rows in
+// bluish green above them: both read on white and grey bands and stay apart in grey print.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/dataset.h"
+#include "view/primitives.h"
+
+namespace xylo {
+
+namespace colours {
+inline constexpr Rgb kFlagged{213, 94, 0};
+inline constexpr Rgb kFilled{0, 158, 115};
+}  // namespace colours
+
+inline constexpr float kMarkStrip = 5;  // pixels per strip
+
+// Appends the boxes for the visible rows: `flagged` and `filled` hold one byte per row (non-zero:
+// marked) or are empty. Rows outside them are not marked.
+void appendRowMarks(const DataSet& ds, const std::vector<uint8_t>& flagged,
+                    const std::vector<uint8_t>& filled, DrawList& out);
+
+}  // namespace xylo

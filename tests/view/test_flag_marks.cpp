@@ -1,0 +1,48 @@
+// The strip of flagged and filled rows along the foot of the upper chart: one box per run of
+// marked rows, cut to the rows in view.
+
+#include <gtest/gtest.h>
+
+#include "view/flag_marks.h"
+
+namespace xylo {
+namespace {
+
+// Rows 3..8 in view at two pixels per row (first 3, W 10), the pane 100 pixels high.
+DataSet scrolledData() {
+  DataSet ds;
+  ds.columns = 1;
+  ds.lines = 20;
+  ds.dataArray.allocate(1, 20);
+  ds.paneWidth = 10;
+  ds.paneHeight = 100;
+  ds.zoomFactor = 2;
+  ds.scroll.value = 3;
+  return ds;
+}
+
+TEST(FlagMarks, OneBoxPerRunOfMarkedRowsInView) {
+  const DataSet ds = scrolledData();
+  std::vector<uint8_t> flagged(20, 0), filled(20, 0);
+  for (int r : {2, 3, 4, 8, 9, 10}) flagged[std::size_t(r)] = 1;  // runs crossing both edges of the view
+  filled[6] = 11;
+  DrawList out;
+  appendRowMarks(ds, flagged, filled, out);
+  const DrawList expected = {
+      Primitive::box(0, 95, 3, 99, colours::kFlagged),
+      Primitive::box(10, 95, 11, 99, colours::kFlagged),
+      Primitive::box(6, 90, 7, 94, colours::kFilled),
+  };
+  EXPECT_EQ(out, expected);
+}
+
+TEST(FlagMarks, NothingWithoutMarksOrBeyondThem) {
+  const DataSet ds = scrolledData();
+  DrawList out;
+  appendRowMarks(ds, {}, std::vector<uint8_t>(5, 1), out);  // marks end before the last row in view
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], Primitive::box(0, 90, 3, 94, colours::kFilled));
+}
+
+}  // namespace
+}  // namespace xylo
