@@ -30,6 +30,7 @@
 #include "models/main_layout.h"
 #include "models/window_settings.h"
 #include "view/chart.h"
+#include "view/flag_marks.h"
 #include "view/interaction.h"
 #include "view/readouts.h"
 #include "view/viewport.h"
@@ -131,6 +132,10 @@ void frmMain::redraw(int pane, bool move) {
   if (pane < 0 || pane > 1) return;
   DrawList list;
   applyPaneScale(ds_, pane, xylo::redraw(ds_, pane, move, engine_.locale, list));
+  if (pane == 0 && !list.empty() && item(QStringLiteral("mnuViewShowFlags"))->isChecked()) {
+    const int col = paneColumn(ds_, 0);
+    appendRowMarks(ds_, quality.flaggedRows(col, ds_.lines), quality.filledRows(col, ds_.lines), list);
+  }
   Picture1[pane]->paintList(list);
   showScaleFields(pane);  // an automatic scale found its limits
 }

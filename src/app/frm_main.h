@@ -14,6 +14,7 @@
 #include "app/file_type_frm.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
+#include "app/quality_forms.h"
 #include "app/window_api.h"
 #include "core/dataset.h"
 #include "io/importer.h"
@@ -115,6 +116,9 @@ public:
   void mnuToolsRecalculate_Click();
   void mnuToolsRecalculateAll_Click();
   void mnuToolsOptions_Click();
+  void mnuViewShowFlags_Click();
+  void mnuToolsQuality_Click();
+  void mnuToolsFillGaps_Click();
   void mnuHelpContents_Click();
   void mnuHelpSearchForHelpOn_Click();
   void mnuHelpAbout_Click();
@@ -134,6 +138,9 @@ public:
 
   // Save (Save: / Save As:), with the save-contents dialog and the save-file dialog.
   void saveFile(const QString& saveType);
+
+  // What Tools > Quality Control... flagged and Tools > Fill Gaps... filled, for View > Show Flags.
+  QualityMarks quality;
 
   // ---- controls (named as the forms name them; public for the tests) ----
   std::map<QString, QAction*> menu;  // "mnuFileOpen" -> its item

@@ -28,6 +28,7 @@
 #include "app/frm_main.h"
 #include "app/icons.h"
 #include "models/main_layout.h"
+#include "models/settings_keys.h"
 #include "view/viewport.h"
 
 namespace xylo::app {
@@ -384,6 +385,24 @@ void frmMain::buildMenus() {
     connect(a, &QAction::triggered, this, it.click, Qt::QueuedConnection);
   }
   buildZeroFlowMenus();
+  // View > Show Flags (off until checked; the choice is kept), Tools > Quality Control... and
+  // Tools > Fill Gaps..., after the items of their menus.
+  QAction* showFlags = menu[QStringLiteral("mnuView")]->menu()->addAction(QStringLiteral("Show &Flags"));
+  showFlags->setObjectName(QStringLiteral("mnuViewShowFlags"));
+  showFlags->setCheckable(true);
+  showFlags->setChecked(settingTruth(settingsStore(), SettingId::ShowFlags));
+  menu[QStringLiteral("mnuViewShowFlags")] = showFlags;
+  connect(showFlags, &QAction::triggered, this, &frmMain::mnuViewShowFlags_Click, Qt::QueuedConnection);
+  QMenu* toolsMenu = menu[QStringLiteral("mnuTools")]->menu();
+  toolsMenu->addSeparator();
+  QAction* qualityItem = toolsMenu->addAction(QStringLiteral("&Quality Control..."));
+  qualityItem->setObjectName(QStringLiteral("mnuToolsQuality"));
+  menu[QStringLiteral("mnuToolsQuality")] = qualityItem;
+  connect(qualityItem, &QAction::triggered, this, &frmMain::mnuToolsQuality_Click, Qt::QueuedConnection);
+  QAction* fillGaps = toolsMenu->addAction(QStringLiteral("Fill &Gaps..."));
+  fillGaps->setObjectName(QStringLiteral("mnuToolsFillGaps"));
+  menu[QStringLiteral("mnuToolsFillGaps")] = fillGaps;
+  connect(fillGaps, &QAction::triggered, this, &frmMain::mnuToolsFillGaps_Click, Qt::QueuedConnection);
 }
 
 void frmMain::buildToolbar(QWidget* client) {

@@ -1,0 +1,327 @@
+#include "app/quality_forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "app/frm_main.h"
+#include "app/qt_seams.h"
+#include "core/row_time.h"
+#include "io/output_file.h"
+#include "models/quality_dialog.h"
+#include "view/go_to.h"
+
+namespace xylo::app {
+
+namespace {
+
+RowTimes timesOf(const DataSet& ds) {
+  return rowTimes(ds, TimeColumns{ds.dateCol - 1, ds.timeCol - 1, findYearColumn(ds)});
+}
+
+QLineEdit* field(const std::string& text, QWidget* parent) {
+  auto* box = new QLineEdit(qs(text), parent);
+  box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
+  return box;
+}
+
+QTableWidget* table(const QStringList& headings, QWidget* parent) {
+  auto* t = new QTableWidget(0, int(headings.size()), parent);
+  t->setHorizontalHeaderLabels(headings);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setSelectionBehavior(QAbstractItemView::SelectRows);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->verticalHeader()->setVisible(false);
+  t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  return t;
+}
+
+void setRow(QTableWidget* t, int row, const QStringList& cells) {
+  for (int c = 0; c < cells.size(); ++c) t->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+}  // namespace
+
+std::vector<uint8_t> QualityMarks::flaggedRows(int col, int32_t rows) const {
+  for (const ColumnFlags& f : flags.columns)
+    if (f.col == col && f.bits.size() == std::size_t(rows)) return f.bits;
+  return {};
+}
+
+std::vector<uint8_t> QualityMarks::filledRows(int col, int32_t rows) const {
+  for (std::size_t i = 0; i < fills.cols.size(); ++i)
+    if (fills.cols[i] == col && fills.codes[i].size() == std::size_t(rows)) return fills.codes[i];
+  return {};
+}
+
+std::vector<int> qualityColumns(const DataSet& ds) {
+  std::vector<int> cols;
+  for (int c = 0; c < ds.columns; ++c)
+    if (!ds.isParameterColumn(c) && !isFlagColumn(ds, c)) cols.push_back(c);
+  return cols;
+}
+
+double windowInterval(const DataSet& ds) {
+  return timesOf(ds).intervalMinutes;
+}
+
+// ---- Tools > Quality Control... ----
+
+QualityControlForm::QualityControlForm(frmMain* window) : QDialog(window), window_(window) {
+  setObjectName(QStringLiteral("QualityControlForm"));
+  setWindowTitle(QStringLiteral("Quality Control"));
+  const QualityFields fields = loadQualityFields(settingsStore());
+
+  auto* rules = new QGridLayout;
+  for (int i = 0; i < kQcRuleCount; ++i) {
+    ruleBoxes[std::size_t(i)] = new QCheckBox(QString::fromLatin1(qcRuleTitle(QcRule(i))), this);
+    ruleBoxes[std::size_t(i)]->setChecked(fields.on[std::size_t(i)]);
+    rules->addWidget(ruleBoxes[std::size_t(i)], i, 0);
+  }
+  lowBox = field(fields.rangeLow, this);
+  highBox = field(fields.rangeHigh, this);
+  spikeWindowBox = field(fields.spikeWindow, this);
+  spikeKBox = field(fields.spikeK, this);
+  powerFractionBox = field(fields.powerFraction, this);
+  powerDaysBox = field(fields.powerDays, this);
+  flatBox = field(fields.flatLength, this);
+  auto pair = [&](int row, const QString& a, QLineEdit* boxA, const QString& b, QLineEdit* boxB) {
+    rules->addWidget(new QLabel(a, this), row, 1);
+    rules->addWidget(boxA, row, 2);
+    if (!boxB) return;
+    rules->addWidget(new QLabel(b, this), row, 3);
+    rules->addWidget(boxB, row, 4);
+  };
+  pair(0, QStringLiteral("Below"), lowBox, QStringLiteral("Above"), highBox);
+  pair(2, QStringLiteral("Window"), spikeWindowBox, QStringLiteral("k"), spikeKBox);
+  pair(3, QStringLiteral("Fraction"), powerFractionBox, QStringLiteral("Days"), powerDaysBox);
+  pair(4, QStringLiteral("At least"), flatBox, QString(), nullptr);
+  lengthsLabel = new QLabel(qs(lengthsNote(windowInterval(window->dataSet()))), this);
+
+  checkButton = new QPushButton(QStringLiteral("&Check"), this);
+  countsTable =
+      table({QStringLiteral("Column"), QStringLiteral("Out of range"), QStringLiteral("Not positive"),
+             QStringLiteral("Spike"), QStringLiteral("Heater or power failure"), QStringLiteral("Flat line"),
+             QStringLiteral("Flagged")},
+            this);
+  countsTable->setObjectName(QStringLiteral("countsTable"));
+  stretchesTable = table({QStringLiteral("Column"), QStringLiteral("Start"), QStringLiteral("End"),
+                          QStringLiteral("Rule"), QStringLiteral("Count")},
+                         this);
+  stretchesTable->setObjectName(QStringLiteral("stretchesTable"));
+  blankButton = new QPushButton(QStringLiteral("Blank flagged readings"), this);
+  exportButton = new QPushButton(QStringLiteral("Export report"), this);
+  blankButton->setEnabled(false);
+  exportButton->setEnabled(false);
+  auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(checkButton);
+  actions->addStretch();
+  actions->addWidget(blankButton);
+  actions->addWidget(exportButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(rules);
+  layout->addWidget(lengthsLabel);
+  layout->addLayout(actions);
+  layout->addWidget(countsTable);
+  layout->addWidget(stretchesTable, 1);
+  layout->addWidget(close);
+
+  connect(checkButton, &QPushButton::clicked, this, [this] { runCheck(); });
+  connect(blankButton, &QPushButton::clicked, this, [this] { blankFlagged(); });
+  connect(exportButton, &QPushButton::clicked, this, [this] {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export report"), QString(),
+                                                      QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty()) exportReport(path);
+  });
+  connect(stretchesTable, &QTableWidget::cellActivated, this, [this](int row, int) { jumpTo(row); });
+  connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  if (!window->quality.flags.columns.empty()) showResult();
+}
+
+bool QualityControlForm::runCheck() {
+  DataSet& ds = window_->dataSet();
+  QualityFields fields;
+  for (int i = 0; i < kQcRuleCount; ++i) fields.on[std::size_t(i)] = ruleBoxes[std::size_t(i)]->isChecked();
+  fields.rangeLow = ss(lowBox->text().trimmed());
+  fields.rangeHigh = ss(highBox->text().trimmed());
+  fields.spikeWindow = ss(spikeWindowBox->text().trimmed());
+  fields.spikeK = ss(spikeKBox->text().trimmed());
+  fields.powerFraction = ss(powerFractionBox->text().trimmed());
+  fields.powerDays = ss(powerDaysBox->text().trimmed());
+  fields.flatLength = ss(flatBox->text().trimmed());
+  const double interval = windowInterval(ds);
+  const QualityCheck check = readQualityFields(fields, interval);
+  if (!check.rules) return refuse(window_->engineContext().messages, check.message);
+  saveQualityFields(settingsStore(), fields);
+  if (!ds.hasData()) return refuse(window_->engineContext().messages, "Open a file first.");
+  window_->quality.flags = flagColumns(ds, qualityColumns(ds), *check.rules, interval);
+  showResult();
+  window_->redraw(0, true);
+  return true;
+}
+
+void QualityControlForm::showResult() {
+  const DataSet& ds = window_->dataSet();
+  const QcResult& flags = window_->quality.flags;
+  const auto counts = qualityCountRows(flags, ds);
+  countsTable->setRowCount(int(counts.size()));
+  int64_t flagged = 0;
+  for (std::size_t r = 0; r < counts.size(); ++r) {
+    QStringList cells{qs(counts[r].label)};
+    for (int64_t n : counts[r].counts) cells << QString::number(n);
+    cells << QString::number(counts[r].flagged);
+    setRow(countsTable, int(r), cells);
+    flagged += counts[r].flagged;
+  }
+  const auto stretches = qualityStretchRows(flags, ds, timesOf(ds));
+  stretchesTable->setRowCount(int(stretches.size()));
+  for (std::size_t r = 0; r < stretches.size(); ++r)
+    setRow(stretchesTable, int(r),
+           {qs(stretches[r].column), qs(stretches[r].start), qs(stretches[r].end), qs(stretches[r].rule),
+            qs(stretches[r].count)});
+  blankButton->setEnabled(flagged > 0);
+  exportButton->setEnabled(!flags.columns.empty());
+}
+
+void QualityControlForm::blankFlagged() {
+  DataSet& ds = window_->dataSet();
+  xylo::blankFlagged(ds, window_->quality.flags, window_->engineContext());
+  blankButton->setEnabled(false);
+  window_->redraw(0, true);
+  window_->redraw(1, true);
+}
+
+bool QualityControlForm::exportReport(const QString& path) {
+  const DataSet& ds = window_->dataSet();
+  OutputFile file;
+  const std::string target = ss(path);
+  if (!file.create(target) || !file.write(qcReportCsv(window_->quality.flags, ds, timesOf(ds))) ||
+      !file.commit())
+    return refuse(window_->engineContext().messages,
+                  "The report could not be written to " + target + ": " + std::strerror(file.errorNumber()));
+  return true;
+}
+
+void QualityControlForm::jumpTo(int index) {
+  const DataSet& ds = window_->dataSet();
+  const auto stretches = qualityStretchRows(window_->quality.flags, ds, timesOf(ds));
+  if (index < 0 || std::size_t(index) >= stretches.size()) return;
+  const QualityStretchRow& s = stretches[std::size_t(index)];
+  if (window_->varList[0]->currentIndex() != s.col && s.col < window_->varList[0]->count()) {
+    window_->varList[0]->setCurrentIndex(s.col);
+    window_->varListChange(0);
+  }
+  goToRow(window_->viewContext(), s.firstRow);
+}
+
+// ---- Tools > Fill Gaps... ----
+
+FillGapsForm::FillGapsForm(frmMain* window) : QDialog(window), window_(window) {
+  setObjectName(QStringLiteral("FillGapsForm"));
+  setWindowTitle(QStringLiteral("Fill Gaps"));
+  const FillFields fields = loadFillFields(settingsStore());
+  const DataSet& ds = window->dataSet();
+  shortBox = new QCheckBox(QStringLiteral("&Short gaps in the readings, by a straight line, up to"), this);
+  shortBox->setChecked(fields.shortGaps);
+  shortLimitBox = field(fields.shortLimit, this);
+  longBox = new QCheckBox(QStringLiteral("&Long gaps in the output, by similar conditions, up to"), this);
+  longBox->setChecked(fields.longGaps);
+  longLimitBox = field(fields.longLimit, this);
+  // The window's VPD and PAR columns are the first guess for the long gaps' conditions.
+  radiationBox = field(
+      ds.hasData() && ds.parCol >= 0 && ds.parCol < ds.columns ? std::to_string(ds.parCol + 1) : "", this);
+  vpdBox = field(
+      ds.hasData() && ds.vpdCol >= 0 && ds.vpdCol < ds.columns ? std::to_string(ds.vpdCol + 1) : "", this);
+  noteLabel = new QLabel(this);
+  noteLabel->setWordWrap(true);
+  progress = new QProgressBar(this);
+  progress->setRange(0, 2);
+  progress->setValue(0);
+
+  auto* form = new QGridLayout;
+  form->addWidget(shortBox, 0, 0);
+  form->addWidget(shortLimitBox, 0, 1);
+  form->addWidget(longBox, 1, 0);
+  form->addWidget(longLimitBox, 1, 1);
+  form->addWidget(new QLabel(QStringLiteral("Radiation column (within 50 of its unit)"), this), 2, 0);
+  form->addWidget(radiationBox, 2, 1);
+  form->addWidget(new QLabel(QStringLiteral("VPD column, kPa (within 0.5)"), this), 3, 0);
+  form->addWidget(vpdBox, 3, 1);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+  fillButton = buttons->addButton(QStringLiteral("&Fill"), QDialogButtonBox::AcceptRole);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(
+      new QLabel(QStringLiteral("Columns: every probe column (not \"Do not convert\")."), this));
+  layout->addLayout(form);
+  layout->addWidget(noteLabel);
+  layout->addWidget(progress);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(fillButton, &QPushButton::clicked, this, [this] {
+    if (fill()) accept();
+  });
+  for (QLineEdit* box : {radiationBox, vpdBox})
+    connect(box, &QLineEdit::textChanged, this, [this] { showNote(); });
+  connect(longBox, &QCheckBox::toggled, this, [this] { showNote(); });
+  showNote();
+}
+
+void FillGapsForm::showNote() {
+  const DataSet& ds = window_->dataSet();
+  const double interval = windowInterval(ds);
+  QString note = qs(lengthsNote(interval));
+  if (longBox->isChecked() &&
+      (radiationBox->text().trimmed().isEmpty() || vpdBox->text().trimmed().isEmpty()))
+    note += QStringLiteral(
+        " Without the radiation and VPD columns only the mean at the same clock time applies.");
+  noteLabel->setText(note);
+}
+
+bool FillGapsForm::fill() {
+  DataSet& ds = window_->dataSet();
+  FillFields fields;
+  fields.shortGaps = shortBox->isChecked();
+  fields.shortLimit = ss(shortLimitBox->text().trimmed());
+  fields.longGaps = longBox->isChecked();
+  fields.longLimit = ss(longLimitBox->text().trimmed());
+  fields.radiationColumn = ss(radiationBox->text().trimmed());
+  fields.vpdColumn = ss(vpdBox->text().trimmed());
+  const double interval = windowInterval(ds);
+  const FillCheck check = readFillFields(fields, ds.columns, interval);
+  EngineContext& ctx = window_->engineContext();
+  if (!check.ok) return refuse(ctx.messages, check.message);
+  saveFillFields(settingsStore(), fields);
+  if (!ds.hasData()) return refuse(ctx.messages, "Open a file first.");
+  const std::vector<int> cols = qualityColumns(ds);
+  saveReadingsUndo(ds, cols);  // both kinds are one step of Edit > Undo
+  FillMarks& marks = window_->quality.fills;
+  marks = FillMarks{};
+  if (check.shortRows > 0) fillShortGaps(ds, cols, check.shortRows, marks, ctx);
+  progress->setValue(1);
+  if (fields.longGaps) {
+    const LongFillResult r = fillLongGaps(
+        ds, cols, longFillParams(interval, check.longMinutes, check.radiationCol, check.vpdCol), marks);
+    if (r.byCode[0] + r.byCode[1] + r.byCode[2] > 0) markUnsaved(ds, ctx);
+  }
+  progress->setValue(2);
+  ctx.hooks.undoStateChanged();
+  window_->redraw(0, true);
+  window_->redraw(1, true);
+  return true;
+}
+
+}  // namespace xylo::app
