@@ -1,0 +1,198 @@
+// Tools > Quality Control..., Tools > Fill Gaps... and View > Show Flags on a small opened file:
+// counts, stretches, blanking and filling as one undo step each, the report, and the marks drawn.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/chart_pane.h"
+#include "app/frm_main.h"
+#include "app/label_form.h"
+#include "app/qt_seams.h"
+#include "app/quality_forms.h"
+#include "gui_helpers.h"
+#include "view/flag_marks.h"
+
+using namespace xylo;
+using namespace xylo::app;
+using namespace xylo::testing;
+
+namespace {
+
+void discard(frmMain* w) {
+  if (!w) return;
+  w->dataSet().saveCheck = true;
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// 96 half-hourly rows: DOY, Time, Probe, VPD; the probe reads 0 at row 10 and is missing at row 20.
+QByteArray probeFile() {
+  QByteArray text = "DOY,Time,Probe,VPD\r\n";
+  for (int r = 0; r < 96; ++r) {
+    const int day = 152 + r / 48;
+    const int hhmm = (r % 48) / 2 * 100 + (r % 2) * 30;
+    const QByteArray probe = r == 10 ? "0" : r == 20 ? "99999" : QByteArray::number(0.5 + r / 100.0);
+    text += QByteArray::number(day) + "," + QByteArray::number(hhmm) + "," + probe + "," +
+            QByteArray::number(r % 7) + "\r\n";
+  }
+  return text;
+}
+
+// Only "Not positive" on.
+void onlyNotPositive(QualityControlForm& form) {
+  for (int i = 0; i < kQcRuleCount; ++i)
+    form.ruleBoxes[std::size_t(i)]->setChecked(i == int(QcRule::NotPositive));
+}
+
+}  // namespace
+
+class QualityFormsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  frmMain* openedWindow(ScriptedDialogs& dialogs) {
+    writeFile(path("probe.csv"), probeFile());
+    auto* w = new frmMain();
+    w->show();
+    dialogs.answers.push_back({path("probe.csv"), 3});
+    whenIdle([w = QPointer<frmMain>(w)] {
+      labelForm* form = w ? w->labelFrm() : nullptr;
+      if (!form || !form->isVisible()) return;
+      for (int row : {1, 2, 4}) form->checkBox(row)->click();
+      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+      form->OKButton()->click();
+    });
+    w->mnuFileOpen_Click();
+    w->varList[0]->setCurrentIndex(2);
+    w->varListChange(0);
+    return w;
+  }
+
+private slots:
+  void initTestCase() {
+    openSettingsStore()->clear();
+    QLocale::setDefault(QLocale::c());
+  }
+
+  void showFlagsIsOffUntilCheckedAndKept() {
+    auto* w = new frmMain();
+    QAction* show = w->item(QStringLiteral("mnuViewShowFlags"));
+    QVERIFY(show && show->isCheckable());
+    QVERIFY(!show->isChecked());
+    show->trigger();
+    QTRY_COMPARE(openSettingsStore()->value(QStringLiteral("Settings/ShowFlags")).toString(), QString("1"));
+    auto* again = new frmMain();
+    QVERIFY(again->item(QStringLiteral("mnuViewShowFlags"))->isChecked());
+    again->item(QStringLiteral("mnuViewShowFlags"))->trigger();
+    QTRY_COMPARE(openSettingsStore()->value(QStringLiteral("Settings/ShowFlags")).toString(), QString("0"));
+    discard(again);
+    discard(w);
+  }
+
+  void checkCountsListsBlanksAndUndoes() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    {  // the dialog goes before its window
+      DataSet& ds = w->dataSet();
+      QualityControlForm form(w);
+      QVERIFY(form.lengthsLabel->text().contains(QStringLiteral("30 minutes")));
+      onlyNotPositive(form);
+      QVERIFY(form.runCheck());
+      QCOMPARE(form.countsTable->rowCount(), 1);
+      QCOMPARE(form.countsTable->item(0, 0)->text(), QString("Probe"));
+      QCOMPARE(form.countsTable->item(0, 2)->text(), QString("1"));
+      QCOMPARE(form.stretchesTable->rowCount(), 1);
+      QCOMPARE(form.stretchesTable->item(0, 1)->text(), QString("DOY 152 05:00"));
+      QCOMPARE(form.stretchesTable->item(0, 3)->text(), QString("Not positive"));
+
+      QVERIFY(form.exportReport(path("qc.csv")));
+      QCOMPARE(readFile(path("qc.csv")),
+               QByteArray("column,label,rule,first_row,last_row,start,end,count\n"
+                          "3,Probe,positive,11,11,DOY 152 05:00,DOY 152 05:00,1\n"));
+
+      form.jumpTo(0);
+      QCOMPARE(ds.selStart, 10);
+
+      form.blankFlagged();
+      QVERIFY(ds.isBlank(ds.at(kUnconverted, 2, 10)));
+      QVERIFY(!form.blankButton->isEnabled());
+      w->mnuEditUndo_Click();
+      QCOMPARE(ds.at(kUnconverted, 2, 10), 0.0);
+    }
+    discard(w);
+  }
+
+  void refusedFieldsChangeNothing() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    {  // the dialog goes before its window
+      QualityControlForm form(w);
+      form.powerFractionBox->setText(QStringLiteral("1.5"));
+      std::vector<SeenMessage> seen;
+      answerMessageBox(QMessageBox::Ok, &seen, 200);
+      QVERIFY(!form.runCheck());
+      QTRY_COMPARE(seen.size(), std::size_t(1));
+      QCOMPARE(seen[0].text, QString("The power-failure fraction must be a number between 0 and 1."));
+      QVERIFY(w->quality.flags.columns.empty());
+    }
+    discard(w);
+  }
+
+  void flaggedRowsAreMarkedInTheUpperChart() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    {  // the dialog goes before its window
+      QualityControlForm form(w);
+      onlyNotPositive(form);
+      QVERIFY(form.runCheck());
+      const QColor mark(colours::kFlagged.r, colours::kFlagged.g, colours::kFlagged.b);
+      auto marked = [&] {
+        const QImage image = w->Picture1[0]->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+          for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == mark) return true;
+        return false;
+      };
+      QVERIFY(!marked());  // Show Flags is off
+      w->item(QStringLiteral("mnuViewShowFlags"))->trigger();
+      QTRY_VERIFY(marked());
+      w->item(QStringLiteral("mnuViewShowFlags"))->trigger();
+      QTRY_VERIFY(!marked());
+    }
+    discard(w);
+  }
+
+  void fillGapsIsOneUndoStep() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    {  // the dialog goes before its window
+      DataSet& ds = w->dataSet();
+      FillGapsForm form(w);
+      form.shortBox->setChecked(true);
+      form.shortLimitBox->setText(QStringLiteral("1h"));
+      form.longBox->setChecked(false);
+      QVERIFY(form.fill());
+      QCOMPARE(form.progress->value(), 2);
+      QVERIFY(std::fabs(ds.at(kUnconverted, 2, 20) - (0.69 + 0.71) / 2) < 1e-12);
+      QCOMPARE(int(w->quality.fills.at(2, 20)), int(kCodeShortGap));
+      w->mnuEditUndo_Click();
+      QVERIFY(ds.isBlank(ds.at(kUnconverted, 2, 20)));
+    }
+    discard(w);
+  }
+};
+
+QTEST_MAIN(QualityFormsTest)
+#include "test_quality_forms.moc"
