@@ -33,4 +33,19 @@ void appendRowMarks(const DataSet& ds, const std::vector<uint8_t>& flagged,
   appendRuns(ds, filled, h - 2 * kMarkStrip, h - kMarkStrip - 1, colours::kFilled, out);
 }
 
+void colourFilledRows(const DataSet& ds, const std::vector<uint8_t>& filled, DrawList& list) {
+  if (filled.empty() || list.empty() || !ds.hasData()) return;
+  std::size_t start = list.size();
+  while (start > 0 && list[start - 1].kind == Primitive::LineTo) --start;
+  if (start == 0 || list[start - 1].kind != Primitive::Move) return;
+  const int32_t first = firstVisibleRow(ds);
+  const int32_t last = lastVisibleRow(ds);
+  if (int64_t(list.size() - start) != int64_t(last) - first + 1) return;
+  for (std::size_t i = start; i < list.size(); ++i) {
+    const std::size_t row = std::size_t(first) + (i - start);
+    if (row < filled.size() && filled[row] && list[i].colour == colours::kBlack)
+      list[i].colour = colours::kFilled;
+  }
+}
+
 }  // namespace xylo

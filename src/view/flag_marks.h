@@ -23,4 +23,10 @@ inline constexpr float kMarkStrip = 5;  // pixels per strip
 void appendRowMarks(const DataSet& ds, const std::vector<uint8_t>& flagged,
                     const std::vector<uint8_t>& filled, DrawList& out);
 
+// Filled rows in their own colour on the data line: the black steps of the data line (the last
+// run of LineTo after the last Move that redraw puts out) ending at a filled row take kFilled.
+// Selected and snapped rows keep their colours. Does nothing when the run does not match the
+// visible rows.
+void colourFilledRows(const DataSet& ds, const std::vector<uint8_t>& filled, DrawList& list);
+
 }  // namespace xylo

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "view/chart.h"
 #include "view/flag_marks.h"
 
 namespace xylo {
@@ -42,6 +43,25 @@ TEST(FlagMarks, NothingWithoutMarksOrBeyondThem) {
   appendRowMarks(ds, {}, std::vector<uint8_t>(5, 1), out);  // marks end before the last row in view
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], Primitive::box(0, 90, 3, 94, colours::kFilled));
+}
+
+// Row 5 filled and row 6 selected: the step to row 5 turns green, the selected one stays red.
+TEST(FlagMarks, FilledRowsInTheirOwnColourOnTheDataLine) {
+  DataSet ds = scrolledData();
+  for (int32_t r = 0; r < 20; ++r) ds.at(kUnconverted, 0, r) = 1 + r % 3;
+  ds.pane[0].enabled = true;
+  ds.pane[0].chosen = 0;
+  ds.selStart = 5;
+  ds.selEnd = 6;
+  DrawList list;
+  redraw(ds, 0, true, NumberLocale::english(), list);
+  std::vector<uint8_t> filled(20, 0);
+  filled[5] = filled[6] = 21;
+  colourFilledRows(ds, filled, list);
+  std::vector<Rgb> line;
+  for (std::size_t i = list.size() - 6; i < list.size(); ++i) line.push_back(list[i].colour);  // rows 3..8
+  EXPECT_EQ(line, (std::vector<Rgb>{colours::kBlack, colours::kBlack, colours::kFilled, colours::kRed,
+                                    colours::kBlack, colours::kBlack}));
 }
 
 }  // namespace
