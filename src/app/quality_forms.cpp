@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "app/file_dialogs.h"
 #include "app/frm_main.h"
 #include "app/qt_seams.h"
 #include "core/row_time.h"
@@ -143,9 +143,9 @@ QualityControlForm::QualityControlForm(frmMain* window) : QDialog(window), windo
   connect(checkButton, &QPushButton::clicked, this, [this] { runCheck(); });
   connect(blankButton, &QPushButton::clicked, this, [this] { blankFlagged(); });
   connect(exportButton, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export report"), QString(),
-                                                      QStringLiteral("CSV (*.csv)"));
-    if (!path.isEmpty()) exportReport(path);
+    const FileChoice choice = fileDialogs().saveFile(this, QStringLiteral("Export report"),
+                                                     QStringLiteral("CSV (*.csv)"), FileChoice{});
+    if (!choice.path.isEmpty()) exportReport(choice.path);
   });
   connect(stretchesTable, &QTableWidget::cellActivated, this, [this](int row, int) { jumpTo(row); });
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);

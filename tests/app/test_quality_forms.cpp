@@ -117,7 +117,8 @@ private slots:
       QCOMPARE(form.stretchesTable->item(0, 1)->text(), QString("DOY 152 05:00"));
       QCOMPARE(form.stretchesTable->item(0, 3)->text(), QString("Not positive"));
 
-      QVERIFY(form.exportReport(path("qc.csv")));
+      dialogs.answers.push_back({path("qc.csv"), 1});
+      form.exportButton->click();
       QCOMPARE(readFile(path("qc.csv")),
                QByteArray("column,label,rule,first_row,last_row,start,end,count\n"
                           "3,Probe,positive,11,11,DOY 152 05:00,DOY 152 05:00,1\n"));
