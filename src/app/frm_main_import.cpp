@@ -24,6 +24,7 @@
 #include "app/startup.h"
 #include "app/vpd_form.h"
 #include "io/file_bytes.h"
+#include "models/import_dialog.h"
 #include "models/import_window.h"
 #include "models/label_dialog.h"
 #include "view/interaction.h"
@@ -61,6 +62,7 @@ void frmMain::mnuFileImport_Click() {
 
 bool frmMain::runImportDialog(const QString& path, const QString& title, ImportOptions options, bool joining,
                               ImportedTable& table) {
+  // OK keeps "Write units into the labels line" in the settings store, where the caller reads it.
   FileBytes bytes;
   if (!bytes.load(localPath(path))) {
     showMessage(qs(bytes.error()));
@@ -97,7 +99,8 @@ void frmMain::importPath(const QString& path) {
 
   const bool oldLineMode = ds_.lineMode;
   setBusy(true);
-  std::optional<ReadMessage> refused = adoptImport(ds_, std::move(table), localPath(path), settingsStore());
+  std::optional<ReadMessage> refused = adoptImport(ds_, std::move(table), localPath(path), settingsStore(), 0,
+                                                   unitsIntoLabelsChoice(settingsStore()));
   if (refused) {
     setBusy(false);
     showMessage(qs(refused->text));
@@ -121,7 +124,7 @@ void frmMain::mnuFileAddColumns_Click() {
   options.timestampColumn = -1;
   ImportedTable table;
   if (!runImportDialog(choice.path, kAddColumnsTitle, options, true, table)) return;
-  auto result = addColumnsFromImport(ds_, table);
+  auto result = addColumnsFromImport(ds_, table, 0, unitsIntoLabelsChoice(settingsStore()));
   if (auto* refused = std::get_if<ReadMessage>(&result)) {
     showMessage(qs(refused->text));
     return;

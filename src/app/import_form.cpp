@@ -107,6 +107,11 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   fillGapsBox->setObjectName(QStringLiteral("fillGapsBox"));
   fillGapsBox->setToolTip(QStringLiteral("A row for every missing time step, so that rows count time"));
   form->addRow(QString(), fillGapsBox);
+  unitsInLabelsBox = new QCheckBox(QStringLiteral("Write units into the labels line"), reading);
+  unitsInLabelsBox->setObjectName(QStringLiteral("unitsInLabelsBox"));
+  unitsInLabelsBox->setToolTip(QStringLiteral("Labels such as \"dT_1 (mV)\" where the file gives a unit"));
+  unitsInLabelsBox->setChecked(unitsIntoLabelsChoice(settingsStore()));
+  form->addRow(QString(), unitsInLabelsBox);
 
   auto* shift = new QGroupBox(QStringLiteral("Clock"), reading);
   auto* shiftLayout = new QGridLayout(shift);
@@ -294,10 +299,15 @@ void ImportForm::readAgain() {
   }
 }
 
+bool ImportForm::unitsIntoLabels() const {
+  return unitsInLabelsBox->isChecked();
+}
+
 void ImportForm::accept() {
   if (reading_) return;
   if (pause_->isActive()) readAgain();
   if (!choiceError_.empty() || !std::holds_alternative<ImportedTable>(result_)) return;
+  keepUnitsIntoLabelsChoice(settingsStore(), unitsIntoLabels());
   QDialog::accept();
 }
 

@@ -2,7 +2,8 @@
 // The import dialog: what the importer found in a logger file (format, delimiter, decimal mark,
 // header and unit lines, timestamps, interval, gaps, duplicates), the first rows as they will be
 // read with their labels and units, and the choices that change the reading (missing-value
-// markers, decimal comma, timestamp column, day or month first, gap filling, clock shift). A
+// markers, decimal comma, timestamp column, day or month first, gap filling, clock shift; whether
+// the labels take the units). A
 // change reads the file again on a worker thread; OK hands over the table as last read.
 
 #include <QDialog>
@@ -37,6 +38,8 @@ public:
   // After OK: the table as last read and the options it was read with.
   ImportedTable takeTable();
   const ImportOptions& options() const { return options_; }
+  // "Write units into the labels line" as checked.
+  bool unitsIntoLabels() const;
 
   // Controls (public for the tests).
   QLabel* fileFacts = nullptr;  // the facts, one per line
@@ -46,6 +49,7 @@ public:
   QComboBox* timestampBox = nullptr;
   QComboBox* dateOrderBox = nullptr;
   QCheckBox* fillGapsBox = nullptr;
+  QCheckBox* unitsInLabelsBox = nullptr;  // kept in the settings store when OK is pressed
   QRadioButton* noShiftButton = nullptr;
   QRadioButton* minutesShiftButton = nullptr;
   QRadioButton* solarShiftButton = nullptr;

@@ -19,6 +19,7 @@
 #include "app/qt_seams.h"
 #include "app/window_api.h"
 #include "models/column_roles.h"
+#include "models/label_dialog.h"
 #include "models/label_rows.h"
 #include "models/shell_rules.h"
 
@@ -33,6 +34,7 @@ constexpr int kColLabelLeft = 8;
 constexpr int kLabelBoxLeft = 32;
 constexpr int kLabelBoxWidth = 73;
 constexpr int kCheckBoxLeft = 120;
+constexpr int kUnitLeft = kCheckBoxLeft + 20;  // right of the check box's square
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 17) {
   auto* l = new QLabel(text, parent);
@@ -181,6 +183,9 @@ QCheckBox* labelForm::checkBox(int i) const {
 QLabel* labelForm::colLabel(int i) const {
   return i >= 1 && i <= rows() ? colLabels_[i - 1] : nullptr;
 }
+QLabel* labelForm::unitLabel(int i) const {
+  return i >= 1 && i <= rows() ? unitLabels_[i - 1] : nullptr;
+}
 
 void labelForm::ensureLoaded() {
   if (loaded_) return;
@@ -193,8 +198,11 @@ void labelForm::ensureLoaded() {
 }
 
 void labelForm::buildRows() {
-  const int n = int(parentForm_->dataSet().labelForm.rowTexts.size());
+  const DataSet& ds = parentForm_->dataSet();
+  const int n = int(ds.labelForm.rowTexts.size());
   colLabels_.reserve(std::size_t(n));
+  unitLabels_.assign(std::size_t(n), nullptr);
+  const int unitWidth = formPicture_->width() - kUnitLeft - 1;
   labelBoxes_.reserve(std::size_t(n));
   checkBoxes_.reserve(std::size_t(n));
   QWidget* previous = nullptr;
@@ -205,6 +213,14 @@ void labelForm::buildRows() {
     box->setGeometry(kLabelBoxLeft, labelBoxTop(i, 0), kLabelBoxWidth, kRowHeight);
     auto* check = new QCheckBox(QStringLiteral(" "), formPicture_);
     check->setGeometry(kCheckBoxLeft, labelCueTop(i, 0), 40, 17);
+    if (const QString unit = qs(columnUnitText(ds, std::size_t(i) - 1)); !unit.isEmpty()) {
+      // Read-only; a unit longer than the room left shows in full in its tool tip.
+      auto* text = new QLabel(formPicture_);
+      text->setGeometry(kUnitLeft, labelCueTop(i, 0), unitWidth, 17);
+      text->setText(text->fontMetrics().elidedText(unit, Qt::ElideRight, unitWidth));
+      text->setToolTip(unit);
+      unitLabels_[std::size_t(i) - 1] = text;
+    }
     box->installEventFilter(this);
     check->installEventFilter(this);
     connect(box, &QLineEdit::textEdited, this, [this, i](const QString& text) {
@@ -292,6 +308,7 @@ void labelForm::VScroll1_Change(int value) {
     colLabels_[i - 1]->move(kColLabelLeft, labelCueTop(i, value));
     labelBoxes_[i - 1]->move(kLabelBoxLeft, labelBoxTop(i, value));
     checkBoxes_[i - 1]->move(kCheckBoxLeft, labelCueTop(i, value));
+    if (QLabel* unit = unitLabels_[i - 1]) unit->move(kUnitLeft, labelCueTop(i, value));
   }
   formPicture_->setFocus(Qt::OtherFocusReason);
 }

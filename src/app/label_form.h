@@ -1,8 +1,8 @@
 #pragma once
 // The column labels dialog "File contents" of one main window: a row per column (number, label
-// text, "Do not convert"), "Save labels in output file", "VPD pre-process" with its five fields,
-// OK and Cancel. Its state lives in the window's DataSet (ds.labelForm); the widgets show and edit
-// it.
+// text, "Do not convert", and right of it the column's unit when its file gave one), "Save labels in output
+// file", "VPD pre-process" with its five fields, OK and Cancel. Its state lives in the window's DataSet
+// (ds.labelForm); the widgets show and edit it.
 //
 // The window creates one at every open (deleting the previous one) and on labelButton_Click when
 // none exists, and deletes it when it closes; it sets haveLabelForm false itself when it deletes
@@ -51,6 +51,7 @@ public:
   QLineEdit* labelBox(int i) const;
   QCheckBox* checkBox(int i) const;
   QLabel* colLabel(int i) const;
+  QLabel* unitLabel(int i) const;  // nullptr as well for a row without a unit
   QWidget* formPicture() const { return formPicture_; }
   QScrollBar* VScroll1() const { return VScroll1_; }
   QCheckBox* saveBox() const { return saveBox_; }
@@ -94,6 +95,7 @@ private:
   std::vector<QLabel*> colLabels_;
   std::vector<QLineEdit*> labelBoxes_;
   std::vector<QCheckBox*> checkBoxes_;
+  std::vector<QLabel*> unitLabels_;  // nullptr where the column has no unit
   QCheckBox* saveBox_ = nullptr;
   QCheckBox* turboCheck_ = nullptr;
   QGroupBox* paramFrame_ = nullptr;

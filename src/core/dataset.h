@@ -61,6 +61,9 @@ struct SeriesData {
   int32_t blank = kDefaultBlank;
   Table dataArray;
   std::vector<std::string> labels;  // one per label read, plus one empty element after the last
+  // The columns' units as an imported file gave them ("" where none; empty for a file read by
+  // File > Open). Either empty or one per column.
+  std::vector<std::string> units;
   bool labelsInFile = false;
   int32_t labelsAreText = 0;
   std::string fileName;         // data file this data came from

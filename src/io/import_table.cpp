@@ -33,11 +33,11 @@ std::vector<std::string> labelsOf(const SeriesData& data) {
   return labels;
 }
 
-// Rebuilds data's table with `extra` more columns; fill(plane-1 column pointer, k) writes new
-// column k. False (data untouched) when it does not fit.
+// Rebuilds data's table with `extra` more columns labelled `labels` with `units` ("" where none);
+// fill(plane-1 column pointer, k) writes new column k. False (data untouched) when it does not fit.
 template <typename Fill>
-bool appendColumns(SeriesData& data, int extra, const std::vector<std::string>& labels, bool zeroOut,
-                   uint64_t memoryLimit, Fill&& fill) {
+bool appendColumns(SeriesData& data, int extra, const std::vector<std::string>& labels,
+                   const std::vector<std::string>& units, bool zeroOut, uint64_t memoryLimit, Fill&& fill) {
   const int old = data.columns;
   if (old + extra > kMaxColumns || extra < 1) return false;
   Table table;
@@ -62,6 +62,14 @@ bool appendColumns(SeriesData& data, int extra, const std::vector<std::string>& 
   data.dataArray = std::move(table);
   data.columns = int16_t(old + extra);
   data.labels = std::move(all);
+  // Units stay absent until a column has one.
+  const bool anyUnit =
+      std::any_of(units.begin(), units.end(), [](const std::string& u) { return !u.empty(); });
+  if (anyUnit || !data.units.empty()) {
+    data.units.resize(std::size_t(old));
+    data.units.insert(data.units.end(), units.begin(), units.end());
+    data.units.resize(std::size_t(data.columns));
+  }
   return true;
 }
 
@@ -148,7 +156,7 @@ int64_t mostFrequentStep(const std::vector<int64_t>& times) {
 }
 
 JoinResult joinOnTime(SeriesData& data, const ImportTimeColumns& tc, const ImportedTable& second,
-                      bool zeroOut, uint64_t memoryLimit) {
+                      bool zeroOut, uint64_t memoryLimit, bool labelsWithUnits) {
   if (!data.hasData() || !tc.usable())
     return failure("The open data have no DOY and Time columns to match rows on.");
   if (second.times.size() != std::size_t(second.rows) || second.rows < 1) return failure(kNoTimeColumn);
@@ -195,14 +203,18 @@ JoinResult joinOnTime(SeriesData& data, const ImportTimeColumns& tc, const Impor
   }
 
   for (int c : taken) {
-    report.labels.push_back(second.columns[std::size_t(c)].label);
-    report.doNotConvert.push_back(second.columns[std::size_t(c)].doNotConvert() ? 1 : 0);
+    const ImportedColumn& col = second.columns[std::size_t(c)];
+    std::string label = col.label;
+    if (labelsWithUnits && !col.unit.empty()) label += " (" + col.unit + ")";
+    report.labels.push_back(std::move(label));
+    report.units.push_back(col.unit);
+    report.doNotConvert.push_back(col.doNotConvert() ? 1 : 0);
   }
   report.firstColumn = data.columns;
   report.added = int(taken.size());
   const double bv = double(data.blank), secondBlank = double(second.blank);
-  const bool fitted =
-      appendColumns(data, report.added, report.labels, zeroOut, memoryLimit, [&](double* out, int k) {
+  const bool fitted = appendColumns(
+      data, report.added, report.labels, report.units, zeroOut, memoryLimit, [&](double* out, int k) {
         const std::vector<double>& values = second.columns[std::size_t(taken[std::size_t(k)])].values;
         for (std::size_t r = 0; r < match.size(); ++r) {
           const double v = match[r] < 0 ? bv : values[std::size_t(match[r])];
@@ -235,7 +247,7 @@ int addVpdColumn(SeriesData& data, int tempCol, int rhCol, const std::string& la
     vpd[r] = missing ? bv : vapourPressureDeficit(t[r], rh[r]);
   }
   const int column = data.columns;
-  const bool fitted = appendColumns(data, 1, {label}, zeroOut, memoryLimit,
+  const bool fitted = appendColumns(data, 1, {label}, {kVpdUnit}, zeroOut, memoryLimit,
                                     [&](double* out, int) { std::copy(vpd.begin(), vpd.end(), out); });
   return fitted ? column : -1;
 }
@@ -256,6 +268,7 @@ bool removeLastColumns(SeriesData& data, int count) {
   data.dataArray = std::move(table);
   data.columns = int16_t(keep);
   data.labels = std::move(labels);
+  if (data.units.size() > std::size_t(keep)) data.units.resize(std::size_t(keep));
   if (data.undo.valid && data.undo.col >= keep) data.undo = UndoSnapshot{};
   if (!data.points.fits(data.columns, data.lines)) {
     data.points.clear();

@@ -57,6 +57,7 @@ struct JoinReport {
   int32_t unmatched = 0;      // rows left missing
   std::vector<std::string> labels;
   std::vector<char> doNotConvert;  // of the added columns
+  std::vector<std::string> units;  // of the added columns ("" when none)
 };
 using JoinResult = std::variant<JoinReport, ReadMessage>;
 
@@ -66,9 +67,10 @@ using JoinResult = std::variant<JoinReport, ReadMessage>;
 // same options as the first file, with gap filling off and the same clock shift. Planes 2 and 3 of
 // the new columns hold the blank number (plane 3: 0 with `zeroOut`). The lull flags, baseline
 // points and undo copy stay as they are (the new columns come last). Refused with a message, data
-// untouched, when a table has no row times, nothing is left to add, or memory runs out.
+// untouched, when a table has no row times, nothing is left to add, or memory runs out. The added
+// columns' units join data's units; `labelsWithUnits` labels them "name (unit)" as toParsedFile does.
 JoinResult joinOnTime(SeriesData& data, const ImportTimeColumns& columns, const ImportedTable& second,
-                      bool zeroOut = false, uint64_t memoryLimit = 0);
+                      bool zeroOut = false, uint64_t memoryLimit = 0, bool labelsWithUnits = false);
 
 // Saturation vapour pressure over water (WMO 2008), kPa, and the vapour pressure deficit from air
 // temperature (deg C) and relative humidity (%, clamped to 0-100).
@@ -76,14 +78,16 @@ double saturationVapourPressure(double airTemperatureC);
 double vapourPressureDeficit(double airTemperatureC, double relativeHumidity);
 
 inline constexpr const char* kVpdLabel = "VPD_kPa";
+inline constexpr const char* kVpdUnit = "kPa";
 
-// Appends a VPD column (kPa) computed row by row from plane 1 of `tempCol` and `rhCol` (0-based);
+// Appends a VPD column (kPa, its unit) computed row by row from plane 1 of `tempCol` and `rhCol` (0-based);
 // a missing input gives a missing value. Returns the new column's index, or -1 (data untouched)
 // when a column is outside the table, the table holds 32767 columns, or memory runs out.
 int addVpdColumn(SeriesData& data, int tempCol, int rhCol, const std::string& label = kVpdLabel,
                  bool zeroOut = false, uint64_t memoryLimit = 0);
 
-// Takes the last `count` columns away again (the undo of a join or of a VPD column).
+// Takes the last `count` columns away again with their units (the undo of a join or of a VPD
+// column).
 bool removeLastColumns(SeriesData& data, int count);
 
 }  // namespace xylo

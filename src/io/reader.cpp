@@ -332,6 +332,7 @@ bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& pat
   data.lines = file.lines;
   data.labels = std::move(file.labels);
   data.labels.emplace_back();
+  data.units.clear();
   data.blank = file.blank;
   data.labelsInFile = file.labelsInFile;
   data.labelsAreText = file.labelsAreText;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "models/settings_keys.h"
+
 namespace xylo {
 namespace {
 
@@ -197,6 +199,14 @@ ImportPreview importPreview(const ImportSummary& s) {
     p.rows.push_back(std::move(row));
   }
   return p;
+}
+
+bool unitsIntoLabelsChoice(const Settings& settings) {
+  return settingTruth(settings, SettingId::ImportUnitsInLabels);
+}
+
+void keepUnitsIntoLabelsChoice(Settings& settings, bool on) {
+  saveSettingTruth(settings, SettingId::ImportUnitsInLabels, on);
 }
 
 std::vector<std::string> timestampColumnChoices(const ImportSummary& s) {

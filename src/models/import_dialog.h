@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/seams.h"
 #include "io/importer.h"
 
 namespace xylo {
@@ -57,6 +58,11 @@ struct ImportPreview {
   std::vector<std::vector<std::string>> rows;
 };
 ImportPreview importPreview(const ImportSummary& summary);
+
+// "Write units into the labels line": the labels of an import become "name (unit)". Kept in the
+// settings store; off until the user checks it.
+bool unitsIntoLabelsChoice(const Settings& settings);
+void keepUnitsIntoLabelsChoice(Settings& settings, bool on);
 
 // The entries of the timestamp column choice: "Found in the file" and then the file's columns;
 // entry i + 1 is the file's column i.

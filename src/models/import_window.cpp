@@ -43,11 +43,14 @@ bool startsWith(const std::string& text, const char* prefix) {
 }  // namespace
 
 std::optional<ReadMessage> adoptImport(DataSet& ds, ImportedTable&& table, const std::string& path,
-                                       const Settings& settings, uint64_t memoryLimit) {
-  AdoptResult result = toParsedFile(std::move(table), false, ds.zeroOut, memoryLimit);
+                                       const Settings& settings, uint64_t memoryLimit, bool labelsWithUnits) {
+  AdoptResult result = toParsedFile(std::move(table), labelsWithUnits, ds.zeroOut, memoryLimit);
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
   AdoptableImport& imported = std::get<AdoptableImport>(result);
   adoptIntoWindow(ds, std::move(imported.file), path, settings);
+  const bool anyUnit = std::any_of(imported.units.begin(), imported.units.end(),
+                                   [](const std::string& u) { return !u.empty(); });
+  if (anyUnit) ds.units = std::move(imported.units);
   takeRolesFromFile(ds.labelForm, imported.doNotConvert, true);
   if (imported.dateCol > 0) ds.dateCol = imported.dateCol;
   if (imported.timeCol > 0) ds.timeCol = imported.timeCol;
@@ -66,8 +69,8 @@ ImportTimeColumns windowTimeColumns(const DataSet& ds) {
 }
 
 std::variant<JoinReport, ReadMessage> addColumnsFromImport(DataSet& ds, const ImportedTable& second,
-                                                           uint64_t memoryLimit) {
-  JoinResult result = joinOnTime(ds, windowTimeColumns(ds), second, ds.zeroOut, memoryLimit);
+                                                           uint64_t memoryLimit, bool labelsWithUnits) {
+  JoinResult result = joinOnTime(ds, windowTimeColumns(ds), second, ds.zeroOut, memoryLimit, labelsWithUnits);
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
   JoinReport& report = std::get<JoinReport>(result);
   addLabelRows(ds, report.doNotConvert);

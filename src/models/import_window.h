@@ -20,10 +20,12 @@ namespace xylo {
 // Adopts `table` into the window as File > Open adopts a foreign file (adoptIntoWindow), then
 // checks "Do not convert" for its time and record columns, checks "Save labels in output file"
 // (the labels came from the file), and sets the window's Date and Time columns to its DOY and
-// Time. On a refusal (the table does not fit in memory) the message is returned and the data set
-// is exactly as before.
+// Time. The data set keeps the columns' units; `labelsWithUnits` labels the columns "name (unit)"
+// where a unit is known. On a refusal (the table does not fit in memory) the message is returned
+// and the data set is exactly as before.
 std::optional<ReadMessage> adoptImport(DataSet& ds, ImportedTable&& table, const std::string& path,
-                                       const Settings& settings, uint64_t memoryLimit = 0);
+                                       const Settings& settings, uint64_t memoryLimit = 0,
+                                       bool labelsWithUnits = false);
 
 // The window's row-time columns: DOY and Time from its Date and Time options, Year the column
 // labelled "Year" just before DOY, Second the column labelled "Second" just after Time.
@@ -31,9 +33,11 @@ ImportTimeColumns windowTimeColumns(const DataSet& ds);
 
 // Joins `second` onto the window's data by row time (joinOnTime). The added columns get rows in
 // the labels dialog (their time columns checked), the data set becomes unsaved, and Undo takes
-// them away. On a refusal the data set is untouched and the message is returned.
+// them away (with their units). `labelsWithUnits` as for adoptImport. On a refusal the data set is
+// untouched and the message is returned.
 std::variant<JoinReport, ReadMessage> addColumnsFromImport(DataSet& ds, const ImportedTable& second,
-                                                           uint64_t memoryLimit = 0);
+                                                           uint64_t memoryLimit = 0,
+                                                           bool labelsWithUnits = false);
 
 // The message after a join: the columns added and how many rows matched.
 std::string joinReportText(const JoinReport& report);

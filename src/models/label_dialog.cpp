@@ -39,6 +39,16 @@ std::string columnLabel(const SeriesData& data, std::size_t column) {
   return column < data.labels.size() ? data.labels[column] : std::string();
 }
 
+std::string columnUnitText(const SeriesData& data, std::size_t column) {
+  if (column >= data.units.size() || data.units[column].empty()) return {};
+  const std::string& unit = data.units[column];
+  const std::string written = " (" + unit + ")";
+  const std::string label = columnLabel(data, column);
+  const bool carried = label.size() >= written.size() &&
+                       label.compare(label.size() - written.size(), written.size(), written) == 0;
+  return carried ? std::string() : unit;
+}
+
 bool columnFieldFits(const std::string& text, int columns) {
   // Read as OK reads it: the leading number, rounded.
   const double v = leadingNumber(text);

@@ -15,6 +15,10 @@ namespace xylo {
 // The label of `column` (0-based), empty beyond the labels read. Row i+1 of the dialog shows it.
 std::string columnLabel(const SeriesData& data, std::size_t column);
 
+// The unit shown beside the label of `column` (0-based): the unit its file gave, empty when there
+// is none or the label carries it already ("dT_1 (mV)").
+std::string columnUnitText(const SeriesData& data, std::size_t column);
+
 // Loading the dialog: one row per column holding the column's label (row i+1 <-> labels[i]),
 // every row unchecked, "Save labels in output file" unchecked, "VPD pre-process" checked, and the
 // five detection fields from the settings store, the VPD and PAR columns guessed from the labels

@@ -64,6 +64,7 @@ enum class SettingId {
   ShowFlags,
   FillShort,
   FillLong,
+  ImportUnitsInLabels,
 };
 
 struct SettingKey {
@@ -124,6 +125,8 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::ShowFlags, "ShowFlags", "0", SettingKind::Boolean},
     {SettingId::FillShort, "FillShort", "2h", SettingKind::Text},
     {SettingId::FillLong, "FillLong", "7d", SettingKind::Text},
+    // The import dialog's "Write units into the labels line".
+    {SettingId::ImportUnitsInLabels, "ImportUnitsInLabels", "0", SettingKind::Boolean},
 };
 
 constexpr bool settingKeysInIdOrder() {

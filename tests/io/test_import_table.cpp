@@ -101,6 +101,48 @@ TEST(ImportJoin, ExactThenNearestWithinHalfTheIntervalElseMissing) {
   EXPECT_EQ(a.data.labels, (std::vector<std::string>{"Year", "DOY", "Time", "RECORD", "dT", ""}));
 }
 
+TEST(ImportJoin, UnitsFollowTheColumnsThroughJoinVpdAndRemoval) {
+  const std::string met = "TIMESTAMP,AirT,RH\nTS,degC,%\n2015-05-23 00:00,10,50\n2015-05-23 00:30,11,51\n";
+  std::vector<std::string> probeUnits = adopt(kProbes).facts.units;
+  ASSERT_EQ(probeUnits.size(), 5u);
+  EXPECT_EQ(probeUnits[4], "mV");
+
+  // A window with units, and one without (a file read by File > Open): the latter gets an empty
+  // unit for each column it had.
+  for (const bool firstHasUnits : {true, false}) {
+    SCOPED_TRACE(firstHasUnits);
+    Adopted a = adopt(kProbes);
+    if (firstHasUnits) a.data.units = probeUnits;
+    std::vector<std::string> expected = firstHasUnits ? probeUnits : std::vector<std::string>(5);
+    ASSERT_TRUE(
+        std::holds_alternative<JoinReport>(joinOnTime(a.data, a.facts.timeColumns, imported(met, false))));
+    expected.insert(expected.end(), {"degC", "%"});
+    EXPECT_EQ(a.data.units, expected);
+    EXPECT_EQ(a.data.labels[5], "AirT");
+    ASSERT_EQ(addVpdColumn(a.data, 5, 6), 7);
+    EXPECT_EQ(a.data.units.back(), kVpdUnit);
+    EXPECT_EQ(a.data.units.size(), 8u);
+    ASSERT_TRUE(removeLastColumns(a.data, 1));
+    EXPECT_EQ(a.data.units, expected);
+    ASSERT_TRUE(removeLastColumns(a.data, 2));
+    expected.resize(5);
+    EXPECT_EQ(a.data.units, expected);
+  }
+
+  // Nothing with a unit on either side: the units stay absent.
+  Adopted plain = adopt(kProbes);
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(joinOnTime(
+      plain.data, plain.facts.timeColumns, imported("TIMESTAMP,AirT\n2015-05-23 00:00,10\n", false))));
+  EXPECT_TRUE(plain.data.units.empty());
+
+  // The labels may carry the units, as for the first file.
+  Adopted labelled = adopt(kProbes);
+  JoinResult r = joinOnTime(labelled.data, labelled.facts.timeColumns, imported(met, false), false, 0, true);
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(r));
+  EXPECT_EQ(std::get<JoinReport>(r).labels, (std::vector<std::string>{"AirT (degC)", "RH (%)"}));
+  EXPECT_EQ(labelled.data.labels[6], "RH (%)");
+}
+
 TEST(ImportJoin, IsRefusedWithoutTimesAndLeavesTheDataAsItWas) {
   Adopted a = adopt(kProbes);
   const ImportedTable untimed = imported("a,b\n1,2\n3,4\n");
