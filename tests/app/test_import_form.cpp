@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -176,6 +177,101 @@ private slots:
     QCOMPARE(w->rowLabel->text(), QString("3"));
     QVERIFY(w->Picture1[0]->isEnabled());
     QVERIFY(w->item(QStringLiteral("mnuFileAddColumns"))->isEnabled());
+    discard(w);
+  }
+
+  void theLabelsDialogShowsEachColumnsUnitBesideItsLabel() {
+    ScriptedDialogs dialogs;
+    auto* w = new frmMain();
+    bool unitsBoxChecked = true;
+    importThroughMenu(w, dialogs, kToa5,
+                      [&](ImportForm* form) { unitsBoxChecked = form->unitsInLabelsBox->isChecked(); });
+    QVERIFY(!unitsBoxChecked);  // off until the user checks it
+    labelForm* form = w->labelFrm();
+    QVERIFY(form);
+    QCOMPARE(form->rows(), 7);
+    QCOMPARE(form->labelBox(6)->text(), QString("dT_1"));
+    QVERIFY(form->unitLabel(6));
+    QCOMPARE(form->unitLabel(6)->text(), QString("mV"));
+    QCOMPARE(form->unitLabel(5)->text(), QString("Volts"));
+    QVERIFY(!form->unitLabel(1));  // the derived Year column has none
+    // Right of the check box, within the rows' panel, on the row's line.
+    const QRect unit = form->unitLabel(6)->geometry();
+    QVERIFY(unit.left() > form->checkBox(6)->geometry().left() + 12);
+    QVERIFY(unit.right() < form->formPicture()->width());
+    QCOMPARE(unit.top(), form->checkBox(6)->geometry().top());
+
+    // More rows than fit: scrolled rows take their units along.
+    QByteArray wide = "TOA5,CR1000\nTIMESTAMP";
+    QByteArray units = "TS", processing = "", row = "2015-05-23 07:30";
+    for (int c = 1; c <= 16; ++c) {
+      wide += ",c" + QByteArray::number(c);
+      units += ",u" + QByteArray::number(c);
+      processing += ",Smp";
+      row += "," + QByteArray::number(c);
+    }
+    const QString wideFile = dir.filePath("wide.dat");
+    writeFile(wideFile, wide + "\n" + units + "\n" + processing + "\n" + row + "\n");
+    w->dataSet().saveCheck = true;
+    importThroughMenu(w, dialogs, wideFile);
+    form = w->labelFrm();
+    QCOMPARE(form->rows(), 19);
+    QVERIFY(!form->VScroll1()->isHidden());
+    form->VScroll1()->setValue(form->VScroll1()->maximum());
+    QCOMPARE(form->unitLabel(19)->text(), QString("u16"));
+    QCOMPARE(form->unitLabel(19)->y(), form->labelBox(19)->y() + 2);
+    QVERIFY(form->unitLabel(19)->y() < form->formPicture()->height());
+
+    // A file read by File > Open has no units to show.
+    const QString own = dir.filePath("plain.csv");
+    writeFile(own, "DOY,Time,Probe\n152,0,1\n152,15,2\n");
+    w->dataSet().saveCheck = true;
+    answerLabels(w);
+    w->openPath(own);
+    QVERIFY(w->dataSet().units.empty());
+    form = w->labelFrm();
+    QCOMPARE(form->rows(), 3);
+    for (int i = 1; i <= 3; ++i) QVERIFY(!form->unitLabel(i));
+    discard(w);
+  }
+
+  void unitsWrittenIntoTheLabelsWhenTheUserKeepsThatChoice() {
+    ScriptedDialogs dialogs;
+    auto* w = new frmMain();
+    importThroughMenu(w, dialogs, kToa5, [](ImportForm* form) { form->unitsInLabelsBox->click(); });
+    const DataSet& ds = w->dataSet();
+    QCOMPARE(ds.labels.at(5), std::string("dT_1 (mV)"));
+    QCOMPARE(ds.labels.at(0), std::string("Year"));
+    QCOMPARE(w->labelFrm()->labelBox(6)->text(), QString("dT_1 (mV)"));
+    QVERIFY(!w->labelFrm()->unitLabel(6));  // not a second time beside it
+    QCOMPARE(QString::fromStdString(settingsStore().read("ImportUnitsInLabels").value_or("")), QString("1"));
+
+    // The next import starts with the choice kept; a joined file's labels follow it.
+    const QString met = dir.filePath("met_units.csv");
+    writeFile(met, "time,AirT,RH\n,degC,%\n2015-05-23 07:30,15.0,70\n2015-05-23 08:00,16.0,60\n");
+    dialogs.answers.push_back({met, 1});
+    bool kept = false;
+    whenModal<ImportForm>([&](ImportForm* form) {
+      kept = form->unitsInLabelsBox->isChecked();
+      form->okButton->click();
+    });
+    answerMessageBox(QMessageBox::Ok, nullptr, 400);
+    w->mnuFileAddColumns_Click();
+    QVERIFY(kept);
+    QCOMPARE(ds.labels.at(7), std::string("AirT (degC)"));
+    QCOMPARE(ds.units.at(8), std::string("%"));
+
+    // Unchecked again, and kept so.
+    dialogs.answers.push_back({kToa5, 1});
+    whenModal<ImportForm>([](ImportForm* form) {
+      form->unitsInLabelsBox->click();
+      form->okButton->click();
+    });
+    answerLabels(w);
+    w->dataSet().saveCheck = true;
+    w->mnuFileImport_Click();
+    QCOMPARE(ds.labels.at(5), std::string("dT_1"));
+    QCOMPARE(QString::fromStdString(settingsStore().read("ImportUnitsInLabels").value_or("")), QString("0"));
     discard(w);
   }
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "models/import_dialog.h"
+#include "support/fakes.h"
 
 namespace xylo::testing {
 namespace {
@@ -120,6 +121,16 @@ TEST(ImportChoicesOptions, KeepTheBaseOptionsTheDialogDoesNotShow) {
   const ImportOptionsOrError built = buildImportOptions(ImportChoices{}, base);
   EXPECT_EQ(built.options.blank, -1);
   EXPECT_EQ(built.options.previewRows, 5);
+}
+
+TEST(UnitsIntoLabelsChoice, IsOffUntilKeptOnAndKeptUnderItsOwnKey) {
+  MapSettings store;
+  EXPECT_FALSE(unitsIntoLabelsChoice(store));
+  keepUnitsIntoLabelsChoice(store, true);
+  EXPECT_EQ(store.values.at("ImportUnitsInLabels"), "1");
+  EXPECT_TRUE(unitsIntoLabelsChoice(store));
+  keepUnitsIntoLabelsChoice(store, false);
+  EXPECT_FALSE(unitsIntoLabelsChoice(store));
 }
 
 TEST(ImportFacts, TellTheFormatHeaderTimestampsGapsAndMissingCells) {

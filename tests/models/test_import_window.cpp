@@ -9,6 +9,8 @@
 
 #include "engine/editing.h"
 #include "models/import_window.h"
+#include "models/label_dialog.h"
+#include "models/open_file.h"
 #include "support/data_fingerprint.h"
 #include "support/fakes.h"
 
@@ -95,6 +97,47 @@ TEST_F(ImportedWindow, JoinsASecondFileOnTimeAndUndoTakesItsColumnsAway) {
   EXPECT_EQ(ds.pane[1].chosen, 0);
   EXPECT_FALSE(ds.undo.valid);
   EXPECT_FALSE(undoAddedColumns(ds));  // one level only
+}
+
+TEST_F(ImportedWindow, KeepsTheUnitsThroughJoinVpdAndUndoAndAnOpenClearsThem) {
+  EXPECT_THAT(ds.units, ElementsAre("", "", "", "RN", "mV"));
+  EXPECT_EQ(ds.labels.at(4), "dT_1");
+  const char* const met = "time,AirT,RH\n,degC,%\n2015-05-23 07:30,15.0,70\n2015-05-23 08:00,16.0,60\n";
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(addColumnsFromImport(ds, imported(met, false))));
+  EXPECT_THAT(ds.units, ElementsAre("", "", "", "RN", "mV", "degC", "%"));
+  ASSERT_TRUE(undoAddedColumns(ds));
+  EXPECT_THAT(ds.units, ElementsAre("", "", "", "RN", "mV"));
+  ASSERT_EQ(addVpdToWindow(ds, 4, 4), 5);
+  EXPECT_EQ(ds.units.back(), "kPa");
+  ASSERT_TRUE(undoAddedColumns(ds));
+  EXPECT_EQ(ds.units.size(), 5u);
+
+  // An import without units, and a file read by File > Open, leave none behind.
+  ASSERT_FALSE(
+      adoptImport(ds, imported("time,v\n2015-05-23 07:30,1\n2015-05-23 07:45,2\n"), "v.csv", settings));
+  EXPECT_TRUE(ds.units.empty());
+  ASSERT_FALSE(adoptImport(ds, imported(kProbes), "probes.dat", settings).has_value());
+  ParsedFile opened;
+  ASSERT_TRUE(opened.table.allocate(2, 1, false));
+  opened.columns = 2;
+  opened.lines = 1;
+  opened.labels = {"DOY", "Time"};
+  adoptIntoWindow(ds, std::move(opened), "own.txt", settings);
+  EXPECT_TRUE(ds.units.empty());
+}
+
+TEST(ImportWithUnitsInLabels, LabelsBecomeNameAndUnitAndTheDialogShowsNoSecondUnit) {
+  DataSet ds;
+  MapSettings settings;
+  ASSERT_FALSE(adoptImport(ds, imported(kProbes), "probes.dat", settings, 0, true).has_value());
+  EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("Year", "DOY", "Time", "RECORD (RN)", "dT_1 (mV)"));
+  EXPECT_EQ(ds.units.at(4), "mV");
+  EXPECT_EQ(columnUnitText(ds, 4), "");
+  // Date and Time still find the derived columns, whose labels carry no unit.
+  EXPECT_EQ(windowTimeColumns(ds).year, 0);
+  const char* const met = "time,AirT\n,degC\n2015-05-23 07:30,15.0\n2015-05-23 08:00,16.0\n";
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(addColumnsFromImport(ds, imported(met, false), 0, true)));
+  EXPECT_EQ(ds.labelForm.rowTexts.back(), "AirT (degC)");
 }
 
 TEST_F(ImportedWindow, AnEditAfterAJoinIsWhatUndoRestores) {

@@ -84,6 +84,19 @@ TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
   }
 }
 
+TEST(ColumnUnitText, TheFilesUnitUnlessTheLabelCarriesIt) {
+  DataSet ds;
+  ds.columns = 6;
+  ds.labels = {"Year", "dT_1", "dT_2 (mV)", "T (C)", "RH", "x", ""};
+  ds.units = {"", "mV", "mV", "degC", "%", "W/m^2"};
+  ds.labels.resize(5);  // the last column has no label read
+  const std::vector<std::string> shown = {"", "mV", "", "degC", "%", "W/m^2"};
+  for (std::size_t c = 0; c < shown.size(); ++c) EXPECT_EQ(columnUnitText(ds, c), shown[c]) << c;
+  EXPECT_EQ(columnUnitText(ds, 6), "");  // beyond the table
+  ds.units.clear();                      // a file read by File > Open
+  EXPECT_EQ(columnUnitText(ds, 1), "");
+}
+
 TEST(TakeRolesFromFile, ChecksTheFlaggedRowsAndSaveLabels) {
   LabelDialogState form;
   form.loaded = true;
