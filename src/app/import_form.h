@@ -3,8 +3,8 @@
 // header and unit lines, timestamps, interval, gaps, duplicates), the first rows as they will be
 // read with their labels and units, and the choices that change the reading (missing-value
 // markers, decimal comma, timestamp column, day or month first, gap filling, clock shift; whether
-// the labels take the units). A
-// change reads the file again on a worker thread; OK hands over the table as last read.
+// the labels take the units). A change reads the file again on a worker thread; OK hands over the
+// table as last read.
 
 #include <QDialog>
 #include <QString>
