@@ -10,6 +10,7 @@
 
 #include "core/numbers.h"
 #include "engine/equation.h"
+#include "engine/units.h"
 #include "io/file_types.h"
 
 namespace xylo::batch {
@@ -308,6 +309,63 @@ std::string setVpdFrom(ParseResult& r, std::string_view, const std::string& valu
   return {};
 }
 
+// The daily metrics' options.
+
+std::string setDaily(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.daily = value;
+  return {};
+}
+
+std::string setUnit(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto unit = unitFromText(value);
+  if (!unit) {
+    std::string ids;
+    for (const OutputUnit& u : outputUnits()) ids += std::string(ids.empty() ? "" : ", ") + u.id;
+    return std::string(name) + " must be one of " + ids + " or a factor to g m-2 s-1 above 0, not '" + value +
+           "'";
+  }
+  r.options.unit = value;
+  r.options.unitFactor = unit->factor;
+  r.options.unitLabel = unit->label;
+  return {};
+}
+
+std::string setDayStart(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto minutes = clockMinutes(value);
+  if (!minutes || *minutes >= 1440)
+    return std::string(name) + " must be a time HH:MM before 24:00, not '" + value + "'";
+  r.options.dayStart = *minutes;
+  return {};
+}
+
+std::string setStamp(ParseResult& r, std::string_view name, const std::string& value) {
+  const std::string word = lower(value);
+  if (word != "end" && word != "start")
+    return std::string(name) + " must be end or start, not '" + value + "'";
+  r.options.stampEnd = word == "end";
+  return {};
+}
+
+std::string setCoverage(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  if (!number || *number < 0 || *number > 1)
+    return std::string(name) + " must be a share from 0 to 1 such as 0.9, not '" + value + "'";
+  r.options.coverage = *number;
+  return {};
+}
+
+template <double BatchOptions::*Start, double BatchOptions::*End>
+std::string setMeanWindow(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(0, dash));
+  const auto to = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(dash + 1));
+  if (!from || !to) return std::string(name) + " must be two times as HH:MM-HH:MM, not '" + value + "'";
+  r.options.*Start = *from;
+  r.options.*End = *to;
+  return {};
+}
+
 // The defaults shown are the constants BatchOptions starts from.
 std::vector<OptionRow> makeOptionTable() {
   using G = OptionGroup;
@@ -594,6 +652,56 @@ std::vector<OptionRow> makeOptionTable() {
        .group = G::Other,
        .help = "print the version and the build's git commit",
        .apply = setVersion},
+
+      {.name = "--daily",
+       .placeholder = "FILE",
+       .group = G::Daily,
+       .help = "write the daily metrics of the converted output as CSV: per day\n"
+               "date, year, doy, then per probe total (kg m-2 d-1), coverage,\n"
+               "filled, mean, max, max time, predawn, midday, dTmax and method;\n"
+               "the second line gives the units",
+       .apply = setDaily},
+      {.name = "--unit",
+       .placeholder = "NAME|FACTOR",
+       .group = G::Daily,
+       .help = "unit of the equation's output: g/m2/s, cm3/cm2/h, mL/cm2/min,\n"
+               "m3/m2/s, mm/h, or its factor to g m-2 s-1 (default {default})",
+       .defaultText = O{}.unit,
+       .apply = setUnit},
+      {.name = "--day-start",
+       .placeholder = "HH:MM",
+       .group = G::Daily,
+       .help = "days run from this clock time to the same time next day\n"
+               "(default 00:00)",
+       .apply = setDayStart},
+      {.name = "--stamp",
+       .placeholder = "end|start",
+       .group = G::Daily,
+       .help = "a row's time stamps the end or the start of its interval\n"
+               "(default start)",
+       .apply = setStamp},
+      {.name = "--coverage",
+       .placeholder = "F",
+       .group = G::Daily,
+       .help = "share of a day's steps that must have a value for its total\n"
+               "(default {default})",
+       .defaultText = "0.9",
+       .apply = setCoverage},
+      {.name = "--scale-up",
+       .group = G::Daily,
+       .help = "a day below --coverage gets its total scaled up to the full day\n"
+               "instead of none",
+       .apply = setSwitch<&O::scaleUp, true>},
+      {.name = "--predawn-mean",
+       .placeholder = "FROM-TO",
+       .group = G::Daily,
+       .help = "window of the predawn mean, both ends included (default 04:00-06:00)",
+       .apply = setMeanWindow<&O::predawnStart, &O::predawnEnd>},
+      {.name = "--midday-mean",
+       .placeholder = "FROM-TO",
+       .group = G::Daily,
+       .help = "window of the midday mean (default 11:00-13:00)",
+       .apply = setMeanWindow<&O::middayStart, &O::middayEnd>},
   };
 }
 
@@ -718,6 +826,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
+  if (r.error.empty() && o.daily && o.inputs.size() > 1) r.error = "--daily takes a single INPUT";
   if (r.error.empty() && o.dayFirst && o.monthFirst)
     r.error = "--day-first and --month-first exclude each other";
   if (r.error.empty() && o.longitude.has_value() != o.utcOffset.has_value())

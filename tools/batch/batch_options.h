@@ -69,6 +69,17 @@ struct BatchOptions {
   std::vector<std::string> joins;                              // files joined on time, in order
   std::optional<std::pair<std::string, std::string>> vpdFrom;  // TCOL, RHCOL as typed
   int jobs = 1;                                                // inputs converted at the same time
+
+  // Daily metrics of the converted output.
+  std::optional<std::string> daily;  // --daily FILE
+  std::string unit = "g/m2/s";       // --unit, an id of engine/units.h or a factor
+  double unitFactor = 1;
+  std::string unitLabel = "g m-2 s-1";
+  double dayStart = 0;  // minutes after midnight
+  bool stampEnd = false;
+  double coverage = 0.9;
+  bool scaleUp = false;
+  double predawnStart = 240, predawnEnd = 360, middayStart = 660, middayEnd = 780;
 };
 
 struct ParseResult {
@@ -79,7 +90,7 @@ struct ParseResult {
 };
 
 // Where --help lists an option.
-enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Import };
+enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Import, Daily };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.
 struct OptionRow {

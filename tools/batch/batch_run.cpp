@@ -18,6 +18,7 @@
 #include "core/parallel.h"
 #include "engine/context.h"
 #include "engine/conversion.h"
+#include "engine/daily.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
 #include "engine/zero_flow.h"
@@ -126,6 +127,52 @@ int runZeroFlowMethod(DataSet& ds, const BatchOptions& o, const std::string& inp
   return kDone;
 }
 
+// Writes `text` to `path` whole or not at all; false with the reason printed.
+bool writeWhole(const std::string& path, const std::string& text, const char* what, RunEnvironment& env) {
+  OutputFile file;
+  if (!file.create(path) || !file.write(text) || !file.commit()) {
+    std::fprintf(env.err, "xylotrace-batch: the %s could not be written to %s: %s\n", what, path.c_str(),
+                 std::strerror(file.errorNumber()));
+    return false;
+  }
+  return true;
+}
+
+// The daily metrics' options of the command line on the opened data.
+std::optional<DailyOptions> dailyOptionsFor(const DataSet& ds, const BatchOptions& o,
+                                            const std::string& input, RunEnvironment& env) {
+  if (o.dateCol > ds.columns || o.timeCol > ds.columns) {
+    std::fprintf(
+        env.err,
+        "xylotrace-batch: %s: the daily results need --date-col %d and --time-col %d within the %d columns\n",
+        input.c_str(), o.dateCol, o.timeCol, int(ds.columns));
+    return std::nullopt;
+  }
+  DailyOptions d;
+  d.time = TimeColumns{o.dateCol - 1, o.timeCol - 1, findYearColumn(ds)};
+  if (!o.zeroFlow.yearColumn.empty()) {
+    const auto year = columnOf(o.zeroFlow.yearColumn, ds.columns);
+    if (!year) {
+      std::fprintf(env.err, "xylotrace-batch: %s: --year-col %s is not a column of the data (1 to %d)\n",
+                   input.c_str(), o.zeroFlow.yearColumn.c_str(), int(ds.columns));
+      return std::nullopt;
+    }
+    d.time.yearCol = *year - 1;
+  }
+  d.unitFactor = o.unitFactor;
+  d.unitLabel = o.unitLabel;
+  d.dayStart = o.dayStart;
+  d.stampEnd = o.stampEnd;
+  d.coverageLimit = o.coverage;
+  d.scaleToFull = o.scaleUp;
+  d.predawnStart = o.predawnStart;
+  d.predawnEnd = o.predawnEnd;
+  d.middayStart = o.middayStart;
+  d.middayEnd = o.middayEnd;
+  d.columns = metricColumns(ds, d.time);
+  return d;
+}
+
 }  // namespace
 
 std::string outputPathFor(const BatchOptions& o, const std::string& input) {
@@ -148,6 +195,9 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     const auto [earlier, fresh] = outputs.emplace(key, in);
     if (!fresh && earlier->second != in)
       found.push_back("the results of " + earlier->second + " and " + in + " would both be " + out);
+    if (o.daily && (comparablePath(*o.daily) == key || inputs.count(comparablePath(*o.daily))))
+      found.push_back("the daily results " + *o.daily + " would replace " +
+                      (comparablePath(*o.daily) == key ? out : in));
     if (o.dailyDtmax && (comparablePath(*o.dailyDtmax) == key || inputs.count(comparablePath(*o.dailyDtmax))))
       found.push_back("the daily dTmax table " + *o.dailyDtmax + " would replace " +
                       (comparablePath(*o.dailyDtmax) == key ? out : in));
@@ -220,6 +270,18 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
                    o.dailyDtmax->c_str(), std::strerror(file.errorNumber()));
       return kOutputNotWritten;
     }
+  }
+  if (o.daily) {
+    const auto options = dailyOptionsFor(ds, o, input, env);
+    if (!options) return kBadUsage;
+    DailyOptions d = *options;
+    const bool methodRun = o.method && *o.method != ZeroFlowMethod::Lull;
+    if (methodRun) {
+      d.dtmax = &daily;
+      d.method = methodName(*o.method);
+    }
+    const DailyMetrics metrics = dailyMetrics(ds, d);
+    if (!writeWhole(*o.daily, dailyMetricsCsv(metrics, ds), "daily results", env)) return kOutputNotWritten;
   }
   return kDone;
 }

@@ -38,6 +38,10 @@ constexpr GroupText kGroups[] = {
      "A summary of what the import found goes to standard error unless --quiet. --params,\n"
      "  --vpd, --par and --vpd-from count the columns of the imported table, joined columns and\n"
      "  the VPD column included. A refused import exits 2 and writes nothing."},
+    {OptionGroup::Daily, "Daily results (per probe column and day, on the date and time columns)",
+     "A day's total is the sum of output x interval over its steps with a value; the steps of a\n"
+     "  day come from the logging interval. The date and time columns are --date-col and\n"
+     "  --time-col, the year column --year-col or the column labelled Year."},
 };
 
 constexpr std::string_view kClosing = R"(
