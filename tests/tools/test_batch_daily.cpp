@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CoverageAboveOne",
                   {"--coverage", "90"},
                   "--coverage must be a share from 0 to 1 such as 0.9, not '90'"},
+        UsageCase{
+            "TreesWithoutTreeDaily", {"--trees", "t.csv"}, "--trees and --tree-daily are given together"},
         UsageCase{"MeanWindowWithoutEnd",
                   {"--midday-mean", "11:00"},
                   "--midday-mean must be two times as HH:MM-HH:MM, not '11:00'"}),
@@ -62,6 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchDaily, SeveralInputsAreRefused) {
   EXPECT_EQ(batch::parseArguments({"--daily", "d.csv", "--out-dir", "o", "a.csv", "b.csv"}).error,
             "--daily takes a single INPUT");
+}
+
+// The fields of a CSV line (no quoted fields in these files).
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
+  if (!line.empty() && line.back() == ',') out.emplace_back();
+  return out;
 }
 
 // A file of ours with two days of hourly rows of DOY, Time and a converted probe: 1 at every
@@ -92,13 +103,42 @@ TEST(BatchDaily, WritesTheDailyCsvOfTheConvertedOutput) {
             ",,101,,0.041666666666666664,,2,2,12:00,,2,1,baseline\n");
 }
 
-// The fields of a CSV line (no quoted fields in these files).
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
+// One day of hourly rows with two converted probes of 1 and 2 g m-2 s-1 (86.4 and 172.8 kg m-2).
+TEST(BatchDaily, TreeWaterUseFromTheTreeTable) {
+  ScratchFolder dir;
+  std::string planes[3];
+  for (int h = 0; h < 24; ++h) {
+    const std::string time = "100," + std::to_string(h * 100);
+    planes[0] += time + ",.9,.9,\n";
+    planes[1] += time + ",1,1,\n";
+    planes[2] += time + ",1,2,\n";
+  }
+  const std::string in = dir.write("in.csv",
+                                   "Xylotrace output: x,unconverted-baseline-converted,4 columns,24 rows "
+                                   "each,without labels,blank='.'\n" +
+                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string trees =
+      dir.write("in.trees.csv",
+                "stand_sapwood_per_ground,0.001\ntree,probe,area_cm2,share\nT,,500,\nT,3,,0.8\nT,4,,0.2\n");
+  std::vector<std::string> args = {
+      "--quiet", "--params",         "1-2", "--trees", trees, "--tree-daily", dir.file("trees_daily.csv"),
+      in,        dir.file("out.csv")};
+  ProgramResult r = runProgram(kProgram, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // 86.4 x 0.04 m2 + 172.8 x 0.01 m2 = 5.184 L; over 0.05 m2 of sapwood at 0.001 m2 per m2 of ground.
+  const std::string csv = readBytes(dir.file("trees_daily.csv"));
+  const std::string header = "date,year,doy,T water use,T per ground\n,,,L d-1,mm d-1\n,,100,";
+  ASSERT_EQ(csv.substr(0, header.size()), header);
+  const auto values = fields(csv.substr(header.size()));
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_NEAR(std::stod(values[0]), 5.184, 1e-12);
+  EXPECT_NEAR(std::stod(values[1]), 0.10368, 1e-12);
+
+  dir.write("in.trees.csv", "tree,probe,area_cm2,share\nT,5,10,\n");
+  r = runProgram(kProgram, args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("The probe 5 of tree T is not a probe column of the data."), std::string::npos)
+      << r.err;
 }
 
 TEST(BatchDaily, LoetschentalTotalsMatchTheReferenceConversion) {

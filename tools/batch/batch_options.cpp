@@ -366,6 +366,13 @@ std::string setMeanWindow(ParseResult& r, std::string_view name, const std::stri
   return {};
 }
 
+template <std::optional<std::string> BatchOptions::*Field>
+std::string setFile(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.*Field = value;
+  return {};
+}
+
 // The defaults shown are the constants BatchOptions starts from.
 std::vector<OptionRow> makeOptionTable() {
   using G = OptionGroup;
@@ -702,6 +709,20 @@ std::vector<OptionRow> makeOptionTable() {
        .group = G::Daily,
        .help = "window of the midday mean (default 11:00-13:00)",
        .apply = setMeanWindow<&O::middayStart, &O::middayEnd>},
+      {.name = "--trees",
+       .placeholder = "FILE",
+       .group = G::Daily,
+       .help = "the tree table: each tree's probe columns and the sapwood area\n"
+               "each stands for (the format of the <name>.trees.csv beside a data\n"
+               "file, see the README); needs --tree-daily",
+       .apply = setFile<&O::trees>},
+      {.name = "--tree-daily",
+       .placeholder = "FILE",
+       .group = G::Daily,
+       .help = "write each tree's water use per day as CSV: litres, and litres\n"
+               "per m2 of ground when the table gives the stand's sapwood area\n"
+               "per ground area",
+       .apply = setFile<&O::treeDaily>},
   };
 }
 
@@ -827,6 +848,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   }
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
   if (r.error.empty() && o.daily && o.inputs.size() > 1) r.error = "--daily takes a single INPUT";
+  if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value())
+    r.error = "--trees and --tree-daily are given together";
+  if (r.error.empty() && o.treeDaily && o.inputs.size() > 1) r.error = "--tree-daily takes a single INPUT";
   if (r.error.empty() && o.dayFirst && o.monthFirst)
     r.error = "--day-first and --month-first exclude each other";
   if (r.error.empty() && o.longitude.has_value() != o.utcOffset.has_value())

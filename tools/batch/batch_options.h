@@ -80,6 +80,8 @@ struct BatchOptions {
   double coverage = 0.9;
   bool scaleUp = false;
   double predawnStart = 240, predawnEnd = 360, middayStart = 660, middayEnd = 780;
+  std::optional<std::string> trees;      // --trees FILE, the tree table
+  std::optional<std::string> treeDaily;  // --tree-daily FILE
 };
 
 struct ParseResult {

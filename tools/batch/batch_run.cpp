@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "batch_import.h"
 #include "core/dataset.h"
@@ -21,6 +23,7 @@
 #include "engine/daily.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
+#include "engine/trees.h"
 #include "engine/zero_flow.h"
 #include "io/output_file.h"
 #include "io/writer.h"
@@ -173,6 +176,27 @@ std::optional<DailyOptions> dailyOptionsFor(const DataSet& ds, const BatchOption
   return d;
 }
 
+// Reads the tree table of --trees and writes each tree's water use. Returns an ExitStatus.
+int writeTreeDaily(const DataSet& ds, const BatchOptions& o, const DailyMetrics& metrics,
+                   RunEnvironment& env) {
+  std::ifstream in(*o.trees, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(env.err, "xylotrace-batch: the tree table %s cannot be read\n", o.trees->c_str());
+    return kInputRejected;
+  }
+  const TreesRead table = readTrees(text.str());
+  const TreeWaterUse use = table.ok ? treeWaterUse(table.table, metrics, ds) : TreeWaterUse{};
+  if (!table.ok || !use.ok) {
+    std::fprintf(env.err, "xylotrace-batch: %s: %s\n", o.trees->c_str(),
+                 (table.ok ? use.message : table.message).c_str());
+    return kInputRejected;
+  }
+  return writeWhole(*o.treeDaily, treeDailyCsv(use, metrics), "tree water use", env) ? kDone
+                                                                                     : kOutputNotWritten;
+}
+
 }  // namespace
 
 std::string outputPathFor(const BatchOptions& o, const std::string& input) {
@@ -195,6 +219,9 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     const auto [earlier, fresh] = outputs.emplace(key, in);
     if (!fresh && earlier->second != in)
       found.push_back("the results of " + earlier->second + " and " + in + " would both be " + out);
+    if (o.treeDaily && (comparablePath(*o.treeDaily) == key || inputs.count(comparablePath(*o.treeDaily))))
+      found.push_back("the tree water use " + *o.treeDaily + " would replace " +
+                      (comparablePath(*o.treeDaily) == key ? out : in));
     if (o.daily && (comparablePath(*o.daily) == key || inputs.count(comparablePath(*o.daily))))
       found.push_back("the daily results " + *o.daily + " would replace " +
                       (comparablePath(*o.daily) == key ? out : in));
@@ -271,7 +298,7 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
       return kOutputNotWritten;
     }
   }
-  if (o.daily) {
+  if (o.daily || o.treeDaily) {
     const auto options = dailyOptionsFor(ds, o, input, env);
     if (!options) return kBadUsage;
     DailyOptions d = *options;
@@ -281,7 +308,12 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
       d.method = methodName(*o.method);
     }
     const DailyMetrics metrics = dailyMetrics(ds, d);
-    if (!writeWhole(*o.daily, dailyMetricsCsv(metrics, ds), "daily results", env)) return kOutputNotWritten;
+    if (o.daily && !writeWhole(*o.daily, dailyMetricsCsv(metrics, ds), "daily results", env))
+      return kOutputNotWritten;
+    if (o.treeDaily) {
+      const int status = writeTreeDaily(ds, o, metrics, env);
+      if (status != kDone) return status;
+    }
   }
   return kDone;
 }
