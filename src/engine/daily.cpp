@@ -105,10 +105,7 @@ void columnMetrics(const SeriesData& data, const RowTimes& times, const DailyOpt
     m.filled = s.filled;
     m.coverage = stepsPerDay > 0 ? double(s.values) / stepsPerDay : 0;
     m.filledShare = marks ? (stepsPerDay > 0 ? double(s.filled) / stepsPerDay : 0) : kNaN;
-    m.total = s.values > 0 ? stepWater(s.sum, o.unitFactor, interval) : kNaN;
-    // A day exactly at the limit keeps its total, whatever the rounding of the share.
-    if (m.coverage + 1e-9 < o.coverageLimit)
-      m.total = o.scaleToFull && s.values > 0 ? m.total * stepsPerDay / double(s.values) : kNaN;
+    m.total = dayTotal(s.sum, s.values, stepsPerDay, interval, o);
     m.mean = s.values > 0 ? s.sum / s.values : kNaN;
     m.maximum = s.values > 0 ? s.max : kNaN;
     m.maximumClock = s.maxRow >= 0 ? times.clock[std::size_t(s.maxRow)] : kNaN;
@@ -147,6 +144,16 @@ DayAssignment assignDays(const RowTimes& times, const DailyOptions& o) {
   for (std::size_t r = 0; r < times.clock.size(); ++r)
     if (times.dayOf[r] >= 0) a.dayOf[r] = number[r] - first;
   return a;
+}
+
+double dayTotal(double sum, int32_t values, double stepsPerDay, double intervalMinutes,
+                const DailyOptions& o) {
+  if (values <= 0) return kNaN;
+  const double total = stepWater(sum, o.unitFactor, intervalMinutes);
+  const double coverage = stepsPerDay > 0 ? double(values) / stepsPerDay : 0;
+  // A day exactly at the limit keeps its total, whatever the rounding of the share.
+  if (coverage + 1e-9 >= o.coverageLimit) return total;
+  return o.scaleToFull ? total * stepsPerDay / double(values) : kNaN;
 }
 
 DailyMetrics dailyMetrics(const SeriesData& data, const DailyOptions& options) {

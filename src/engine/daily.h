@@ -92,6 +92,11 @@ inline double stepWater(double value, double unitFactor, double intervalMinutes)
   return value * unitFactor * intervalMinutes * 60 / 1000;
 }
 
+// A day's total from the sum of its `values` values: NaN without one, or below the coverage limit
+// unless scaled up to the full day.
+double dayTotal(double sum, int32_t values, double stepsPerDay, double intervalMinutes,
+                const DailyOptions& o);
+
 // "YYYY-MM-DD" and the normalised year and day of year of a metric day.
 std::string dayDate(const MetricDay& day, bool hasYear);
 
