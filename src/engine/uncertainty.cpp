@@ -320,11 +320,11 @@ UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOption
 namespace {
 
 std::string rangeText(const DrawRange& r) {
-  std::string text = csvNumber(r.low);
-  if (!r.fixed()) {
-    text += '-';
-    text += csvNumber(r.high);
-  }
+  char text[64];
+  if (r.fixed())
+    std::snprintf(text, sizeof text, "%.6g", r.low);
+  else
+    std::snprintf(text, sizeof text, "%.6g-%.6g", r.low, r.high);
   return text;
 }
 

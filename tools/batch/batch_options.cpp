@@ -373,6 +373,74 @@ std::string setFile(ParseResult& r, std::string_view name, const std::string& va
   return {};
 }
 
+std::string setUncertainty(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto runs = parsePositive(value);
+  if (!runs || *runs > 1000000)
+    return std::string(name) + " needs a number of runs from 1 to 1000000, not '" + value + "'";
+  r.options.uncertaintyRuns = *runs;
+  return {};
+}
+
+std::string setSeed(ParseResult& r, std::string_view name, const std::string& value) {
+  uint64_t seed = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+    return std::string(name) + " needs a whole number from 0 on, not '" + value + "'";
+  r.options.seed = seed;
+  return {};
+}
+
+std::string setUncertaintyMethods(ParseResult& r, std::string_view name, const std::string& value) {
+  std::vector<ZeroFlowMethod> methods;
+  std::string_view rest = value;
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string word(rest.substr(0, comma));
+    const auto method = methodFromName(word);
+    if (!method || *method == ZeroFlowMethod::Lull)
+      return std::string(name) + " takes pd, ed, mw and dr separated by commas, not '" + value + "'";
+    if (std::find(methods.begin(), methods.end(), *method) == methods.end()) methods.push_back(*method);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  r.options.uncertaintyMethods = methods;
+  return {};
+}
+
+std::string setPdEndRange(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(0, dash));
+  const auto to = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(dash + 1));
+  if (!from || !to || *to < *from)
+    return std::string(name) + " must be two times as HH:MM-HH:MM, the first not after the second, not '" +
+           value + "'";
+  r.options.pdEndLow = *from;
+  r.options.pdEndHigh = *to;
+  return {};
+}
+
+std::string setDaysRange(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from =
+      dash == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(0, dash));
+  const auto to =
+      dash == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(dash + 1));
+  if (!from || !to || *to < *from || *to > 100000)
+    return std::string(name) + " must be two whole numbers of days as N-M, N at most M, not '" + value + "'";
+  r.options.daysLow = *from;
+  r.options.daysHigh = *to;
+  return {};
+}
+
+template <double BatchOptions::*Field>
+std::string setSpread(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  if (!number || *number < 0 || *number >= 1)
+    return std::string(name) + " must be a share from 0 to below 1 such as 0.2, not '" + value + "'";
+  r.options.*Field = *number;
+  return {};
+}
+
 // The defaults shown are the constants BatchOptions starts from.
 std::vector<OptionRow> makeOptionTable() {
   using G = OptionGroup;
@@ -723,6 +791,62 @@ std::vector<OptionRow> makeOptionTable() {
                "per m2 of ground when the table gives the stand's sapwood area\n"
                "per ground area",
        .apply = setFile<&O::treeDaily>},
+      {.name = "--uncertainty",
+       .placeholder = "RUNS",
+       .group = G::Uncertainty,
+       .help = "Monte Carlo run over the zero-flow choice: each run draws a method\n"
+               "and its parameters and the equation's a and b of a K^b from their\n"
+               "ranges; needs --uncertainty-out",
+       .apply = setUncertainty},
+      {.name = "--uncertainty-out",
+       .placeholder = "FILE",
+       .group = G::Uncertainty,
+       .help = "write per probe and day the median, 5 % and 95 % quantiles of the\n"
+               "daily total, and each drawn factor's first-order share of the\n"
+               "variance of the period's total, as CSV; its first line records\n"
+               "the seed and the ranges",
+       .apply = setFile<&O::uncertaintyOut>},
+      {.name = "--seed",
+       .placeholder = "N",
+       .group = G::Uncertainty,
+       .help = "seed of the draws; the same seed gives the same numbers on any\n"
+               "number of cores (default {default})",
+       .defaultText = "1",
+       .apply = setSeed},
+      {.name = "--uncertainty-methods",
+       .placeholder = "LIST",
+       .group = G::Uncertainty,
+       .help = "methods drawn from, any of pd,ed,mw,dr (default: --method's, or pd)",
+       .apply = setUncertaintyMethods},
+      {.name = "--range-pd-end",
+       .placeholder = "FROM-TO",
+       .group = G::Uncertainty,
+       .help = "range of the predawn window's end (default 06:00-09:00)",
+       .apply = setPdEndRange},
+      {.name = "--range-ed",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "ed's three limits drawn within +-F of their values (default {default})",
+       .defaultText = "0.5",
+       .apply = setSpread<&O::edSpread>},
+      {.name = "--range-days",
+       .placeholder = "N-M",
+       .group = G::Uncertainty,
+       .help = "range of mw's and dr's days (default 5-11)",
+       .apply = setDaysRange},
+      {.name = "--range-a",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "a drawn within +-F of the equation's (default {default}); a and b are\n"
+               "read from an equation a*((B/X)-1)^b, else 119 and 1.23",
+       .defaultText = "0.2",
+       .apply = setSpread<&O::aSpread>},
+      {.name = "--range-b",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "b drawn within +-F of the equation's (default {default})",
+       .defaultText = "0.1",
+       .apply = setSpread<&O::bSpread>},
   };
 }
 
@@ -851,6 +975,10 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value())
     r.error = "--trees and --tree-daily are given together";
   if (r.error.empty() && o.treeDaily && o.inputs.size() > 1) r.error = "--tree-daily takes a single INPUT";
+  if (r.error.empty() && (o.uncertaintyRuns > 0) != o.uncertaintyOut.has_value())
+    r.error = "--uncertainty and --uncertainty-out are given together";
+  if (r.error.empty() && o.uncertaintyOut && o.inputs.size() > 1)
+    r.error = "--uncertainty-out takes a single INPUT";
   if (r.error.empty() && o.dayFirst && o.monthFirst)
     r.error = "--day-first and --month-first exclude each other";
   if (r.error.empty() && o.longitude.has_value() != o.utcOffset.has_value())

@@ -82,6 +82,15 @@ struct BatchOptions {
   double predawnStart = 240, predawnEnd = 360, middayStart = 660, middayEnd = 780;
   std::optional<std::string> trees;      // --trees FILE, the tree table
   std::optional<std::string> treeDaily;  // --tree-daily FILE
+
+  // The Monte Carlo run over the zero-flow choice.
+  int uncertaintyRuns = 0;  // --uncertainty RUNS; 0: none
+  std::optional<std::string> uncertaintyOut;
+  uint64_t seed = 1;
+  std::vector<ZeroFlowMethod> uncertaintyMethods;  // empty: --method's own (pd without one)
+  double pdEndLow = 360, pdEndHigh = 540;          // minutes
+  double edSpread = 0.5, aSpread = 0.2, bSpread = 0.1;
+  int daysLow = 5, daysHigh = 11;
 };
 
 struct ParseResult {
@@ -92,7 +101,17 @@ struct ParseResult {
 };
 
 // Where --help lists an option.
-enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Import, Daily };
+enum class OptionGroup {
+  Files,
+  ColumnRoles,
+  Conversion,
+  Saving,
+  Other,
+  ZeroFlow,
+  Import,
+  Daily,
+  Uncertainty
+};
 
 // One option of the command line: how it is typed, what --help says of it and what it does.
 struct OptionRow {

@@ -24,6 +24,7 @@
 #include "engine/editing.h"
 #include "engine/equation.h"
 #include "engine/trees.h"
+#include "engine/uncertainty.h"
 #include "engine/zero_flow.h"
 #include "io/output_file.h"
 #include "io/writer.h"
@@ -197,6 +198,71 @@ int writeTreeDaily(const DataSet& ds, const BatchOptions& o, const DailyMetrics&
                                                                                      : kOutputNotWritten;
 }
 
+// The Monte Carlo run of --uncertainty on the converted data. Returns an ExitStatus.
+int writeUncertainty(DataSet& ds, const BatchOptions& o, const std::string& input, const DailyOptions& daily,
+                     RunEnvironment& env) {
+  UncertaintyOptions u;
+  u.methods = o.uncertaintyMethods;
+  if (u.methods.empty())
+    u.methods = {o.method && *o.method != ZeroFlowMethod::Lull ? *o.method : ZeroFlowMethod::Predawn};
+  auto uses = [&](ZeroFlowMethod m) {
+    return std::find(u.methods.begin(), u.methods.end(), m) != u.methods.end();
+  };
+  // The fixed parameters (clock columns, window start, radiation condition, ed's columns and
+  // window) as the method fields give them, read with the method that needs the most of them.
+  ds.dateCol = int16_t(o.dateCol);
+  ds.timeCol = int16_t(o.timeCol);
+  ZeroFlowFields fields = o.zeroFlow;
+  if (uses(ZeroFlowMethod::Environmental)) {
+    const auto vpd = columnOf(o.vpdText, ds.columns);
+    const auto par = columnOf(o.parText, ds.columns);
+    if (!vpd || !par) {
+      std::fprintf(env.err, "xylotrace-batch: %s: %s is not a column of the data (1 to %d)\n", input.c_str(),
+                   (!vpd ? "--vpd " + o.vpdText : "--par " + o.parText).c_str(), int(ds.columns));
+      return kBadUsage;
+    }
+    ds.vpdCol = int16_t(*vpd - 1);
+    ds.parCol = int16_t(*par - 1);
+    if (std::find(o.detectionFieldsGiven.begin(), o.detectionFieldsGiven.end(), "--vpd-limit") !=
+        o.detectionFieldsGiven.end())
+      fields.vpdLimit = o.vpdLimitText;
+    fields.method = "ed";
+  } else {
+    fields.method = "pd";
+  }
+  fields.allColumns = true;
+  const FieldsCheck check = readZeroFlowFields(fields, ds);
+  if (!check.params) {
+    std::fprintf(env.err, "xylotrace-batch: %s: %s\n", input.c_str(), check.message.c_str());
+    return kBadUsage;
+  }
+  u.fixed = *check.params;
+  u.fixed.days = std::stoi(fields.days);
+  u.pdWindowEnd = {o.pdEndLow, o.pdEndHigh};
+  auto spread = [](double center, double share) {
+    return DrawRange{center * (1 - share), center * (1 + share)};
+  };
+  u.edSrLimit = spread(u.fixed.srLimit, o.edSpread);
+  u.edVpdLimit = spread(u.fixed.vpdLimit, o.edSpread);
+  u.edCvLimit = spread(u.fixed.cvLimit, o.edSpread);
+  u.days = {double(o.daysLow), double(o.daysHigh)};
+  double a = 119, b = 1.23;
+  calibrationOfEquation(ds.equation, a, b);
+  u.a = spread(a, o.aSpread);
+  u.b = spread(b, o.bSpread);
+  u.runs = o.uncertaintyRuns;
+  u.seed = o.seed;
+  u.threads = env.threads;
+  u.daily = daily;
+  u.daily.time = u.fixed.time;
+  const UncertaintyResult result = runUncertainty(ds, u);
+  env.progress.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " +
+                    std::to_string(result.seed));
+  return writeWhole(*o.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results", env)
+             ? kDone
+             : kOutputNotWritten;
+}
+
 }  // namespace
 
 std::string outputPathFor(const BatchOptions& o, const std::string& input) {
@@ -222,6 +288,10 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     if (o.treeDaily && (comparablePath(*o.treeDaily) == key || inputs.count(comparablePath(*o.treeDaily))))
       found.push_back("the tree water use " + *o.treeDaily + " would replace " +
                       (comparablePath(*o.treeDaily) == key ? out : in));
+    if (o.uncertaintyOut &&
+        (comparablePath(*o.uncertaintyOut) == key || inputs.count(comparablePath(*o.uncertaintyOut))))
+      found.push_back("the uncertainty results " + *o.uncertaintyOut + " would replace " +
+                      (comparablePath(*o.uncertaintyOut) == key ? out : in));
     if (o.daily && (comparablePath(*o.daily) == key || inputs.count(comparablePath(*o.daily))))
       found.push_back("the daily results " + *o.daily + " would replace " +
                       (comparablePath(*o.daily) == key ? out : in));
@@ -298,7 +368,7 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
       return kOutputNotWritten;
     }
   }
-  if (o.daily || o.treeDaily) {
+  if (o.daily || o.treeDaily || o.uncertaintyOut) {
     const auto options = dailyOptionsFor(ds, o, input, env);
     if (!options) return kBadUsage;
     DailyOptions d = *options;
@@ -312,6 +382,10 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
       return kOutputNotWritten;
     if (o.treeDaily) {
       const int status = writeTreeDaily(ds, o, metrics, env);
+      if (status != kDone) return status;
+    }
+    if (o.uncertaintyOut) {
+      const int status = writeUncertainty(ds, o, input, d, env);
       if (status != kDone) return status;
     }
   }

@@ -42,6 +42,9 @@ constexpr GroupText kGroups[] = {
      "A day's total is the sum of output x interval over its steps with a value; the steps of a\n"
      "  day come from the logging interval. The date and time columns are --date-col and\n"
      "  --time-col, the year column --year-col or the column labelled Year."},
+    {OptionGroup::Uncertainty, "Uncertainty of the zero-flow choice (on the days of the daily results)",
+     "Each drawn number is uniform in its range. The shares are first-order: the squared correlation\n"
+     "  of the period's total with the factor (the correlation ratio for the method)."},
 };
 
 constexpr std::string_view kClosing = R"(
