@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "--uncertainty needs a number of runs from 1 to 1000000, not '0'"},
         UsageCase{"NegativeSeed", {"--seed", "-1"}, "--seed needs a whole number from 0 on, not '-1'"},
         UsageCase{"LullIsNotDrawn",
-                  {"--uncertainty-methods", "pd,lull"},
-                  "--uncertainty-methods takes pd, ed, mw and dr separated by commas, not 'pd,lull'"},
+                  {"--draw-methods", "pd,lull"},
+                  "--draw-methods takes pd, ed, mw and dr separated by commas, not 'pd,lull'"},
         UsageCase{"PdEndBackwards",
                   {"--range-pd-end", "09:00-06:00"},
                   "--range-pd-end must be two times as HH:MM-HH:MM, the first not after the second, not "

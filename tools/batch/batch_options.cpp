@@ -813,7 +813,7 @@ std::vector<OptionRow> makeOptionTable() {
                "number of cores (default {default})",
        .defaultText = "1",
        .apply = setSeed},
-      {.name = "--uncertainty-methods",
+      {.name = "--draw-methods",
        .placeholder = "LIST",
        .group = G::Uncertainty,
        .help = "methods drawn from, any of pd,ed,mw,dr (default: --method's, or pd)",
