@@ -39,6 +39,7 @@ enum class SettingId {
   MainWidth,
   MainHeight,
   OpenType,
+  OutputUnit,
 };
 
 struct SettingKey {
@@ -71,6 +72,8 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::MainHeight, "MainHeight", "6500", SettingKind::Number},
     // The file type (1-based filter index) the last File > Open read with.
     {SettingId::OpenType, "OpenType", "1", SettingKind::Number},
+    // The equation's output unit for the daily results: an id of engine/units.h or a factor.
+    {SettingId::OutputUnit, "OutputUnit", "g/m2/s", SettingKind::Text},
 };
 
 constexpr bool settingKeysInIdOrder() {
