@@ -328,10 +328,12 @@ UncertaintyForm::UncertaintyForm(QWidget* parent, MainWindowApi& window) : QDial
     c->setChecked(on);
     return c;
   };
+  lullBox = check("lullBox", "&lull", defaults.lull);
   pdBox = check("pdBox", "&pd", defaults.pd);
   edBox = check("edBox", "&ed", defaults.ed);
   mwBox = check("mwBox", "&mw", defaults.mw);
   drBox = check("drBox", "&dr", defaults.dr);
+  lullVpdBox = box("lullVpdBox", defaults.lullVpdLimit);
   pdEndBox = box("pdEndBox", defaults.pdWindowEnd);
   edSpreadBox = box("edSpreadBox", defaults.edSpread);
   daysBox = box("daysBox", defaults.days);
@@ -352,7 +354,7 @@ UncertaintyForm::UncertaintyForm(QWidget* parent, MainWindowApi& window) : QDial
 
   auto* grid = new QGridLayout(this);
   auto* methods = new QHBoxLayout;
-  for (QCheckBox* c : {pdBox, edBox, mwBox, drBox}) methods->addWidget(c);
+  for (QCheckBox* c : {lullBox, pdBox, edBox, mwBox, drBox}) methods->addWidget(c);
   grid->addWidget(new QLabel(QStringLiteral("Methods drawn from:"), this), 0, 0);
   grid->addLayout(methods, 0, 1);
   const std::pair<const char*, QLineEdit*> rows[] = {{"pd window end (HH:MM-HH:MM):", pdEndBox},
@@ -389,6 +391,8 @@ UncertaintyForm::UncertaintyForm(QWidget* parent, MainWindowApi& window) : QDial
 
 bool UncertaintyForm::run() {
   UncertaintyFields f;
+  f.lull = lullBox->isChecked();
+  f.lullVpdLimit = ss(lullVpdBox->text());
   f.pd = pdBox->isChecked();
   f.ed = edBox->isChecked();
   f.mw = mwBox->isChecked();

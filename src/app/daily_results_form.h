@@ -90,9 +90,9 @@ public:
   QString exportTo(const QString& path) const;
   const std::optional<UncertaintyResult>& result() const { return result_; }
 
-  QCheckBox *pdBox = nullptr, *edBox = nullptr, *mwBox = nullptr, *drBox = nullptr;
-  QLineEdit *pdEndBox = nullptr, *edSpreadBox = nullptr, *daysBox = nullptr, *aSpreadBox = nullptr,
-            *bSpreadBox = nullptr, *runsBox = nullptr, *seedBox = nullptr;
+  QCheckBox *lullBox = nullptr, *pdBox = nullptr, *edBox = nullptr, *mwBox = nullptr, *drBox = nullptr;
+  QLineEdit *lullVpdBox = nullptr, *pdEndBox = nullptr, *edSpreadBox = nullptr, *daysBox = nullptr,
+            *aSpreadBox = nullptr, *bSpreadBox = nullptr, *runsBox = nullptr, *seedBox = nullptr;
   QPushButton* runButton = nullptr;
   QPushButton* exportButton = nullptr;
   QLabel* status = nullptr;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/parallel.h"
+#include "engine/detection.h"
 
 namespace xylo {
 namespace {
@@ -43,10 +44,10 @@ inline double powerOutput(double x, double b, double a, double exponent) {
 }
 
 // The baseline of one column from the method's result, as the zero-flow run writes it: points
-// held before the first and after the last and accumulated step by step between; placements
-// linear in rows between them or held to the next.
+// held before the first and after the last (or, for the lull detection, nothing there) and
+// accumulated step by step between; placements linear in rows between them or held to the next.
 void baselineOf(const SeriesData& data, int col, const ColumnZeroFlow& z, bool placements, bool dailySteps,
-                std::vector<double>& base) {
+                bool holdEnds, std::vector<double>& base) {
   const double* x = data.dataArray.column(kUnconverted, col);
   const int32_t lines = data.lines;
   const std::vector<int32_t>& at = z.points;
@@ -62,7 +63,9 @@ void baselineOf(const SeriesData& data, int col, const ColumnZeroFlow& z, bool p
     }
     return;
   }
-  std::fill(base.begin(), base.begin() + at.front(), x[at.front()]);
+  const double before = holdEnds ? x[at.front()] : kNaN;
+  const double after = holdEnds ? x[at.back()] : kNaN;
+  std::fill(base.begin(), base.begin() + at.front(), before);
   for (std::size_t i = 0; i + 1 < at.size(); ++i) {
     const int32_t l = at[i], r = at[i + 1];
     double b = x[l];
@@ -72,8 +75,8 @@ void baselineOf(const SeriesData& data, int col, const ColumnZeroFlow& z, bool p
       b += step;
     }
   }
-  if (at.size() == 1) base[std::size_t(at[0])] = x[at[0]];
-  std::fill(base.begin() + at.back() + 1, base.end(), x[at.back()]);
+  if (at.size() == 1) base[std::size_t(at[0])] = holdEnds ? x[at[0]] : kNaN;
+  std::fill(base.begin() + at.back() + 1, base.end(), after);
 }
 
 double quantileOfSorted(const std::vector<double>& v, double p) {
@@ -108,6 +111,8 @@ bool factorDrawn(const UncertaintyOptions& o, DrawnFactor f) {
       return !o.a.fixed();
     case DrawnFactor::B:
       return !o.b.fixed();
+    case DrawnFactor::LullVpdLimit:
+      return usesMethod(o, ZeroFlowMethod::Lull) && !o.lullVpdLimit.fixed();
   }
   return false;
 }
@@ -155,7 +160,9 @@ double firstOrderShare(const std::vector<double>& x, const std::vector<double>& 
 
 const char* factorName(DrawnFactor factor) {
   static constexpr const char* kNames[] = {
-      "method", "pd window end", "ed radiation limit", "ed VPD limit", "ed CV limit", "days", "a", "b"};
+      "method", "pd window end", "ed radiation limit", "ed VPD limit", "ed CV limit", "days", "a",
+      "b",      "lull VPD limit"};
+  static_assert(std::size(kNames) == kDrawnFactors);
   return kNames[int(factor)];
 }
 
@@ -220,15 +227,27 @@ UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOption
     p.days = drawDays(o.days, u(DrawnFactor::Days));
     const double a = drawIn(o.a, u(DrawnFactor::A));
     const double exponent = drawIn(o.b, u(DrawnFactor::B));
-    const double values[kDrawnFactors] = {double(m), p.windowEnd,    p.srLimit, p.vpdLimit,
-                                          p.cvLimit, double(p.days), a,         exponent};
+    DetectionParams lull = o.lull;
+    // The detection compares with a single-precision limit, as the labels dialog stores it.
+    lull.vpdLimit = float(drawIn(o.lullVpdLimit, u(DrawnFactor::LullVpdLimit)));
+    const double values[kDrawnFactors] = {double(m),  p.windowEnd, p.srLimit,
+                                          p.vpdLimit, p.cvLimit,   double(p.days),
+                                          a,          exponent,    double(lull.vpdLimit)};
     std::copy(values, values + kDrawnFactors, drawn);
     if (p.method == ZeroFlowMethod::Predawn) {
       // The window's own start; an end drawn before it would wrap midnight.
       p.windowEnd = std::max(p.windowEnd, p.windowStart);
     }
 
-    const std::vector<int32_t> candidates = predawnCandidates(data, times, p);
+    const bool byLull = p.method == ZeroFlowMethod::Lull;
+    std::vector<int32_t> candidates;
+    std::vector<char> lullFlags, lullPointFlags;
+    if (byLull) {
+      lullFlagsOf(data, lull, lullFlags);
+      lullPointFlags.resize(std::size_t(data.lines));
+    } else {
+      candidates = predawnCandidates(data, times, p);
+    }
     std::vector<double> base(std::size_t(data.lines));
     std::vector<double> sums(days);
     std::vector<int32_t> counts(days);
@@ -236,9 +255,17 @@ UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOption
     const bool placements = givesPlacements(p.method);
     for (std::size_t i = 0; i < cols && !cancelled; ++i) {
       const int col = result.columns[i];
-      const ColumnZeroFlow z = zeroFlowColumn(data, times, p, candidates, col);
+      ColumnZeroFlow z;
+      if (byLull) {
+        std::fill(lullPointFlags.begin(), lullPointFlags.end(), 0);
+        lullPoints(data, lullFlags.data(), col, lullPointFlags.data());
+        for (int32_t r = 0; r < data.lines; ++r)
+          if (lullPointFlags[std::size_t(r)]) z.points.push_back(r);
+      } else {
+        z = zeroFlowColumn(data, times, p, candidates, col);
+      }
       if (z.points.empty() || (placements && z.spanDays > 0 && z.spanDays < p.days)) continue;
-      baselineOf(data, col, z, placements, p.dailySteps, base);
+      baselineOf(data, col, z, placements, p.dailySteps, !byLull, base);
       const double* x = data.dataArray.column(kUnconverted, col);
       std::fill(sums.begin(), sums.end(), 0.0);
       std::fill(counts.begin(), counts.end(), 0);
@@ -340,7 +367,7 @@ std::string uncertaintyCsv(const UncertaintyResult& r, const UncertaintyOptions&
                     methods + ", pd window end " + rangeText(o.pdWindowEnd) + " min, ed radiation limit " +
                     rangeText(o.edSrLimit) + ", ed VPD limit " + rangeText(o.edVpdLimit) + ", ed CV limit " +
                     rangeText(o.edCvLimit) + " %, days " + rangeText(o.days) + ", a " + rangeText(o.a) +
-                    ", b " + rangeText(o.b) + "\n";
+                    ", b " + rangeText(o.b) + ", lull VPD limit " + rangeText(o.lullVpdLimit) + "\n";
   std::string second = ",,";
   out += "date,year,doy";
   for (int col : r.columns) {

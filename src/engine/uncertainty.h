@@ -26,12 +26,12 @@ struct DrawRange {
 };
 
 // The factors drawn, in the order of UncertaintyResult::shares.
-enum class DrawnFactor { Method, PdWindowEnd, EdSrLimit, EdVpdLimit, EdCvLimit, Days, A, B };
-inline constexpr int kDrawnFactors = 8;
+enum class DrawnFactor { Method, PdWindowEnd, EdSrLimit, EdVpdLimit, EdCvLimit, Days, A, B, LullVpdLimit };
+inline constexpr int kDrawnFactors = 9;
 const char* factorName(DrawnFactor factor);
 
 struct UncertaintyOptions {
-  // pd, ed, mw and dr; each run draws one of them with equal chances.
+  // lull, pd, ed, mw and dr; each run draws one of them with equal chances.
   std::vector<ZeroFlowMethod> methods = {ZeroFlowMethod::Predawn};
   ZeroFlowParams fixed;  // everything not drawn: time columns, window start, radiation condition, ed window
   DrawRange pdWindowEnd{360, 540};                                             // minutes after midnight
@@ -39,6 +39,9 @@ struct UncertaintyOptions {
   DrawRange days{5, 11};  // mw, dr: whole days, both ends included
   DrawRange a{119 * 0.8, 119 * 1.2};
   DrawRange b{1.23 * 0.9, 1.23 * 1.1};
+  // The lull detection: its columns, PAR limit and lull time, and the range of its VPD limit.
+  DetectionParams lull;
+  DrawRange lullVpdLimit{0.03, 0.15};
   int runs = 1000;
   uint64_t seed = 1;
   int threads = 0;     // 0: every core

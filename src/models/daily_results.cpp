@@ -162,6 +162,7 @@ UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const DataSet
   };
   UncertaintyOptions o;
   o.methods.clear();
+  if (f.lull) o.methods.push_back(ZeroFlowMethod::Lull);
   if (f.pd) o.methods.push_back(ZeroFlowMethod::Predawn);
   if (f.ed) o.methods.push_back(ZeroFlowMethod::Environmental);
   if (f.mw) o.methods.push_back(ZeroFlowMethod::MovingWindow);
@@ -175,6 +176,15 @@ UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const DataSet
         "The range of the predawn window's end must be two times as HH:MM-HH:MM, the first not after "
         "the second.");
   o.pdWindowEnd = {*from, *to};
+  const auto ld = f.lullVpdLimit.find('-');
+  const auto l0 = ld == std::string::npos ? std::nullopt : number(f.lullVpdLimit.substr(0, ld));
+  const auto l1 = ld == std::string::npos ? std::nullopt : number(f.lullVpdLimit.substr(ld + 1));
+  if (!l0 || !l1 || *l1 < *l0)
+    return fail("The range of the lull VPD limit must be two numbers as LOW-HIGH.");
+  o.lullVpdLimit = {*l0, *l1};
+  o.lull = ds;
+  if (f.lull && (ds.vpdCol < 0 || ds.vpdCol >= ds.columns || ds.parCol < 0 || ds.parCol >= ds.columns))
+    return fail("The lull detection needs the VPD and PAR columns of the data; set them in Tools > Options.");
   const auto dd = f.days.find('-');
   const auto d0 = dd == std::string::npos ? std::nullopt : number(f.days.substr(0, dd));
   const auto d1 = dd == std::string::npos ? std::nullopt : number(f.days.substr(dd + 1));

@@ -55,7 +55,8 @@ SidecarTrees readTreesSidecar(const std::string& dataFile);
 
 // The fields of the uncertainty dialog as typed.
 struct UncertaintyFields {
-  bool pd = true, ed = false, mw = false, dr = false;
+  bool lull = false, pd = true, ed = false, mw = false, dr = false;
+  std::string lullVpdLimit = "0.03-0.15";  // kPa
   std::string pdWindowEnd = "06:00-09:00";
   std::string edSpread = "50";  // per cent
   std::string days = "5-11";
@@ -70,7 +71,8 @@ struct UncertaintyCheck {
   std::string message;
 };
 // The options of a run on the window's data with the window's zero-flow fields (their predawn
-// window's start, radiation condition, year column, ed's window and limits) and daily options;
+// window's start, radiation condition, year column, ed's window and limits), its detection
+// parameters (the lull detection's columns, PAR limit and lull time) and daily options;
 // a and b centred on the window's equation when it reads a*((B/X)-1)^b.
 UncertaintyCheck readUncertaintyFields(const UncertaintyFields& fields, const DataSet& ds,
                                        const ZeroFlowFields& zeroFlow, const DailyOptions& daily);

@@ -14,11 +14,11 @@
 namespace xylo::testing {
 namespace {
 
-// Fourteen days of half-hourly rows: Year, DOY, Time and two probes whose readings dip by day
-// from a nightly maximum that drifts from night to night.
+// Fourteen days of half-hourly rows: Year, DOY, Time, two probes whose readings dip by day from a
+// nightly maximum that drifts from night to night, and VPD and PAR, low at night.
 DataSet fortnight() {
   const int rows = 14 * 48;
-  DataSet ds = makeData(5, rows);
+  DataSet ds = makeData(7, rows);
   for (int r = 0; r < rows; ++r) {
     const int day = r / 48, minutes = (r % 48) * 30;
     const double sun = std::max(0.0, std::sin((minutes - 360) / 720.0 * M_PI));
@@ -28,9 +28,16 @@ DataSet fortnight() {
     const double night = 0.8 + 0.004 * std::sin(day * 1.7) + 0.0005 * std::cos(minutes / 97.0);
     ds.at(kUnconverted, 3, r) = night - 0.09 * sun;
     ds.at(kUnconverted, 4, r) = night + 0.1 - 0.05 * sun * (1 + 0.1 * (day % 3));
+    ds.at(kUnconverted, 5, r) = 0.01 + 1.5 * sun + 0.02 * (day % 4);
+    ds.at(kUnconverted, 6, r) = 800 * sun;
   }
-  for (int c : {0, 1, 2}) markParameterColumn(ds, c);
-  ds.labels = {"Year", "DOY", "Time", "outer", "inner", ""};
+  for (int c : {0, 1, 2, 5, 6}) markParameterColumn(ds, c);
+  ds.labels = {"Year", "DOY", "Time", "outer", "inner", "VPD", "PAR", ""};
+  ds.vpdCol = 5;
+  ds.parCol = 6;
+  ds.vpdLimit = 0.05f;
+  ds.parLimit = 0.01f;
+  ds.lullTime = 3;
   return ds;
 }
 
@@ -49,6 +56,8 @@ UncertaintyOptions fixedOptions(ZeroFlowMethod method) {
   o.days = {7, 7};
   o.a = {119, 119};
   o.b = {1.23, 1.23};
+  o.lull = DetectionParams{5, 6, 0.05f, 0.01f, 3};
+  o.lullVpdLimit = {0.05, 0.05};
   o.runs = 16;
   o.daily.time = o.fixed.time;
   o.daily.columns = {3, 4};
@@ -88,14 +97,16 @@ TEST_P(WidthZero, BandCollapsesOntoTheSingleRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, WidthZero,
-                         ::testing::Values(ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow,
-                                           ZeroFlowMethod::DoubleRegression),
+                         ::testing::Values(ZeroFlowMethod::Lull, ZeroFlowMethod::Predawn,
+                                           ZeroFlowMethod::MovingWindow, ZeroFlowMethod::DoubleRegression),
                          [](const auto& info) { return std::string(methodName(info.param)); });
 
 UncertaintyOptions wideOptions() {
   UncertaintyOptions o = fixedOptions(ZeroFlowMethod::Predawn);
-  o.methods = {ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow, ZeroFlowMethod::DoubleRegression};
+  o.methods = {ZeroFlowMethod::Lull, ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow,
+               ZeroFlowMethod::DoubleRegression};
   o.pdWindowEnd = {360, 540};
+  o.lullVpdLimit = {0.03, 0.15};
   o.days = {5, 11};
   o.a = {119 * 0.8, 119 * 1.2};
   o.b = {1.23 * 0.9, 1.23 * 1.1};
@@ -136,7 +147,7 @@ TEST(Uncertainty, SharesNameTheFactorThatMovesTheTotal) {
   o = wideOptions();
   r = runUncertainty(ds, o);
   for (int f : {int(DrawnFactor::Method), int(DrawnFactor::PdWindowEnd), int(DrawnFactor::Days),
-                int(DrawnFactor::A), int(DrawnFactor::B)}) {
+                int(DrawnFactor::A), int(DrawnFactor::B), int(DrawnFactor::LullVpdLimit)}) {
     EXPECT_GE(r.shares[std::size_t(f)], 0) << factorName(DrawnFactor(f));
     EXPECT_LE(r.shares[std::size_t(f)], 1) << factorName(DrawnFactor(f));
   }
@@ -165,7 +176,7 @@ TEST(Uncertainty, CsvRecordsTheSeedAndRanges) {
   EXPECT_EQ(
       csv.substr(0, csv.find('\n')),
       "# seed 7, runs 2, methods pd, pd window end 480 min, ed radiation limit 30, ed VPD limit 0.1, ed CV "
-      "limit 0.5 %, days 7, a 100-140, b 1.23");
+      "limit 0.5 %, days 7, a 100-140, b 1.23, lull VPD limit 0.05");
   EXPECT_NE(csv.find("\ndate,year,doy,outer median,outer q05,outer q95,inner median,inner q05,inner q95\n"),
             std::string::npos);
   EXPECT_NE(csv.find("\n\nprobe,factor,share of the period total's variance\nouter,method,\n"),

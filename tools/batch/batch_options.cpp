@@ -397,8 +397,8 @@ std::string setUncertaintyMethods(ParseResult& r, std::string_view name, const s
     const auto comma = rest.find(',');
     const std::string word(rest.substr(0, comma));
     const auto method = methodFromName(word);
-    if (!method || *method == ZeroFlowMethod::Lull)
-      return std::string(name) + " takes pd, ed, mw and dr separated by commas, not '" + value + "'";
+    if (!method)
+      return std::string(name) + " takes lull, pd, ed, mw and dr separated by commas, not '" + value + "'";
     if (std::find(methods.begin(), methods.end(), *method) == methods.end()) methods.push_back(*method);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
@@ -429,6 +429,19 @@ std::string setDaysRange(ParseResult& r, std::string_view name, const std::strin
     return std::string(name) + " must be two whole numbers of days as N-M, N at most M, not '" + value + "'";
   r.options.daysLow = *from;
   r.options.daysHigh = *to;
+  return {};
+}
+
+std::string setLullVpdRange(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from =
+      dash == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(value).substr(0, dash));
+  const auto to =
+      dash == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(value).substr(dash + 1));
+  if (!from || !to || *to < *from)
+    return std::string(name) + " must be two numbers as LOW-HIGH such as 0.03-0.15, not '" + value + "'";
+  r.options.lullVpdLow = *from;
+  r.options.lullVpdHigh = *to;
   return {};
 }
 
@@ -816,13 +829,19 @@ std::vector<OptionRow> makeOptionTable() {
       {.name = "--draw-methods",
        .placeholder = "LIST",
        .group = G::Uncertainty,
-       .help = "methods drawn from, any of pd,ed,mw,dr (default: --method's, or pd)",
+       .help = "methods drawn from, any of lull,pd,ed,mw,dr (default: --method's,\n"
+               "or pd); lull reads --vpd, --par, --par-limit and --lull-time",
        .apply = setUncertaintyMethods},
       {.name = "--range-pd-end",
        .placeholder = "FROM-TO",
        .group = G::Uncertainty,
        .help = "range of the predawn window's end (default 06:00-09:00)",
        .apply = setPdEndRange},
+      {.name = "--range-lull",
+       .placeholder = "LOW-HIGH",
+       .group = G::Uncertainty,
+       .help = "range of the lull detection's VPD limit (default 0.03-0.15)",
+       .apply = setLullVpdRange},
       {.name = "--range-ed",
        .placeholder = "F",
        .group = G::Uncertainty,
@@ -967,7 +986,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     for (const std::string& name : o.detectionFieldsGiven)
       if (name != "--vpd" && name != "--par" && name != "--vpd-limit")
         r.error = name + " only takes effect with --auto or --method lull";
-  } else if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect) {
+  } else if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect &&
+             !(o.uncertaintyRuns > 0 && std::find(o.uncertaintyMethods.begin(), o.uncertaintyMethods.end(),
+                                                  ZeroFlowMethod::Lull) != o.uncertaintyMethods.end())) {
     r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";

@@ -91,6 +91,7 @@ struct BatchOptions {
   double pdEndLow = 360, pdEndHigh = 540;          // minutes
   double edSpread = 0.5, aSpread = 0.2, bSpread = 0.1;
   int daysLow = 5, daysHigh = 11;
+  double lullVpdLow = 0.03, lullVpdHigh = 0.15;
 };
 
 struct ParseResult {

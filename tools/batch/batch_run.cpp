@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +199,16 @@ int writeTreeDaily(const DataSet& ds, const BatchOptions& o, const DailyMetrics&
                                                                                      : kOutputNotWritten;
 }
 
+bool parseNumber(const std::string& text, double& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parseCount(const std::string& text, int& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
 // The Monte Carlo run of --uncertainty on the converted data. Returns an ExitStatus.
 int writeUncertainty(DataSet& ds, const BatchOptions& o, const std::string& input, const DailyOptions& daily,
                      RunEnvironment& env) {
@@ -237,6 +248,25 @@ int writeUncertainty(DataSet& ds, const BatchOptions& o, const std::string& inpu
     return kBadUsage;
   }
   u.fixed = *check.params;
+  if (uses(ZeroFlowMethod::Lull)) {
+    // The lull detection's fields as the labels dialog reads them.
+    const auto vpd = columnOf(o.vpdText, ds.columns);
+    const auto par = columnOf(o.parText, ds.columns);
+    double vpdLimit = 0, parLimit = 0;
+    int lullTime = 0;
+    const bool numbers = parseNumber(o.vpdLimitText, vpdLimit) && parseNumber(o.parLimitText, parLimit) &&
+                         parseCount(o.lullTimeText, lullTime);
+    if (!vpd || !par || !numbers) {
+      std::fprintf(env.err,
+                   "xylotrace-batch: %s: the lull detection needs --vpd and --par within the %d columns and "
+                   "numbers for --par-limit and --lull-time\n",
+                   input.c_str(), int(ds.columns));
+      return kBadUsage;
+    }
+    u.lull =
+        DetectionParams{int16_t(*vpd - 1), int16_t(*par - 1), float(vpdLimit), float(parLimit), lullTime};
+  }
+  u.lullVpdLimit = {o.lullVpdLow, o.lullVpdHigh};
   u.fixed.days = std::stoi(fields.days);
   u.pdWindowEnd = {o.pdEndLow, o.pdEndHigh};
   auto spread = [](double center, double share) {
