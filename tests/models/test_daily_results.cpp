@@ -128,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FieldsCase{"NoMethod", with([](UncertaintyFields& f) { f.pd = false; }),
                    "Choose at least one zero-flow method to draw from."},
+        FieldsCase{"LullVpdBackwards", with([](UncertaintyFields& f) { f.lullVpdLimit = "0.15-0.03"; }),
+                   "The range of the lull VPD limit must be two numbers as LOW-HIGH."},
+        FieldsCase{
+            "LullWithoutItsColumns", with([](UncertaintyFields& f) { f.lull = true; }),
+            "The lull detection needs the VPD and PAR columns of the data; set them in Tools > Options."},
         FieldsCase{
             "PdEndBackwards", with([](UncertaintyFields& f) { f.pdWindowEnd = "09:00-06:00"; }),
             "The range of the predawn window's end must be two times as HH:MM-HH:MM, the first not after "
