@@ -24,6 +24,7 @@
 #include <span>
 
 #include "app/chart_pane.h"
+#include "app/daily_results_form.h"
 #include "app/forms.h"
 #include "app/frm_main.h"
 #include "app/icons.h"
@@ -354,7 +355,6 @@ void frmMain::buildMenus() {
   goTo->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
   menu[QStringLiteral("mnuEditGoTo")] = goTo;
   connect(goTo, &QAction::triggered, this, &frmMain::mnuEditGoTo_Click, Qt::QueuedConnection);
-
   // Logger files as they come, beside Open: File > Import Logger File... and Add Columns From
   // File... after Open, Tools > Add VPD Column... before the options.
   struct AddedItem {
@@ -403,6 +403,18 @@ void frmMain::buildMenus() {
   fillGaps->setObjectName(QStringLiteral("mnuToolsFillGaps"));
   menu[QStringLiteral("mnuToolsFillGaps")] = fillGaps;
   connect(fillGaps, &QAction::triggered, this, &frmMain::mnuToolsFillGaps_Click, Qt::QueuedConnection);
+  // Tools > Daily Results... and Tools > Uncertainty..., after the quality items.
+  toolsMenu->addSeparator();
+  QAction* dailyResults = toolsMenu->addAction(QStringLiteral("&Daily Results..."));
+  dailyResults->setObjectName(QStringLiteral("mnuToolsDailyResults"));
+  menu[QStringLiteral("mnuToolsDailyResults")] = dailyResults;
+  connect(
+      dailyResults, &QAction::triggered, this, [this] { showDailyResults(*this); }, Qt::QueuedConnection);
+  QAction* uncertainty = toolsMenu->addAction(QStringLiteral("&Uncertainty..."));
+  uncertainty->setObjectName(QStringLiteral("mnuToolsUncertainty"));
+  menu[QStringLiteral("mnuToolsUncertainty")] = uncertainty;
+  connect(
+      uncertainty, &QAction::triggered, this, [this] { showUncertainty(*this); }, Qt::QueuedConnection);
 }
 
 void frmMain::buildToolbar(QWidget* client) {

@@ -16,10 +16,10 @@ namespace {
 // Rows a candidate point is compared with: a point is the highest lull reading among them.
 constexpr int32_t kLookAhead = 24;
 
-// Marks the baseline points of one sensor column from the lull flags.
-void findPoints(const SeriesData& data, int col, char* points) {
+}  // namespace
+
+void lullPoints(const SeriesData& data, const char* lull, int col, char* points) {
   const double* x = data.dataArray.column(kUnconverted, col);
-  const char* lull = data.lullFlags.data();
   const int32_t lines = data.lines;
   const double blank = double(data.blank);
   int32_t r = 0;
@@ -57,6 +57,8 @@ void findPoints(const SeriesData& data, int col, char* points) {
   }
 }
 
+namespace {
+
 // Converts one sensor column segment by segment between its points.
 void convertBetweenPoints(SeriesData& data, int col, const char* points) {
   const char* end = points + data.lines;
@@ -72,7 +74,11 @@ void convertBetweenPoints(SeriesData& data, int col, const char* points) {
 }  // namespace
 
 void preProcess(SeriesData& data, const DetectionParams& params) {
-  data.lullFlags.assign(std::size_t(std::max<int32_t>(data.lines, 0)), 0);
+  lullFlagsOf(data, params, data.lullFlags);
+}
+
+void lullFlagsOf(const SeriesData& data, const DetectionParams& params, std::vector<char>& lullFlags) {
+  lullFlags.assign(std::size_t(std::max<int32_t>(data.lines, 0)), 0);
   if (!data.dataArray.contains(params.vpdCol, 0) || !data.dataArray.contains(params.parCol, 0)) return;
   const double* vpd = data.dataArray.column(kUnconverted, params.vpdCol);
   const double* par = data.dataArray.column(kUnconverted, params.parCol);
@@ -82,7 +88,7 @@ void preProcess(SeriesData& data, const DetectionParams& params) {
   const double blank = double(data.blank);
   const int32_t lines = data.lines;
   const int64_t scanEnd = int64_t(lines) - int64_t(params.lullTime) - 1;
-  char* flags = data.lullFlags.data();
+  char* flags = lullFlags.data();
   int32_t r = 0;
   while (r <= lines - 1) {
     // Either value low starts a lull; blanks are not looked at here.
@@ -116,8 +122,9 @@ void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ct
   if (data.lullFlags.size() != std::size_t(lines)) data.lullFlags.assign(std::size_t(lines), 0);
   if (!data.hasData() || data.dataArray.lines() != lines) return;
 
-  parallelFor(bp.sensorCol.size(),
-              [&](std::size_t k) { findPoints(data, bp.sensorCol[k] - 1, bp.of(int(k))); });
+  parallelFor(bp.sensorCol.size(), [&](std::size_t k) {
+    lullPoints(data, data.lullFlags.data(), bp.sensorCol[k] - 1, bp.of(int(k)));
+  });
 
   ctx.progress.status("Converting all data...");
   parallelFor(bp.sensorCol.size(),

@@ -1,6 +1,8 @@
 #pragma once
 // Automatic zero-flow detection from the VPD and PAR columns.
 
+#include <vector>
+
 #include "core/dataset.h"
 #include "engine/context.h"
 
@@ -8,6 +10,11 @@ namespace xylo {
 
 // Marks lullFlags from the VPD and PAR columns named by `params`, with its limits and lull time.
 void preProcess(SeriesData& data, const DetectionParams& params);
+// The same flags into `lullFlags` (one per row), the data left as they are.
+void lullFlagsOf(const SeriesData& data, const DetectionParams& params, std::vector<char>& lullFlags);
+// Marks the baseline points of column `col` from lull flags (one per row) into `points`, as
+// getBase does for each sensor.
+void lullPoints(const SeriesData& data, const char* lullFlags, int col, char* points);
 // Builds sensorCol from the columns that are not parameter columns of `labels`, marks the points
 // from lullFlags and converts each sensor column between its points.
 void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ctx);

@@ -39,6 +39,7 @@ enum class SettingId {
   MainWidth,
   MainHeight,
   OpenType,
+  OutputUnit,
   ZeroFlowMethod,
   ZeroFlowWindow,
   ZeroFlowRadiation,
@@ -97,6 +98,8 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::MainHeight, "MainHeight", "6500", SettingKind::Number},
     // The file type (1-based filter index) the last File > Open read with.
     {SettingId::OpenType, "OpenType", "1", SettingKind::Number},
+    // The equation's output unit for the daily results: an id of engine/units.h or a factor.
+    {SettingId::OutputUnit, "OutputUnit", "g/m2/s", SettingKind::Text},
     // The zero-flow method dialog's last choices, kept as typed (they passed its checks).
     {SettingId::ZeroFlowMethod, "ZeroFlowMethod", "lull", SettingKind::Text},
     {SettingId::ZeroFlowWindow, "ZeroFlowWindow", "00:00-08:00", SettingKind::Text},

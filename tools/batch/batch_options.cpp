@@ -11,6 +11,7 @@
 
 #include "core/numbers.h"
 #include "engine/equation.h"
+#include "engine/units.h"
 #include "io/file_types.h"
 
 namespace xylo::batch {
@@ -306,6 +307,151 @@ std::string setVpdFrom(ParseResult& r, std::string_view, const std::string& valu
     return "--vpd-from needs two columns TCOL,RHCOL (numbers from 1 or labels), not '" + value + "'";
   r.options.vpdFrom = std::make_pair(value.substr(0, comma), value.substr(comma + 1));
   r.options.import = true;
+  return {};
+}
+
+// The daily metrics' options.
+
+std::string setDaily(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.daily = value;
+  return {};
+}
+
+std::string setUnit(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto unit = unitFromText(value);
+  if (!unit) {
+    std::string ids;
+    for (const OutputUnit& u : outputUnits()) ids += std::string(ids.empty() ? "" : ", ") + u.id;
+    return std::string(name) + " must be one of " + ids + " or a factor to g m-2 s-1 above 0, not '" + value +
+           "'";
+  }
+  r.options.unit = value;
+  r.options.unitFactor = unit->factor;
+  r.options.unitLabel = unit->label;
+  return {};
+}
+
+std::string setDayStart(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto minutes = clockMinutes(value);
+  if (!minutes || *minutes >= 1440)
+    return std::string(name) + " must be a time HH:MM before 24:00, not '" + value + "'";
+  r.options.dayStart = *minutes;
+  return {};
+}
+
+std::string setStamp(ParseResult& r, std::string_view name, const std::string& value) {
+  const std::string word = lower(value);
+  if (word != "end" && word != "start")
+    return std::string(name) + " must be end or start, not '" + value + "'";
+  r.options.stampEnd = word == "end";
+  return {};
+}
+
+std::string setCoverage(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  if (!number || *number < 0 || *number > 1)
+    return std::string(name) + " must be a share from 0 to 1 such as 0.9, not '" + value + "'";
+  r.options.coverage = *number;
+  return {};
+}
+
+template <double BatchOptions::*Start, double BatchOptions::*End>
+std::string setMeanWindow(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(0, dash));
+  const auto to = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(dash + 1));
+  if (!from || !to) return std::string(name) + " must be two times as HH:MM-HH:MM, not '" + value + "'";
+  r.options.*Start = *from;
+  r.options.*End = *to;
+  return {};
+}
+
+template <std::optional<std::string> BatchOptions::*Field>
+std::string setFile(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.*Field = value;
+  return {};
+}
+
+std::string setUncertainty(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto runs = parsePositive(value);
+  if (!runs || *runs > 1000000)
+    return std::string(name) + " needs a number of runs from 1 to 1000000, not '" + value + "'";
+  r.options.uncertaintyRuns = *runs;
+  return {};
+}
+
+std::string setSeed(ParseResult& r, std::string_view name, const std::string& value) {
+  uint64_t seed = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+  if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+    return std::string(name) + " needs a whole number from 0 on, not '" + value + "'";
+  r.options.seed = seed;
+  return {};
+}
+
+std::string setUncertaintyMethods(ParseResult& r, std::string_view name, const std::string& value) {
+  std::vector<ZeroFlowMethod> methods;
+  std::string_view rest = value;
+  while (true) {
+    const auto comma = rest.find(',');
+    const std::string word(rest.substr(0, comma));
+    const auto method = methodFromName(word);
+    if (!method)
+      return std::string(name) + " takes lull, pd, ed, mw and dr separated by commas, not '" + value + "'";
+    if (std::find(methods.begin(), methods.end(), *method) == methods.end()) methods.push_back(*method);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  r.options.uncertaintyMethods = methods;
+  return {};
+}
+
+std::string setPdEndRange(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(0, dash));
+  const auto to = dash == std::string::npos ? std::nullopt : clockMinutes(value.substr(dash + 1));
+  if (!from || !to || *to < *from)
+    return std::string(name) + " must be two times as HH:MM-HH:MM, the first not after the second, not '" +
+           value + "'";
+  r.options.pdEndLow = *from;
+  r.options.pdEndHigh = *to;
+  return {};
+}
+
+std::string setDaysRange(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from =
+      dash == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(0, dash));
+  const auto to =
+      dash == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(dash + 1));
+  if (!from || !to || *to < *from || *to > 100000)
+    return std::string(name) + " must be two whole numbers of days as N-M, N at most M, not '" + value + "'";
+  r.options.daysLow = *from;
+  r.options.daysHigh = *to;
+  return {};
+}
+
+std::string setLullVpdRange(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto dash = value.find('-');
+  const auto from =
+      dash == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(value).substr(0, dash));
+  const auto to =
+      dash == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(value).substr(dash + 1));
+  if (!from || !to || *to < *from)
+    return std::string(name) + " must be two numbers as LOW-HIGH such as 0.03-0.15, not '" + value + "'";
+  r.options.lullVpdLow = *from;
+  r.options.lullVpdHigh = *to;
+  return {};
+}
+
+template <double BatchOptions::*Field>
+std::string setSpread(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parseWholeNumber(value);
+  if (!number || *number < 0 || *number >= 1)
+    return std::string(name) + " must be a share from 0 to below 1 such as 0.2, not '" + value + "'";
+  r.options.*Field = *number;
   return {};
 }
 
@@ -700,6 +846,132 @@ std::vector<OptionRow> makeOptionTable() {
        .help = "print the version and the build's git commit",
        .apply = setVersion},
 
+      {.name = "--daily",
+       .placeholder = "FILE",
+       .group = G::Daily,
+       .help = "write the daily metrics of the converted output as CSV: per day\n"
+               "date, year, doy, then per probe total (kg m-2 d-1), coverage,\n"
+               "filled, mean, max, max time, predawn, midday, dTmax and method;\n"
+               "the second line gives the units",
+       .apply = setDaily},
+      {.name = "--unit",
+       .placeholder = "NAME|FACTOR",
+       .group = G::Daily,
+       .help = "unit of the equation's output: g/m2/s, cm3/cm2/h, mL/cm2/min,\n"
+               "m3/m2/s, mm/h, or its factor to g m-2 s-1 (default {default})",
+       .defaultText = O{}.unit,
+       .apply = setUnit},
+      {.name = "--day-start",
+       .placeholder = "HH:MM",
+       .group = G::Daily,
+       .help = "days run from this clock time to the same time next day\n"
+               "(default 00:00)",
+       .apply = setDayStart},
+      {.name = "--stamp",
+       .placeholder = "end|start",
+       .group = G::Daily,
+       .help = "a row's time stamps the end or the start of its interval\n"
+               "(default start)",
+       .apply = setStamp},
+      {.name = "--coverage",
+       .placeholder = "F",
+       .group = G::Daily,
+       .help = "share of a day's steps that must have a value for its total\n"
+               "(default {default})",
+       .defaultText = "0.9",
+       .apply = setCoverage},
+      {.name = "--scale-up",
+       .group = G::Daily,
+       .help = "a day below --coverage gets its total scaled up to the full day\n"
+               "instead of none",
+       .apply = setSwitch<&O::scaleUp, true>},
+      {.name = "--predawn-mean",
+       .placeholder = "FROM-TO",
+       .group = G::Daily,
+       .help = "window of the predawn mean, both ends included (default 04:00-06:00)",
+       .apply = setMeanWindow<&O::predawnStart, &O::predawnEnd>},
+      {.name = "--midday-mean",
+       .placeholder = "FROM-TO",
+       .group = G::Daily,
+       .help = "window of the midday mean (default 11:00-13:00)",
+       .apply = setMeanWindow<&O::middayStart, &O::middayEnd>},
+      {.name = "--trees",
+       .placeholder = "FILE",
+       .group = G::Daily,
+       .help = "the tree table: each tree's probe columns and the sapwood area\n"
+               "each stands for (the format of the <name>.trees.csv beside a data\n"
+               "file, see the README); needs --tree-daily",
+       .apply = setFile<&O::trees>},
+      {.name = "--tree-daily",
+       .placeholder = "FILE",
+       .group = G::Daily,
+       .help = "write each tree's water use per day as CSV: litres, and litres\n"
+               "per m2 of ground when the table gives the stand's sapwood area\n"
+               "per ground area",
+       .apply = setFile<&O::treeDaily>},
+      {.name = "--uncertainty",
+       .placeholder = "RUNS",
+       .group = G::Uncertainty,
+       .help = "Monte Carlo run over the zero-flow choice: each run draws a method\n"
+               "and its parameters and the equation's a and b of a K^b from their\n"
+               "ranges; needs --uncertainty-out",
+       .apply = setUncertainty},
+      {.name = "--uncertainty-out",
+       .placeholder = "FILE",
+       .group = G::Uncertainty,
+       .help = "write per probe and day the median, 5 % and 95 % quantiles of the\n"
+               "daily total, and each drawn factor's first-order share of the\n"
+               "variance of the period's total, as CSV; its first line records\n"
+               "the seed and the ranges",
+       .apply = setFile<&O::uncertaintyOut>},
+      {.name = "--seed",
+       .placeholder = "N",
+       .group = G::Uncertainty,
+       .help = "seed of the draws; the same seed gives the same numbers on any\n"
+               "number of cores (default {default})",
+       .defaultText = "1",
+       .apply = setSeed},
+      {.name = "--draw-methods",
+       .placeholder = "LIST",
+       .group = G::Uncertainty,
+       .help = "methods drawn from, any of lull,pd,ed,mw,dr (default: --method's,\n"
+               "or pd); lull reads --vpd, --par, --par-limit and --lull-time",
+       .apply = setUncertaintyMethods},
+      {.name = "--range-pd-end",
+       .placeholder = "FROM-TO",
+       .group = G::Uncertainty,
+       .help = "range of the predawn window's end (default 06:00-09:00)",
+       .apply = setPdEndRange},
+      {.name = "--range-lull",
+       .placeholder = "LOW-HIGH",
+       .group = G::Uncertainty,
+       .help = "range of the lull detection's VPD limit (default 0.03-0.15)",
+       .apply = setLullVpdRange},
+      {.name = "--range-ed",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "ed's three limits drawn within +-F of their values (default {default})",
+       .defaultText = "0.5",
+       .apply = setSpread<&O::edSpread>},
+      {.name = "--range-days",
+       .placeholder = "N-M",
+       .group = G::Uncertainty,
+       .help = "range of mw's and dr's days (default 5-11)",
+       .apply = setDaysRange},
+      {.name = "--range-a",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "a drawn within +-F of the equation's (default {default}); a and b are\n"
+               "read from an equation a*((B/X)-1)^b, else 119 and 1.23",
+       .defaultText = "0.2",
+       .apply = setSpread<&O::aSpread>},
+      {.name = "--range-b",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "b drawn within +-F of the equation's (default {default})",
+       .defaultText = "0.1",
+       .apply = setSpread<&O::bSpread>},
+
       {.name = "--qc",
        .group = G::Quality,
        .help = "flag readings of the probe columns by the quality rules and print\n"
@@ -918,10 +1190,20 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     for (const std::string& name : o.detectionFieldsGiven)
       if (name != "--vpd" && name != "--par" && name != "--vpd-limit")
         r.error = name + " only takes effect with --auto or --method lull";
-  } else if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect) {
+  } else if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect &&
+             !(o.uncertaintyRuns > 0 && std::find(o.uncertaintyMethods.begin(), o.uncertaintyMethods.end(),
+                                                  ZeroFlowMethod::Lull) != o.uncertaintyMethods.end())) {
     r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
+  if (r.error.empty() && o.daily && o.inputs.size() > 1) r.error = "--daily takes a single INPUT";
+  if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value())
+    r.error = "--trees and --tree-daily are given together";
+  if (r.error.empty() && o.treeDaily && o.inputs.size() > 1) r.error = "--tree-daily takes a single INPUT";
+  if (r.error.empty() && (o.uncertaintyRuns > 0) != o.uncertaintyOut.has_value())
+    r.error = "--uncertainty and --uncertainty-out are given together";
+  if (r.error.empty() && o.uncertaintyOut && o.inputs.size() > 1)
+    r.error = "--uncertainty-out takes a single INPUT";
   if (r.error.empty() && (o.qcReport || o.fillReport) && o.inputs.size() > 1)
     r.error = std::string(o.qcReport ? "--qc-report" : "--fill-report") + " takes a single INPUT";
   if (r.error.empty() && o.fillReport && !o.fillShort && !o.fillLong)

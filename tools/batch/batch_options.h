@@ -71,6 +71,29 @@ struct BatchOptions {
   std::optional<std::pair<std::string, std::string>> vpdFrom;  // TCOL, RHCOL as typed
   int jobs = 1;                                                // inputs converted at the same time
 
+  // Daily metrics of the converted output.
+  std::optional<std::string> daily;  // --daily FILE
+  std::string unit = "g/m2/s";       // --unit, an id of engine/units.h or a factor
+  double unitFactor = 1;
+  std::string unitLabel = "g m-2 s-1";
+  double dayStart = 0;  // minutes after midnight
+  bool stampEnd = false;
+  double coverage = 0.9;
+  bool scaleUp = false;
+  double predawnStart = 240, predawnEnd = 360, middayStart = 660, middayEnd = 780;
+  std::optional<std::string> trees;      // --trees FILE, the tree table
+  std::optional<std::string> treeDaily;  // --tree-daily FILE
+
+  // The Monte Carlo run over the zero-flow choice.
+  int uncertaintyRuns = 0;  // --uncertainty RUNS; 0: none
+  std::optional<std::string> uncertaintyOut;
+  uint64_t seed = 1;
+  std::vector<ZeroFlowMethod> uncertaintyMethods;  // empty: --method's own (pd without one)
+  double pdEndLow = 360, pdEndHigh = 540;          // minutes
+  double edSpread = 0.5, aSpread = 0.2, bSpread = 0.1;
+  int daysLow = 5, daysHigh = 11;
+  double lullVpdLow = 0.03, lullVpdHigh = 0.15;
+
   // Quality control (every option of its group implies --qc) and gap filling.
   bool qc = false;
   QcRules qcRules;
@@ -91,7 +114,18 @@ struct ParseResult {
 };
 
 // Where --help lists an option.
-enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Import, Quality };
+enum class OptionGroup {
+  Files,
+  ColumnRoles,
+  Conversion,
+  Saving,
+  Other,
+  ZeroFlow,
+  Import,
+  Quality,
+  Daily,
+  Uncertainty
+};
 
 // One option of the command line: how it is typed, what --help says of it and what it does.
 struct OptionRow {

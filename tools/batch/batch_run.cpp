@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "batch_import.h"
 #include "core/dataset.h"
@@ -20,10 +22,13 @@
 #include "core/row_time.h"
 #include "engine/context.h"
 #include "engine/conversion.h"
+#include "engine/daily.h"
 #include "engine/editing.h"
 #include "engine/equation.h"
 #include "engine/gap_filling.h"
 #include "engine/quality.h"
+#include "engine/trees.h"
+#include "engine/uncertainty.h"
 #include "engine/zero_flow.h"
 #include "io/output_file.h"
 #include "io/writer.h"
@@ -128,6 +133,167 @@ int runZeroFlowMethod(DataSet& ds, const BatchOptions& o, const std::string& inp
   if (!without.empty()) std::fprintf(env.err, "xylotrace-batch: %s: %s\n", input.c_str(), without.c_str());
   daily = result.daily;
   return kDone;
+}
+
+// Writes `text` to `path` whole or not at all; false with the reason printed.
+bool writeWhole(const std::string& path, const std::string& text, const char* what, RunEnvironment& env) {
+  OutputFile file;
+  if (!file.create(path) || !file.write(text) || !file.commit()) {
+    std::fprintf(env.err, "xylotrace-batch: the %s could not be written to %s: %s\n", what, path.c_str(),
+                 std::strerror(file.errorNumber()));
+    return false;
+  }
+  return true;
+}
+
+// The daily metrics' options of the command line on the opened data.
+std::optional<DailyOptions> dailyOptionsFor(const DataSet& ds, const BatchOptions& o,
+                                            const std::string& input, RunEnvironment& env) {
+  if (o.dateCol > ds.columns || o.timeCol > ds.columns) {
+    std::fprintf(
+        env.err,
+        "xylotrace-batch: %s: the daily results need --date-col %d and --time-col %d within the %d columns\n",
+        input.c_str(), o.dateCol, o.timeCol, int(ds.columns));
+    return std::nullopt;
+  }
+  DailyOptions d;
+  d.time = TimeColumns{o.dateCol - 1, o.timeCol - 1, findYearColumn(ds)};
+  if (!o.zeroFlow.yearColumn.empty()) {
+    const auto year = columnOf(o.zeroFlow.yearColumn, ds.columns);
+    if (!year) {
+      std::fprintf(env.err, "xylotrace-batch: %s: --year-col %s is not a column of the data (1 to %d)\n",
+                   input.c_str(), o.zeroFlow.yearColumn.c_str(), int(ds.columns));
+      return std::nullopt;
+    }
+    d.time.yearCol = *year - 1;
+  }
+  d.unitFactor = o.unitFactor;
+  d.unitLabel = o.unitLabel;
+  d.dayStart = o.dayStart;
+  d.stampEnd = o.stampEnd;
+  d.coverageLimit = o.coverage;
+  d.scaleToFull = o.scaleUp;
+  d.predawnStart = o.predawnStart;
+  d.predawnEnd = o.predawnEnd;
+  d.middayStart = o.middayStart;
+  d.middayEnd = o.middayEnd;
+  d.columns = metricColumns(ds, d.time);
+  return d;
+}
+
+// Reads the tree table of --trees and writes each tree's water use. Returns an ExitStatus.
+int writeTreeDaily(const DataSet& ds, const BatchOptions& o, const DailyMetrics& metrics,
+                   RunEnvironment& env) {
+  std::ifstream in(*o.trees, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(env.err, "xylotrace-batch: the tree table %s cannot be read\n", o.trees->c_str());
+    return kInputRejected;
+  }
+  const TreesRead table = readTrees(text.str());
+  const TreeWaterUse use = table.ok ? treeWaterUse(table.table, metrics, ds) : TreeWaterUse{};
+  if (!table.ok || !use.ok) {
+    std::fprintf(env.err, "xylotrace-batch: %s: %s\n", o.trees->c_str(),
+                 (table.ok ? use.message : table.message).c_str());
+    return kInputRejected;
+  }
+  return writeWhole(*o.treeDaily, treeDailyCsv(use, metrics), "tree water use", env) ? kDone
+                                                                                     : kOutputNotWritten;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parseCount(const std::string& text, int& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// The Monte Carlo run of --uncertainty on the converted data. Returns an ExitStatus.
+int writeUncertainty(DataSet& ds, const BatchOptions& o, const std::string& input, const DailyOptions& daily,
+                     RunEnvironment& env) {
+  UncertaintyOptions u;
+  u.methods = o.uncertaintyMethods;
+  if (u.methods.empty())
+    u.methods = {o.method && *o.method != ZeroFlowMethod::Lull ? *o.method : ZeroFlowMethod::Predawn};
+  auto uses = [&](ZeroFlowMethod m) {
+    return std::find(u.methods.begin(), u.methods.end(), m) != u.methods.end();
+  };
+  // The fixed parameters (clock columns, window start, radiation condition, ed's columns and
+  // window) as the method fields give them, read with the method that needs the most of them.
+  ds.dateCol = int16_t(o.dateCol);
+  ds.timeCol = int16_t(o.timeCol);
+  ZeroFlowFields fields = o.zeroFlow;
+  if (uses(ZeroFlowMethod::Environmental)) {
+    const auto vpd = columnOf(o.vpdText, ds.columns);
+    const auto par = columnOf(o.parText, ds.columns);
+    if (!vpd || !par) {
+      std::fprintf(env.err, "xylotrace-batch: %s: %s is not a column of the data (1 to %d)\n", input.c_str(),
+                   (!vpd ? "--vpd " + o.vpdText : "--par " + o.parText).c_str(), int(ds.columns));
+      return kBadUsage;
+    }
+    ds.vpdCol = int16_t(*vpd - 1);
+    ds.parCol = int16_t(*par - 1);
+    if (std::find(o.detectionFieldsGiven.begin(), o.detectionFieldsGiven.end(), "--vpd-limit") !=
+        o.detectionFieldsGiven.end())
+      fields.vpdLimit = o.vpdLimitText;
+    fields.method = "ed";
+  } else {
+    fields.method = "pd";
+  }
+  fields.allColumns = true;
+  const FieldsCheck check = readZeroFlowFields(fields, ds);
+  if (!check.params) {
+    std::fprintf(env.err, "xylotrace-batch: %s: %s\n", input.c_str(), check.message.c_str());
+    return kBadUsage;
+  }
+  u.fixed = *check.params;
+  if (uses(ZeroFlowMethod::Lull)) {
+    // The lull detection's fields as the labels dialog reads them.
+    const auto vpd = columnOf(o.vpdText, ds.columns);
+    const auto par = columnOf(o.parText, ds.columns);
+    double vpdLimit = 0, parLimit = 0;
+    int lullTime = 0;
+    const bool numbers = parseNumber(o.vpdLimitText, vpdLimit) && parseNumber(o.parLimitText, parLimit) &&
+                         parseCount(o.lullTimeText, lullTime);
+    if (!vpd || !par || !numbers) {
+      std::fprintf(env.err,
+                   "xylotrace-batch: %s: the lull detection needs --vpd and --par within the %d columns and "
+                   "numbers for --par-limit and --lull-time\n",
+                   input.c_str(), int(ds.columns));
+      return kBadUsage;
+    }
+    u.lull =
+        DetectionParams{int16_t(*vpd - 1), int16_t(*par - 1), float(vpdLimit), float(parLimit), lullTime};
+  }
+  u.lullVpdLimit = {o.lullVpdLow, o.lullVpdHigh};
+  u.fixed.days = std::stoi(fields.days);
+  u.pdWindowEnd = {o.pdEndLow, o.pdEndHigh};
+  auto spread = [](double center, double share) {
+    return DrawRange{center * (1 - share), center * (1 + share)};
+  };
+  u.edSrLimit = spread(u.fixed.srLimit, o.edSpread);
+  u.edVpdLimit = spread(u.fixed.vpdLimit, o.edSpread);
+  u.edCvLimit = spread(u.fixed.cvLimit, o.edSpread);
+  u.days = {double(o.daysLow), double(o.daysHigh)};
+  double a = 119, b = 1.23;
+  calibrationOfEquation(ds.equation, a, b);
+  u.a = spread(a, o.aSpread);
+  u.b = spread(b, o.bSpread);
+  u.runs = o.uncertaintyRuns;
+  u.seed = o.seed;
+  u.threads = env.threads;
+  u.daily = daily;
+  u.daily.time = u.fixed.time;
+  const UncertaintyResult result = runUncertainty(ds, u);
+  env.progress.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " +
+                    std::to_string(result.seed));
+  return writeWhole(*o.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results", env)
+             ? kDone
+             : kOutputNotWritten;
 }
 
 // The columns the quality rules and the fills treat: every column that is neither a parameter
@@ -251,6 +417,16 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     const auto [earlier, fresh] = outputs.emplace(key, in);
     if (!fresh && earlier->second != in)
       found.push_back("the results of " + earlier->second + " and " + in + " would both be " + out);
+    if (o.treeDaily && (comparablePath(*o.treeDaily) == key || inputs.count(comparablePath(*o.treeDaily))))
+      found.push_back("the tree water use " + *o.treeDaily + " would replace " +
+                      (comparablePath(*o.treeDaily) == key ? out : in));
+    if (o.uncertaintyOut &&
+        (comparablePath(*o.uncertaintyOut) == key || inputs.count(comparablePath(*o.uncertaintyOut))))
+      found.push_back("the uncertainty results " + *o.uncertaintyOut + " would replace " +
+                      (comparablePath(*o.uncertaintyOut) == key ? out : in));
+    if (o.daily && (comparablePath(*o.daily) == key || inputs.count(comparablePath(*o.daily))))
+      found.push_back("the daily results " + *o.daily + " would replace " +
+                      (comparablePath(*o.daily) == key ? out : in));
     if (o.dailyDtmax && (comparablePath(*o.dailyDtmax) == key || inputs.count(comparablePath(*o.dailyDtmax))))
       found.push_back("the daily dTmax table " + *o.dailyDtmax + " would replace " +
                       (comparablePath(*o.dailyDtmax) == key ? out : in));
@@ -340,6 +516,27 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
       std::fprintf(env.err, "xylotrace-batch: the daily dTmax table could not be written to %s: %s\n",
                    o.dailyDtmax->c_str(), std::strerror(file.errorNumber()));
       return kOutputNotWritten;
+    }
+  }
+  if (o.daily || o.treeDaily || o.uncertaintyOut) {
+    const auto options = dailyOptionsFor(ds, o, input, env);
+    if (!options) return kBadUsage;
+    DailyOptions d = *options;
+    const bool methodRun = o.method && *o.method != ZeroFlowMethod::Lull;
+    if (methodRun) {
+      d.dtmax = &daily;
+      d.method = methodName(*o.method);
+    }
+    const DailyMetrics metrics = dailyMetrics(ds, d);
+    if (o.daily && !writeWhole(*o.daily, dailyMetricsCsv(metrics, ds), "daily results", env))
+      return kOutputNotWritten;
+    if (o.treeDaily) {
+      const int status = writeTreeDaily(ds, o, metrics, env);
+      if (status != kDone) return status;
+    }
+    if (o.uncertaintyOut) {
+      const int status = writeUncertainty(ds, o, input, d, env);
+      if (status != kDone) return status;
     }
   }
   return kDone;

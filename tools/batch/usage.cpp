@@ -41,6 +41,13 @@ constexpr GroupText kGroups[] = {
      "  --time-col); without them they count rows, and standard error says so."},
     {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
     {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
+    {OptionGroup::Daily, "Daily results (per probe column and day, on the date and time columns)",
+     "A day's total is the sum of output x interval over its steps with a value; the steps of a\n"
+     "  day come from the logging interval. The date and time columns are --date-col and\n"
+     "  --time-col, the year column --year-col or the column labelled Year."},
+    {OptionGroup::Uncertainty, "Uncertainty of the zero-flow choice (on the days of the daily results)",
+     "Each drawn number is uniform in its range. The shares are first-order: the squared correlation\n"
+     "  of the period's total with the factor (the correlation ratio for the method)."},
     {OptionGroup::Other, "Other", {}},
 };
 

@@ -1,0 +1,105 @@
+// Speed of the daily results: the daily metrics of 1,000,000 rows x 30 probes (row times
+// included), and a Monte Carlo run over the zero-flow choice of 1,000 runs over one year of
+// 15-minute rows (35,040) x 30 probes, drawing the method among pd, mw and dr, the predawn
+// window's end, the days and a and b.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "core/dataset.h"
+#include "core/parallel.h"
+#include "engine/daily.h"
+#include "engine/uncertainty.h"
+#include "engine/zero_flow.h"
+#include "generator.h"
+
+namespace xylo {
+namespace {
+
+constexpr int kProbes = 30;
+constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
+
+class QuietMessages : public Messages {
+public:
+  Answer ask(const std::string&, const std::string&, Buttons, Icon) override { return Answer::OK; }
+  void beep() override {}
+};
+
+// Generated rows converted with the predawn method, as the daily results find them.
+std::unique_ptr<DataSet> converted(int32_t rows) {
+  auto ds = std::make_unique<DataSet>();
+  bench::fillDataSet(*ds, bench::GenSpec{rows, kProbes, 1});
+  QuietMessages messages;
+  SilentProgress progress;
+  NoHooks hooks;
+  EngineContext ctx{messages, progress, hooks};
+  const FieldsCheck check = readZeroFlowFields(ZeroFlowFields{}, *ds);
+  if (check.params) applyZeroFlow(*ds, *check.params, ctx);
+  return ds;
+}
+
+DailyOptions optionsOf(const DataSet& ds) {
+  DailyOptions o;
+  o.time = TimeColumns{ds.dateCol - 1, ds.timeCol - 1, -1};
+  for (int c = kFirstProbe; c < kFirstProbe + kProbes; ++c) o.columns.push_back(c);
+  return o;
+}
+
+void BM_DailyMetrics(benchmark::State& state) {
+  static const std::unique_ptr<DataSet> ds = converted(1000000);
+  const DailyOptions o = optionsOf(*ds);
+  std::size_t days = 0;
+  for (auto _ : state) {
+    const DailyMetrics m = dailyMetrics(*ds, o);
+    days = m.days.size();
+    benchmark::DoNotOptimize(m.cells.data());
+  }
+  state.counters["days"] = double(days);
+  state.counters["threads"] = threadCount(0);
+  state.SetItemsProcessed(state.iterations() * int64_t(ds->lines) * kProbes);
+}
+BENCHMARK(BM_DailyMetrics)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the row times taken once, as the desktop's dialog does for every redraw.
+void BM_DailyMetricsOnRowTimes(benchmark::State& state) {
+  static const std::unique_ptr<DataSet> ds = converted(1000000);
+  const DailyOptions o = optionsOf(*ds);
+  const RowTimes times = rowTimes(*ds, o.time);
+  for (auto _ : state) {
+    const DailyMetrics m = dailyMetrics(*ds, times, o);
+    benchmark::DoNotOptimize(m.cells.data());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(ds->lines) * kProbes);
+}
+BENCHMARK(BM_DailyMetricsOnRowTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Uncertainty(benchmark::State& state) {
+  static const std::unique_ptr<DataSet> ds = converted(35040);
+  UncertaintyOptions o;
+  o.methods = {ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow, ZeroFlowMethod::DoubleRegression};
+  o.fixed = *readZeroFlowFields(ZeroFlowFields{}, *ds).params;
+  o.daily = optionsOf(*ds);
+  o.runs = int(state.range(0));
+  o.threads = int(state.range(1));
+  o.seed = 42;
+  for (auto _ : state) {
+    const UncertaintyResult r = runUncertainty(*ds, o);
+    benchmark::DoNotOptimize(r.median.data());
+  }
+  state.counters["threads"] = threadCount(o.threads);
+  state.SetItemsProcessed(state.iterations() * o.runs);
+}
+BENCHMARK(BM_Uncertainty)
+    ->Args({1000, 0})
+    ->Args({1000, 16})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace
+}  // namespace xylo
+
+BENCHMARK_MAIN();

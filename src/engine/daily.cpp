@@ -1,0 +1,262 @@
+#include "engine/daily.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <unordered_map>
+
+#include "core/parallel.h"
+
+namespace xylo {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool isLeap(int32_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Year and day of year `offset` days after (year, doy); without a year a year has 365 days.
+MetricDay shiftedDay(const RowDay& from, int32_t number, bool hasYear) {
+  MetricDay d{number, from.year, from.doy + (number - from.number)};
+  if (!hasYear) return d;
+  while (d.doy > (isLeap(d.year) ? 366 : 365)) d.doy -= isLeap(d.year++) ? 366 : 365;
+  while (d.doy < 1) d.doy += isLeap(--d.year) ? 366 : 365;
+  return d;
+}
+
+bool inWindow(double clock, double start, double end) {
+  return start <= end ? clock >= start && clock <= end : clock >= start || clock <= end;
+}
+
+// Per row: its day and whether it lies in the predawn (bit 1) and midday (bit 2) windows.
+struct RowPlan {
+  DayAssignment assignment;
+  std::vector<uint8_t> windows;
+};
+
+RowPlan planRows(const RowTimes& times, const DailyOptions& o) {
+  RowPlan plan;
+  plan.assignment = assignDays(times, o);
+  plan.windows.assign(times.clock.size(), 0);
+  for (std::size_t r = 0; r < times.clock.size(); ++r) {
+    const double c = times.clock[r];
+    if (std::isnan(c)) continue;
+    plan.windows[r] = uint8_t((inWindow(c, o.predawnStart, o.predawnEnd) ? 1 : 0) |
+                              (inWindow(c, o.middayStart, o.middayEnd) ? 2 : 0));
+  }
+  return plan;
+}
+
+// The zero-flow run's dTmax of one column by day number.
+std::unordered_map<int32_t, double> runDtmax(const DailyTable& table, int col) {
+  std::unordered_map<int32_t, double> byNumber;
+  for (const DailyDtmax& d : table.rows)
+    if (d.col == col && d.day >= 0 && std::size_t(d.day) < table.days.size())
+      byNumber[table.days[std::size_t(d.day)].number] = d.value;
+  return byNumber;
+}
+
+void columnMetrics(const SeriesData& data, const RowTimes& times, const DailyOptions& o, const RowPlan& plan,
+                   int col, const uint8_t* marks, double stepsPerDay, double interval, DayMetrics* out) {
+  const std::size_t days = plan.assignment.days.size();
+  const double* x = data.dataArray.column(kConverted, col);
+  const double* base = data.dataArray.column(kBaseline, col);
+  const double blank = double(data.blank);
+  const int32_t* dayOf = plan.assignment.dayOf.data();
+  const uint8_t* windows = plan.windows.data();
+  struct Sums {
+    double sum = 0, max = -std::numeric_limits<double>::infinity(), pd = 0, md = 0;
+    double dtmax = -std::numeric_limits<double>::infinity();
+    int32_t values = 0, filled = 0, pdN = 0, mdN = 0, maxRow = -1;
+  };
+  std::vector<Sums> sums(days);
+  for (int32_t r = 0; r < data.lines; ++r) {
+    const int32_t d = dayOf[r];
+    const double v = x[r];
+    if (d < 0 || v == blank || !std::isfinite(v)) continue;
+    Sums& s = sums[std::size_t(d)];
+    s.sum += v;
+    ++s.values;
+    if (marks && marks[r]) ++s.filled;
+    if (v > s.max) {
+      s.max = v;
+      s.maxRow = r;
+    }
+    const uint8_t w = windows[r];
+    if (w & 1) {
+      s.pd += v;
+      ++s.pdN;
+    }
+    if (w & 2) {
+      s.md += v;
+      ++s.mdN;
+    }
+    if (base[r] != blank && base[r] > s.dtmax) s.dtmax = base[r];
+  }
+  std::unordered_map<int32_t, double> fromRun;
+  if (o.dtmax) fromRun = runDtmax(*o.dtmax, col);
+  for (std::size_t d = 0; d < days; ++d) {
+    const Sums& s = sums[d];
+    DayMetrics& m = out[d];
+    m.values = s.values;
+    m.filled = s.filled;
+    m.coverage = stepsPerDay > 0 ? double(s.values) / stepsPerDay : 0;
+    m.filledShare = marks ? (stepsPerDay > 0 ? double(s.filled) / stepsPerDay : 0) : kNaN;
+    m.total = dayTotal(s.sum, s.values, stepsPerDay, interval, o);
+    m.mean = s.values > 0 ? s.sum / s.values : kNaN;
+    m.maximum = s.values > 0 ? s.max : kNaN;
+    m.maximumClock = s.maxRow >= 0 ? times.clock[std::size_t(s.maxRow)] : kNaN;
+    m.predawn = s.pdN > 0 ? s.pd / s.pdN : kNaN;
+    m.midday = s.mdN > 0 ? s.md / s.mdN : kNaN;
+    if (o.dtmax) {
+      const auto it = fromRun.find(plan.assignment.days[d].number);
+      m.dtmax = it == fromRun.end() ? kNaN : it->second;
+    } else {
+      m.dtmax = std::isfinite(s.dtmax) ? s.dtmax : kNaN;
+    }
+  }
+}
+
+}  // namespace
+
+DayAssignment assignDays(const RowTimes& times, const DailyOptions& o) {
+  DayAssignment a;
+  a.dayOf.assign(times.clock.size(), -1);
+  const double shift = (o.stampEnd ? times.intervalMinutes : 0) + o.dayStart;
+  std::vector<int32_t> number(times.clock.size(), 0);
+  int32_t first = std::numeric_limits<int32_t>::max(), last = std::numeric_limits<int32_t>::min();
+  for (std::size_t r = 0; r < times.clock.size(); ++r) {
+    const int32_t day = times.dayOf[r];
+    if (day < 0) continue;
+    const double start = times.clock[r] - shift;  // minutes of the interval's start after the day's start
+    const int32_t n = times.days[std::size_t(day)].number + int32_t(std::floor(start / 1440));
+    number[r] = n;
+    first = std::min(first, n);
+    last = std::max(last, n);
+  }
+  if (times.days.empty() || first > last) return a;
+  const RowDay& reference = times.days.front();
+  a.days.reserve(std::size_t(last - first + 1));
+  for (int32_t n = first; n <= last; ++n) a.days.push_back(shiftedDay(reference, n, times.hasYear));
+  for (std::size_t r = 0; r < times.clock.size(); ++r)
+    if (times.dayOf[r] >= 0) a.dayOf[r] = number[r] - first;
+  return a;
+}
+
+double dayTotal(double sum, int32_t values, double stepsPerDay, double intervalMinutes,
+                const DailyOptions& o) {
+  if (values <= 0) return kNaN;
+  const double total = stepWater(sum, o.unitFactor, intervalMinutes);
+  const double coverage = stepsPerDay > 0 ? double(values) / stepsPerDay : 0;
+  // A day exactly at the limit keeps its total, whatever the rounding of the share.
+  if (coverage + 1e-9 >= o.coverageLimit) return total;
+  return o.scaleToFull ? total * stepsPerDay / double(values) : kNaN;
+}
+
+DailyMetrics dailyMetrics(const SeriesData& data, const DailyOptions& options) {
+  return dailyMetrics(data, rowTimes(data, options.time), options);
+}
+
+DailyMetrics dailyMetrics(const SeriesData& data, const RowTimes& times, const DailyOptions& o) {
+  DailyMetrics m;
+  m.unitLabel = o.unitLabel;
+  m.method = o.dtmax ? o.method : (o.method.empty() ? "baseline" : o.method);
+  m.hasYear = times.hasYear;
+  m.intervalMinutes = times.intervalMinutes;
+  m.stepsPerDay = times.intervalMinutes > 0 ? 1440 / times.intervalMinutes : 0;
+  m.columns = o.columns;
+  if (m.columns.empty() && data.hasData()) {
+    for (int c = 0; c < data.columns; ++c)
+      if (c != o.time.dateCol && c != o.time.timeCol && c != o.time.yearCol) m.columns.push_back(c);
+  }
+  std::erase_if(m.columns, [&](int c) { return !data.dataArray.contains(c, 0); });
+  const RowPlan plan = planRows(times, o);
+  m.days = plan.assignment.days;
+  m.cells.resize(m.columns.size() * m.days.size());
+  for (const uint8_t* marks : o.filledMarks) m.hasMarks = m.hasMarks || marks != nullptr;
+  parallelFor(m.columns.size(), [&](std::size_t i) {
+    const uint8_t* marks = i < o.filledMarks.size() ? o.filledMarks[i] : nullptr;
+    columnMetrics(data, times, o, plan, m.columns[i], marks, m.stepsPerDay, m.intervalMinutes,
+                  m.cells.data() + i * m.days.size());
+  });
+  return m;
+}
+
+std::vector<int> metricColumns(const DataSet& ds, const TimeColumns& time) {
+  std::vector<int> cols;
+  for (int c = 0; c < ds.columns; ++c)
+    if (!ds.isParameterColumn(c) && c != time.dateCol && c != time.timeCol && c != time.yearCol)
+      cols.push_back(c);
+  return cols;
+}
+
+std::string dayDate(const MetricDay& day, bool hasYear) {
+  return hasYear ? calendarDate(day.year, day.doy) : std::string();
+}
+
+std::string csvNumber(double v) {
+  if (!std::isfinite(v)) return {};
+  char text[64];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
+std::string csvField(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+std::string columnLabel(const SeriesData& data, int col) {
+  const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
+  return label.empty() ? std::to_string(col + 1) : label;
+}
+
+namespace {
+
+std::string clockText(double minutes) {
+  if (!std::isfinite(minutes)) return {};
+  const int m = int(std::floor(minutes + 1e-9));
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", (m / 60) % 24, m % 60);
+  return text;
+}
+
+}  // namespace
+
+std::string dailyMetricsCsv(const DailyMetrics& metrics, const SeriesData& data) {
+  static constexpr const char* kNames[] = {"total",    "coverage", "filled", "mean",  "max",
+                                           "max time", "predawn",  "midday", "dTmax", "method"};
+  const std::string& u = metrics.unitLabel;
+  const std::string units[] = {"kg m-2 d-1", "fraction", "fraction", u, u, "HH:MM", u, u, "", ""};
+  std::string out = "date,year,doy";
+  std::string second = ",,";
+  for (int col : metrics.columns) {
+    const std::string label = columnLabel(data, col);
+    for (std::size_t k = 0; k < std::size(kNames); ++k) {
+      out += ',' + csvField(label + ' ' + kNames[k]);
+      second += ',' + csvField(units[k]);
+    }
+  }
+  out += '\n' + second + '\n';
+  for (std::size_t d = 0; d < metrics.days.size(); ++d) {
+    const MetricDay& day = metrics.days[d];
+    out += dayDate(day, metrics.hasYear) + ',' +
+           (metrics.hasYear ? std::to_string(day.year) : std::string()) + ',' + std::to_string(day.doy);
+    for (std::size_t c = 0; c < metrics.columns.size(); ++c) {
+      const DayMetrics& m = metrics.at(c, d);
+      for (double v : {m.total, m.coverage, m.filledShare, m.mean, m.maximum}) out += ',' + csvNumber(v);
+      out += ',' + clockText(m.maximumClock);
+      for (double v : {m.predawn, m.midday, m.dtmax}) out += ',' + csvNumber(v);
+      out += ',' + csvField(metrics.method);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace xylo

@@ -1,0 +1,72 @@
+#pragma once
+// Whole-tree water use from the daily totals: each tree's probe columns and the sapwood area each
+// probe stands for, given in cm2 or as a share of the tree's sapwood area (a radial profile).
+// Kept beside the data file as `<name>.trees.csv`, plain CSV that users also write by hand:
+//
+//   # lines starting with '#' are comments
+//   stand_sapwood_per_ground,0.0025      (optional: m2 of sapwood per m2 of ground)
+//   tree,probe,area_cm2,share
+//   spruce1,dV_mV,412.5,
+//   oak2,,850,                            (no probe: the tree's sapwood area)
+//   oak2,outer,,0.7
+//   oak2,inner,,0.3
+//
+// A probe is a column's label or its 1-based number. A tree's shares add up to 1.
+
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+#include "engine/daily.h"
+
+namespace xylo {
+
+struct TreeProbe {
+  std::string probe;
+  double areaCm2 = 0;  // NaN: share x the tree's sapwood area
+  double share = 0;    // NaN: the area is given
+};
+
+struct Tree {
+  std::string name;
+  double sapwoodCm2 = 0;  // NaN when not given
+  std::vector<TreeProbe> probes;
+};
+
+struct TreeTable {
+  std::vector<Tree> trees;
+  double standSapwoodPerGround = 0;  // NaN when not given
+};
+
+struct TreesRead {
+  bool ok = false;
+  TreeTable table;
+  std::string message;  // why the text was refused, with its line
+};
+
+TreesRead readTrees(const std::string& text);
+std::string treesCsv(const TreeTable& table);
+
+// "folder/spruce.csv" -> "folder/spruce.trees.csv".
+std::string treesSidecarPath(const std::string& dataFile);
+
+// The water use of every tree on every day of the metrics: litres (kg) per day and, with a stand
+// sapwood area per ground area, litres per square metre of ground (mm). NaN where a probe's total
+// is missing.
+struct TreeWaterUse {
+  bool ok = false;
+  std::string message;  // a probe that is not a column of the metrics, a share without a tree area
+  std::vector<std::string> names;
+  std::vector<double> areaCm2;    // per tree
+  std::vector<double> litres;     // per tree, then per day
+  std::vector<double> perGround;  // the same; empty without a stand ratio
+  std::size_t days = 0;
+};
+
+TreeWaterUse treeWaterUse(const TreeTable& table, const DailyMetrics& metrics, const SeriesData& data);
+
+// date, year, doy, then per tree "<tree> water use" (L d-1) and, with a stand ratio,
+// "<tree> per ground" (mm d-1); units in the second line.
+std::string treeDailyCsv(const TreeWaterUse& use, const DailyMetrics& metrics);
+
+}  // namespace xylo

@@ -1,0 +1,87 @@
+#pragma once
+// How much the daily totals depend on the zero-flow choice: a Monte Carlo run that draws, for
+// every run, the zero-flow method from a set and each of its parameters and the calibration
+// constants a and b of a K^b from a uniform range, converts every probe column with the draw and
+// takes its daily totals. Per probe and day it gives the median and the 5 % and 95 % quantiles,
+// and per drawn factor its first-order share of the variance of the period's total.
+//
+// Every drawn number comes from a counter-based stream: a hash of the seed, the run and the
+// factor, so the result is the same on any number of threads. A range of width 0 always gives
+// its one value.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+#include "engine/daily.h"
+#include "engine/zero_flow.h"
+
+namespace xylo {
+
+struct DrawRange {
+  double low = 0, high = 0;
+  bool fixed() const { return !(high > low); }
+};
+
+// The factors drawn, in the order of UncertaintyResult::shares.
+enum class DrawnFactor { Method, PdWindowEnd, EdSrLimit, EdVpdLimit, EdCvLimit, Days, A, B, LullVpdLimit };
+inline constexpr int kDrawnFactors = 9;
+const char* factorName(DrawnFactor factor);
+
+struct UncertaintyOptions {
+  // lull, pd, ed, mw and dr; each run draws one of them with equal chances.
+  std::vector<ZeroFlowMethod> methods = {ZeroFlowMethod::Predawn};
+  ZeroFlowParams fixed;  // everything not drawn: time columns, window start, radiation condition, ed window
+  DrawRange pdWindowEnd{360, 540};                                             // minutes after midnight
+  DrawRange edSrLimit{15, 45}, edVpdLimit{0.05, 0.15}, edCvLimit{0.25, 0.75};  // ed limits +-50 %
+  DrawRange days{5, 11};  // mw, dr: whole days, both ends included
+  DrawRange a{119 * 0.8, 119 * 1.2};
+  DrawRange b{1.23 * 0.9, 1.23 * 1.1};
+  // The lull detection: its columns, PAR limit and lull time, and the range of its VPD limit.
+  DetectionParams lull;
+  DrawRange lullVpdLimit{0.03, 0.15};
+  int runs = 1000;
+  uint64_t seed = 1;
+  int threads = 0;     // 0: every core
+  DailyOptions daily;  // days, unit, coverage; its columns are the probes treated
+};
+
+// The ranges centred on the window's equation (a K^b with K = B/X - 1) and zero-flow parameters:
+// a +-20 %, b +-10 %, ed limits +-50 %. Also reads a and b from an equation text of that form;
+// false when the text is of another form (a and b then stay those of the built-in conversion).
+bool calibrationOfEquation(const std::string& normalisedEquation, double& a, double& b);
+
+struct UncertaintyResult {
+  bool cancelled = false;
+  int runs = 0;
+  uint64_t seed = 0;
+  std::vector<int> columns;
+  std::vector<MetricDay> days;
+  bool hasYear = false;
+  // Per column, then per day; NaN where fewer than half of the runs give a total.
+  std::vector<double> median, q05, q95;
+  // Per column: the median of the period's total and the first-order share of each factor
+  // (kDrawnFactors per column; NaN for a factor that was not drawn).
+  std::vector<double> periodMedian;
+  std::vector<double> shares;
+  // The drawn values and period totals per run, for whoever wants more than the summary.
+  std::vector<double> draws;         // per run, kDrawnFactors each
+  std::vector<double> periodTotals;  // per run, then per column
+};
+
+// The uniform number in [0, 1) of factor `factor` in run `run`.
+double drawUniform(uint64_t seed, int run, int factor);
+
+// `progress(runsDone)` is called on the calling thread now and then; returning false cancels.
+UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOptions& options,
+                                 const std::function<bool(int)>& progress = {});
+
+// The result as CSV: a first line recording the seed, runs and ranges; per day the date, year,
+// doy and per probe "<label> median", "<label> q05", "<label> q95"; after an empty line the
+// table probe,factor,share (first-order share of the variance of the period's total).
+std::string uncertaintyCsv(const UncertaintyResult& result, const UncertaintyOptions& options,
+                           const SeriesData& data);
+
+}  // namespace xylo

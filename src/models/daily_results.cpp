@@ -1,0 +1,235 @@
+#include "models/daily_results.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "models/settings_keys.h"
+
+namespace xylo {
+namespace {
+
+std::string fixed(double v, int decimals) {
+  if (!std::isfinite(v)) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+std::string clock(double minutes) {
+  if (!std::isfinite(minutes)) return {};
+  const int m = int(std::floor(minutes + 1e-9));
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", (m / 60) % 24, m % 60);
+  return text;
+}
+
+std::string dayText(const MetricDay& day, bool hasYear) {
+  return hasYear ? dayDate(day, true) : "DOY " + std::to_string(day.doy);
+}
+
+std::optional<double> number(const std::string& text) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+ChosenUnit outputUnitOf(const Settings& settings) {
+  const auto unit = unitFromText(settingText(settings, SettingId::OutputUnit));
+  return unit ? *unit : *unitFromText(settingKey(SettingId::OutputUnit).defaultText);
+}
+
+void saveOutputUnit(Settings& settings, const std::string& idOrFactor) {
+  settings.save(settingKey(SettingId::OutputUnit).name, idOrFactor);
+}
+
+DailyOptions windowDailyOptions(const DataSet& ds, const ChosenUnit& unit) {
+  DailyOptions o;
+  o.time = TimeColumns{ds.dateCol - 1, ds.timeCol - 1, findYearColumn(ds)};
+  o.unitFactor = unit.factor;
+  o.unitLabel = unit.label;
+  o.columns = metricColumns(ds, o.time);
+  return o;
+}
+
+TextTable dailyTable(const DailyMetrics& metrics, std::size_t column) {
+  TextTable t;
+  const std::string& u = metrics.unitLabel;
+  t.headings = {"Date",
+                "Total (kg m-2 d-1)",
+                "Coverage",
+                "Filled",
+                "Mean (" + u + ")",
+                "Max (" + u + ")",
+                "Max time",
+                "Predawn (" + u + ")",
+                "Midday (" + u + ")",
+                "dTmax",
+                "Method"};
+  if (column >= metrics.columns.size()) return t;
+  for (std::size_t d = 0; d < metrics.days.size(); ++d) {
+    const DayMetrics& m = metrics.at(column, d);
+    t.rows.push_back({dayText(metrics.days[d], metrics.hasYear), fixed(m.total, 3), fixed(m.coverage, 3),
+                      fixed(m.filledShare, 3), fixed(m.mean, 4), fixed(m.maximum, 4), clock(m.maximumClock),
+                      fixed(m.predawn, 4), fixed(m.midday, 4), fixed(m.dtmax, 4), metrics.method});
+  }
+  return t;
+}
+
+TextTable treeTable(const TreeWaterUse& use, const DailyMetrics& metrics) {
+  TextTable t;
+  t.headings = {"Date"};
+  const bool perGround = !use.perGround.empty();
+  for (const std::string& name : use.names) {
+    t.headings.push_back(name + " (L d-1)");
+    if (perGround) t.headings.push_back(name + " (mm d-1)");
+  }
+  for (std::size_t d = 0; d < use.days && d < metrics.days.size(); ++d) {
+    std::vector<std::string> row = {dayText(metrics.days[d], metrics.hasYear)};
+    for (std::size_t i = 0; i < use.names.size(); ++i) {
+      row.push_back(fixed(use.litres[i * use.days + d], 2));
+      if (perGround) row.push_back(fixed(use.perGround[i * use.days + d], 4));
+    }
+    t.rows.push_back(std::move(row));
+  }
+  return t;
+}
+
+DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const UncertaintyResult* band,
+                   float width, float height) {
+  DrawList list{Primitive::clear()};
+  const std::size_t days = metrics.days.size();
+  if (column >= metrics.columns.size() || days == 0 || width <= 2 || height <= 2) return list;
+  const bool banded = band && band->columns.size() > column && band->days.size() == days &&
+                      band->columns[column] == metrics.columns[column];
+  double top = 0;
+  for (std::size_t d = 0; d < days; ++d) {
+    const double total = metrics.at(column, d).total;
+    if (std::isfinite(total)) top = std::max(top, total);
+    if (banded && std::isfinite(band->q95[column * days + d]))
+      top = std::max(top, band->q95[column * days + d]);
+  }
+  const float left = 1, bottom = height - 1;
+  const float slot = (width - 2) / float(days);
+  list.push_back(Primitive::penWidth(1));
+  list.push_back(Primitive::line(left, bottom, width - 1, bottom, colours::kBlack));
+  if (!(top > 0)) return list;
+  const auto y = [&](double v) { return bottom - float(v / top) * (bottom - 1); };
+  for (std::size_t d = 0; d < days; ++d) {
+    const double total = metrics.at(column, d).total;
+    const float x0 = left + slot * float(d);
+    if (std::isfinite(total) && total > 0)
+      list.push_back(Primitive::box(x0 + slot * 0.15f, y(total), x0 + slot * 0.85f, bottom, kBarColour));
+  }
+  if (banded) {
+    list.push_back(Primitive::penWidth(std::max(1.0f, std::min(3.0f, slot * 0.15f))));
+    for (std::size_t d = 0; d < days; ++d) {
+      const double lo = band->q05[column * days + d], hi = band->q95[column * days + d];
+      if (!std::isfinite(lo) || !std::isfinite(hi)) continue;
+      const float xm = left + slot * (float(d) + 0.5f);
+      list.push_back(Primitive::line(xm, y(lo), xm, y(hi), kBandColour));
+    }
+  }
+  return list;
+}
+
+SidecarTrees readTreesSidecar(const std::string& dataFile) {
+  SidecarTrees s;
+  if (dataFile.empty()) return s;
+  std::ifstream in(treesSidecarPath(dataFile), std::ios::binary);
+  if (!in) return s;
+  std::ostringstream text;
+  text << in.rdbuf();
+  s.found = true;
+  s.text = text.str();
+  s.read = readTrees(s.text);
+  return s;
+}
+
+UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const DataSet& ds,
+                                       const ZeroFlowFields& zeroFlow, const DailyOptions& daily) {
+  UncertaintyCheck check;
+  auto fail = [&](std::string text) {
+    check.message = std::move(text);
+    return check;
+  };
+  UncertaintyOptions o;
+  o.methods.clear();
+  if (f.lull) o.methods.push_back(ZeroFlowMethod::Lull);
+  if (f.pd) o.methods.push_back(ZeroFlowMethod::Predawn);
+  if (f.ed) o.methods.push_back(ZeroFlowMethod::Environmental);
+  if (f.mw) o.methods.push_back(ZeroFlowMethod::MovingWindow);
+  if (f.dr) o.methods.push_back(ZeroFlowMethod::DoubleRegression);
+  if (o.methods.empty()) return fail("Choose at least one zero-flow method to draw from.");
+  const auto dash = f.pdWindowEnd.find('-');
+  const auto from = dash == std::string::npos ? std::nullopt : clockMinutes(f.pdWindowEnd.substr(0, dash));
+  const auto to = dash == std::string::npos ? std::nullopt : clockMinutes(f.pdWindowEnd.substr(dash + 1));
+  if (!from || !to || *to < *from)
+    return fail(
+        "The range of the predawn window's end must be two times as HH:MM-HH:MM, the first not after "
+        "the second.");
+  o.pdWindowEnd = {*from, *to};
+  const auto ld = f.lullVpdLimit.find('-');
+  const auto l0 = ld == std::string::npos ? std::nullopt : number(f.lullVpdLimit.substr(0, ld));
+  const auto l1 = ld == std::string::npos ? std::nullopt : number(f.lullVpdLimit.substr(ld + 1));
+  if (!l0 || !l1 || *l1 < *l0)
+    return fail("The range of the lull VPD limit must be two numbers as LOW-HIGH.");
+  o.lullVpdLimit = {*l0, *l1};
+  o.lull = ds;
+  if (f.lull && (ds.vpdCol < 0 || ds.vpdCol >= ds.columns || ds.parCol < 0 || ds.parCol >= ds.columns))
+    return fail("The lull detection needs the VPD and PAR columns of the data; set them in Tools > Options.");
+  const auto dd = f.days.find('-');
+  const auto d0 = dd == std::string::npos ? std::nullopt : number(f.days.substr(0, dd));
+  const auto d1 = dd == std::string::npos ? std::nullopt : number(f.days.substr(dd + 1));
+  if (!d0 || !d1 || *d0 < 1 || *d1 < *d0 || *d0 != std::floor(*d0) || *d1 != std::floor(*d1) || *d1 > 100000)
+    return fail("The range of days must be two whole numbers as N-M, from 1 on, N at most M.");
+  o.days = {*d0, *d1};
+  double spreads[3] = {};
+  const std::string* texts[3] = {&f.edSpread, &f.aSpread, &f.bSpread};
+  const char* names[3] = {"ed limits", "a", "b"};
+  for (int i = 0; i < 3; ++i) {
+    const auto v = number(*texts[i]);
+    if (!v || *v < 0 || *v >= 100)
+      return fail(std::string("The spread of ") + names[i] + " must be a per cent from 0 to below 100.");
+    spreads[i] = *v / 100;
+  }
+  const auto runs = number(f.runs);
+  if (!runs || *runs < 1 || *runs > 1000000 || *runs != std::floor(*runs))
+    return fail("The number of runs must be a whole number from 1 to 1000000.");
+  o.runs = int(*runs);
+  uint64_t seed = 0;
+  const auto [end, ec] = std::from_chars(f.seed.data(), f.seed.data() + f.seed.size(), seed);
+  if (f.seed.empty() || ec != std::errc() || end != f.seed.data() + f.seed.size())
+    return fail("The seed must be a whole number from 0 on.");
+  o.seed = seed;
+
+  ZeroFlowFields zf = zeroFlow;
+  zf.method = f.ed ? "ed" : "pd";
+  zf.allColumns = true;
+  const FieldsCheck fields = readZeroFlowFields(zf, ds);
+  if (!fields.params) return fail(fields.message);
+  o.fixed = *fields.params;
+  const auto spread = [](double centre, double share) {
+    return DrawRange{centre * (1 - share), centre * (1 + share)};
+  };
+  o.edSrLimit = spread(o.fixed.srLimit, spreads[0]);
+  o.edVpdLimit = spread(o.fixed.vpdLimit, spreads[0]);
+  o.edCvLimit = spread(o.fixed.cvLimit, spreads[0]);
+  double a = 119, b = 1.23;
+  calibrationOfEquation(ds.equation, a, b);
+  o.a = spread(a, spreads[1]);
+  o.b = spread(b, spreads[2]);
+  o.daily = daily;
+  o.daily.time = o.fixed.time;
+  check.options = o;
+  return check;
+}
+
+}  // namespace xylo

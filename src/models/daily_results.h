@@ -1,0 +1,80 @@
+#pragma once
+// The models of Tools > Daily Results... and Tools > Uncertainty...: the daily metrics of the
+// window's data in the output unit of the settings, the table of one probe column, the bar chart
+// of its daily totals (with the uncertainty band when there is one) as primitives, the trees of
+// the table kept beside the data file, and the uncertainty dialog's fields.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/dataset.h"
+#include "core/seams.h"
+#include "engine/daily.h"
+#include "engine/trees.h"
+#include "engine/uncertainty.h"
+#include "engine/units.h"
+#include "view/primitives.h"
+
+namespace xylo {
+
+// The output unit the settings hold ("OutputUnit"), g m-2 s-1 when it is missing or unknown.
+ChosenUnit outputUnitOf(const Settings& settings);
+void saveOutputUnit(Settings& settings, const std::string& idOrFactor);
+
+// The daily options of the window: its date and time columns, the column labelled Year, every
+// probe column, the unit.
+DailyOptions windowDailyOptions(const DataSet& ds, const ChosenUnit& unit);
+
+// Rows of texts with their column headings.
+struct TextTable {
+  std::vector<std::string> headings;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// One row per day of the metrics' column `column` (an index into metrics.columns).
+TextTable dailyTable(const DailyMetrics& metrics, std::size_t column);
+// One row per day, a column per tree (litres, and per ground area when given).
+TextTable treeTable(const TreeWaterUse& use, const DailyMetrics& metrics);
+
+// Bars of the daily totals of `column` over a width x height pane, the band from the 5 % to the
+// 95 % quantile over each bar when `band` is given (the same columns and days).
+inline constexpr Rgb kBarColour{70, 110, 190};
+inline constexpr Rgb kBandColour{200, 30, 30};
+DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const UncertaintyResult* band,
+                   float width, float height);
+
+// The tree table beside a data file: none when there is no such file, the table, or why it was
+// refused.
+struct SidecarTrees {
+  bool found = false;
+  std::string text;
+  TreesRead read;
+};
+SidecarTrees readTreesSidecar(const std::string& dataFile);
+
+// The fields of the uncertainty dialog as typed.
+struct UncertaintyFields {
+  bool lull = false, pd = true, ed = false, mw = false, dr = false;
+  std::string lullVpdLimit = "0.03-0.15";  // kPa
+  std::string pdWindowEnd = "06:00-09:00";
+  std::string edSpread = "50";  // per cent
+  std::string days = "5-11";
+  std::string aSpread = "20";  // per cent
+  std::string bSpread = "10";  // per cent
+  std::string runs = "1000";
+  std::string seed = "1";
+};
+
+struct UncertaintyCheck {
+  std::optional<UncertaintyOptions> options;
+  std::string message;
+};
+// The options of a run on the window's data with the window's zero-flow fields (their predawn
+// window's start, radiation condition, year column, ed's window and limits), its detection
+// parameters (the lull detection's columns, PAR limit and lull time) and daily options;
+// a and b centred on the window's equation when it reads a*((B/X)-1)^b.
+UncertaintyCheck readUncertaintyFields(const UncertaintyFields& fields, const DataSet& ds,
+                                       const ZeroFlowFields& zeroFlow, const DailyOptions& daily);
+
+}  // namespace xylo

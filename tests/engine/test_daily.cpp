@@ -1,0 +1,209 @@
+// Daily metrics on hand-made tables: the unit factors, totals over full days, days with gaps and
+// at the coverage limit, stamps at the interval's end or start, a day boundary at a user hour,
+// the window means and the maximum, filled values, dTmax, and the CSV.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/daily.h"
+#include "engine/engine_fixture.h"
+#include "engine/units.h"
+
+namespace xylo::testing {
+namespace {
+
+constexpr double kBlank = 99999;
+
+// Columns Year, DOY, Time, probe: `steps` rows of `interval` minutes from 2014-05-08 (DOY 128)
+// at `startMinutes`; the probe's output is value(step), kBlank for a gap.
+DataSet series(int steps, int interval, const std::function<double(int)>& value, int startMinutes = 0) {
+  DataSet ds = makeData(4, steps);
+  for (int i = 0; i < steps; ++i) {
+    const int minutes = startMinutes + i * interval;
+    int doy = 128 + minutes / 1440;
+    int clock = minutes % 1440;
+    ds.at(kUnconverted, 0, i) = 2014;
+    ds.at(kUnconverted, 1, i) = doy;
+    ds.at(kUnconverted, 2, i) = (clock / 60) * 100 + clock % 60;
+    ds.at(kConverted, 3, i) = value(i);
+    ds.at(kBaseline, 3, i) = 0.8;
+  }
+  for (int c : {0, 1, 2}) markParameterColumn(ds, c);
+  ds.labels = {"Year", "DOY", "Time", "probe", ""};
+  return ds;
+}
+
+DailyOptions optionsFor() {
+  DailyOptions o;
+  o.time = TimeColumns{1, 2, 0};
+  o.columns = {3};
+  return o;
+}
+
+TEST(OutputUnits, FactorsToGramsPerSquareMetreSecond) {
+  struct Case {
+    const char* text;
+    double oneGramIs;  // 1 g m-2 s-1 in the unit
+  };
+  for (const Case& c : {Case{"g/m2/s", 1}, Case{"cm3 cm-2 h-1", 0.36}, Case{"mL/cm2/min", 0.006},
+                        Case{"m3/m2/s", 1e-6}, Case{"MM/H", 3.6}, Case{"2.5", 0.4}}) {
+    SCOPED_TRACE(c.text);
+    const auto unit = unitFromText(c.text);
+    ASSERT_TRUE(unit);
+    EXPECT_NEAR(c.oneGramIs * unit->factor, 1.0, 1e-12);
+  }
+  for (const char* bad : {"", "0", "-1", "kg", "1e999", "nan"}) EXPECT_FALSE(unitFromText(bad)) << bad;
+  EXPECT_EQ(unitFromText("2.5")->label, "x 2.5 g m-2 s-1");
+}
+
+TEST(DailyMetrics, FullDayOfQuarterHoursGives86Point4Kilograms) {
+  const DataSet ds = series(96, 15, [](int) { return 1.0; });
+  const DailyMetrics m = dailyMetrics(ds, optionsFor());
+  ASSERT_EQ(m.days.size(), 1u);
+  EXPECT_EQ(m.stepsPerDay, 96);
+  EXPECT_NEAR(m.at(0, 0).total, 86.4, 1e-9);
+  EXPECT_DOUBLE_EQ(m.at(0, 0).coverage, 1.0);
+  // The same flux in cm3 cm-2 h-1 gives the same water.
+  const DataSet cm = series(96, 15, [](int) { return 0.36; });
+  DailyOptions o = optionsFor();
+  o.unitFactor = unitFromText("cm3/cm2/h")->factor;
+  EXPECT_NEAR(dailyMetrics(cm, o).at(0, 0).total, 86.4, 1e-9);
+}
+
+// 24 hourly steps with `present` of them valued 1, the others missing.
+struct CoverageCase {
+  const char* name;
+  int present;
+  double limit;
+  bool scale;
+  double total;  // NaN: left empty
+};
+
+class DayCoverage : public ::testing::TestWithParam<CoverageCase> {};
+
+TEST_P(DayCoverage, TotalKeptScaledOrLeftEmpty) {
+  const CoverageCase& c = GetParam();
+  const DataSet ds = series(24, 60, [&](int i) { return i < c.present ? 1.0 : kBlank; });
+  DailyOptions o = optionsFor();
+  o.coverageLimit = c.limit;
+  o.scaleToFull = c.scale;
+  const DailyMetrics m = dailyMetrics(ds, o);
+  const DayMetrics& d = m.at(0, 0);
+  EXPECT_DOUBLE_EQ(d.coverage, c.present / 24.0);
+  EXPECT_EQ(d.values, c.present);
+  if (std::isnan(c.total))
+    EXPECT_TRUE(std::isnan(d.total)) << d.total;
+  else
+    EXPECT_NEAR(d.total, c.total, 1e-9);
+  if (c.present > 0) {
+    EXPECT_EQ(d.mean, 1.0);  // the gap does not lower the mean
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DayCoverage,
+                         ::testing::Values(CoverageCase{"Complete", 24, 0.9, false, 86.4},
+                                           CoverageCase{"GapBelowLimit", 20, 0.9, false, std::nan("")},
+                                           CoverageCase{"GapScaledUp", 20, 0.9, true, 86.4},
+                                           CoverageCase{"AtLimit", 18, 0.75, false, 18 * 3.6},
+                                           CoverageCase{"OneStepBelowLimit", 17, 0.75, false, std::nan("")},
+                                           CoverageCase{"NoValueEvenScaled", 0, 0.9, true, std::nan("")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DailyMetrics, StampAtTheEndMovesMidnightToTheDayBefore) {
+  // Hourly stamps 01:00 .. 24:00 (the last written as 00:00 of the next day).
+  const DataSet ds = series(
+      24, 60, [](int) { return 1.0; }, 60);
+  DailyOptions o = optionsFor();
+  o.coverageLimit = 0;
+  o.stampEnd = true;
+  const DailyMetrics end = dailyMetrics(ds, o);
+  ASSERT_EQ(end.days.size(), 1u);
+  EXPECT_EQ(end.days[0].doy, 128);
+  EXPECT_EQ(end.at(0, 0).values, 24);
+  o.stampEnd = false;
+  const DailyMetrics start = dailyMetrics(ds, o);
+  ASSERT_EQ(start.days.size(), 2u);
+  EXPECT_EQ(start.at(0, 0).values, 23);
+  EXPECT_EQ(start.at(0, 1).values, 1);
+  EXPECT_EQ(dayDate(start.days[1], true), "2014-05-09");
+}
+
+TEST(DailyMetrics, DayBoundaryAtAUserHour) {
+  // 48 hourly rows from 2014-05-08 00:00; days from 06:00 to 06:00.
+  const DataSet ds = series(48, 60, [](int i) { return double(i); });
+  DailyOptions o = optionsFor();
+  o.dayStart = 360;
+  o.coverageLimit = 0;
+  const DailyMetrics m = dailyMetrics(ds, o);
+  ASSERT_EQ(m.days.size(), 3u);
+  EXPECT_EQ(dayDate(m.days[0], true), "2014-05-07");  // 00:00 .. 05:00 belong to the day before
+  EXPECT_EQ(m.at(0, 0).values, 6);
+  EXPECT_EQ(m.at(0, 1).values, 24);
+  EXPECT_EQ(m.at(0, 2).values, 18);
+  EXPECT_DOUBLE_EQ(m.at(0, 1).mean, (6 + 29) / 2.0);
+}
+
+TEST(DailyMetrics, MaximumItsTimeAndTheWindowMeans) {
+  // Quarter hours valued by their hour of the day, a peak of 50 at 14:15.
+  const DataSet ds = series(96, 15, [](int i) { return i == 57 ? 50.0 : double(i / 4); });
+  const DailyMetrics m = dailyMetrics(ds, optionsFor());
+  const DayMetrics& d = m.at(0, 0);
+  EXPECT_EQ(d.maximum, 50);
+  EXPECT_EQ(d.maximumClock, 14 * 60 + 15);
+  // 04:00 .. 06:00 both ends included: four steps of 4, four of 5 and 06:00 itself.
+  EXPECT_DOUBLE_EQ(d.predawn, (4 * 4 + 4 * 5 + 6) / 9.0);
+  EXPECT_DOUBLE_EQ(d.midday, (4 * 11 + 4 * 12 + 13) / 9.0);
+}
+
+TEST(DailyMetrics, FilledValuesCountedApartWhenMarked) {
+  const DataSet ds = series(24, 60, [](int) { return 1.0; });
+  std::vector<uint8_t> marks(24, 0);
+  for (int r : {3, 4, 5}) marks[std::size_t(r)] = 1;
+  DailyOptions o = optionsFor();
+  EXPECT_TRUE(std::isnan(dailyMetrics(ds, o).at(0, 0).filledShare));
+  o.filledMarks = {marks.data()};
+  const DailyMetrics m = dailyMetrics(ds, o);
+  EXPECT_TRUE(m.hasMarks);
+  EXPECT_EQ(m.at(0, 0).filled, 3);
+  EXPECT_DOUBLE_EQ(m.at(0, 0).filledShare, 3 / 24.0);
+  EXPECT_DOUBLE_EQ(m.at(0, 0).coverage, 1.0);  // filled values are values
+}
+
+TEST(DailyMetrics, DtmaxFromTheZeroFlowRunOrTheBaseline) {
+  DataSet ds = series(48, 60, [](int) { return 1.0; });
+  ds.at(kBaseline, 3, 30) = 0.9;
+  DailyOptions o = optionsFor();
+  DailyMetrics m = dailyMetrics(ds, o);
+  EXPECT_EQ(m.at(0, 0).dtmax, 0.8);
+  EXPECT_EQ(m.at(0, 1).dtmax, 0.9);
+  EXPECT_EQ(m.method, "baseline");
+  DailyTable run;
+  run.days = rowTimes(ds, o.time).days;
+  run.rows = {DailyDtmax{.col = 3, .day = 1, .value = 0.85}};
+  o.dtmax = &run;
+  o.method = "pd";
+  m = dailyMetrics(ds, o);
+  EXPECT_TRUE(std::isnan(m.at(0, 0).dtmax));
+  EXPECT_EQ(m.at(0, 1).dtmax, 0.85);
+  EXPECT_EQ(m.method, "pd");
+}
+
+TEST(DailyMetrics, CsvHasDateColumnsGroupsPerProbeAndAUnitLine) {
+  const DataSet ds = series(25, 60, [](int i) { return i == 24 ? kBlank : 1.0; });
+  DailyOptions o = optionsFor();
+  o.unitLabel = "cm3 cm-2 h-1";
+  const std::string csv = dailyMetricsCsv(dailyMetrics(ds, o), ds);
+  EXPECT_EQ(csv,
+            "date,year,doy,probe total,probe coverage,probe filled,probe mean,probe max,probe max time,"
+            "probe predawn,probe midday,probe dTmax,probe method\n"
+            ",,,kg m-2 d-1,fraction,fraction,cm3 cm-2 h-1,cm3 cm-2 h-1,HH:MM,cm3 cm-2 h-1,cm3 cm-2 h-1,,\n"
+            "2014-05-08,2014,128,86.4,1,,1,1,00:00,1,1,0.8,baseline\n"
+            "2014-05-09,2014,129,,0,,,,,,,,baseline\n");
+}
+
+}  // namespace
+}  // namespace xylo::testing

@@ -1,0 +1,204 @@
+// The Monte Carlo run over the zero-flow choice: ranges of width 0 give the single run's totals,
+// the seed alone fixes the numbers whatever the threads, the shares of the variance name the
+// factor that moves the total, Cancel, and the calibration read from an equation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/daily.h"
+#include "engine/engine_fixture.h"
+#include "engine/uncertainty.h"
+#include "engine/zero_flow.h"
+
+namespace xylo::testing {
+namespace {
+
+// Fourteen days of half-hourly rows: Year, DOY, Time, two probes whose readings dip by day from a
+// nightly maximum that drifts from night to night, and VPD and PAR, low at night.
+DataSet fortnight() {
+  const int rows = 14 * 48;
+  DataSet ds = makeData(7, rows);
+  for (int r = 0; r < rows; ++r) {
+    const int day = r / 48, minutes = (r % 48) * 30;
+    const double sun = std::max(0.0, std::sin((minutes - 360) / 720.0 * M_PI));
+    ds.at(kUnconverted, 0, r) = 2014;
+    ds.at(kUnconverted, 1, r) = 128 + day;
+    ds.at(kUnconverted, 2, r) = (minutes / 60) * 100 + minutes % 60;
+    const double night = 0.8 + 0.004 * std::sin(day * 1.7) + 0.0005 * std::cos(minutes / 97.0);
+    ds.at(kUnconverted, 3, r) = night - 0.09 * sun;
+    ds.at(kUnconverted, 4, r) = night + 0.1 - 0.05 * sun * (1 + 0.1 * (day % 3));
+    ds.at(kUnconverted, 5, r) = 0.01 + 1.5 * sun + 0.02 * (day % 4);
+    ds.at(kUnconverted, 6, r) = 800 * sun;
+  }
+  for (int c : {0, 1, 2, 5, 6}) markParameterColumn(ds, c);
+  ds.labels = {"Year", "DOY", "Time", "outer", "inner", "VPD", "PAR", ""};
+  ds.vpdCol = 5;
+  ds.parCol = 6;
+  ds.vpdLimit = 0.05f;
+  ds.parLimit = 0.01f;
+  ds.lullTime = 3;
+  return ds;
+}
+
+UncertaintyOptions fixedOptions(ZeroFlowMethod method) {
+  UncertaintyOptions o;
+  o.methods = {method};
+  o.fixed.method = method;
+  o.fixed.time = TimeColumns{1, 2, 0};
+  o.fixed.windowStart = 0;
+  o.fixed.windowEnd = 480;
+  o.fixed.days = 7;
+  o.pdWindowEnd = {480, 480};
+  o.edSrLimit = {30, 30};
+  o.edVpdLimit = {0.1, 0.1};
+  o.edCvLimit = {0.5, 0.5};
+  o.days = {7, 7};
+  o.a = {119, 119};
+  o.b = {1.23, 1.23};
+  o.lull = DetectionParams{5, 6, 0.05f, 0.01f, 3};
+  o.lullVpdLimit = {0.05, 0.05};
+  o.runs = 16;
+  o.daily.time = o.fixed.time;
+  o.daily.columns = {3, 4};
+  return o;
+}
+
+class WidthZero : public ::testing::TestWithParam<ZeroFlowMethod> {};
+
+TEST_P(WidthZero, BandCollapsesOntoTheSingleRun) {
+  DataSet ds = fortnight();
+  const UncertaintyOptions o = fixedOptions(GetParam());
+  const UncertaintyResult r = runUncertainty(ds, o);
+  ASSERT_FALSE(r.cancelled);
+
+  RecordingContext rc;
+  ASSERT_EQ(applyZeroFlow(ds, o.fixed, rc.ctx).status, ZeroFlowStatus::Applied);
+  const DailyMetrics single = dailyMetrics(ds, o.daily);
+  ASSERT_EQ(r.days.size(), single.days.size());
+  int compared = 0;
+  for (std::size_t i = 0; i < 2; ++i) {
+    for (std::size_t d = 0; d < single.days.size(); ++d) {
+      const double total = single.at(i, d).total;
+      const std::size_t k = i * r.days.size() + d;
+      if (std::isnan(total)) {
+        EXPECT_TRUE(std::isnan(r.median[k]));
+        continue;
+      }
+      ++compared;
+      EXPECT_EQ(r.median[k], total) << i << " " << d;
+      EXPECT_EQ(r.q05[k], total);
+      EXPECT_EQ(r.q95[k], total);
+    }
+    for (int f = 0; f < kDrawnFactors; ++f)
+      EXPECT_TRUE(std::isnan(r.shares[i * kDrawnFactors + std::size_t(f)]));
+  }
+  EXPECT_GT(compared, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, WidthZero,
+                         ::testing::Values(ZeroFlowMethod::Lull, ZeroFlowMethod::Predawn,
+                                           ZeroFlowMethod::MovingWindow, ZeroFlowMethod::DoubleRegression),
+                         [](const auto& info) { return std::string(methodName(info.param)); });
+
+UncertaintyOptions wideOptions() {
+  UncertaintyOptions o = fixedOptions(ZeroFlowMethod::Predawn);
+  o.methods = {ZeroFlowMethod::Lull, ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow,
+               ZeroFlowMethod::DoubleRegression};
+  o.pdWindowEnd = {360, 540};
+  o.lullVpdLimit = {0.03, 0.15};
+  o.days = {5, 11};
+  o.a = {119 * 0.8, 119 * 1.2};
+  o.b = {1.23 * 0.9, 1.23 * 1.1};
+  o.runs = 64;
+  o.seed = 20140508;
+  return o;
+}
+
+TEST(Uncertainty, SameSeedSameNumbersOnOneAndSixteenThreads) {
+  const DataSet ds = fortnight();
+  UncertaintyOptions o = wideOptions();
+  o.threads = 1;
+  const UncertaintyResult one = runUncertainty(ds, o);
+  o.threads = 16;
+  const UncertaintyResult sixteen = runUncertainty(ds, o);
+  EXPECT_EQ(one.draws, sixteen.draws);
+  EXPECT_EQ(one.periodTotals, sixteen.periodTotals);
+  EXPECT_EQ(one.median, sixteen.median);
+  EXPECT_EQ(one.q05, sixteen.q05);
+  EXPECT_EQ(one.q95, sixteen.q95);
+  // The band is a band, and another seed draws other numbers.
+  EXPECT_LT(one.q05[3], one.q95[3]);
+  o.seed += 1;
+  EXPECT_NE(runUncertainty(ds, o).draws, one.draws);
+}
+
+TEST(Uncertainty, SharesNameTheFactorThatMovesTheTotal) {
+  const DataSet ds = fortnight();
+  // Only a drawn: every total is a times a constant, all of the variance is a's.
+  UncertaintyOptions o = fixedOptions(ZeroFlowMethod::Predawn);
+  o.a = {100, 140};
+  o.runs = 32;
+  UncertaintyResult r = runUncertainty(ds, o);
+  EXPECT_NEAR(r.shares[int(DrawnFactor::A)], 1.0, 1e-9);
+  EXPECT_TRUE(std::isnan(r.shares[int(DrawnFactor::B)]));     // not drawn
+  EXPECT_TRUE(std::isnan(r.shares[int(DrawnFactor::Days)]));  // no method that uses it
+  // Everything drawn: the shares lie in [0, 1] and the drawn values in their ranges.
+  o = wideOptions();
+  r = runUncertainty(ds, o);
+  for (int f : {int(DrawnFactor::Method), int(DrawnFactor::PdWindowEnd), int(DrawnFactor::Days),
+                int(DrawnFactor::A), int(DrawnFactor::B), int(DrawnFactor::LullVpdLimit)}) {
+    EXPECT_GE(r.shares[std::size_t(f)], 0) << factorName(DrawnFactor(f));
+    EXPECT_LE(r.shares[std::size_t(f)], 1) << factorName(DrawnFactor(f));
+  }
+  for (int run = 0; run < o.runs; ++run) {
+    const double* d = r.draws.data() + std::size_t(run) * kDrawnFactors;
+    EXPECT_GE(d[int(DrawnFactor::Days)], 5);
+    EXPECT_LE(d[int(DrawnFactor::Days)], 11);
+    EXPECT_GE(d[int(DrawnFactor::PdWindowEnd)], 360);
+    EXPECT_LT(d[int(DrawnFactor::PdWindowEnd)], 540);
+  }
+}
+
+TEST(Uncertainty, CancelStopsTheRun) {
+  const DataSet ds = fortnight();
+  const UncertaintyResult r = runUncertainty(ds, wideOptions(), [](int) { return false; });
+  EXPECT_TRUE(r.cancelled);
+}
+
+TEST(Uncertainty, CsvRecordsTheSeedAndRanges) {
+  const DataSet ds = fortnight();
+  UncertaintyOptions o = fixedOptions(ZeroFlowMethod::Predawn);
+  o.runs = 2;
+  o.seed = 7;
+  o.a = {100, 140};
+  const std::string csv = uncertaintyCsv(runUncertainty(ds, o), o, ds);
+  EXPECT_EQ(
+      csv.substr(0, csv.find('\n')),
+      "# seed 7, runs 2, methods pd, pd window end 480 min, ed radiation limit 30, ed VPD limit 0.1, ed CV "
+      "limit 0.5 %, days 7, a 100-140, b 1.23, lull VPD limit 0.05");
+  EXPECT_NE(csv.find("\ndate,year,doy,outer median,outer q05,outer q95,inner median,inner q05,inner q95\n"),
+            std::string::npos);
+  EXPECT_NE(csv.find("\n\nprobe,factor,share of the period total's variance\nouter,method,\n"),
+            std::string::npos);
+}
+
+TEST(Uncertainty, CalibrationOfAnEquation) {
+  struct Case {
+    const char* text;
+    bool ok;
+    double a, b;
+  };
+  for (const Case& c :
+       {Case{"119*((B/X)-1)^1.23", true, 119, 1.23}, Case{"42.84*((B/X)-1)^1.231", true, 42.84, 1.231},
+        Case{"119*((B-X)/X)^1.23", false, 0, 0}, Case{"*((B/X)-1)^1.23", false, 0, 0},
+        Case{"119*((B/X)-1)^1.23+1", false, 0, 0}}) {
+    double a = 0, b = 0;
+    EXPECT_EQ(calibrationOfEquation(c.text, a, b), c.ok) << c.text;
+    EXPECT_EQ(a, c.a) << c.text;
+    EXPECT_EQ(b, c.b) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace xylo::testing

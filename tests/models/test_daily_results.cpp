@@ -1,0 +1,172 @@
+// The models of the daily results and uncertainty dialogs: the output unit in the settings, the
+// table and bar chart of one probe, the tree table read beside the data file, and the uncertainty
+// dialog's fields.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "models/daily_results.h"
+#include "support/fakes.h"
+#include "support/scratch_folder.h"
+
+namespace xylo::testing {
+namespace {
+
+TEST(DailyResultsModel, OutputUnitFromTheSettings) {
+  MapSettings store;
+  EXPECT_EQ(outputUnitOf(store).label, "g m-2 s-1");
+  saveOutputUnit(store, "cm3/cm2/h");
+  EXPECT_EQ(outputUnitOf(store).label, "cm3 cm-2 h-1");
+  saveOutputUnit(store, "2.5");
+  EXPECT_EQ(outputUnitOf(store).factor, 2.5);
+  saveOutputUnit(store, "furlongs");
+  EXPECT_EQ(outputUnitOf(store).factor, 1);
+}
+
+// Three days of one probe: totals 10, none, 5.
+DailyMetrics threeDays() {
+  DailyMetrics m;
+  m.columns = {2};
+  m.days = {MetricDay{0, 2014, 128}, MetricDay{1, 2014, 129}, MetricDay{2, 2014, 130}};
+  m.hasYear = true;
+  m.unitLabel = "g m-2 s-1";
+  m.method = "pd";
+  m.cells.resize(3);
+  m.cells[0].total = 10;
+  m.cells[0].coverage = 1;
+  m.cells[0].maximumClock = 13 * 60 + 30;
+  m.cells[1].total = std::nan("");
+  m.cells[2].total = 5;
+  return m;
+}
+
+TEST(DailyResultsModel, BarsOfTheTotalsWithTheBand) {
+  const DailyMetrics m = threeDays();
+  // A pane of 302 x 101: three slots of 100 pixels from x = 1, values up from y = 100 to y = 1.
+  DrawList bars = dailyBars(m, 0, nullptr, 302, 101);
+  std::vector<Primitive> boxes;
+  for (const Primitive& p : bars)
+    if (p.kind == Primitive::Box) boxes.push_back(p);
+  ASSERT_EQ(boxes.size(), 2u);  // the day without a total has no bar
+  EXPECT_EQ(boxes[0], Primitive::box(16, 1, 86, 100, kBarColour));
+  EXPECT_EQ(boxes[1], Primitive::box(216, 50.5f, 286, 100, kBarColour));
+
+  UncertaintyResult band;
+  band.columns = {2};
+  band.days = m.days;
+  band.q05 = {8, std::nan(""), 4};
+  band.q95 = {20, std::nan(""), 6};
+  bars = dailyBars(m, 0, &band, 302, 101);
+  std::vector<Primitive> lines;
+  for (const Primitive& p : bars)
+    if (p.kind == Primitive::Line && p.colour == kBandColour) lines.push_back(p);
+  ASSERT_EQ(lines.size(), 2u);
+  // The scale now reaches the highest 95 % quantile, 20.
+  EXPECT_EQ(lines[0], Primitive::line(51, 100 - 8 / 20.0f * 99, 51, 1, kBandColour));
+  EXPECT_EQ(lines[1], Primitive::line(251, 100 - 4 / 20.0f * 99, 251, 100 - 6 / 20.0f * 99, kBandColour));
+}
+
+TEST(DailyResultsModel, TableOfOneProbe) {
+  const TextTable t = dailyTable(threeDays(), 0);
+  ASSERT_EQ(t.rows.size(), 3u);
+  EXPECT_EQ(t.headings[1], "Total (kg m-2 d-1)");
+  EXPECT_EQ(t.rows[0][0], "2014-05-08");
+  EXPECT_EQ(t.rows[0][1], "10.000");
+  EXPECT_EQ(t.rows[0][6], "13:30");
+  EXPECT_EQ(t.rows[1][1], "");
+  EXPECT_EQ(t.rows[0].back(), "pd");
+}
+
+TEST(DailyResultsModel, TreeTableBesideTheDataFile) {
+  ScratchFolder dir;
+  EXPECT_FALSE(readTreesSidecar(dir.file("spruce.csv")).found);
+  dir.write("spruce.trees.csv", "tree,probe,area_cm2,share\nT1,3,100,\n");
+  const SidecarTrees s = readTreesSidecar(dir.file("spruce.csv"));
+  ASSERT_TRUE(s.found);
+  ASSERT_TRUE(s.read.ok) << s.read.message;
+  EXPECT_EQ(s.read.table.trees[0].probes[0].areaCm2, 100);
+}
+
+// A data set with Year, DOY, Time and one probe column over two rows.
+DataSet smallData() {
+  DataSet ds;
+  ds.columns = 4;
+  ds.lines = 2;
+  ds.dataArray.allocate(4, 2);
+  ds.labels = {"Year", "DOY", "Time", "probe", ""};
+  ds.labelForm.loaded = true;
+  ds.labelForm.checks = {1, 1, 1, 0};
+  ds.dateCol = 2;
+  ds.timeCol = 3;
+  return ds;
+}
+
+struct FieldsCase {
+  const char* name;
+  UncertaintyFields fields;
+  const char* message;
+};
+
+class UncertaintyDialogFields : public ::testing::TestWithParam<FieldsCase> {};
+
+TEST_P(UncertaintyDialogFields, RefusedWithAMessage) {
+  const DataSet ds = smallData();
+  const UncertaintyCheck c = readUncertaintyFields(GetParam().fields, ds, ZeroFlowFields{}, DailyOptions{});
+  EXPECT_FALSE(c.options);
+  EXPECT_EQ(c.message, GetParam().message);
+}
+
+UncertaintyFields with(void (*change)(UncertaintyFields&)) {
+  UncertaintyFields f;
+  change(f);
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, UncertaintyDialogFields,
+    ::testing::Values(
+        FieldsCase{"NoMethod", with([](UncertaintyFields& f) { f.pd = false; }),
+                   "Choose at least one zero-flow method to draw from."},
+        FieldsCase{"LullVpdBackwards", with([](UncertaintyFields& f) { f.lullVpdLimit = "0.15-0.03"; }),
+                   "The range of the lull VPD limit must be two numbers as LOW-HIGH."},
+        FieldsCase{
+            "LullWithoutItsColumns", with([](UncertaintyFields& f) { f.lull = true; }),
+            "The lull detection needs the VPD and PAR columns of the data; set them in Tools > Options."},
+        FieldsCase{
+            "PdEndBackwards", with([](UncertaintyFields& f) { f.pdWindowEnd = "09:00-06:00"; }),
+            "The range of the predawn window's end must be two times as HH:MM-HH:MM, the first not after "
+            "the second."},
+        FieldsCase{"DaysNotWhole", with([](UncertaintyFields& f) { f.days = "5-7.5"; }),
+                   "The range of days must be two whole numbers as N-M, from 1 on, N at most M."},
+        FieldsCase{"SpreadOfAll", with([](UncertaintyFields& f) { f.aSpread = "100"; }),
+                   "The spread of a must be a per cent from 0 to below 100."},
+        FieldsCase{"NoRuns", with([](UncertaintyFields& f) { f.runs = "0"; }),
+                   "The number of runs must be a whole number from 1 to 1000000."},
+        FieldsCase{"SeedNotANumber", with([](UncertaintyFields& f) { f.seed = "x"; }),
+                   "The seed must be a whole number from 0 on."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UncertaintyDialogFields, RangesCentredOnTheWindowsEquation) {
+  DataSet ds = smallData();
+  ds.equation = "42.84*((B/X)-1)^1.231";
+  UncertaintyFields f;
+  f.mw = true;
+  f.bSpread = "0";
+  const UncertaintyCheck c = readUncertaintyFields(f, ds, ZeroFlowFields{}, DailyOptions{});
+  ASSERT_TRUE(c.options) << c.message;
+  const UncertaintyOptions& o = *c.options;
+  EXPECT_EQ(o.methods, (std::vector<ZeroFlowMethod>{ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow}));
+  EXPECT_DOUBLE_EQ(o.a.low, 42.84 * 0.8);
+  EXPECT_DOUBLE_EQ(o.a.high, 42.84 * 1.2);
+  EXPECT_TRUE(o.b.fixed());
+  EXPECT_EQ(o.b.low, 1.231);
+  EXPECT_EQ(o.pdWindowEnd.low, 360);
+  EXPECT_EQ(o.pdWindowEnd.high, 540);
+  EXPECT_EQ(o.fixed.time.dateCol, 1);
+  EXPECT_EQ(o.fixed.time.yearCol, 0);
+  EXPECT_EQ(o.runs, 1000);
+}
+
+}  // namespace
+}  // namespace xylo::testing

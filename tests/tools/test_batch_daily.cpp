@@ -1,0 +1,191 @@
+// xylotrace-batch's daily results: the options' usage errors, a small file's daily CSV, and the
+// daily totals of the Loetschental spruce against those of the TREX reference conversion.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "batch_options.h"
+#include "tools/program_runner.h"
+
+namespace xylo::testing {
+namespace {
+
+const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string error;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DailyUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(DailyUsage, IsCheckedOnTheCommandLine) {
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("in.csv");
+  args.push_back("out.csv");
+  EXPECT_EQ(batch::parseArguments(args).error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DailyUsage,
+    ::testing::Values(
+        UsageCase{"UnitByName", {"--unit", "cm3/cm2/h"}, ""},
+        UsageCase{"UnitAsFactor", {"--unit", "2.5"}, ""},
+        UsageCase{
+            "UnknownUnit",
+            {"--unit", "kg"},
+            "--unit must be one of g/m2/s, cm3/cm2/h, mL/cm2/min, m3/m2/s, mm/h or a factor to g m-2 s-1 "
+            "above 0, not 'kg'"},
+        UsageCase{"DayStartAtMidnightOfTheNextDay",
+                  {"--day-start", "24:00"},
+                  "--day-start must be a time HH:MM before 24:00, not '24:00'"},
+        UsageCase{
+            "StampNeitherEndNorStart", {"--stamp", "middle"}, "--stamp must be end or start, not 'middle'"},
+        UsageCase{"CoverageAboveOne",
+                  {"--coverage", "90"},
+                  "--coverage must be a share from 0 to 1 such as 0.9, not '90'"},
+        UsageCase{
+            "TreesWithoutTreeDaily", {"--trees", "t.csv"}, "--trees and --tree-daily are given together"},
+        UsageCase{"MeanWindowWithoutEnd",
+                  {"--midday-mean", "11:00"},
+                  "--midday-mean must be two times as HH:MM-HH:MM, not '11:00'"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BatchDaily, SeveralInputsAreRefused) {
+  EXPECT_EQ(batch::parseArguments({"--daily", "d.csv", "--out-dir", "o", "a.csv", "b.csv"}).error,
+            "--daily takes a single INPUT");
+}
+
+// The fields of a CSV line (no quoted fields in these files).
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream in(line);
+  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
+  if (!line.empty() && line.back() == ',') out.emplace_back();
+  return out;
+}
+
+// A file of ours with two days of hourly rows of DOY, Time and a converted probe: 1 at every
+// step of the first day, the second day with a single step of 2 at 12:00.
+TEST(BatchDaily, WritesTheDailyCsvOfTheConvertedOutput) {
+  ScratchFolder dir;
+  std::string planes[3];
+  for (int h = 0; h <= 24; ++h) {
+    const std::string time = h < 24 ? "100," + std::to_string(h * 100) : "101,1200";
+    planes[0] += time + ",.9,\n";
+    planes[1] += time + ",1,\n";
+    planes[2] += time + (h < 24 ? ",1,\n" : ",2,\n");
+  }
+  const std::string in = dir.write("in.csv",
+                                   "Xylotrace output: x,unconverted-baseline-converted,3 columns,25 rows "
+                                   "each,without labels,blank='.'\n" +
+                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const ProgramResult r =
+      runProgram(kProgram, {"--quiet", "--params", "1-2", "--unit", "mm/h", "--stamp", "start", "--daily",
+                            dir.file("daily.csv"), in, dir.file("out.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // 1 mm h-1 over 24 hours is 24 L m-2.
+  EXPECT_EQ(readBytes(dir.file("daily.csv")),
+            "date,year,doy,3 total,3 coverage,3 filled,3 mean,3 max,3 max time,"
+            "3 predawn,3 midday,3 dTmax,3 method\n"
+            ",,,kg m-2 d-1,fraction,fraction,mm h-1,mm h-1,HH:MM,mm h-1,mm h-1,,\n"
+            ",,100,24,1,,1,1,00:00,1,1,1,baseline\n"
+            ",,101,,0.041666666666666664,,2,2,12:00,,2,1,baseline\n");
+}
+
+// One day of hourly rows with two converted probes of 1 and 2 g m-2 s-1 (86.4 and 172.8 kg m-2).
+TEST(BatchDaily, TreeWaterUseFromTheTreeTable) {
+  ScratchFolder dir;
+  std::string planes[3];
+  for (int h = 0; h < 24; ++h) {
+    const std::string time = "100," + std::to_string(h * 100);
+    planes[0] += time + ",.9,.9,\n";
+    planes[1] += time + ",1,1,\n";
+    planes[2] += time + ",1,2,\n";
+  }
+  const std::string in = dir.write("in.csv",
+                                   "Xylotrace output: x,unconverted-baseline-converted,4 columns,24 rows "
+                                   "each,without labels,blank='.'\n" +
+                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string trees =
+      dir.write("in.trees.csv",
+                "stand_sapwood_per_ground,0.001\ntree,probe,area_cm2,share\nT,,500,\nT,3,,0.8\nT,4,,0.2\n");
+  std::vector<std::string> args = {
+      "--quiet", "--params",         "1-2", "--trees", trees, "--tree-daily", dir.file("trees_daily.csv"),
+      in,        dir.file("out.csv")};
+  ProgramResult r = runProgram(kProgram, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // 86.4 x 0.04 m2 + 172.8 x 0.01 m2 = 5.184 L; over 0.05 m2 of sapwood at 0.001 m2 per m2 of ground.
+  const std::string csv = readBytes(dir.file("trees_daily.csv"));
+  const std::string header = "date,year,doy,T water use,T per ground\n,,,L d-1,mm d-1\n,,100,";
+  ASSERT_EQ(csv.substr(0, header.size()), header);
+  const auto values = fields(csv.substr(header.size()));
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_NEAR(std::stod(values[0]), 5.184, 1e-12);
+  EXPECT_NEAR(std::stod(values[1]), 0.10368, 1e-12);
+
+  dir.write("in.trees.csv", "tree,probe,area_cm2,share\nT,5,10,\n");
+  r = runProgram(kProgram, args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("The probe 5 of tree T is not a probe column of the data."), std::string::npos)
+      << r.err;
+}
+
+TEST(BatchDaily, LoetschentalTotalsMatchTheReferenceConversion) {
+  const std::filesystem::path data = "/work/shared/realdata";
+  const std::string series = (data / "loetschental_PCAB_2014_solar15min.csv").string();
+  const std::string reference = (data / "loetschental_PCAB_2014_reference_TREX.csv").string();
+  if (!exists(series) || !exists(reference)) GTEST_SKIP() << "the Loetschental files are not at hand";
+  // The day totals of 119 K^1.23 as the reference gives it per 15-minute step.
+  std::map<std::string, double> expected;
+  std::map<std::string, int> steps;
+  std::ifstream ref(reference);
+  std::string line;
+  std::getline(ref, line);
+  while (std::getline(ref, line)) {
+    const auto f = fields(line);
+    if (f[4] == "NA") continue;
+    const std::string day = f[0].substr(0, 10);
+    expected[day] += std::stod(f[4]) * 900 / 1000;
+    ++steps[day];
+  }
+
+  ScratchFolder dir;
+  const ProgramResult r =
+      runProgram(kProgram, {"--quiet", "--import", "--params", "4-6,8,9", "--method", "pd", "--pd-window",
+                            "00:00-08:00", "--date-col", "2", "--time-col", "3", "--daily",
+                            dir.file("daily.csv"), series, dir.file("out.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream daily(dir.file("daily.csv"));
+  std::getline(daily, line);
+  ASSERT_EQ(fields(line)[3], "dV_mV total");
+  std::getline(daily, line);
+  int complete = 0;
+  while (std::getline(daily, line)) {
+    const auto f = fields(line);
+    if (steps[f[0]] != 96) {
+      EXPECT_EQ(f[3], "") << f[0];  // a day of the gap or the series' end has no total
+      continue;
+    }
+    ++complete;
+    const double total = std::stod(f[3]);
+    // The first day after the nine-day gap: the baseline runs straight across the gap from the last
+    // night before it, where the reference holds each side's point up to the gap.
+    const double tolerance = f[0] == "2014-06-28" ? 0.02 : 1e-6;
+    EXPECT_NEAR(total / expected[f[0]], 1.0, tolerance) << f[0];
+  }
+  EXPECT_EQ(complete, 68);
+}
+
+}  // namespace
+}  // namespace xylo::testing
