@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xylo {
@@ -31,26 +32,49 @@ inline constexpr Rgb kBlue{0, 0, 255};       // reference line
 //   Line      x1,y1,x2,y2, colour a segment; (x2,y2) becomes current
 //   Box       x1,y1,x2,y2, colour rectangle with these corners (filled or outline: painter's choice)
 //   Circle    x1,y1, radius, colour  circle around (x1,y1), fill colour = its colour
+//   Text      x1,y1, text, width = text height, align, colour
+//             one line of text whose top is at y1: align -1 puts its left end at x1, 0 its middle,
+//             1 its right end
 // Only LineTo draws from the current position; Move, Line, Box and Circle need not track it.
 struct Primitive {
-  enum Kind { Clear, PenWidth, Move, LineTo, Line, Box, Circle };
+  enum Kind { Clear, PenWidth, Move, LineTo, Line, Box, Circle, Text };
   Kind kind = Clear;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   float radius = 0;
   float width = 0;
   Rgb colour{};
+  int align = 0;
+  std::string text;
 
+  static Primitive make(Kind k, float xa, float ya, float xb, float yb, float r, float w, Rgb c) {
+    Primitive p;
+    p.kind = k;
+    p.x1 = xa;
+    p.y1 = ya;
+    p.x2 = xb;
+    p.y2 = yb;
+    p.radius = r;
+    p.width = w;
+    p.colour = c;
+    return p;
+  }
   static Primitive clear() { return Primitive{}; }
-  static Primitive penWidth(float w) { return {PenWidth, 0, 0, 0, 0, 0, w, {}}; }
-  static Primitive move(float x, float y) { return {Move, x, y, 0, 0, 0, 0, {}}; }
-  static Primitive lineTo(float x, float y, Rgb c) { return {LineTo, x, y, 0, 0, 0, 0, c}; }
+  static Primitive penWidth(float w) { return make(PenWidth, 0, 0, 0, 0, 0, w, Rgb{}); }
+  static Primitive move(float x, float y) { return make(Move, x, y, 0, 0, 0, 0, Rgb{}); }
+  static Primitive lineTo(float x, float y, Rgb c) { return make(LineTo, x, y, 0, 0, 0, 0, c); }
   static Primitive line(float xa, float ya, float xb, float yb, Rgb c) {
-    return {Line, xa, ya, xb, yb, 0, 0, c};
+    return make(Line, xa, ya, xb, yb, 0, 0, c);
   }
   static Primitive box(float xa, float ya, float xb, float yb, Rgb c) {
-    return {Box, xa, ya, xb, yb, 0, 0, c};
+    return make(Box, xa, ya, xb, yb, 0, 0, c);
   }
-  static Primitive circle(float x, float y, float r, Rgb c) { return {Circle, x, y, 0, 0, r, 0, c}; }
+  static Primitive circle(float x, float y, float r, Rgb c) { return make(Circle, x, y, 0, 0, r, 0, c); }
+  static Primitive label(float x, float top, float height, int align, std::string s, Rgb c) {
+    Primitive p = make(Text, x, top, 0, 0, 0, height, c);
+    p.align = align;
+    p.text = std::move(s);
+    return p;
+  }
 
   friend bool operator==(const Primitive&, const Primitive&) = default;
 };
