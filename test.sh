@@ -17,7 +17,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -E '^app\.'
   exit 0
 fi
-tools/deps.sh "${base[@]}" qt6-base-dev libgl-dev
+tools/deps.sh "${base[@]}" qt6-base-dev qt6-svg-dev libgl-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_WERROR=ON -DXYLOTRACE_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"

@@ -38,6 +38,8 @@ enum class SettingId {
   MainTop,
   MainWidth,
   MainHeight,
+  TimeAxis,
+  Overview,
 };
 
 struct SettingKey {
@@ -68,6 +70,8 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::MainTop, "MainTop", "1000", SettingKind::Number},
     {SettingId::MainWidth, "MainWidth", "6500", SettingKind::Number},
     {SettingId::MainHeight, "MainHeight", "6500", SettingKind::Number},
+    {SettingId::TimeAxis, "TimeAxis", "0", SettingKind::Boolean},
+    {SettingId::Overview, "Overview", "0", SettingKind::Boolean},
 };
 
 constexpr bool settingKeysInIdOrder() {
