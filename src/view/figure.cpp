@@ -204,30 +204,42 @@ void figurePrimitives(const SeriesData& data, const FigureRequest& request, cons
   timeAxis(data, request.time, rows, style, out);
 }
 
-FigureRequest windowFigure(const DataSet& ds, const NumberLocale& loc) {
+FigureRequest columnsFigure(const SeriesData& data, const WindowOptions& options, int topColumn, int topPlane,
+                            int bottomColumn, int32_t first, int32_t last) {
   FigureRequest f;
-  f.first = firstVisibleRow(ds);
-  f.last = lastVisibleRow(ds);
+  f.first = first;
+  f.last = last;
+  f.column[0] = data.dataArray.contains(topColumn, 0) ? topColumn : -1;
+  f.column[1] = data.dataArray.contains(bottomColumn, 0) ? bottomColumn : -1;
+  f.plane[0] = topPlane;
+  f.plane[1] = kUnconverted;
   std::string names[2];
   for (int p = 0; p < 2; ++p) {
-    f.column[p] = ds.pane[p].enabled ? paneColumn(ds, p) : -1;
-    f.plane[p] = panePlane(ds, p);
     if (f.column[p] < 0) continue;
     const std::size_t c = std::size_t(f.column[p]);
-    names[p] =
-        c < ds.labels.size() && !ds.labels[c].empty() ? ds.labels[c] : "Column " + std::to_string(c + 1);
+    names[p] = c < data.labels.size() && !data.labels[c].empty() ? data.labels[c]
+                                                                 : "Column " + std::to_string(c + 1);
     f.axisLabel[p] = names[p] + (p == 0 && f.plane[p] == kConverted ? " (converted)" : "");
-    if (!ds.pane[p].scaleAuto) {
-      f.lo[p] = parseLocaleNumber(ds.pane[p].minText, loc);
-      f.hi[p] = parseLocaleNumber(ds.pane[p].maxText, loc);
-      if (!f.lo[p] || !f.hi[p] || !(*f.hi[p] > *f.lo[p])) f.lo[p] = f.hi[p] = std::nullopt;
-    }
   }
-  if (ds.Turbo && ds.viewMode == kUnconverted && ds.curSensor >= 0) f.sensor = ds.curSensor;
-  const std::string file = baseName(ds.fileName);
+  const std::string file = baseName(data.fileName);
   f.title = (file.empty() ? std::string("Untitled") : file) + ": " + (names[0].empty() ? "-" : names[0]) +
             " / " + (names[1].empty() ? "-" : names[1]);
-  f.time = windowTimeColumns(ds, ds);
+  f.time = windowTimeColumns(data, options);
+  return f;
+}
+
+FigureRequest windowFigure(const DataSet& ds, const NumberLocale& loc) {
+  const int top = ds.pane[0].enabled ? paneColumn(ds, 0) : -1;
+  const int bottom = ds.pane[1].enabled ? paneColumn(ds, 1) : -1;
+  FigureRequest f =
+      columnsFigure(ds, ds, top, panePlane(ds, 0), bottom, firstVisibleRow(ds), lastVisibleRow(ds));
+  for (int p = 0; p < 2; ++p) {
+    if (f.column[p] < 0 || ds.pane[p].scaleAuto) continue;
+    f.lo[p] = parseLocaleNumber(ds.pane[p].minText, loc);
+    f.hi[p] = parseLocaleNumber(ds.pane[p].maxText, loc);
+    if (!f.lo[p] || !f.hi[p] || !(*f.hi[p] > *f.lo[p])) f.lo[p] = f.hi[p] = std::nullopt;
+  }
+  if (ds.Turbo && ds.viewMode == kUnconverted && ds.curSensor >= 0) f.sensor = ds.curSensor;
   return f;
 }
 

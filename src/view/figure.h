@@ -62,6 +62,13 @@ FigureLayout figureLayout(const SeriesData& data, const FigureRequest& request);
 void figurePrimitives(const SeriesData& data, const FigureRequest& request, const FigureLayout& layout,
                       DrawList& out);
 
+// A figure of rows first..last with `topColumn` (in `topPlane`) above and `bottomColumn` (in the
+// readings) below, either -1 for none: the axis labels from the column labels ("Column N"
+// without one), the title "file name: top column / bottom column" and the time axis from the
+// date and time columns of `options`.
+FigureRequest columnsFigure(const SeriesData& data, const WindowOptions& options, int topColumn, int topPlane,
+                            int bottomColumn, int32_t first, int32_t last);
+
 // The figure of a window as it shows its panes: the visible rows, the columns and planes of both
 // panes, their scale limits where typed by the user, the baseline in the input view of the
 // automatic mode, and the title "file name: top column / bottom column".

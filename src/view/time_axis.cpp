@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -106,6 +107,8 @@ void timeAxis(const SeriesData& data, const std::optional<TimeColumns>& columns,
   out.push_back(Primitive::line(rows.left, style.top, rows.left + rows.width, style.top, style.colour));
   const float labelTop = style.top + style.majorTick + 1;
   float lastLabelRight = -1e9f;
+  std::ptrdiff_t lastLabelPushed = -1;  // index in `out` of a label moved right of its tick
+  bool lastLabelMajor = false;
   const float gap = style.textHeight * 0.8f;
   auto xOf = [&](int32_t r) { return float(rows.x0 + double(r - rows.first) * rows.pixelsPerRow); };
   auto tick = [&](float x, bool major, std::string text) {
@@ -114,8 +117,15 @@ void timeAxis(const SeriesData& data, const std::optional<TimeColumns>& columns,
     if (text.empty()) return;
     const float w = textWidth(style, text.size());
     // Centred on the tick, but kept inside the strip.
-    const float left = std::clamp(x - w / 2, rows.left, std::max(rows.left, rows.left + rows.width - w));
-    if (left < lastLabelRight + gap) return;
+    const float centred = x - w / 2;
+    const float left = std::clamp(centred, rows.left, std::max(rows.left, rows.left + rows.width - w));
+    if (left < lastLabelRight + gap) {
+      // A label pushed off its tick at the left end gives way to the next one of its rank.
+      if (lastLabelPushed < 0 || (lastLabelMajor && !major)) return;
+      out.erase(out.begin() + lastLabelPushed);
+    }
+    lastLabelPushed = left > centred ? std::ptrdiff_t(out.size()) : -1;
+    lastLabelMajor = major;
     lastLabelRight = left + w;
     out.push_back(Primitive::label(left, labelTop, style.textHeight, -1, std::move(text), style.colour));
   };

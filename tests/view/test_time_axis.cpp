@@ -154,6 +154,22 @@ const AxisCase kAxisCases[] = {
      8,
      300,
      {"64 14:00", "160 16:00", "256 18:00"}},
+    // A label pushed right of its tick at the left end gives way to the next label of its rank
+    // (here the next day), but a date does not give way to a time of day.
+    {"EdgeLabelGivesWayToTheNextDay",
+     [] { return timed(steps(0, 152, 0, 30, 200), false); },
+     0,
+     124,
+     1.2,
+     150,
+     {"0", "57.6 DOY 153", "115.2 DOY 154"}},
+    {"EdgeDateKeepsItsPlaceBeforeATime",
+     [] { return timed(steps(0, 100, 0, 10, 300), false); },
+     0,
+     299,
+     1,
+     300,
+     {"0 DOY 100", "72", "144 DOY 101", "216 12:00", "288 DOY 102"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(TimeAxis, TimeAxisCases, ::testing::ValuesIn(kAxisCases),

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/dataset.h"
@@ -56,6 +57,12 @@ struct BatchOptions {
   int dateCol = 1;                                // --date-col, 1-based (the options dialog's Date)
   int timeCol = 2;                                // --time-col (Time)
   std::optional<std::string> dailyDtmax;          // --daily-dtmax FILE
+  // --plot FILE (.png, .svg or .pdf): the figure File > Export Chart writes.
+  std::optional<std::string> plot;
+  std::optional<std::pair<int, int>> plotColumns;  // --plot-columns TOP,BOTTOM, 1-based
+  std::optional<std::string> plotRows;             // --plot-rows as typed: FROM-TO or a date range
+  double plotWidthMm = 180, plotHeightMm = 120;    // --plot-size WxHmm
+  bool plotOptionGiven = false;                    // one of --plot-columns, --plot-rows, --plot-size
 };
 
 struct ParseResult {
@@ -65,7 +72,7 @@ struct ParseResult {
 };
 
 // Where --help lists an option.
-enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow };
+enum class OptionGroup { Files, ColumnRoles, Conversion, Saving, Other, ZeroFlow, Plot };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.
 struct OptionRow {

@@ -33,6 +33,8 @@ constexpr GroupText kGroups[] = {
      "  is refused (exit 2), as is a method that finds no point in any column."},
     {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
     {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
+    {OptionGroup::Plot, "Figures (File > Export Chart)",
+     "The figure is drawn without a window (Qt's offscreen platform); no X server is needed."},
     {OptionGroup::Other, "Other", {}},
 };
 
