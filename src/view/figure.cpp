@@ -48,12 +48,13 @@ std::string baseName(const std::string& path) {
 
 double niceStep(double range, int ticks) {
   if (!(range > 0) || ticks < 1) return 1;
-  const double raw = range / ticks;
-  const double decade = std::pow(10.0, std::floor(std::log10(raw)));
-  for (double m : {1.0, 2.0, 5.0}) {
-    if (m * decade >= raw) return m * decade;
+  // Of 1, 2 and 5 times a power of ten, the step whose tick count lies nearest the asked one.
+  const double decade = std::pow(10.0, std::floor(std::log10(range / ticks)));
+  double best = decade;
+  for (double m : {2.0, 5.0, 10.0}) {
+    if (std::abs(range / (m * decade) - ticks) < std::abs(range / best - ticks)) best = m * decade;
   }
-  return 10 * decade;
+  return best;
 }
 
 FigureLayout figureLayout(const SeriesData& data, const FigureRequest& request) {

@@ -74,8 +74,8 @@ FigureRequest columnsFigure(const SeriesData& data, const WindowOptions& options
 // automatic mode, and the title "file name: top column / bottom column".
 FigureRequest windowFigure(const DataSet& ds, const NumberLocale& loc);
 
-// The step between value ticks for a range: 1, 2 or 5 times a power of ten, giving about
-// `ticks` ticks.
+// The step between value ticks for a range: 1, 2 or 5 times a power of ten, giving the number of
+// ticks nearest `ticks`.
 double niceStep(double range, int ticks);
 
 // A canvas size in millimetres read from "WxHmm" (for example "180x120mm"; "mm" may be left out).

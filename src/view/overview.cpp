@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace xylo {
 
@@ -48,6 +50,24 @@ OverviewEnvelope buildOverviewEnvelope(const SeriesData& data, int column, int p
   if (least <= greatest) {
     env.min = least;
     env.max = greatest;
+    std::vector<double> los, his;
+    for (std::size_t i = 0; i < env.lo.size(); ++i) {
+      if (env.lo[i] > env.hi[i]) continue;
+      los.push_back(env.lo[i]);
+      his.push_back(env.hi[i]);
+    }
+    const std::size_t n = los.size();
+    const auto low = los.begin() + std::ptrdiff_t(std::floor(0.02 * double(n - 1)));
+    const auto high = his.begin() + std::ptrdiff_t(std::ceil(0.98 * double(n - 1)));
+    std::nth_element(los.begin(), low, los.end());
+    std::nth_element(his.begin(), high, his.end());
+    const double spare = (*high - *low) * 0.1;
+    env.scaleMin = std::max(env.min, *low - spare);
+    env.scaleMax = std::min(env.max, *high + spare);
+    if (!(env.scaleMin < env.scaleMax)) {
+      env.scaleMin = env.min;
+      env.scaleMax = env.max;
+    }
   }
   return env;
 }
@@ -70,8 +90,10 @@ void overviewPrimitives(const OverviewEnvelope& env, int32_t first, int32_t last
   if (!env.usable() || env.width <= 0) return;
   out.push_back(Primitive::penWidth(1));
   // Two pixels of room above and below, the values in between.
-  const double scale = (double(height) - 4) / (env.max - env.min);
-  auto y = [&](double v) { return float(2 + (env.max - v) * scale); };
+  const double scale = (double(height) - 4) / (env.scaleMax - env.scaleMin);
+  auto y = [&](double v) {
+    return float(2 + (env.scaleMax - std::clamp(v, env.scaleMin, env.scaleMax)) * scale);
+  };
   for (int i = 0; i < env.width; ++i) {
     const double lo = env.lo[std::size_t(i)], hi = env.hi[std::size_t(i)];
     if (lo > hi) continue;

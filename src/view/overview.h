@@ -25,6 +25,10 @@ struct OverviewEnvelope {
   // whose rows are all blank has lo > hi.
   std::vector<double> lo, hi;
   double min = 0, max = 0;  // over the whole column; usable when min < max
+  // The range drawn: the 2nd percentile of the pixel columns' least values to the 98th of their
+  // greatest, widened by a tenth on each side but not beyond min and max, so that a few wild
+  // readings do not squeeze the record into a line; they are cut at the edges.
+  double scaleMin = 0, scaleMax = 0;
   bool usable() const { return min < max; }
 };
 

@@ -104,7 +104,8 @@ TEST(Figure, ValueTicksAtWholeSteps) {
     double range;
     double step;
   };
-  for (const Case c : {Case{10, 2}, Case{1, 0.2}, Case{0.03, 0.01}, Case{4500, 1000}, Case{7, 2}})
+  for (const Case c :
+       {Case{10, 2}, Case{1, 0.2}, Case{0.03, 0.005}, Case{0.11, 0.02}, Case{4500, 1000}, Case{7, 2}})
     EXPECT_DOUBLE_EQ(niceStep(c.range, 5), c.step) << c.range;
   DataSet ds;
   testing::makeReadings(ds, {0.05, 0.25}, 2);  // 0.03 .. 0.27 after the spare room: ticks at 0.05 steps

@@ -56,6 +56,27 @@ TEST(OverviewEnvelope, PrimitivesAreOneLinePerPixelThenTheOutline) {
                    "Line(2,23.5,1,23.5 rgb(0,0,200))", "Line(1,23.5,1,0.5 rgb(0,0,200))"}));
 }
 
+TEST(OverviewEnvelope, AFewWildReadingsAreCutAtTheEdge) {
+  // A wave between 1 and 2 on 100 pixels, with one reading of -50.
+  std::vector<double> values;
+  for (int r = 0; r < 200; ++r) values.push_back(1 + (r % 20) / 19.0);
+  values[77] = -50;
+  const DataSet ds = column(values);
+  const OverviewEnvelope env = buildOverviewEnvelope(ds, 0, kUnconverted, 100);
+  EXPECT_EQ(env.min, -50);
+  EXPECT_DOUBLE_EQ(env.scaleMin, 0.9);  // the wave's 1 with a tenth of its range to spare
+  EXPECT_DOUBLE_EQ(env.scaleMax, 2);    // not beyond the greatest reading
+  DrawList out;
+  overviewPrimitives(env, 0, 9, 24, out);
+  for (const Primitive& p : out) {
+    if (p.kind != Primitive::Line) continue;
+    EXPECT_GE(p.y1, 0.5f);
+    EXPECT_LE(p.y2, 23.5f);
+  }
+  // The wild reading's pixel column runs down to the bottom edge of the drawing.
+  EXPECT_FLOAT_EQ(out[2 + 38].y2, 22);
+}
+
 TEST(OverviewEnvelope, FlatOrEmptyColumnIsOnlyCleared) {
   for (const auto& values : {std::vector<double>{4, 4, 4}, std::vector<double>{B, B}}) {
     const DataSet ds = column(values);
