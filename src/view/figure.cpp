@@ -115,7 +115,7 @@ void figurePrimitives(const SeriesData& data, const FigureRequest& request, cons
                       DrawList& out) {
   const float th = request.textHeight;
   out.push_back(Primitive::clear());
-  out.push_back(Primitive::label(l.pane[0].left, l.titleTop, th * 1.15f, -1, request.title, colours::kBlack));
+  out.text(l.pane[0].left, l.titleTop, th * 1.15f, -1, request.title, colours::kBlack);
   for (int p = 0; p < 2; ++p) {
     const FigureLayout::Pane& q = l.pane[p];
     out.push_back(Primitive::penWidth(kFrameWidth));
@@ -123,16 +123,14 @@ void figurePrimitives(const SeriesData& data, const FigureRequest& request, cons
     out.push_back(Primitive::line(q.right, q.top, q.right, q.bottom, kFrame));
     out.push_back(Primitive::line(q.right, q.bottom, q.left, q.bottom, kFrame));
     out.push_back(Primitive::line(q.left, q.bottom, q.left, q.top, kFrame));
-    out.push_back(
-        Primitive::label(q.left, q.top - th * 1.35f, th, -1, request.axisLabel[p], colours::kBlack));
+    out.text(q.left, q.top - th * 1.35f, th, -1, request.axisLabel[p], colours::kBlack);
     if (!q.usable) continue;
     // Value ticks at whole steps inside the range.
     const double step = niceStep(q.hi - q.lo, 5);
     for (double v = std::ceil(q.lo / step) * step; v <= q.hi + step * 1e-9; v += step) {
       const float y = l.yOfValue(p, v);
       out.push_back(Primitive::line(q.left - th * 0.4f, y, q.left, y, kFrame));
-      out.push_back(
-          Primitive::label(q.left - th * 0.6f, y - th * 0.55f, th, 1, tickText(v, step), colours::kBlack));
+      out.text(q.left - th * 0.6f, y - th * 0.55f, th, 1, tickText(v, step), colours::kBlack);
     }
     const int col = request.column[p];
     const double* values = data.dataArray.column(request.plane[p], col);

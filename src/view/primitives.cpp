@@ -44,7 +44,7 @@ std::string describe(const Primitive& p) {
                     c.c_str());
       break;
     case Primitive::Text:
-      std::snprintf(buf, sizeof buf, "Text(%g,%g \"%s\" %s)", double(p.x1), double(p.y1), p.text.c_str(),
+      std::snprintf(buf, sizeof buf, "Text(%g,%g #%d %s)", double(p.x1), double(p.y1), int(p.textIndex),
                     c.c_str());
       break;
   }

@@ -127,7 +127,7 @@ void timeAxis(const SeriesData& data, const std::optional<TimeColumns>& columns,
     lastLabelPushed = left > centred ? std::ptrdiff_t(out.size()) : -1;
     lastLabelMajor = major;
     lastLabelRight = left + w;
-    out.push_back(Primitive::label(left, labelTop, style.textHeight, -1, std::move(text), style.colour));
+    out.text(left, labelTop, style.textHeight, -1, std::move(text), style.colour);
   };
   const int32_t first = std::max<int32_t>(rows.first, 0);
   const int32_t last = std::min<int32_t>(rows.last, data.lines - 1);

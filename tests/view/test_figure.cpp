@@ -114,7 +114,7 @@ TEST(Figure, ValueTicksAtWholeSteps) {
   figurePrimitives(ds, f, figureLayout(ds, f), out);
   std::vector<std::string> labels;
   for (const Primitive& p : out)
-    if (p.kind == Primitive::Text && p.align == 1 && labels.size() < 5) labels.push_back(p.text);
+    if (p.kind == Primitive::Text && p.align == 1 && labels.size() < 5) labels.push_back(out.textOf(p));
   EXPECT_EQ(labels, (std::vector<std::string>{"0.05", "0.10", "0.15", "0.20", "0.25"}));
 }
 

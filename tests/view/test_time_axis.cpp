@@ -57,7 +57,7 @@ std::vector<std::string> ticks(const DrawList& list) {
       std::snprintf(x, sizeof x, "%g", double(p.x1));
       out.push_back(x);
     } else if (p.kind == Primitive::Text) {
-      out.back() += " " + p.text;
+      out.back() += " " + list.textOf(p);
     }
   }
   return out;

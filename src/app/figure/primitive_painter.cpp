@@ -15,13 +15,13 @@ QColor toColor(Rgb c) {
 // Texts are laid out at 100 units high and scaled, so any height comes out exact.
 constexpr int kTextUnits = 100;
 
-void drawText(QPainter& p, const Primitive& prim) {
-  if (prim.text.empty() || prim.width <= 0) return;
+void drawText(QPainter& p, const Primitive& prim, const std::string& s) {
+  if (s.empty() || prim.width <= 0) return;
   p.save();
   QFont font = p.font();
   font.setPixelSize(kTextUnits);
   p.setFont(font);
-  const QString text = QString::fromStdString(prim.text);
+  const QString text = QString::fromStdString(s);
   const QFontMetricsF metrics(font, p.device());
   const double scale = double(prim.width) / kTextUnits;
   const double w = metrics.horizontalAdvance(text);
@@ -99,7 +99,7 @@ void paintPrimitives(QPainter& p, const DrawList& list, const PaintOptions& opti
         p.setBrush(Qt::NoBrush);
         break;
       case Primitive::Text:
-        drawText(p, prim);
+        drawText(p, prim, list.textOf(prim));
         break;
     }
   }
