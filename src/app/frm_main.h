@@ -253,6 +253,7 @@ private:
   bool navigating_ = false;    // a redraw that only scrolls or zooms keeps the envelope
   int overviewBuilds_ = 0;
   bool overviewPending_ = false;
+  bool overviewBaseValid_ = false;  // the overview pane holds the envelope of overview_
 };
 
 // A label for display: UTF-8 when the bytes are valid UTF-8, else Windows-1252 (labelDisplayText).

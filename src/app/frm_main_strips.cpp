@@ -105,18 +105,26 @@ void frmMain::drawOverview() {
   if (!ds_.hasData() || col < 0) {
     list.push_back(Primitive::clear());
     overviewPane->paintList(list);
+    overviewBaseValid_ = false;
     return;
   }
   const int plane = panePlane(ds_, 0);
   const int width = overviewPane->drawWidth();
-  if (overviewStale_ || !overviewMatches(overview_, ds_, col, plane, width)) {
+  const float height = float(overviewPane->drawHeight());
+  const bool rebuild = overviewStale_ || !overviewMatches(overview_, ds_, col, plane, width);
+  if (rebuild) {
     overview_ = buildOverviewEnvelope(ds_, col, plane, width);
     overviewStale_ = false;
     ++overviewBuilds_;
   }
-  overviewPrimitives(overview_, firstVisibleRow(ds_), lastVisibleRow(ds_), float(overviewPane->drawHeight()),
-                     list);
-  overviewPane->paintList(list);
+  if (rebuild || overviewPane->picture().size() != QSize(width, int(height)) || !overviewBaseValid_) {
+    overviewEnvelopePrimitives(overview_, height, list);
+    overviewPane->setBase(list);
+    overviewBaseValid_ = true;
+    list.clear();
+  }
+  overviewOutlinePrimitives(overview_, firstVisibleRow(ds_), lastVisibleRow(ds_), height, list);
+  overviewPane->paintOver(list);
 }
 
 void frmMain::overviewPointer(float x) {

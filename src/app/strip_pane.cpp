@@ -37,6 +37,20 @@ void StripPane::paintList(const DrawList& list) {
   update();
 }
 
+void StripPane::setBase(const DrawList& base) {
+  paintList(base);
+  base_ = buffer_.copy();
+}
+
+void StripPane::paintOver(const DrawList& over) {
+  if (base_.size() != buffer_.size()) return;
+  buffer_ = base_.copy();
+  QPainter p(&buffer_);
+  paintPrimitives(p, over, PaintOptions{palette().color(QPalette::Window), QRectF(buffer_.rect()), false});
+  p.end();
+  update();
+}
+
 void StripPane::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter p(this);

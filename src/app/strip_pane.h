@@ -18,6 +18,10 @@ public:
   int drawWidth() const { return contentsRect().width(); }
   int drawHeight() const { return contentsRect().height(); }
   void paintList(const DrawList& list);
+  // Keeps `base` painted as the picture under every later paintOver (the overview's envelope),
+  // then paints `over` on a copy of it (the outline): a scroll step paints only the outline.
+  void setBase(const DrawList& base);
+  void paintOver(const DrawList& over);
   const QImage& picture() const { return buffer_; }
 
   // Left button pressed or dragged at x (pixels of the drawing area).
@@ -33,6 +37,7 @@ protected:
 private:
   void ensureBuffer();
   QImage buffer_;
+  QImage base_;
 };
 
 }  // namespace xylo::app

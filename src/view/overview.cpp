@@ -84,8 +84,7 @@ OutlineSpan overviewOutline(const OverviewEnvelope& env, int32_t first, int32_t 
   return {float(left), float(right)};
 }
 
-void overviewPrimitives(const OverviewEnvelope& env, int32_t first, int32_t last, float height,
-                        DrawList& out) {
+void overviewEnvelopePrimitives(const OverviewEnvelope& env, float height, DrawList& out) {
   out.push_back(Primitive::clear());
   if (!env.usable() || env.width <= 0) return;
   out.push_back(Primitive::penWidth(1));
@@ -101,12 +100,24 @@ void overviewPrimitives(const OverviewEnvelope& env, int32_t first, int32_t last
     // A single value still shows as one pixel.
     out.push_back(Primitive::line(x, y(hi), x, std::max(y(lo), y(hi) + 1), colours::kBlack));
   }
+}
+
+void overviewOutlinePrimitives(const OverviewEnvelope& env, int32_t first, int32_t last, float height,
+                               DrawList& out) {
+  if (!env.usable() || env.width <= 0) return;
   const OutlineSpan s = overviewOutline(env, first, last);
   const float top = 0.5f, bottom = height - 0.5f;
+  out.push_back(Primitive::penWidth(1));
   out.push_back(Primitive::line(s.left, top, s.right, top, kOutline));
   out.push_back(Primitive::line(s.right, top, s.right, bottom, kOutline));
   out.push_back(Primitive::line(s.right, bottom, s.left, bottom, kOutline));
   out.push_back(Primitive::line(s.left, bottom, s.left, top, kOutline));
+}
+
+void overviewPrimitives(const OverviewEnvelope& env, int32_t first, int32_t last, float height,
+                        DrawList& out) {
+  overviewEnvelopePrimitives(env, height, out);
+  overviewOutlinePrimitives(env, first, last, height, out);
 }
 
 int32_t overviewScrollTarget(const OverviewEnvelope& env, float x, double rowsPerScreen) {

@@ -46,6 +46,11 @@ bool overviewMatches(const OverviewEnvelope& env, const SeriesData& data, int co
 // and the outline of rows first..last (blue). Nothing but Clear for an empty or flat column.
 void overviewPrimitives(const OverviewEnvelope& env, int32_t first, int32_t last, float height,
                         DrawList& out);
+// The two parts of it: Clear and the envelope (the same until the envelope changes), and the
+// outline (all that a scroll step changes).
+void overviewEnvelopePrimitives(const OverviewEnvelope& env, float height, DrawList& out);
+void overviewOutlinePrimitives(const OverviewEnvelope& env, int32_t first, int32_t last, float height,
+                               DrawList& out);
 
 // Left and right edge of the outline of rows first..last on an overview of `env.width`.
 struct OutlineSpan {

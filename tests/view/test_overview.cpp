@@ -52,7 +52,7 @@ TEST(OverviewEnvelope, PrimitivesAreOneLinePerPixelThenTheOutline) {
   for (const Primitive& p : out) d.push_back(describe(p));
   EXPECT_EQ(d, (std::vector<std::string>{
                    "Clear", "PenWidth(1)", "Line(0.5,2,0.5,22 black)", "Line(1.5,12,1.5,13 black)",
-                   "Line(1,0.5,2,0.5 rgb(0,0,200))", "Line(2,0.5,2,23.5 rgb(0,0,200))",
+                   "PenWidth(1)", "Line(1,0.5,2,0.5 rgb(0,0,200))", "Line(2,0.5,2,23.5 rgb(0,0,200))",
                    "Line(2,23.5,1,23.5 rgb(0,0,200))", "Line(1,23.5,1,0.5 rgb(0,0,200))"}));
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
+#include <cmath>
 
 namespace xylo::app {
 
@@ -19,17 +20,20 @@ void drawText(QPainter& p, const Primitive& prim, const std::string& s) {
   if (s.empty() || prim.width <= 0) return;
   p.save();
   QFont font = p.font();
-  font.setPixelSize(kTextUnits);
+  // A whole-pixel height is drawn as it is (the glyphs come from the painter's cache); any
+  // other is laid out at 100 units and scaled, so that it comes out exact.
+  const bool whole = std::abs(prim.width - std::round(prim.width)) < 1e-3f;
+  const int units = whole ? int(std::round(prim.width)) : kTextUnits;
+  font.setPixelSize(units);
   p.setFont(font);
   const QString text = QString::fromStdString(s);
   const QFontMetricsF metrics(font, p.device());
-  const double scale = double(prim.width) / kTextUnits;
   const double w = metrics.horizontalAdvance(text);
   p.translate(prim.x1, prim.y1);
-  p.scale(scale, scale);
+  if (!whole) p.scale(double(prim.width) / units, double(prim.width) / units);
   const double left = prim.align < 0 ? 0 : prim.align == 0 ? -w / 2 : -w;
   p.setPen(toColor(prim.colour));
-  p.drawText(QPointF(left, metrics.ascent() * kTextUnits / metrics.height()), text);
+  p.drawText(QPointF(left, metrics.ascent() * units / metrics.height()), text);
   p.restore();
 }
 
