@@ -106,6 +106,10 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const DataSet& ds, const std
 }
 
 std::optional<FigureRequest> plotRequest(const DataSet& ds, const BatchOptions& o, std::string& error) {
+#ifndef XYLOTRACE_PLOT
+  error = "this xylotrace-batch was built without Qt and cannot draw figures";
+  return std::nullopt;
+#endif
   const int dateCol = ds.dateCol - 1, timeCol = ds.timeCol - 1;
   int top = -1, bottom = -1;
   if (o.plotColumns) {
@@ -151,7 +155,7 @@ std::string writePlot(const DataSet& ds, const BatchOptions& o, const FigureRequ
   (void)ds;
   (void)o;
   (void)request;
-  return "this xylotrace-batch was built without Qt and cannot draw figures";
+  return "built without Qt";
 #endif
 }
 
