@@ -20,6 +20,7 @@
 #include "app/strip_pane.h"
 #include "gui_helpers.h"
 #include "models/settings_keys.h"
+#include "view/overview.h"
 #include "view/time_axis.h"
 #include "view/viewport.h"
 
@@ -156,6 +157,26 @@ private slots:
     QCOMPARE(w->HScroll1->geometry(), scroll);
     QCOMPARE(settingText(settingsStore(), SettingId::TimeAxis), std::string("0"));
     discard(w);
+  }
+
+  void stripsComeBackAsTheSettingsKeptThem() {
+    const int plainMinimum = [] {
+      auto* w = new frmMain();
+      const int h = w->minimumHeight();
+      discard(w);
+      return h;
+    }();
+    saveSettingTruth(settingsStore(), SettingId::TimeAxis, true);
+    saveSettingTruth(settingsStore(), SettingId::Overview, true);
+    auto* w = new frmMain();
+    QVERIFY(w->item(QStringLiteral("mnuViewTimeAxis"))->isChecked());
+    QVERIFY(w->item(QStringLiteral("mnuViewOverview"))->isChecked());
+    QVERIFY(w->timeAxisStrip->isVisibleTo(w));
+    QVERIFY(w->overviewPane->isVisibleTo(w));
+    QCOMPARE(w->minimumHeight(), plainMinimum + kTimeAxisHeight + kOverviewHeight + 6);
+    discard(w);
+    saveSettingTruth(settingsStore(), SettingId::TimeAxis, false);
+    saveSettingTruth(settingsStore(), SettingId::Overview, false);
   }
 
   void overviewIsBuiltPerDataChangeNotPerScroll() {
