@@ -18,7 +18,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   exit 0
 fi
 # The installed files' check renders the icons and runs the desktop entry and AppStream validators.
-tools/deps.sh "${base[@]}" qt6-base-dev libgl-dev librsvg2-bin desktop-file-utils appstream
+tools/deps.sh "${base[@]}" qt6-base-dev qt6-svg-dev libgl-dev librsvg2-bin desktop-file-utils appstream
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_WERROR=ON -DXYLOTRACE_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"

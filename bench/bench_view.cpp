@@ -5,6 +5,10 @@
 
 #include "generator.h"
 #include "view/chart.h"
+#include "view/figure.h"
+#include "view/overview.h"
+#include "view/time_axis.h"
+#include "view/viewport.h"
 
 namespace {
 
@@ -91,6 +95,68 @@ void BM_RedrawTurboFarPoints(benchmark::State& state) {
 BENCHMARK(BM_RedrawUpperPane)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawLowerPaneWithReference)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawTurboFarPoints)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The overview's envelope of a whole column on 2,000 pixels: built once per data change.
+void BM_OverviewEnvelope(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  for (auto _ : state) {
+    OverviewEnvelope env = buildOverviewEnvelope(ds, kProbeColumn, kUnconverted, 2000);
+    benchmark::DoNotOptimize(env.lo.data());
+  }
+}
+
+// Both panes as one scroll step redraws them, without and with the strips beside them (the time
+// axis under the lower pane, the overview from its kept envelope): the difference is what the
+// strips cost per step.
+void redrawBoth(DataSet& ds, DrawList& upper, DrawList& lower) {
+  redraw(ds, 0, true, NumberLocale::english(), upper);
+  redraw(ds, 1, true, NumberLocale::english(), lower);
+}
+
+void BM_ScrollStepPanes(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  setTurbo(ds, false);
+  DrawList upper, lower;
+  for (auto _ : state) {
+    redrawBoth(ds, upper, lower);
+    benchmark::DoNotOptimize(lower.data());
+  }
+}
+
+void BM_ScrollStepPanesWithStrips(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  setTurbo(ds, false);
+  const OverviewEnvelope env = buildOverviewEnvelope(ds, kProbeColumn, kUnconverted, 2000);
+  DrawList upper, lower, axis, overview;
+  for (auto _ : state) {
+    redrawBoth(ds, upper, lower);
+    axis.clear();
+    AxisRows rows{firstVisibleRow(ds), lastVisibleRow(ds), 0, double(ds.zoomFactor), float(ds.paneWidth), 0};
+    timeAxis(ds, windowTimeColumns(ds, ds), rows, AxisStyle{}, axis);
+    overview.clear();
+    overviewPrimitives(env, rows.first, rows.last, float(kOverviewHeight), overview);
+    benchmark::DoNotOptimize(overview.data());
+  }
+  state.counters["axis_primitives"] = double(axis.size());
+}
+
+// The figure of 2,000 visible rows of both panes as primitives (before any painter).
+void BM_FigurePrimitives(benchmark::State& state) {
+  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  const FigureRequest f = windowFigure(ds, NumberLocale::english());
+  DrawList out;
+  for (auto _ : state) {
+    out.clear();
+    figurePrimitives(ds, f, figureLayout(ds, f), out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["primitives"] = double(out.size());
+}
+
+BENCHMARK(BM_OverviewEnvelope)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollStepPanes)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollStepPanesWithStrips)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FigurePrimitives)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "app/chart_pane.h"
 #include "app/frm_main.h"
 #include "app/label_form.h"
+#include "app/strip_pane.h"
 #include "gui_helpers.h"
 
 using namespace xylo;
@@ -57,6 +59,48 @@ void BM_ScrollBarDragFrame(benchmark::State& state) {
   state.counters["pane_height"] = window->Picture1[0]->drawHeight();
 }
 BENCHMARK(BM_ScrollBarDragFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same frames with View > Time Axis and View > Overview on: the strips are drawn and
+// painted as well (the overview from its kept envelope, once the frame's events have run).
+void BM_ScrollBarDragFrameWithStrips(benchmark::State& state) {
+  window->mnuViewTimeAxis_Click();
+  window->mnuViewOverview_Click();
+  QCoreApplication::processEvents();
+  const int builds = window->overviewBuilds();
+  QScrollBar* bar = window->HScroll1;
+  const int step = std::max(1, bar->maximum() / 1000);
+  int position = 0;
+  bar->setSliderDown(true);
+  for (auto _ : state) {
+    position += step;
+    if (position > bar->maximum()) position = 0;
+    bar->setSliderPosition(position);
+    QCoreApplication::processEvents();
+    window->Picture1[0]->repaint();
+    window->Picture1[1]->repaint();
+    window->timeAxisStrip->repaint();
+    window->overviewPane->repaint();
+  }
+  bar->setSliderDown(false);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["envelope_builds"] = window->overviewBuilds() - builds;  // none while scrolling
+  window->mnuViewOverview_Click();
+  window->mnuViewTimeAxis_Click();
+}
+BENCHMARK(BM_ScrollBarDragFrameWithStrips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// File > Export Chart to SVG of the two 2,000-pixel panes (2,000 rows each), 180 x 120 mm.
+void BM_ExportSvg(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("chart.svg"));
+  for (auto _ : state) {
+    const QString failure = window->exportChart(file, FigureSize{}, QStringLiteral("Benchmark"));
+    if (!failure.isEmpty()) state.SkipWithError(qPrintable(failure));
+  }
+  state.counters["bytes"] = double(QFileInfo(file).size());
+}
+BENCHMARK(BM_ExportSvg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-package}
 jobs=${XYLOTRACE_JOBS:-$(nproc 2>/dev/null || echo 2)}
-tools/deps.sh cmake g++ make pkg-config qt6-base-dev libgl-dev dpkg-dev file librsvg2-bin gzip
+tools/deps.sh cmake g++ make pkg-config qt6-base-dev qt6-svg-dev libgl-dev dpkg-dev file librsvg2-bin gzip
 rm -rf "$build"
 # Debian's hardened compile and link flags, as a package built by Debian's own tools gets them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build-screenshots/shots}"
-tools/deps.sh cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev xvfb xdotool imagemagick
+tools/deps.sh cmake g++ ninja-build pkg-config qt6-base-dev qt6-svg-dev libgl-dev libgtest-dev libgmock-dev xvfb xdotool imagemagick
 cmake -S . -B build-screenshots -G Ninja -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_TESTS=OFF >/dev/null
 cmake --build build-screenshots -j "$(nproc 2>/dev/null || echo 2)" --target xylotrace-screenshot
 mkdir -p "$out"

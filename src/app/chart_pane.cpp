@@ -5,14 +5,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "app/figure/primitive_painter.h"
+
 namespace xylo::app {
-namespace {
-
-QColor toColor(Rgb c) {
-  return QColor(c.r, c.g, c.b);
-}
-
-}  // namespace
 
 ChartPane::ChartPane(int index, QWidget* parent) : QFrame(parent), index_(index) {
   setObjectName(QStringLiteral("Picture1_%1").arg(index));
@@ -35,52 +30,7 @@ void ChartPane::paintList(const DrawList& list) {
   if (list.empty()) return;
   ensureBuffer();
   QPainter p(&buffer_);
-  const QColor background = palette().color(QPalette::Window);
-  float penWidth = 1;
-  QPointF current(0, 0);
-  auto pen = [&](Rgb c) {
-    QPen q(toColor(c), penWidth);
-    q.setCapStyle(Qt::FlatCap);
-    q.setJoinStyle(Qt::MiterJoin);
-    return q;
-  };
-  for (const Primitive& prim : list) {
-    switch (prim.kind) {
-      case Primitive::Clear:
-        buffer_.fill(background);
-        break;
-      case Primitive::PenWidth:
-        penWidth = prim.width;
-        break;
-      case Primitive::Move:
-        current = QPointF(prim.x1, prim.y1);
-        break;
-      case Primitive::LineTo: {
-        const QPointF to(prim.x1, prim.y1);
-        p.setPen(pen(prim.colour));
-        p.drawLine(current, to);
-        current = to;
-        break;
-      }
-      case Primitive::Line:
-        p.setPen(pen(prim.colour));
-        p.drawLine(QPointF(prim.x1, prim.y1), QPointF(prim.x2, prim.y2));
-        current = QPointF(prim.x2, prim.y2);
-        break;
-      case Primitive::Box:
-        p.setPen(pen(prim.colour));
-        p.setBrush(toColor(prim.colour));
-        p.drawRect(QRectF(QPointF(prim.x1, prim.y1), QPointF(prim.x2, prim.y2)).normalized());
-        p.setBrush(Qt::NoBrush);
-        break;
-      case Primitive::Circle:
-        p.setPen(pen(prim.colour));
-        p.setBrush(toColor(prim.colour));
-        p.drawEllipse(QPointF(prim.x1, prim.y1), prim.radius, prim.radius);
-        p.setBrush(Qt::NoBrush);
-        break;
-    }
-  }
+  paintPrimitives(p, list, PaintOptions{palette().color(QPalette::Window), QRectF(buffer_.rect()), false});
   p.end();
   update(contentsRect());
 }

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "app/figure/primitive_painter.h"
 #include "app/forms.h"
 #include "app/qt_seams.h"
 #include "engine/units.h"
@@ -26,10 +27,6 @@
 
 namespace xylo::app {
 namespace {
-
-QColor toQColor(Rgb c) {
-  return QColor(c.r, c.g, c.b);
-}
 
 void fillTable(QTableWidget* view, const TextTable& t) {
   view->clear();
@@ -58,42 +55,7 @@ constexpr const char* kOther = "other";
 
 void PrimitivesView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  float penWidth = 1;
-  QPointF current;
-  for (const Primitive& prim : list) {
-    switch (prim.kind) {
-      case Primitive::Clear:
-        p.fillRect(rect(), palette().color(QPalette::Base));
-        break;
-      case Primitive::PenWidth:
-        penWidth = prim.width;
-        break;
-      case Primitive::Move:
-        current = QPointF(prim.x1, prim.y1);
-        break;
-      case Primitive::LineTo:
-        p.setPen(QPen(toQColor(prim.colour), penWidth));
-        p.drawLine(current, QPointF(prim.x1, prim.y1));
-        current = QPointF(prim.x1, prim.y1);
-        break;
-      case Primitive::Line:
-        p.setPen(QPen(toQColor(prim.colour), penWidth));
-        p.drawLine(QPointF(prim.x1, prim.y1), QPointF(prim.x2, prim.y2));
-        break;
-      case Primitive::Box:
-        p.setPen(Qt::NoPen);
-        p.setBrush(toQColor(prim.colour));
-        p.drawRect(QRectF(QPointF(prim.x1, prim.y1), QPointF(prim.x2, prim.y2)).normalized());
-        p.setBrush(Qt::NoBrush);
-        break;
-      case Primitive::Circle:
-        p.setPen(QPen(toQColor(prim.colour), penWidth));
-        p.setBrush(toQColor(prim.colour));
-        p.drawEllipse(QPointF(prim.x1, prim.y1), prim.radius, prim.radius);
-        p.setBrush(Qt::NoBrush);
-        break;
-    }
-  }
+  paintPrimitives(p, list, PaintOptions{palette().color(QPalette::Base), QRectF(rect()), false});
 }
 
 void PrimitivesView::resizeEvent(QResizeEvent*) {

@@ -26,8 +26,10 @@
 #include "app/label_form.h"
 #include "app/options_form.h"
 #include "app/string_table.h"
+#include "app/strip_pane.h"
 #include "models/label_text.h"
 #include "models/main_layout.h"
+#include "models/settings_keys.h"
 #include "models/window_settings.h"
 #include "view/chart.h"
 #include "view/flag_marks.h"
@@ -91,6 +93,14 @@ void frmMain::Form_Load() {
 
   const WindowStartSettings s = readWindowSettings(settingsStore());
   applyWindowSettings(ds_, s);
+  // The strips as they were left; the stored height already holds them.
+  timeAxisOn_ = settingTruth(settingsStore(), SettingId::TimeAxis);
+  overviewOn_ = settingTruth(settingsStore(), SettingId::Overview);
+  item(QStringLiteral("mnuViewTimeAxis"))->setChecked(timeAxisOn_);
+  item(QStringLiteral("mnuViewOverview"))->setChecked(overviewOn_);
+  timeAxisStrip->setVisible(timeAxisOn_);
+  overviewPane->setVisible(overviewOn_);
+  setMinimumSize(minimumWidth(), minimumHeight() + stripPixels());
   move(twipsToPixels(s.geometry.left), twipsToPixels(s.geometry.top));
   resize(std::max(minimumWidth(), twipsToPixels(s.geometry.width)),
          std::max(minimumHeight(), twipsToPixels(s.geometry.height)));
@@ -140,6 +150,13 @@ void frmMain::redraw(int pane, bool move) {
   }
   Picture1[pane]->paintList(list);
   showScaleFields(pane);  // an automatic scale found its limits
+  // The strips follow their pane; a redraw that is not a scroll or zoom may show changed data.
+  if (pane == 0) {
+    if (move && !navigating_) overviewStale_ = true;
+    scheduleOverview();
+  } else {
+    drawTimeAxis();
+  }
 }
 
 void frmMain::showScroll() {

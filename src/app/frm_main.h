@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/figure/figure_export.h"
 #include "app/file_dialogs.h"
 #include "app/file_type_frm.h"
 #include "app/label_form.h"
@@ -19,6 +20,8 @@
 #include "core/dataset.h"
 #include "io/importer.h"
 #include "models/shell_rules.h"
+#include "view/figure.h"
+#include "view/overview.h"
 #include "view/view_context.h"
 
 class QAction;
@@ -38,6 +41,7 @@ class QToolBar;
 namespace xylo::app {
 
 class ChartPane;
+class StripPane;
 
 class frmMain : public QMainWindow, public MainWindowApi {
   Q_OBJECT
@@ -106,6 +110,9 @@ public:
   void mnuViewRefresh_Click();
   void mnuViewLabels_Click();
   void mnuViewWebBrowser_Click();
+  void mnuViewTimeAxis_Click();
+  void mnuViewOverview_Click();
+  void mnuFileExportChart_Click();
   void mnuToolsMode_Click();
   void mnuToolsView_Click();
   void mnuToolsInterpolate_Click();
@@ -136,6 +143,12 @@ public:
   // print (no data).
   bool paintPanes(QPainter& painter, const QRect& page) const;
 
+  // The two panes as a figure: the visible rows, with `title` as its title line, on a canvas of
+  // `size`. Export Chart writes it to `path` (format by its extension); returns the message of a
+  // failure, or an empty text.
+  FigureRequest figureRequest(const FigureSize& size, const QString& title) const;
+  QString exportChart(const QString& path, const FigureSize& size, const QString& title) const;
+
   // Save (Save: / Save As:), with the save-contents dialog and the save-file dialog.
   void saveFile(const QString& saveType);
 
@@ -160,6 +173,10 @@ public:
   QLabel *slLabel = nullptr, *ldLabel = nullptr, *ltLabel = nullptr;
   QLabel *srLabel = nullptr, *rdLabel = nullptr, *rtLabel = nullptr;
   std::array<ChartPane*, 2> Picture1{};
+  StripPane* timeAxisStrip = nullptr;  // View > Time Axis, under the lower chart
+  StripPane* overviewPane = nullptr;   // View > Overview, above the upper chart
+  const OverviewEnvelope& overviewEnvelope() const { return overview_; }
+  int overviewBuilds() const { return overviewBuilds_; }
   QScrollBar* HScroll1 = nullptr;
   std::array<QLineEdit*, 2> maxLabel{};
   std::array<QLineEdit*, 2> minLabel{};
@@ -234,6 +251,15 @@ private:
   void HScroll1_Scroll(int value);
   void tickEdgeScroll();
 
+  // The strips beside the charts.
+  void buildStrips();
+  int stripPixels() const;  // height the shown strips add to the window
+  void showStrips(bool timeAxis, bool overview);
+  void drawTimeAxis();
+  void drawOverview();
+  void scheduleOverview();
+  void overviewPointer(float x);
+
   DataSet ds_;
   QtMessages messages_;
   std::unique_ptr<WindowProgress> progress_;
@@ -255,6 +281,14 @@ private:
   double scaleFieldWidth_ = 615;  // twips; the design width until fitTextsToControls
   double chartLeft_ = 840;        // twips, inside Frame1
   bool fittedOnShow_ = false;
+  bool timeAxisOn_ = false;
+  bool overviewOn_ = false;
+  OverviewEnvelope overview_;
+  bool overviewStale_ = true;  // the data may have changed since the envelope was built
+  bool navigating_ = false;    // a redraw that only scrolls or zooms keeps the envelope
+  int overviewBuilds_ = 0;
+  bool overviewPending_ = false;
+  bool overviewBaseValid_ = false;  // the overview pane holds the envelope of overview_
 };
 
 // A label for display: UTF-8 when the bytes are valid UTF-8, else Windows-1252 (labelDisplayText).

@@ -28,8 +28,11 @@
 #include "app/forms.h"
 #include "app/frm_main.h"
 #include "app/icons.h"
+#include "app/strip_pane.h"
 #include "models/main_layout.h"
 #include "models/settings_keys.h"
+#include "view/overview.h"
+#include "view/time_axis.h"
 #include "view/viewport.h"
 
 namespace xylo::app {
@@ -355,6 +358,31 @@ void frmMain::buildMenus() {
   goTo->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
   menu[QStringLiteral("mnuEditGoTo")] = goTo;
   connect(goTo, &QAction::triggered, this, &frmMain::mnuEditGoTo_Click, Qt::QueuedConnection);
+
+  // View > Time Axis and View > Overview, after the view items; checked as the settings say.
+  QMenu* viewMenu = menu[QStringLiteral("mnuView")]->menu();
+  viewMenu->addSeparator();
+  const std::pair<const char*, const char*> strips[] = {{"mnuViewTimeAxis", "&Time Axis"},
+                                                        {"mnuViewOverview", "&Overview"}};
+  for (const auto& [name, caption] : strips) {
+    QAction* a = viewMenu->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    menu[QString::fromLatin1(name)] = a;
+  }
+  connect(
+      menu[QStringLiteral("mnuViewTimeAxis")], &QAction::triggered, this, [this] { mnuViewTimeAxis_Click(); },
+      Qt::QueuedConnection);
+  connect(
+      menu[QStringLiteral("mnuViewOverview")], &QAction::triggered, this, [this] { mnuViewOverview_Click(); },
+      Qt::QueuedConnection);
+  // File > Export Chart..., after Print.
+  QMenu* fileMenu = menu[QStringLiteral("mnuFile")]->menu();
+  auto* exportChart = new QAction(QStringLiteral("&Export Chart..."), fileMenu);
+  exportChart->setObjectName(QStringLiteral("mnuFileExportChart"));
+  fileMenu->insertAction(menu[QStringLiteral("mnuFileBar3")], exportChart);
+  menu[QStringLiteral("mnuFileExportChart")] = exportChart;
+  connect(exportChart, &QAction::triggered, this, &frmMain::mnuFileExportChart_Click, Qt::QueuedConnection);
   // Logger files as they come, beside Open: File > Import Logger File... and Add Columns From
   // File... after Open, Tools > Add VPD Column... before the options.
   struct AddedItem {
@@ -546,6 +574,7 @@ void frmMain::buildControls(QWidget* client) {
     Picture1[i]->setEnabled(false);
     place(Picture1[i], kDesign.Picture1[i]);
   }
+  buildStrips();
   HScroll1 = new QScrollBar(Qt::Horizontal, Frame1);
   HScroll1->setObjectName(QStringLiteral("HScroll1"));
   HScroll1->setVisible(false);
@@ -579,7 +608,11 @@ void frmMain::layoutControls() {
   if (isMinimized()) return;
   const double W = pixelsToTwips(width());
   const double H = pixelsToTwips(height());
-  const MainLayout m = mainLayout(W, H, chartLeft_);
+  const int strips = stripPixels();
+  const int overviewPixels = overviewOn_ ? strips - (timeAxisOn_ ? kTimeAxisHeight : 0) : 0;
+  const StripLayout laid = mainLayoutWithStrips(W, H, chartLeft_, pixelsToTwips(overviewPixels),
+                                                pixelsToTwips(strips - overviewPixels));
+  const MainLayout& m = laid.main;
   if (m.width > W || m.height > H) {
     // Never smaller than the minimum: snap back (the resize runs again).
     resize(std::max(width(), twipsToPixels(m.width)), std::max(height(), twipsToPixels(m.height)));
@@ -605,6 +638,16 @@ void frmMain::layoutControls() {
   place(refCheck, check(refCheck, kDesign.refCheck, m.refCheckTop));
   place(refBox, field(kDesign.refBox, m.refBoxTop));
   place(HScroll1, {m.chartLeft, m.scrollTop, m.scrollWidth, kDesign.HScroll1.height});
+  // The strips: the overview as wide as the charts, the time axis under their drawing areas.
+  if (overviewOn_) {
+    const QRect chart = Picture1[0]->geometry();
+    overviewPane->setGeometry(chart.x(), twipsToPixels(laid.overviewTop), chart.width(), kOverviewHeight + 2);
+  }
+  if (timeAxisOn_) {
+    const QRect chart = Picture1[1]->geometry();
+    const QRect area = Picture1[1]->contentsRect();
+    timeAxisStrip->setGeometry(chart.x() + area.x(), chart.bottom() + 1, area.width(), kTimeAxisHeight);
+  }
 
   // Readouts below the frame; left places and sizes stay.
   auto moveTop = [](QWidget* w, double top) { w->move(w->x(), twipsToPixels(top)); };

@@ -245,12 +245,16 @@ void frmMain::mnuViewStatusBar_Click() {
 
 void frmMain::mnuViewZoomIn_Click() {
   if (!item(QStringLiteral("mnuViewZoomIn"))->isEnabled()) return;
+  navigating_ = true;
   xylo::mnuViewZoomIn_Click(view_);
+  navigating_ = false;
 }
 
 void frmMain::mnuViewZoomOut_Click() {
   if (!item(QStringLiteral("mnuViewZoomOut"))->isEnabled()) return;
+  navigating_ = true;
   xylo::mnuViewZoomOut_Click(view_);
+  navigating_ = false;
 }
 
 void frmMain::mnuViewRefresh_Click() {

@@ -173,22 +173,31 @@ void frmMain::paneKey(int index, QKeyEvent* e) {
 
 void frmMain::paneWheel(int /*index*/, int steps) {
   if (reading_ || !HScroll1->isVisible() || !HScroll1->isEnabled()) return;
+  navigating_ = true;
   setScrollValue(view_, wheelScrollValue(ds_.scroll, steps));
+  navigating_ = false;
 }
 
 void frmMain::HScroll1_Change(int value) {
   if (settingScroll_) return;
   ds_.scroll.value = value;
+  navigating_ = true;
   xylo::HScroll1_Change(view_);
+  navigating_ = false;
 }
 
 void frmMain::HScroll1_Scroll(int value) {
   ds_.scroll.value = value;
+  navigating_ = true;
   xylo::HScroll1_Scroll(view_);
+  navigating_ = false;
 }
 
 void frmMain::tickEdgeScroll() {
-  if (!view_.edge.active() || !view_.edge.step(view_)) edgeTimer_->stop();
+  navigating_ = true;
+  const bool more = view_.edge.active() && view_.edge.step(view_);
+  navigating_ = false;
+  if (!more) edgeTimer_->stop();
 }
 
 std::optional<std::string> frmMain::Host::askChangeValue(const std::string& oldText) {

@@ -39,3 +39,30 @@ MainLayout mainLayout(double W, double H, double chartLeft) {
 }
 
 }  // namespace xylo
+
+namespace xylo {
+
+StripLayout mainLayoutWithStrips(double W, double H, double chartLeft, double overviewHeight,
+                                 double stripHeight) {
+  const double extra = overviewHeight + stripHeight;
+  StripLayout s;
+  MainLayout& m = s.main;
+  m = mainLayout(W, H - extra, chartLeft);
+  m.height += extra;
+  m.frameHeight += extra;
+  s.overviewTop = m.chartTop[0];
+  for (int i = 0; i < 2; ++i) {
+    m.chartTop[i] += overviewHeight;
+    m.maxLabelTop[i] += overviewHeight;
+    m.minLabelTop[i] += overviewHeight;
+    m.scaleBoxTop[i] += overviewHeight;
+  }
+  m.refCheckTop += overviewHeight;
+  m.refBoxTop += overviewHeight;
+  s.stripTop = m.chartTop[1] + m.chartHeight;
+  m.scrollTop += extra;
+  for (double& row : m.readoutRow) row += extra;
+  return s;
+}
+
+}  // namespace xylo

@@ -37,3 +37,21 @@ struct MainLayout {
 MainLayout mainLayout(double W, double H, double chartLeft = kChartLeft);
 
 }  // namespace xylo
+
+namespace xylo {
+
+// The layout with an overview band `overviewHeight` twips high above the upper chart and a strip
+// `stripHeight` twips high between the lower chart and the scroll bar. The window is that much
+// taller than the layout of `W` x `H` without them: everything from the upper chart down moves
+// down by the overview, everything from the scroll bar down by both, and the frame grows by
+// both, so the charts keep their size. `overviewTop` and `stripTop` are where the two go; with
+// both heights 0 this is mainLayout(W, H, chartLeft).
+struct StripLayout {
+  MainLayout main;
+  double overviewTop = 0;
+  double stripTop = 0;
+};
+StripLayout mainLayoutWithStrips(double W, double H, double chartLeft, double overviewHeight,
+                                 double stripHeight);
+
+}  // namespace xylo

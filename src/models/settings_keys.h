@@ -38,6 +38,8 @@ enum class SettingId {
   MainTop,
   MainWidth,
   MainHeight,
+  TimeAxis,
+  Overview,
   OpenType,
   OutputUnit,
   ZeroFlowMethod,
@@ -96,6 +98,8 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::MainTop, "MainTop", "1000", SettingKind::Number},
     {SettingId::MainWidth, "MainWidth", "6500", SettingKind::Number},
     {SettingId::MainHeight, "MainHeight", "6500", SettingKind::Number},
+    {SettingId::TimeAxis, "TimeAxis", "0", SettingKind::Boolean},
+    {SettingId::Overview, "Overview", "0", SettingKind::Boolean},
     // The file type (1-based filter index) the last File > Open read with.
     {SettingId::OpenType, "OpenType", "1", SettingKind::Number},
     // The equation's output unit for the daily results: an id of engine/units.h or a factor.

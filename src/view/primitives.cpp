@@ -43,6 +43,10 @@ std::string describe(const Primitive& p) {
       std::snprintf(buf, sizeof buf, "Circle(%g,%g r%g %s)", double(p.x1), double(p.y1), double(p.radius),
                     c.c_str());
       break;
+    case Primitive::Text:
+      std::snprintf(buf, sizeof buf, "Text(%g,%g #%d %s)", double(p.x1), double(p.y1), int(p.textIndex),
+                    c.c_str());
+      break;
   }
   return buf;
 }

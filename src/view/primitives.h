@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xylo {
@@ -31,31 +32,67 @@ inline constexpr Rgb kBlue{0, 0, 255};       // reference line
 //   Line      x1,y1,x2,y2, colour a segment; (x2,y2) becomes current
 //   Box       x1,y1,x2,y2, colour rectangle with these corners (filled or outline: painter's choice)
 //   Circle    x1,y1, radius, colour  circle around (x1,y1), fill colour = its colour
+//   Text      x1,y1, width = text height, align, colour, textIndex
+//             one line of text whose top is at y1: align -1 puts its left end at x1, 0 its middle,
+//             1 its right end; the text itself is kept by the list (DrawList::textOf), so that a
+//             primitive stays a plain value that is cheap to copy
 // Only LineTo draws from the current position; Move, Line, Box and Circle need not track it.
 struct Primitive {
-  enum Kind { Clear, PenWidth, Move, LineTo, Line, Box, Circle };
+  enum Kind { Clear, PenWidth, Move, LineTo, Line, Box, Circle, Text };
   Kind kind = Clear;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   float radius = 0;
   float width = 0;
   Rgb colour{};
+  int16_t align = 0;
+  int32_t textIndex = -1;
 
+  static Primitive make(Kind k, float xa, float ya, float xb, float yb, float r, float w, Rgb c) {
+    return {k, xa, ya, xb, yb, r, w, c, 0, -1};
+  }
   static Primitive clear() { return Primitive{}; }
-  static Primitive penWidth(float w) { return {PenWidth, 0, 0, 0, 0, 0, w, {}}; }
-  static Primitive move(float x, float y) { return {Move, x, y, 0, 0, 0, 0, {}}; }
-  static Primitive lineTo(float x, float y, Rgb c) { return {LineTo, x, y, 0, 0, 0, 0, c}; }
+  static Primitive penWidth(float w) { return make(PenWidth, 0, 0, 0, 0, 0, w, Rgb{}); }
+  static Primitive move(float x, float y) { return make(Move, x, y, 0, 0, 0, 0, Rgb{}); }
+  static Primitive lineTo(float x, float y, Rgb c) { return make(LineTo, x, y, 0, 0, 0, 0, c); }
   static Primitive line(float xa, float ya, float xb, float yb, Rgb c) {
-    return {Line, xa, ya, xb, yb, 0, 0, c};
+    return make(Line, xa, ya, xb, yb, 0, 0, c);
   }
   static Primitive box(float xa, float ya, float xb, float yb, Rgb c) {
-    return {Box, xa, ya, xb, yb, 0, 0, c};
+    return make(Box, xa, ya, xb, yb, 0, 0, c);
   }
-  static Primitive circle(float x, float y, float r, Rgb c) { return {Circle, x, y, 0, 0, r, 0, c}; }
+  static Primitive circle(float x, float y, float r, Rgb c) { return make(Circle, x, y, 0, 0, r, 0, c); }
 
   friend bool operator==(const Primitive&, const Primitive&) = default;
 };
 
-using DrawList = std::vector<Primitive>;
+// The primitives in drawing order, and the texts of its Text primitives.
+class DrawList : public std::vector<Primitive> {
+public:
+  using std::vector<Primitive>::vector;
+
+  // Appends a Text primitive (see above) with its text.
+  void text(float x, float top, float height, int align, std::string s, Rgb c) {
+    Primitive p = Primitive::make(Primitive::Text, x, top, 0, 0, 0, height, c);
+    p.align = int16_t(align);
+    p.textIndex = int32_t(texts_.size());
+    texts_.push_back(std::move(s));
+    push_back(p);
+  }
+  // The text of a Text primitive of this list; empty for any other.
+  const std::string& textOf(const Primitive& p) const {
+    static const std::string none;
+    return p.kind == Primitive::Text && p.textIndex >= 0 && std::size_t(p.textIndex) < texts_.size()
+               ? texts_[std::size_t(p.textIndex)]
+               : none;
+  }
+  void clear() {
+    std::vector<Primitive>::clear();
+    texts_.clear();
+  }
+
+private:
+  std::vector<std::string> texts_;
+};
 
 // Short readable form for test messages and debugging, e.g. "LineTo(3,40 red)".
 std::string describe(const Primitive& p);

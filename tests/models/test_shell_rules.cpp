@@ -257,5 +257,34 @@ TEST(WindowSettings, ClosingWritesItsKeys) {
   EXPECT_EQ(minimised.values["Ref"], "1.5");
 }
 
+TEST(MainLayout, StripsMakeTheWindowTallerAndKeepTheCharts) {
+  const MainLayout plain = mainLayout(9000, 8000);
+  // 600 twips of overview and 360 of time axis on a window that much taller.
+  const StripLayout s = mainLayoutWithStrips(9000, 8000 + 960, 840, 600, 360);
+  EXPECT_DOUBLE_EQ(s.main.height, 8960.0);
+  EXPECT_DOUBLE_EQ(s.main.chartHeight, plain.chartHeight);
+  EXPECT_DOUBLE_EQ(s.main.frameHeight, plain.frameHeight + 960);
+  EXPECT_DOUBLE_EQ(s.overviewTop, 840.0);
+  EXPECT_DOUBLE_EQ(s.main.chartTop[0], 840.0 + 600);
+  EXPECT_DOUBLE_EQ(s.main.chartTop[1], plain.chartTop[1] + 600);
+  EXPECT_DOUBLE_EQ(s.main.minLabelTop[1], plain.minLabelTop[1] + 600);
+  EXPECT_DOUBLE_EQ(s.main.refBoxTop, plain.refBoxTop + 600);
+  EXPECT_DOUBLE_EQ(s.stripTop, s.main.chartTop[1] + s.main.chartHeight);
+  EXPECT_DOUBLE_EQ(s.main.scrollTop, s.stripTop + 360);
+  EXPECT_DOUBLE_EQ(s.main.readoutRow[0], plain.readoutRow[0] + 960);
+  // At the minimum size the window's minimum grows by the strips.
+  EXPECT_DOUBLE_EQ(mainLayoutWithStrips(3000, 2000, 840, 600, 360).main.height, 6650.0 + 960);
+}
+
+TEST(MainLayout, WithoutStripsIsThePlainLayout) {
+  const MainLayout plain = mainLayout(9000, 8000);
+  const MainLayout none = mainLayoutWithStrips(9000, 8000, 840, 0, 0).main;
+  EXPECT_EQ(none.height, plain.height);
+  EXPECT_EQ(none.frameHeight, plain.frameHeight);
+  EXPECT_EQ(none.chartTop[1], plain.chartTop[1]);
+  EXPECT_EQ(none.scrollTop, plain.scrollTop);
+  EXPECT_EQ(none.readoutRow[2], plain.readoutRow[2]);
+}
+
 }  // namespace
 }  // namespace xylo

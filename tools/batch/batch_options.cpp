@@ -168,6 +168,48 @@ std::string setDailyDtmax(ParseResult& r, std::string_view name, const std::stri
   return {};
 }
 
+std::string setPlot(ParseResult& r, std::string_view name, const std::string& value) {
+  const std::string ext = value.size() >= 4 ? lower(value.substr(value.size() - 4)) : std::string();
+  if (ext != ".png" && ext != ".svg" && ext != ".pdf")
+    return std::string(name) + " needs a file name ending in .png, .svg or .pdf, not '" + value + "'";
+  r.options.plot = value;
+  return {};
+}
+
+std::string setPlotColumns(ParseResult& r, std::string_view name, const std::string& value) {
+  const std::size_t comma = value.find(',');
+  const auto top =
+      comma == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(0, comma));
+  const auto bottom =
+      comma == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(comma + 1));
+  if (!top || !bottom)
+    return std::string(name) + " needs two column numbers TOP,BOTTOM from 1 on, not '" + value + "'";
+  r.options.plotColumns = std::pair(*top, *bottom);
+  r.options.plotOptionGiven = true;
+  return {};
+}
+
+std::string setPlotRows(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs FROM-TO or a date range";
+  r.options.plotRows = value;
+  r.options.plotOptionGiven = true;
+  return {};
+}
+
+std::string setPlotSize(ParseResult& r, std::string_view name, const std::string& value) {
+  std::string t = lower(value);
+  if (t.size() >= 2 && t.compare(t.size() - 2, 2, "mm") == 0) t.resize(t.size() - 2);
+  const std::size_t x = t.find('x');
+  const auto w = x == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(t).substr(0, x));
+  const auto h = x == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(t).substr(x + 1));
+  if (!w || !h || *w < 20 || *h < 20 || *w > 2000 || *h > 2000)
+    return std::string(name) + " needs WIDTHxHEIGHTmm from 20x20mm to 2000x2000mm, not '" + value + "'";
+  r.options.plotWidthMm = *w;
+  r.options.plotHeightMm = *h;
+  r.options.plotOptionGiven = true;
+  return {};
+}
+
 std::string setEquation(ParseResult& r, std::string_view name, const std::string& value) {
   if (const std::string refusal = equationRefusal(evaluate(value)); !refusal.empty())
     return std::string(name) + ": " + refusal;
@@ -712,6 +754,31 @@ std::vector<OptionRow> makeOptionTable() {
                "column,label,date,year,doy,P,point_time,value,own",
        .apply = setDailyDtmax},
 
+      {.name = "--plot",
+       .placeholder = "FILE",
+       .group = G::Plot,
+       .help = "also write the chart of the result as a figure (.png at 300 dpi, .svg\n"
+               "or .pdf), as File > Export Chart does",
+       .apply = setPlot},
+      {.name = "--plot-columns",
+       .placeholder = "N,M",
+       .group = G::Plot,
+       .help = "1-based columns N of the upper and M of the lower chart (default: the\n"
+               "first probe column above, the first other --params column below)",
+       .apply = setPlotColumns},
+      {.name = "--plot-rows",
+       .placeholder = "FROM-TO",
+       .group = G::Plot,
+       .help = "1-based rows to show (default all); or days FIRST..LAST of the date\n"
+               "column (152..158), or calendar days with a Year column\n"
+               "(2014-06-01..2014-06-07)",
+       .apply = setPlotRows},
+      {.name = "--plot-size",
+       .placeholder = "WxHmm",
+       .group = G::Plot,
+       .help = "size of the figure, width by height (default 180x120mm)",
+       .apply = setPlotSize},
+
       {.name = "--equation",
        .placeholder = "TEXT",
        .group = G::Conversion,
@@ -1196,6 +1263,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
+  if (r.error.empty() && o.plot && o.inputs.size() > 1) r.error = "--plot takes a single INPUT";
+  if (r.error.empty() && o.plotOptionGiven && !o.plot)
+    r.error = "--plot-columns, --plot-rows and --plot-size only take effect with --plot";
   if (r.error.empty() && o.daily && o.inputs.size() > 1) r.error = "--daily takes a single INPUT";
   if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value())
     r.error = "--trees and --tree-daily are given together";

@@ -58,6 +58,12 @@ struct BatchOptions {
   int dateCol = 1;                                // --date-col, 1-based (the options dialog's Date)
   int timeCol = 2;                                // --time-col (Time)
   std::optional<std::string> dailyDtmax;          // --daily-dtmax FILE
+  // --plot FILE (.png, .svg or .pdf): the figure File > Export Chart writes.
+  std::optional<std::string> plot;
+  std::optional<std::pair<int, int>> plotColumns;  // --plot-columns TOP,BOTTOM, 1-based
+  std::optional<std::string> plotRows;             // --plot-rows as typed: FROM-TO or a date range
+  double plotWidthMm = 180, plotHeightMm = 120;    // --plot-size WxHmm
+  bool plotOptionGiven = false;                    // one of --plot-columns, --plot-rows, --plot-size
 
   // Reading INPUT through the logger-file importer (every option of its group implies it).
   bool import = false;
@@ -124,7 +130,8 @@ enum class OptionGroup {
   Import,
   Quality,
   Daily,
-  Uncertainty
+  Uncertainty,
+  Plot
 };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.

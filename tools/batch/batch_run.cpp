@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "batch_import.h"
+#include "batch_plot.h"
 #include "core/dataset.h"
 #include "core/parallel.h"
 #include "core/row_time.h"
@@ -490,6 +491,17 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
 
   if (o.recalculate) recalculate(ds, -1, ctx);
 
+  // The figure's columns and rows are checked before anything is written.
+  std::optional<FigureRequest> plot;
+  if (o.plot) {
+    std::string refusal;
+    plot = plotRequest(ds, o, refusal);
+    if (!plot) {
+      std::fprintf(env.err, "xylotrace-batch: %s: %s\n", input.c_str(), refusal.c_str());
+      return kBadUsage;
+    }
+  }
+
   FillMarks marks;
   if (const int status = runGapFilling(ds, o, input, times, marks, ctx, env); status != kDone) return status;
   if (o.flagColumns && !addFlagColumns(ds, probeColumnsOf(ds), o.qc ? &flags : nullptr, &marks)) {
@@ -515,6 +527,13 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
     if (!file.create(*o.dailyDtmax) || !file.write(dailyDtmaxCsv(daily, ds)) || !file.commit()) {
       std::fprintf(env.err, "xylotrace-batch: the daily dTmax table could not be written to %s: %s\n",
                    o.dailyDtmax->c_str(), std::strerror(file.errorNumber()));
+      return kOutputNotWritten;
+    }
+  }
+  if (plot) {
+    if (const std::string failure = writePlot(ds, o, *plot); !failure.empty()) {
+      std::fprintf(env.err, "xylotrace-batch: the figure could not be written to %s: %s\n", o.plot->c_str(),
+                   failure.c_str());
       return kOutputNotWritten;
     }
   }

@@ -41,6 +41,8 @@ constexpr GroupText kGroups[] = {
      "  --time-col); without them they count rows, and standard error says so."},
     {OptionGroup::Conversion, "Conversion (the options dialog and the Tools menu)", {}},
     {OptionGroup::Saving, "Saving (the save-contents dialog)", {}},
+    {OptionGroup::Plot, "Figures (File > Export Chart)",
+     "The figure is drawn without a window (Qt's offscreen platform); no X server is needed."},
     {OptionGroup::Daily, "Daily results (per probe column and day, on the date and time columns)",
      "A day's total is the sum of output x interval over its steps with a value; the steps of a\n"
      "  day come from the logging interval. The date and time columns are --date-col and\n"

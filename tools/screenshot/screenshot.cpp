@@ -21,6 +21,7 @@
 #include "app/change_form.h"
 #include "app/chart_pane.h"
 #include "app/daily_table_form.h"
+#include "app/export_chart_form.h"
 #include "app/file_dialogs.h"
 #include "app/file_type_frm.h"
 #include "app/frm_main.h"
@@ -28,6 +29,7 @@
 #include "app/import_form.h"
 #include "app/label_form.h"
 #include "app/options_form.h"
+#include "app/qt_seams.h"
 #include "app/vpd_form.h"
 #include "app/zero_flow_form.h"
 
@@ -218,6 +220,36 @@ int main(int argc, char** argv) {
   shootScreen(QStringLiteral("screen_automatic_mode"));
   real->viewButton_Click();
   shoot(real, QStringLiteral("main_automatic_output"));
+  real->viewButton_Click();
+
+  // The strips beside the charts, and the figures Export Chart writes of what they show.
+  real->mnuViewTimeAxis_Click();
+  real->mnuViewOverview_Click();
+  settle();
+  shoot(real, QStringLiteral("main_time_axis_overview"));
+  w->mnuViewTimeAxis_Click();
+  settle();
+  shoot(w, QStringLiteral("main_time_axis"));
+  {
+    ExportChartForm form(real, qs(windowFigure(real->dataSet(), real->engineContext().locale).title));
+    form.show();
+    shoot(&form, QStringLiteral("dialog_export_chart"));
+  }
+  for (const char* name : {"figure.png", "figure.svg", "figure.pdf"}) {
+    const QString file = QDir(outDir).filePath(QString::fromLatin1(name));
+    const QString failure =
+        real->exportChart(file, FigureSize{}, QStringLiteral("Lötschental, Norway spruce"));
+    if (!failure.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(failure));
+  }
+  {
+    const QString file = QDir(outDir).filePath(QStringLiteral("figure_synthetic.png"));
+    const QString failure =
+        w->exportChart(file, FigureSize{120, 80, 300, 2}, QStringLiteral("Synthetic logger"));
+    if (!failure.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(failure));
+  }
+  real->mnuViewOverview_Click();
+  real->mnuViewTimeAxis_Click();
+  w->mnuViewTimeAxis_Click();
 
   // The zero-flow methods on the same series: predawn points, then the moving window's daily
   // values in steps with the baseline shown, and the daily dTmax table.
