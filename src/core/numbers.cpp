@@ -89,6 +89,15 @@ static bool isBlankChar(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+std::optional<double> parsePlainNumber(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 std::optional<double> parseLocaleNumber(std::string_view text, const NumberLocale& loc) {
   while (!text.empty() && isBlankChar(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlankChar(text.back())) text.remove_suffix(1);

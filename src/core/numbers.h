@@ -47,6 +47,10 @@ std::string formatInteger(int64_t v, const NumberLocale& loc);
 // no grouping, e.g. 152, 13.5, -0.25.
 std::string formatPlain(double v, const NumberLocale& loc);
 
+// The whole text as a finite decimal number of a command line or a settings field: "+" or "-",
+// digits, "." as decimal point, an optional exponent, nothing around it. Empty otherwise.
+std::optional<double> parsePlainNumber(std::string_view text);
+
 // The whole text (blanks around it allowed) read as a number in the locale's form, digit grouping
 // accepted. Empty when the text is not a number.
 std::optional<double> parseLocaleNumber(std::string_view text, const NumberLocale& loc);

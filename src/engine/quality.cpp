@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "core/numbers.h"
 #include "core/parallel.h"
 
 namespace xylo {
@@ -137,11 +138,8 @@ std::string csvField(const std::string& text) {
 }
 
 std::optional<double> wholeNumber(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  if (!s.empty() && s.front() == '+') return std::nullopt;
+  return parsePlainNumber(s);
 }
 
 std::string lowerCase(std::string s) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/numbers.h"
 #include "models/settings_keys.h"
 
 namespace xylo {
@@ -13,12 +14,7 @@ std::optional<double> numberOf(const std::string& text) {
   std::string_view s = text;
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return parsePlainNumber(s);
 }
 
 std::optional<int> columnOf(const std::string& text, int columns) {

@@ -36,12 +36,7 @@ std::optional<int> parsePositive(std::string_view s) {
 
 // The whole text as a finite decimal number ("+" allowed, "." as decimal point).
 std::optional<double> parseWholeNumber(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  return parsePlainNumber(s);
 }
 
 // The setters of the option table, one for each kind of value.
