@@ -71,12 +71,14 @@ void BasePoints::reset(std::vector<int32_t> columns, int32_t rowCount) {
   rows = rowCount < 0 ? 0 : rowCount;
   flags.assign(sensorCol.size() * std::size_t(rows), 0);
   holdEnds.assign(sensorCol.size(), 0);
+  longGapRows.assign(sensorCol.size(), 0);
 }
 
 void BasePoints::clear() {
   sensorCol.clear();
   flags.clear();
   holdEnds.clear();
+  longGapRows.clear();
   rows = 0;
 }
 

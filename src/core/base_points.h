@@ -14,6 +14,9 @@ struct BasePoints {
   // Per sensor: rows before the first point and after the last one hold that point's reading as
   // their baseline (the predawn methods), instead of being cleared (the lull detection).
   std::vector<char> holdEnds;
+  // Per sensor: a run of at least this many rows without a reading is not bridged; on each side
+  // of it the baseline holds the nearest point's reading up to the run. 0 bridges every run.
+  std::vector<int32_t> longGapRows;
 
   // Flags of sensor k (rows of them), or null when none are allocated for it.
   const char* of(int k) const;
@@ -23,6 +26,9 @@ struct BasePoints {
   void set(int k, int32_t row, bool on);
   bool holds(int k) const {
     return k >= 0 && std::size_t(k) < holdEnds.size() && holdEnds[std::size_t(k)] != 0;
+  }
+  int32_t longGap(int k) const {
+    return k >= 0 && std::size_t(k) < longGapRows.size() ? longGapRows[std::size_t(k)] : 0;
   }
   // Nearest point of sensor k at or before / at or after `row`, -1 when there is none. These
   // searches may cross long empty stretches, so they skip them a block of flags at a time.

@@ -68,7 +68,7 @@ void refreshAround(SeriesData& data, int k, int col, int32_t row) {
   const int32_t prev = previousPoint(data.points, k, row);
   const int32_t next = nextPoint(data.points, k, row);
   if (prev > -1 && next > -1) {
-    turboCalc(data, col, prev, next);
+    segmentBetween(data, col, prev, next, data.points.longGap(k));
   } else if (prev > -1) {
     clearOrHold(data, k, col, prev + 1, data.lines - 1, prev);
   } else if (next > -1) {
@@ -101,6 +101,46 @@ void turboCalc(SeriesData& data, int col, int32_t lPoint, int32_t rPoint) {
   }
 }
 
+std::vector<BlankRun> longBlankRuns(const SeriesData& data, int col, int32_t from, int32_t to,
+                                    int32_t minRows) {
+  std::vector<BlankRun> runs;
+  if (minRows < 1 || !data.dataArray.contains(col, 0)) return runs;
+  from = std::max<int32_t>(from, -1);
+  to = std::min<int32_t>(to, data.dataArray.lines());
+  const double* x = data.dataArray.column(kUnconverted, col);
+  const double blank = double(data.blank);
+  int32_t start = -1;
+  for (int32_t r = from + 1; r <= to; ++r) {
+    const bool missing = r < to && x[r] == blank;
+    if (missing) {
+      if (start < 0) start = r;
+      continue;
+    }
+    if (start >= 0 && r - start >= minRows) runs.push_back({start, r - 1});
+    start = -1;
+  }
+  return runs;
+}
+
+void segmentBetween(SeriesData& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap) {
+  const std::vector<BlankRun> runs = longBlankRuns(data, col, lPoint, rPoint, longGap);
+  if (runs.empty()) {
+    turboCalc(data, col, lPoint, rPoint);
+    return;
+  }
+  if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return;
+  const double xl = data.dataArray.at(kUnconverted, col, lPoint);
+  const double xr = data.dataArray.at(kUnconverted, col, rPoint);
+  if (xl == double(data.blank) || xr == double(data.blank) || lPoint > rPoint) return;
+  holdBaseline(data, col, lPoint, runs.front().first - 1, xl);
+  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+    // Readings cut off from both points by long runs: the nearer point's.
+    for (int32_t r = runs[i].last + 1; r < runs[i + 1].first; ++r)
+      holdBaseline(data, col, r, r, r - lPoint <= rPoint - r ? xl : xr);
+  }
+  holdBaseline(data, col, runs.back().last + 1, rPoint, xr);
+}
+
 void setPoint(SeriesData& data, int sensor, int col, int32_t toPoint, int32_t fromPoint, bool dlt) {
   const int k = sensor;
   // The automatic-mode state may stem from another table (it survives an open): never index
@@ -123,13 +163,13 @@ void setPoint(SeriesData& data, int sensor, int col, int32_t toPoint, int32_t fr
   if (prev == -1) {
     clearOrHold(data, k, col, 0, toPoint - 1, toPoint);
   } else {
-    turboCalc(data, col, prev, toPoint);
+    segmentBetween(data, col, prev, toPoint, data.points.longGap(k));
   }
   const int32_t next = nextPoint(data.points, k, toPoint);
   if (next == -1) {
     clearOrHold(data, k, col, toPoint + 1, data.lines - 1, toPoint);
   } else {
-    turboCalc(data, col, toPoint, next);
+    segmentBetween(data, col, toPoint, next, data.points.longGap(k));
   }
   // The only point of a column that holds its ends is its whole baseline, its own row included.
   if (prev == -1 && next == -1 && data.points.holds(k)) clearOrHold(data, k, col, toPoint, toPoint, toPoint);

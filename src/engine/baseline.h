@@ -2,6 +2,7 @@
 // Baseline points of the automatic mode and the built-in conversion of the segments between them.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/dataset.h"
 
@@ -17,6 +18,23 @@ void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b)
 
 // Recomputes B and the output of column `col` for rows lPoint..rPoint (two consecutive points).
 void turboCalc(SeriesData& data, int col, int32_t lPoint, int32_t rPoint);
+
+// Rows first..last of a column, none of which has a reading.
+struct BlankRun {
+  int32_t first = 0;
+  int32_t last = -1;
+};
+
+// The runs of at least minRows rows without a reading strictly between rows `from` and `to` of
+// column `col`, in row order; none when minRows < 1.
+std::vector<BlankRun> longBlankRuns(const SeriesData& data, int col, int32_t from, int32_t to,
+                                    int32_t minRows);
+
+// Recomputes rows lPoint..rPoint (two consecutive points) as turboCalc does, unless a run of at
+// least longGap rows without a reading lies between them: then the baseline is not drawn across
+// it, each side holds its point's reading up to the run, and readings between two such runs hold
+// the nearer point's (the earlier one on a tie). longGap 0 bridges every run.
+void segmentBetween(SeriesData& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap);
 
 // Adds (dlt false, moving from fromPoint when it is not -1) or deletes (dlt true) a baseline point
 // of sensor `sensor` (column `col`, 0-based) and recomputes what depends on it.

@@ -30,7 +30,7 @@ void recomputeRows(DataSet& ds, int col, int32_t first, int32_t last, const Comp
   if (k >= 0) {
     const int32_t left = ds.points.atOrBefore(k, first);
     const int32_t right = ds.points.atOrAfter(k, last);
-    if (left >= 0 && right >= 0 && left < right) turboCalc(ds, col, left, right);
+    if (left >= 0 && right >= 0 && left < right) segmentBetween(ds, col, left, right, ds.points.longGap(k));
     return;
   }
   const double blank = double(ds.blank);

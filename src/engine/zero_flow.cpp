@@ -224,8 +224,10 @@ void movingWindow(ColumnZeroFlow& out, const Valued& v, int days, bool regressio
   }
 }
 
-// Writes B from the placements of mw/dr: linear in rows between them, or held to the next.
-void writePlacements(SeriesData& data, int col, const ColumnZeroFlow& z, bool dailySteps) {
+// Writes B from the placements of mw/dr: linear in rows between them, or held to the next. A run
+// of at least longGap rows without a reading is not bridged: each side holds its placement's value
+// up to it (readings between two such runs the nearer one's).
+void writePlacements(SeriesData& data, int col, const ColumnZeroFlow& z, bool dailySteps, int32_t longGap) {
   const double* x = data.dataArray.column(kUnconverted, col);
   double* base = data.dataArray.column(kBaseline, col);
   double* out = data.dataArray.column(kConverted, col);
@@ -233,25 +235,49 @@ void writePlacements(SeriesData& data, int col, const ColumnZeroFlow& z, bool da
   const std::vector<int32_t>& at = z.points;
   const std::vector<double>& v = z.placeValues;
   std::size_t i = 0;
+  std::vector<BlankRun> runs =
+      i + 1 < at.size() ? longBlankRuns(data, col, at[0], at[1], longGap) : std::vector<BlankRun>{};
   for (int32_t r = 0; r < data.lines; ++r) {
-    while (i + 1 < at.size() && at[i + 1] <= r) ++i;
+    while (i + 1 < at.size() && at[i + 1] <= r) {
+      ++i;
+      runs =
+          i + 1 < at.size() ? longBlankRuns(data, col, at[i], at[i + 1], longGap) : std::vector<BlankRun>{};
+    }
     if (x[r] == blank) continue;
     double b = v[i];
-    if (r > at[i] && i + 1 < at.size() && !dailySteps)
-      b = v[i] + (v[i + 1] - v[i]) * double(r - at[i]) / double(at[i + 1] - at[i]);
+    if (r > at[i] && i + 1 < at.size()) {
+      if (!runs.empty()) {
+        if (r > runs.back().last)
+          b = v[i + 1];
+        else if (r > runs.front().first && r - at[i] > at[i + 1] - r)
+          b = v[i + 1];
+      } else if (!dailySteps) {
+        b = v[i] + (v[i + 1] - v[i]) * double(r - at[i]) / double(at[i + 1] - at[i]);
+      }
+    }
     base[r] = b;
     out[r] = builtInOutput(x[r], b, blank);
   }
 }
 
-// Writes B from baseline points: held before the first and after the last, linear between.
-void writePoints(SeriesData& data, int col, const std::vector<int32_t>& points) {
+// Writes B from baseline points: held before the first and after the last, linear between (held
+// up to a run of at least longGap rows without a reading on each side of it).
+void writePoints(SeriesData& data, int col, const std::vector<int32_t>& points, int32_t longGap) {
   holdBaseline(data, col, 0, points.front() - 1, data.dataArray.at(kUnconverted, col, points.front()));
-  for (std::size_t i = 0; i + 1 < points.size(); ++i) turboCalc(data, col, points[i], points[i + 1]);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    segmentBetween(data, col, points[i], points[i + 1], longGap);
   if (points.size() == 1)
     holdBaseline(data, col, points[0], points[0], data.dataArray.at(kUnconverted, col, points[0]));
   holdBaseline(data, col, points.back() + 1, data.lines - 1,
                data.dataArray.at(kUnconverted, col, points.back()));
+}
+
+// Rows of missing readings that last at least a day at the logging interval; 0 (bridge every run)
+// without an interval.
+int32_t dayOfRows(double intervalMinutes) {
+  if (!(intervalMinutes > 0)) return 0;
+  const double rows = std::ceil(1440 / intervalMinutes - 1e-9);
+  return rows > double(std::numeric_limits<int32_t>::max()) ? 0 : std::max<int32_t>(1, int32_t(rows));
 }
 
 std::string columnName(const SeriesData& data, int col) {
@@ -639,6 +665,9 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   }
   if (ds.points.holdEnds.size() != ds.points.sensorCol.size())
     ds.points.holdEnds.resize(ds.points.sensorCol.size(), 0);
+  if (ds.points.longGapRows.size() != ds.points.sensorCol.size())
+    ds.points.longGapRows.resize(ds.points.sensorCol.size(), 0);
+  const int32_t longGap = dayOfRows(times.intervalMinutes);
   auto sensorOf = [&](int col) {
     for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
       if (ds.points.sensorCol[k] == col + 1) return int(k);
@@ -659,11 +688,17 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
         if (onPoints) {
           if (flags)
             for (int32_t r : found[i].points) flags[r] = 1;
-          if (k >= 0) ds.points.holdEnds[std::size_t(k)] = 1;
-          writePoints(ds, col, found[i].points);
+          if (k >= 0) {
+            ds.points.holdEnds[std::size_t(k)] = 1;
+            ds.points.longGapRows[std::size_t(k)] = longGap;
+          }
+          writePoints(ds, col, found[i].points, longGap);
         } else {
-          if (k >= 0) ds.points.holdEnds[std::size_t(k)] = 0;
-          writePlacements(ds, col, found[i], p.dailySteps);
+          if (k >= 0) {
+            ds.points.holdEnds[std::size_t(k)] = 0;
+            ds.points.longGapRows[std::size_t(k)] = 0;
+          }
+          writePlacements(ds, col, found[i], p.dailySteps, longGap);
         }
         done += ds.lines;
       },
