@@ -390,6 +390,108 @@ TEST(ApplyZeroFlow, PlacedValuesLinearOrInDailySteps) {
   EXPECT_NEAR(ds.at(kBaseline, 2, 14), 1.16, 1e-12);
 }
 
+// Five days at hourly steps, the night's maximum at 04:00 (rows 4, 28, 52, 76, 100), with runs
+// of rows without a reading that cover whole nights. A run lasting a day (24 rows at this
+// interval) is not bridged.
+struct LongGapCase {
+  std::string name;
+  std::vector<std::pair<int32_t, int32_t>> blankRuns;  // first row, row count
+  std::vector<std::pair<int32_t, double>> expectedB;   // row, baseline
+};
+
+double nightMaximum(int day) {
+  return 1.1 + 0.01 * day;
+}
+
+DataSet fiveNights(const std::vector<std::pair<int32_t, int32_t>>& blankRuns) {
+  std::vector<Row> rows;
+  for (int d = 1; d <= 5; ++d)
+    for (int h = 0; h < 24; ++h) rows.push_back({double(d), double(h * 100), h == 4 ? nightMaximum(d) : 0.9});
+  for (const auto& [first, count] : blankRuns)
+    for (int32_t r = first; r < first + count; ++r) rows[std::size_t(r)].x = kBlank;
+  return tableOf(rows);
+}
+
+double between(int32_t row, int32_t left, int leftDay, int32_t right, int rightDay) {
+  return nightMaximum(leftDay) +
+         (nightMaximum(rightDay) - nightMaximum(leftDay)) * double(row - left) / double(right - left);
+}
+
+class GapInReadings : public ::testing::TestWithParam<LongGapCase> {};
+
+TEST_P(GapInReadings, PointsAndPlacementsHoldUpToTheGap) {
+  const LongGapCase& c = GetParam();
+  RecordingContext rc;
+  // mw over one day places each night's maximum at its point: the same baseline as pd's.
+  for (ZeroFlowMethod m : {ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow}) {
+    SCOPED_TRACE(methodName(m));
+    DataSet ds = fiveNights(c.blankRuns);
+    ZeroFlowParams p = paramsFor(m);
+    p.days = 1;
+    ASSERT_EQ(applyZeroFlow(ds, p, rc.ctx).status, ZeroFlowStatus::Applied);
+    for (const auto& [row, b] : c.expectedB) EXPECT_NEAR(ds.at(kBaseline, 2, row), b, 1e-12) << "row " << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GapInReadings,
+                         ::testing::Values(
+                             // Day 3's night falls in the gap: points 28 and 76 are neighbours across it.
+                             LongGapCase{"ADayWithoutReadingsIsNotBridged",
+                                         {{36, 24}},
+                                         {{29, nightMaximum(2)},
+                                          {35, nightMaximum(2)},
+                                          {60, nightMaximum(4)},
+                                          {75, nightMaximum(4)},
+                                          {88, between(88, 76, 4, 100, 5)},
+                                          {110, nightMaximum(5)}}},
+                             LongGapCase{"JustUnderADayIsBridged",
+                                         {{36, 23}},
+                                         {{35, between(35, 28, 2, 76, 4)}, {59, between(59, 28, 2, 76, 4)}}},
+                             // Readings between two long runs, nearer the point before them.
+                             LongGapCase{
+                                 "ReadingsBetweenLongRunsHoldTheNearerPoint",
+                                 {{33, 24}, {60, 24}},
+                                 {{32, nightMaximum(2)}, {58, nightMaximum(2)}, {84, nightMaximum(5)}}},
+                             LongGapCase{"ShortRunsAroundAReadingAreBridged",
+                                         {{32, 12}, {45, 12}},
+                                         {{44, between(44, 28, 2, 76, 4)}, {60, between(60, 28, 2, 76, 4)}}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ApplyZeroFlow, EditedPointsStillHoldUpToALongGap) {
+  DataSet ds = fiveNights({{36, 24}});
+  RecordingContext rc;
+  ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
+  const std::vector<double> applied(ds.dataArray.column(kBaseline, 2),
+                                    ds.dataArray.column(kBaseline, 2) + ds.lines);
+  // Deleting the point before the gap: the point before that holds up to it.
+  setPoint(ds, 0, 2, 28, -1, true);
+  EXPECT_DOUBLE_EQ(ds.at(kBaseline, 2, 35), nightMaximum(1));
+  EXPECT_DOUBLE_EQ(ds.at(kBaseline, 2, 60), nightMaximum(4));
+  // Adding it back, and dragging the point after the gap there and back, give the applied baseline.
+  setPoint(ds, 0, 2, 28, -1, false);
+  setPoint(ds, 0, 2, 77, 76, false);
+  EXPECT_DOUBLE_EQ(ds.at(kBaseline, 2, 60), ds.at(kUnconverted, 2, 77));
+  setPoint(ds, 0, 2, 76, 77, false);
+  for (int32_t r = 0; r < ds.lines; ++r)
+    EXPECT_EQ(ds.at(kBaseline, 2, r), applied[std::size_t(r)]) << "row " << r;
+  // Points that do not come from the predawn methods bridge the gap as before.
+  ds.points.longGapRows[0] = 0;
+  setPoint(ds, 0, 2, 28, -1, false);
+  EXPECT_NEAR(ds.at(kBaseline, 2, 35), between(35, 28, 2, 76, 4), 1e-12);
+}
+
+TEST(ApplyZeroFlow, DailyStepsStartAfterALongGapAtTheNextPlacement) {
+  DataSet ds = fiveNights({{36, 24}});
+  RecordingContext rc;
+  ZeroFlowParams p = paramsFor(ZeroFlowMethod::MovingWindow);
+  p.days = 1;
+  p.dailySteps = true;
+  ASSERT_EQ(applyZeroFlow(ds, p, rc.ctx).status, ZeroFlowStatus::Applied);
+  EXPECT_DOUBLE_EQ(ds.at(kBaseline, 2, 35), nightMaximum(2));
+  EXPECT_DOUBLE_EQ(ds.at(kBaseline, 2, 60), nightMaximum(4));
+  EXPECT_DOUBLE_EQ(ds.at(kBaseline, 2, 88), nightMaximum(4));  // held to the next placement
+}
+
 TEST(ApplyZeroFlow, OneUndoStepPutsEveryColumnAndTheModeBack) {
   DataSet ds = threeNights();
   const DataSet before = threeNights();

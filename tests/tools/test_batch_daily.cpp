@@ -179,10 +179,8 @@ TEST(BatchDaily, LoetschentalTotalsMatchTheReferenceConversion) {
     }
     ++complete;
     const double total = std::stod(f[3]);
-    // The first day after the nine-day gap: the baseline runs straight across the gap from the last
-    // night before it, where the reference holds each side's point up to the gap.
-    const double tolerance = f[0] == "2014-06-28" ? 0.02 : 1e-6;
-    EXPECT_NEAR(total / expected[f[0]], 1.0, tolerance) << f[0];
+    // The first day after the nine-day gap too: each side's point holds up to the gap.
+    EXPECT_NEAR(total / expected[f[0]], 1.0, 1e-6) << f[0];
   }
   EXPECT_EQ(complete, 68);
 }
