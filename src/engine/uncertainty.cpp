@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/parallel.h"
+#include "engine/baseline.h"
 #include "engine/detection.h"
 
 namespace xylo {
@@ -46,11 +47,20 @@ inline double powerOutput(double x, double b, double a, double exponent) {
 // The baseline of one column from the method's result, as the zero-flow run writes it: points
 // held before the first and after the last (or, for the lull detection, nothing there) and
 // accumulated step by step between; placements linear in rows between them or held to the next.
+// Between two points or placements with a run of at least longGap rows without a reading, each
+// side holds its own value up to the run (readings between two such runs the nearer one's).
 void baselineOf(const SeriesData& data, int col, const ColumnZeroFlow& z, bool placements, bool dailySteps,
-                bool holdEnds, std::vector<double>& base) {
+                bool holdEnds, int32_t longGap, std::vector<double>& base) {
   const double* x = data.dataArray.column(kUnconverted, col);
   const int32_t lines = data.lines;
   const std::vector<int32_t>& at = z.points;
+  auto heldAcross = [&](const std::vector<BlankRun>& runs, int32_t l, int32_t r, int32_t last, double left,
+                        double right) {
+    for (int32_t row = l; row <= last; ++row) {
+      const bool before = row < runs.front().first || (row <= runs.back().last && row - l <= r - row);
+      base[std::size_t(row)] = before ? left : right;
+    }
+  };
   if (placements) {
     const std::vector<double>& v = z.placeValues;
     std::size_t i = 0;
@@ -61,6 +71,10 @@ void baselineOf(const SeriesData& data, int col, const ColumnZeroFlow& z, bool p
         b = v[i] + (v[i + 1] - v[i]) * double(r - at[i]) / double(at[i + 1] - at[i]);
       base[std::size_t(r)] = b;
     }
+    for (std::size_t j = 0; j + 1 < at.size(); ++j) {
+      const std::vector<BlankRun> runs = longBlankRuns(data, col, at[j], at[j + 1], longGap);
+      if (!runs.empty()) heldAcross(runs, at[j], at[j + 1], at[j + 1] - 1, v[j], v[j + 1]);
+    }
     return;
   }
   const double before = holdEnds ? x[at.front()] : kNaN;
@@ -68,6 +82,11 @@ void baselineOf(const SeriesData& data, int col, const ColumnZeroFlow& z, bool p
   std::fill(base.begin(), base.begin() + at.front(), before);
   for (std::size_t i = 0; i + 1 < at.size(); ++i) {
     const int32_t l = at[i], r = at[i + 1];
+    const std::vector<BlankRun> runs = longBlankRuns(data, col, l, r, longGap);
+    if (!runs.empty()) {
+      heldAcross(runs, l, r, r, x[l], x[r]);
+      continue;
+    }
     double b = x[l];
     const double step = (x[r] - x[l]) / double(r - l);
     for (int32_t row = l; row <= r; ++row) {
@@ -205,6 +224,7 @@ UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOption
   const std::size_t runs = std::size_t(result.runs), cols = result.columns.size(), days = result.days.size();
   const double interval = times.intervalMinutes;
   const double stepsPerDay = interval > 0 ? 1440 / interval : 0;
+  const int32_t longGap = dayOfMissingRows(interval);
   std::vector<double> totals(runs * cols * days, kNaN);
   result.draws.assign(runs * kDrawnFactors, kNaN);
   result.periodTotals.assign(runs * cols, kNaN);
@@ -265,7 +285,7 @@ UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOption
         z = zeroFlowColumn(data, times, p, candidates, col);
       }
       if (z.points.empty() || (placements && z.spanDays > 0 && z.spanDays < p.days)) continue;
-      baselineOf(data, col, z, placements, p.dailySteps, !byLull, base);
+      baselineOf(data, col, z, placements, p.dailySteps, !byLull, byLull ? 0 : longGap, base);
       const double* x = data.dataArray.column(kUnconverted, col);
       std::fill(sums.begin(), sums.end(), 0.0);
       std::fill(counts.begin(), counts.end(), 0);

@@ -272,14 +272,6 @@ void writePoints(SeriesData& data, int col, const std::vector<int32_t>& points, 
                data.dataArray.at(kUnconverted, col, points.back()));
 }
 
-// Rows of missing readings that last at least a day at the logging interval; 0 (bridge every run)
-// without an interval.
-int32_t dayOfRows(double intervalMinutes) {
-  if (!(intervalMinutes > 0)) return 0;
-  const double rows = std::ceil(1440 / intervalMinutes - 1e-9);
-  return rows > double(std::numeric_limits<int32_t>::max()) ? 0 : std::max<int32_t>(1, int32_t(rows));
-}
-
 std::string columnName(const SeriesData& data, int col) {
   const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
   return label.empty() ? std::to_string(col + 1) : std::to_string(col + 1) + " (" + label + ")";
@@ -567,6 +559,12 @@ ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, con
   return z;
 }
 
+int32_t dayOfMissingRows(double intervalMinutes) {
+  if (!(intervalMinutes > 0)) return 0;
+  const double rows = std::ceil(1440 / intervalMinutes - 1e-9);
+  return rows > double(std::numeric_limits<int32_t>::max()) ? 0 : std::max<int32_t>(1, int32_t(rows));
+}
+
 std::vector<int> probeColumns(const DataSet& ds, const ZeroFlowParams& params) {
   if (params.column >= 0) return {params.column};
   std::vector<int> cols;
@@ -667,7 +665,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
     ds.points.holdEnds.resize(ds.points.sensorCol.size(), 0);
   if (ds.points.longGapRows.size() != ds.points.sensorCol.size())
     ds.points.longGapRows.resize(ds.points.sensorCol.size(), 0);
-  const int32_t longGap = dayOfRows(times.intervalMinutes);
+  const int32_t longGap = dayOfMissingRows(times.intervalMinutes);
   auto sensorOf = [&](int col) {
     for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
       if (ds.points.sensorCol[k] == col + 1) return int(k);

@@ -115,6 +115,11 @@ std::vector<int32_t> predawnCandidates(const SeriesData& data, const RowTimes& t
 ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& params,
                               const std::vector<int32_t>& candidates, int col);
 
+// The rows of a run of missing readings that lasts at least a day at the logging interval: the
+// baseline of these methods is not drawn across such a run. 0 (every run bridged) without an
+// interval.
+int32_t dayOfMissingRows(double intervalMinutes);
+
 enum class ZeroFlowStatus { Applied, Refused, Cancelled };
 
 struct ZeroFlowResult {

@@ -67,33 +67,40 @@ UncertaintyOptions fixedOptions(ZeroFlowMethod method) {
 class WidthZero : public ::testing::TestWithParam<ZeroFlowMethod> {};
 
 TEST_P(WidthZero, BandCollapsesOntoTheSingleRun) {
-  DataSet ds = fortnight();
-  const UncertaintyOptions o = fixedOptions(GetParam());
-  const UncertaintyResult r = runUncertainty(ds, o);
-  ASSERT_FALSE(r.cancelled);
+  // Also with a day without readings, which the methods' baselines do not bridge: the day before
+  // it holds its night's point.
+  for (const bool gap : {false, true}) {
+    SCOPED_TRACE(gap ? "with a gap" : "without a gap");
+    DataSet ds = fortnight();
+    if (gap)
+      for (int r = 7 * 48; r < 8 * 48; ++r) ds.at(kUnconverted, 3, r) = ds.at(kUnconverted, 4, r) = ds.blank;
+    const UncertaintyOptions o = fixedOptions(GetParam());
+    const UncertaintyResult r = runUncertainty(ds, o);
+    ASSERT_FALSE(r.cancelled);
 
-  RecordingContext rc;
-  ASSERT_EQ(applyZeroFlow(ds, o.fixed, rc.ctx).status, ZeroFlowStatus::Applied);
-  const DailyMetrics single = dailyMetrics(ds, o.daily);
-  ASSERT_EQ(r.days.size(), single.days.size());
-  int compared = 0;
-  for (std::size_t i = 0; i < 2; ++i) {
-    for (std::size_t d = 0; d < single.days.size(); ++d) {
-      const double total = single.at(i, d).total;
-      const std::size_t k = i * r.days.size() + d;
-      if (std::isnan(total)) {
-        EXPECT_TRUE(std::isnan(r.median[k]));
-        continue;
+    RecordingContext rc;
+    ASSERT_EQ(applyZeroFlow(ds, o.fixed, rc.ctx).status, ZeroFlowStatus::Applied);
+    const DailyMetrics single = dailyMetrics(ds, o.daily);
+    ASSERT_EQ(r.days.size(), single.days.size());
+    int compared = 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+      for (std::size_t d = 0; d < single.days.size(); ++d) {
+        const double total = single.at(i, d).total;
+        const std::size_t k = i * r.days.size() + d;
+        if (std::isnan(total)) {
+          EXPECT_TRUE(std::isnan(r.median[k]));
+          continue;
+        }
+        ++compared;
+        EXPECT_EQ(r.median[k], total) << i << " " << d;
+        EXPECT_EQ(r.q05[k], total);
+        EXPECT_EQ(r.q95[k], total);
       }
-      ++compared;
-      EXPECT_EQ(r.median[k], total) << i << " " << d;
-      EXPECT_EQ(r.q05[k], total);
-      EXPECT_EQ(r.q95[k], total);
+      for (int f = 0; f < kDrawnFactors; ++f)
+        EXPECT_TRUE(std::isnan(r.shares[i * kDrawnFactors + std::size_t(f)]));
     }
-    for (int f = 0; f < kDrawnFactors; ++f)
-      EXPECT_TRUE(std::isnan(r.shares[i * kDrawnFactors + std::size_t(f)]));
+    EXPECT_GT(compared, 20);
   }
-  EXPECT_GT(compared, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, WidthZero,
