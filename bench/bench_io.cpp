@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "core/memory_blocks.h"
 #include "core/seams.h"
 #include "generator.h"
 #include "io/file_bytes.h"
@@ -80,6 +81,33 @@ BENCHMARK(BM_OpenForeign)
     ->ArgNames({"rows", "threads"})
     ->Args({100000, 1})
     ->Args({100000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// As above, with none of the memory of the previous open kept aside: the first open of a process,
+// every page of the planes and of the file's contents faulted in and zeroed by the kernel.
+void BM_OpenForeignFreshMemory(benchmark::State& state) {
+  const auto rows = int32_t(state.range(0));
+  const std::string& path = scratch().file(rows);
+  OpenOptions opt;
+  opt.threads = int(state.range(1));
+  NoMessages messages;
+  SilentProgress progress;
+  NoSettings settings;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MemoryBlock::releaseKept();
+    state.ResumeTiming();
+    DataSet ds;
+    if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
+    benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_OpenForeignFreshMemory)
+    ->ArgNames({"rows", "threads"})
     ->Args({1000000, 1})
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)

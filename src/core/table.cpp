@@ -3,25 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #if defined(__linux__)
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 namespace xylo {
-
-// Large planes ask for huge pages where the system offers them on request: filling a
-// million-row table then takes a few hundred page faults instead of a few hundred thousand.
-static void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 // Bytes of memory in the machine; no table larger than that is attempted (an allocation that
 // size would only be overcommitted and fail later, or abort under a memory checker).
@@ -42,15 +29,12 @@ bool Table::allocate(int columns, int32_t lines, bool zero, uint64_t memoryLimit
   if (cells > std::numeric_limits<std::size_t>::max() / sizeof(double) / 3) return false;
   const uint64_t limit = memoryLimit ? memoryLimit : uint64_t(physicalMemory());
   if (cells > limit / (3 * sizeof(double))) return false;
-  try {
-    for (auto& p : planes_) {
-      p = std::make_unique_for_overwrite<double[]>(cells);
-      adviseHugePages(p.get(), cells * sizeof(double));
-      if (zero) std::memset(p.get(), 0, cells * sizeof(double));
+  for (auto& p : planes_) {
+    if (!p.allocate(cells * sizeof(double))) {
+      clear();
+      return false;
     }
-  } catch (const std::bad_alloc&) {
-    clear();
-    return false;
+    if (zero && !p.fresh()) std::memset(p.data(), 0, cells * sizeof(double));
   }
   columns_ = columns;
   lines_ = lines;
@@ -59,7 +43,7 @@ bool Table::allocate(int columns, int32_t lines, bool zero, uint64_t memoryLimit
 }
 
 void Table::clear() {
-  for (auto& p : planes_) p.reset();
+  for (auto& p : planes_) p.release();
   columns_ = 0;
   lines_ = 0;
   cells_ = 0;

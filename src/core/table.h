@@ -3,7 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+
+#include "core/memory_blocks.h"
 
 namespace xylo {
 
@@ -31,15 +32,16 @@ public:
   double& at(int plane, int col, int32_t row) { return column(plane, col)[row]; }
   double at(int plane, int col, int32_t row) const { return column(plane, col)[row]; }
   double* column(int plane, int col) {
-    return planes_[plane - 1].get() + std::size_t(col) * std::size_t(lines_);
+    return reinterpret_cast<double*>(planes_[plane - 1].data()) + std::size_t(col) * std::size_t(lines_);
   }
   const double* column(int plane, int col) const {
-    return planes_[plane - 1].get() + std::size_t(col) * std::size_t(lines_);
+    return reinterpret_cast<const double*>(planes_[plane - 1].data()) +
+           std::size_t(col) * std::size_t(lines_);
   }
   bool contains(int col, int32_t row) const { return col >= 0 && col < columns_ && row >= 0 && row < lines_; }
 
 private:
-  std::unique_ptr<double[]> planes_[3];
+  MemoryBlock planes_[3];
   int columns_ = 0;
   int32_t lines_ = 0;
   std::size_t cells_ = 0;

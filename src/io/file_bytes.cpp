@@ -1,7 +1,6 @@
 #include "io/file_bytes.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +19,6 @@ namespace {
 // Large enough that a thread's system call costs nothing beside its copy, small enough that
 // every core gets blocks of a logger-sized file.
 constexpr std::size_t kBlockSize = std::size_t(4) << 20;
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
 // Copies out of the page cache stop scaling after a few threads (more only contend for memory
 // bandwidth and the cache's locks).
 constexpr int kMaxReadThreads = 4;
@@ -59,33 +57,10 @@ private:
 
 }  // namespace
 
-bool FileBytes::Pages::allocate(std::size_t size) {
-  reset();
-  // One huge page more, so that the data can start on a huge-page boundary.
-  const std::size_t padded = size + kHugePage;
-  void* m = mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (m == MAP_FAILED) return false;
-  base = m;
-  length = padded;
-  const auto at = reinterpret_cast<std::uintptr_t>(m);
-  data = reinterpret_cast<char*>((at + kHugePage - 1) & ~(std::uintptr_t(kHugePage) - 1));
-#ifdef MADV_HUGEPAGE
-  madvise(data, size, MADV_HUGEPAGE);  // a hint: without it the bytes are read all the same
-#endif
-  return true;
-}
-
-void FileBytes::Pages::reset() {
-  if (base) munmap(base, length);
-  base = nullptr;
-  length = 0;
-  data = nullptr;
-}
-
 void FileBytes::release() {
   data_ = nullptr;
   size_ = 0;
-  buffer_.reset();
+  buffer_.release();
   copy_.clear();
   copy_.shrink_to_fit();
 }
@@ -130,7 +105,7 @@ bool FileBytes::load(const std::string& path, int threads, ReadAt readAt) {
 bool FileBytes::readBlocks(int fd, std::size_t size, int threads, ReadAt readAt) {
   if (!readAt) readAt = systemReadAt;
   if (!buffer_.allocate(size)) {
-    error_ = std::strerror(errno);
+    error_ = std::strerror(ENOMEM);
     return false;
   }
   std::atomic<bool> failed{false};
@@ -144,7 +119,7 @@ bool FileBytes::readBlocks(int fd, std::size_t size, int threads, ReadAt readAt)
     std::size_t at = std::size_t(k) * kBlockSize;
     const std::size_t end = std::min(size, at + kBlockSize);
     while (at < end && !failed.load(std::memory_order_relaxed)) {
-      const std::ptrdiff_t got = readAt(fd, buffer_.data + at, end - at, int64_t(at));
+      const std::ptrdiff_t got = readAt(fd, buffer_.data() + at, end - at, int64_t(at));
       if (got < 0) {
         if (errno == EINTR) continue;
         fail(std::strerror(errno));
@@ -156,7 +131,7 @@ bool FileBytes::readBlocks(int fd, std::size_t size, int threads, ReadAt readAt)
     }
   });
   if (failed) return false;
-  data_ = buffer_.data;
+  data_ = buffer_.data();
   size_ = size;
   return true;
 }

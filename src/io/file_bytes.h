@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/memory_blocks.h"
+
 namespace xylo {
 
 // Error text of a file whose size or modification time changed while it was being read.
@@ -34,23 +36,11 @@ private:
   bool readBlocks(int fd, std::size_t size, int threads, ReadAt readAt);
   bool readStream(int fd);
 
-  // Memory for a regular file, read in blocks: anonymous pages of its own (huge pages where the
-  // system gives them, so that the first touch of a large file costs few page faults).
-  struct Pages {
-    void* base = nullptr;
-    std::size_t length = 0;
-    char* data = nullptr;
-    Pages() = default;
-    Pages(const Pages&) = delete;
-    Pages& operator=(const Pages&) = delete;
-    ~Pages() { reset(); }
-    bool allocate(std::size_t size);
-    void reset();
-  };
-
+  // Memory for a regular file, read in blocks: huge pages where the system gives them, or the
+  // pages of a file read before (see core/memory_blocks.h).
   const char* data_ = nullptr;
   std::size_t size_ = 0;
-  Pages buffer_;
+  MemoryBlock buffer_;
   std::string copy_;  // a file read to its end (pipes, /proc files)
   std::string error_;
 };

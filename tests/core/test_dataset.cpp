@@ -1,11 +1,13 @@
 // The data set's table and the helpers every layer relies on to stay inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <ostream>
 #include <string>
 
 #include "core/dataset.h"
+#include "core/memory_blocks.h"
 
 namespace xylo {
 namespace {
@@ -36,6 +38,31 @@ TEST(Table, LargePlanesAreZeroedToo) {
     EXPECT_EQ(col[0], 0.0);
     EXPECT_EQ(col[(1 << 20) - 1], 0.0);
   }
+}
+
+TEST(Table, ReusedMemoryOfAReleasedTableIsZeroedWhenAsked) {
+  // The planes of a released table are handed to the next one of its size; the reader fills
+  // every cell itself, everybody else asks for zeros and must not see the old values.
+  constexpr int32_t kRows = 1 << 20;
+  const double* reused[3] = {};
+  {
+    Table old;
+    ASSERT_TRUE(old.allocate(2, kRows, false));
+    for (int p = 1; p <= 3; ++p) {
+      std::fill(old.column(p, 0), old.column(p, 0) + 2 * std::size_t(kRows), -99.0);
+      reused[p - 1] = old.column(p, 0);
+    }
+  }
+  Table t;
+  ASSERT_TRUE(t.allocate(2, kRows));
+  bool sameMemory = false;
+  for (int p = 1; p <= 3; ++p) {
+    for (const double* q : reused) sameMemory = sameMemory || q == t.column(p, 0);
+    const double* cells = t.column(p, 0);
+    EXPECT_EQ(std::count(cells, cells + 2 * std::size_t(kRows), 0.0), 2 * kRows) << "plane " << p;
+  }
+  EXPECT_TRUE(sameMemory);
+  MemoryBlock::releaseKept();
 }
 
 TEST(Table, SizesThatCannotBeHeldAreRefusedAndLeaveItEmpty) {
