@@ -83,6 +83,19 @@ bool fifteenDigits(double v, uint64_t& digits, int& exponent) {
   return false;
 }
 
+// The eight decimal digits of x < 10^8 as text, the first digit in the lowest byte: the
+// divisions of all digits side by side in the lanes of one word.
+uint64_t eightDigits(uint32_t x) {
+  uint64_t v = (x / 10000) | (uint64_t(x % 10000) << 32);                 // two 4-digit lanes
+  const uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007Full;  // lane / 100
+  v = hundreds | ((v - hundreds * 100) << 16);                            // four 2-digit lanes
+  const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000Full;        // lane / 10
+  v = tens | ((v - tens * 10) << 8);                                      // eight digits
+  v += 0x3030303030303030ull;
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
 }  // namespace
 
 char* numberText(double v, char* out) {
@@ -97,19 +110,26 @@ char* numberText(double v, char* out) {
     v = -v;
   }
   // Whole numbers below 1E15 are exact: plain digits.
-  if (v < 1e15 && v == std::floor(v)) return std::to_chars(out, out + 20, static_cast<long long>(v)).ptr;
+  if (v < 1e15 && v == double(int64_t(v))) return std::to_chars(out, out + 20, static_cast<long long>(v)).ptr;
 
-  char digits[15];
+  char padded[16];  // a leading '0', then the fifteen digits
+  char* const digits = padded + 1;
   int exponent = 0;
+  int count = 15;  // significant digits, trailing zeros dropped
   uint64_t fifteen = 0;
   if (fifteenDigits(v, fifteen, exponent)) {
-    for (int i = 14; i > 0; i -= 2) {  // two digits at a time
-      const auto pair = unsigned(fifteen % 100);
-      fifteen /= 100;
-      digits[i] = char('0' + pair % 10);
-      digits[i - 1] = char('0' + pair / 10);
+    const uint64_t high = eightDigits(uint32_t(fifteen / 100000000)),
+                   low = eightDigits(uint32_t(fifteen % 100000000));
+    std::memcpy(padded, &high, 8);
+    std::memcpy(padded + 8, &low, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      // Trailing zeros: the '0' bytes at the top of the words (the first digit is never 0).
+      constexpr uint64_t zeros = 0x3030303030303030ull;
+      const uint64_t lowDiff = low ^ zeros;
+      const int trailing =
+          lowDiff ? std::countl_zero(lowDiff) >> 3 : 8 + (std::countl_zero(high ^ zeros) >> 3);
+      count = 15 - trailing;
     }
-    digits[0] = char('0' + fifteen);
   } else {
     // Fifteen significant digits, rounded: d.dddddddddddddde[+-]x
     char sci[40];
@@ -119,7 +139,6 @@ char* numberText(double v, char* out) {
     digits[0] = sci[0];
     std::memcpy(digits + 1, sci + 2, 14);
   }
-  int count = 15;
   while (count > 1 && digits[count - 1] == '0') --count;
 
   if (exponent < -4 || exponent >= 15) {

@@ -51,6 +51,8 @@ TEST(RowParser, AgreesWithSplittingThenReading) {
                           "\t",
                           "x",
                           "1.5abc",
+                          "12:30",
+                          "0.5?",
                           "inf",
                           "nan",
                           "123456789012345",
