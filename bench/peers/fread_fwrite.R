@@ -2,18 +2,22 @@
 # data.table figures for the comparison with our reader and writer, timed inside the process:
 # fread with its default threads and with one, then fwrite of the three planes (readings,
 # baseline, converted; the same formulas as bench_io's save) with default threads and with one.
-# Usage: fread_fwrite.R IN.csv OUT_DIR
+# Usage: fread_fwrite.R IN.csv OUT_DIR [THREADS] [REPEATS]
+#   THREADS: the "default" thread count (data.table's own choice when absent); REPEATS: each
+#   figure is the median of that many runs (1 when absent).
 suppressMessages(library(data.table))
 args <- commandArgs(trailingOnly = TRUE)
-if (length(args) != 2) stop("usage: fread_fwrite.R IN.csv OUT_DIR")
+if (length(args) < 2 || length(args) > 4) stop("usage: fread_fwrite.R IN.csv OUT_DIR [THREADS] [REPEATS]")
 input <- args[1]
 out <- file.path(args[2], "fwrite_planes.csv")
-elapsed <- function(expr) system.time(expr)[["elapsed"]]
+if (length(args) >= 3 && nzchar(args[3])) setDTthreads(as.integer(args[3]))
+repeats <- if (length(args) >= 4) as.integer(args[4]) else 1L
+elapsed <- function(f) median(vapply(seq_len(repeats), function(i) system.time(f())[["elapsed"]], 0))
 
 threads <- getDTthreads()
-t_read <- elapsed(x <- fread(input))
-t_read1 <- elapsed(x1 <- fread(input, nThread = 1))
-rm(x1)
+x <- fread(input)
+t_read <- elapsed(function() fread(input))
+t_read1 <- elapsed(function() fread(input, nThread = 1))
 cat(sprintf("fread   %d threads: %.3f s\n", threads, t_read))
 cat(sprintf("fread   1 thread:  %.3f s\n", t_read1))
 
@@ -30,9 +34,9 @@ write_planes <- function(n) {
   fwrite(b, out, eol = "\r\n", append = TRUE, col.names = TRUE, nThread = n)
   fwrite(conv, out, eol = "\r\n", append = TRUE, col.names = TRUE, nThread = n)
 }
-t_write <- elapsed(write_planes(threads))
+t_write <- elapsed(function() write_planes(threads))
 size <- file.info(out)$size
-t_write1 <- elapsed(write_planes(1))
+t_write1 <- elapsed(function() write_planes(1))
 unlink(out)
 cat(sprintf("fwrite  %d threads: %.3f s (%.0f MB)\n", threads, t_write, size / 1e6))
 cat(sprintf("fwrite  1 thread:  %.3f s\n", t_write1))
