@@ -1,5 +1,5 @@
-// Chart redraw cost: one 2,000-pixel pane over columns of 10,000 and 1,000,000 rows, plain and in
-// automatic mode with the nearest baseline points far outside the window.
+// Chart redraw cost: one 2,000-pixel pane over columns of 10,000, 1,000,000 and ten million rows,
+// plain and in automatic mode with the nearest baseline points far outside the window.
 
 #include <benchmark/benchmark.h>
 
@@ -92,9 +92,9 @@ void BM_RedrawTurboFarPoints(benchmark::State& state) {
   setTurbo(ds, false);
 }
 
-BENCHMARK(BM_RedrawUpperPane)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawUpperPane)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawLowerPaneWithReference)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawTurboFarPoints)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawTurboFarPoints)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
 // The overview's envelope of a whole column on 2,000 pixels: built once per data change.
 void BM_OverviewEnvelope(benchmark::State& state) {

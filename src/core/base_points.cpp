@@ -30,6 +30,13 @@ int32_t BasePoints::atOrBefore(int k, int32_t from) const {
   const char* f = of(k);
   if (!f) return -1;
   if (from >= rows) from = rows - 1;
+  if (from < 0) return -1;
+#if defined(__GLIBC__)
+  // Many flags per step in the C library's search, as forwards.
+  if (const void* hit = memrchr(f, 1, std::size_t(from) + 1))
+    return int32_t(static_cast<const char*>(hit) - f);
+    // Flags hold 0 or 1; anything else non-zero still counts as set.
+#endif
   int32_t r = from;
   while (r >= 0 && (r & 7) != 7) {
     if (f[r]) return r;

@@ -43,12 +43,14 @@ std::size_t physicalMemory() {
 // table is given back to the system at once.
 class Kept {
 public:
-  // The smallest kept block that holds `bytes`, removed from the list.
+  // The smallest kept block that holds `bytes` without much to spare, removed from the list: a
+  // far larger one would hold on to memory that nobody uses.
   bool take(std::size_t bytes, Mapping& out) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto best = blocks_.end();
     for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
-      if (it->capacity >= bytes && (best == blocks_.end() || it->capacity < best->capacity)) best = it;
+      const bool fits = it->capacity >= bytes && it->capacity - bytes <= bytes / 16 + 2 * kHugePage;
+      if (fits && (best == blocks_.end() || it->capacity < best->capacity)) best = it;
     }
     if (best == blocks_.end()) return false;
     out = *best;
