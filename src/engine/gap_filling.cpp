@@ -304,17 +304,36 @@ std::string fillReportCsv(const FillMarks& marks, const SeriesData& data, const 
   return csv;
 }
 
-bool isFlagColumn(const SeriesData& data, int col) {
-  if (col < 0 || std::size_t(col) >= data.labels.size()) return false;
+namespace {
+
+// The column whose flag column `col` is, or -1.
+int probeOfFlagColumn(const SeriesData& data, int col) {
+  if (col < 0 || col >= data.columns || std::size_t(col) >= data.labels.size()) return -1;
   const std::string& label = data.labels[std::size_t(col)];
   static constexpr std::string_view kSuffix = " flag";
   if (label.size() <= kSuffix.size() ||
       label.compare(label.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-    return false;
+    return -1;
   const std::string probe = label.substr(0, label.size() - kSuffix.size());
   for (int c = 0; c < data.columns && std::size_t(c) < data.labels.size(); ++c)
-    if (c != col && data.labels[std::size_t(c)] == probe) return true;
-  return false;
+    if (c != col && data.labels[std::size_t(c)] == probe) return c;
+  return -1;
+}
+
+}  // namespace
+
+bool isFlagColumn(const SeriesData& data, int col) {
+  return probeOfFlagColumn(data, col) >= 0;
+}
+
+void keepFlagColumnsUnconverted(const SeriesData& data, LabelDialogState& form) {
+  for (int c = 0; c < data.columns && std::size_t(c) < form.checks.size(); ++c)
+    if (isFlagColumn(data, c)) form.checks[std::size_t(c)] = 1;
+}
+
+std::string flagColumnLabel(const SeriesData& data, int col) {
+  const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
+  return (label.empty() ? "column " + std::to_string(col + 1) : label) + " flag";
 }
 
 bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* flags,
@@ -326,10 +345,7 @@ bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* f
   const int oldColumns = ds.columns;
   std::vector<std::string> labels = ds.labels;
   if (labels.size() < std::size_t(oldColumns) + 1) labels.resize(std::size_t(oldColumns) + 1);
-  auto labelOf = [&](int col) {
-    const std::string& l = labels[std::size_t(col)];
-    return (l.empty() ? "column " + std::to_string(col + 1) : l) + " flag";
-  };
+  auto labelOf = [&](int col) { return flagColumnLabel(ds, col); };
   // A column of the flag's name is written over; the others are appended in the order given.
   std::vector<int> target(probes.size(), -1);
   int added = 0;
@@ -360,6 +376,7 @@ bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* f
     for (int c = oldColumns; c < newColumns; ++c) form.rowTexts[std::size_t(c)] = ds.labels[std::size_t(c)];
   }
   ds.labelForm.loaded = true;
+  ds.labelForm.saveBox = true;  // the flag columns are known by their labels when read again
   const double blank = double(ds.blank);
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const int col = probes[i];
@@ -382,6 +399,69 @@ bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* f
     std::copy_n(code, ds.lines, ds.dataArray.column(kConverted, to));
   }
   return true;
+}
+
+bool addFlagColumnsStep(DataSet& ds, const std::vector<int>& cols, const QcResult* flags,
+                        const FillMarks* marks, EngineContext& ctx) {
+  // The flag columns there already are written over: their planes go into the undo copy.
+  std::vector<int> existing;
+  int added = 0;
+  for (int col : cols) {
+    if (!ds.dataArray.contains(col, 0)) continue;
+    const std::string label = flagColumnLabel(ds, col);
+    int found = -1;
+    for (int c = 0; c < ds.columns && std::size_t(c) < ds.labels.size(); ++c)
+      if (ds.labels[std::size_t(c)] == label) found = c;
+    if (found < 0)
+      ++added;
+    else if (std::find(existing.begin(), existing.end(), found) == existing.end())
+      existing.push_back(found);
+  }
+  UndoSnapshot before = std::move(ds.undo);
+  ds.undo = UndoSnapshot{};
+  if (!existing.empty()) saveReadingsUndo(ds, existing);
+  if (!addFlagColumns(ds, cols, flags, marks)) {
+    ds.undo = std::move(before);
+    return false;
+  }
+  ds.undo.valid = true;
+  ds.undo.addedColumns = int16_t(added);
+  ctx.hooks.undoStateChanged();
+  markUnsaved(ds, ctx);
+  return true;
+}
+
+ColumnMarks marksFromFlagColumns(const SeriesData& data) {
+  ColumnMarks found;
+  const int32_t rows = std::max<int32_t>(data.lines, 0);
+  for (int c = 0; c < data.columns; ++c) {
+    const int probe = probeOfFlagColumn(data, c);
+    if (probe < 0 || !data.dataArray.contains(c, 0)) continue;
+    // A file saved with some of the planes holds the codes in those it has; the others read 0
+    // or blank there.
+    const double* planes[] = {data.dataArray.column(kUnconverted, c), data.dataArray.column(kConverted, c),
+                              data.dataArray.column(kBaseline, c)};
+    const double blank = double(data.blank);
+    ColumnFlags flags;
+    flags.col = probe;
+    flags.bits.assign(std::size_t(rows), 0);
+    for (int32_t r = 0; r < rows; ++r) {
+      double v = 0;
+      for (const double* plane : planes)
+        if (plane[r] != blank && plane[r] > v) v = plane[r];
+      if (v >= 1 && v <= kQcRuleCount && v == std::floor(v)) {
+        const int rule = int(v) - 1;
+        flags.bits[std::size_t(r)] = uint8_t(1u << rule);
+        ++flags.counts[std::size_t(rule)];
+        ++flags.flaggedRows;
+      } else if (const uint8_t fill = v >= 0 && v < 256 && v == std::floor(v) ? uint8_t(v) : 0;
+                 *fillMethodName(fill)) {
+        found.fills.mark(probe, r, fill, rows);
+      }
+    }
+    found.flags.columns.push_back(std::move(flags));
+  }
+  return found;
 }
 
 }  // namespace xylo

@@ -105,7 +105,30 @@ bool isFlagColumn(const SeriesData& data, int col);
 // Adds a parameter column "<label> flag" after the last column for each of `cols`, holding in
 // every plane 0 for a measured value, a rule's code where flagged, a fill code where filled and
 // kCodeMissing where still missing. A column of that name that exists is overwritten instead.
+// The labels are saved with the file from then on, so that the flag columns are known again.
 // Returns false, changing nothing, when the table cannot grow.
 bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* flags, const FillMarks* marks);
+
+// The flag columns of a table read again become "Do not convert", as they were when added.
+void keepFlagColumnsUnconverted(const SeriesData& data, LabelDialogState& form);
+
+// "<label> flag" for column `col` ("column N flag" when it has no label).
+std::string flagColumnLabel(const SeriesData& data, int col);
+
+// addFlagColumns as one step of Edit > Undo: Undo takes the appended columns away again
+// (undo.addedColumns) and puts back the flag columns that were written over. When the table cannot
+// grow nothing changes, the previous undo step included, and false comes back.
+bool addFlagColumnsStep(DataSet& ds, const std::vector<int>& cols, const QcResult* flags,
+                        const FillMarks* marks, EngineContext& ctx);
+
+// What the flag columns of a data set hold (a file saved with them, opened again), as marks of
+// the probe each belongs to: rule codes as flags (one rule per row, the one its code names), fill
+// codes as fills. Missing-value codes and anything else are no mark. A row's code is the largest
+// in its planes: a file saved with only some planes reads 0 or blank in the others.
+struct ColumnMarks {
+  QcResult flags;
+  FillMarks fills;
+};
+ColumnMarks marksFromFlagColumns(const SeriesData& data);
 
 }  // namespace xylo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/editing.h"
 #include "models/label_dialog.h"
 #include "models/open_file.h"
 
@@ -117,6 +118,8 @@ std::pair<int, int> guessVpdInputs(const SeriesData& data) {
 bool undoAddedColumns(DataSet& ds) {
   const int count = ds.undo.valid ? ds.undo.addedColumns : 0;
   if (count < 1 || count >= ds.columns) return false;
+  // A step that also wrote over columns there before (flag columns added again) puts them back.
+  if (ds.undo.columns.valid && !restoreColumnsUndo(ds)) return false;
   if (!removeLastColumns(ds, count)) return false;
   ds.undo = UndoSnapshot{};
   LabelDialogState& form = ds.labelForm;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "engine/gap_filling.h"
 #include "io/file_bytes.h"
 #include "models/label_dialog.h"
 #include "models/settings_keys.h"
@@ -45,6 +46,7 @@ void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, co
   ds.saveName.clear();
   loadLabelsDialog(ds, settings);
   takeRolesFromFile(ds.labelForm, parameterColumns, savedWithLabels);
+  if (savedWithLabels) keepFlagColumnsUnconverted(ds, ds.labelForm);
   ds.haveLabelForm = true;
   static_cast<Selection&>(ds) = Selection{};
   ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = -1;

@@ -186,6 +186,97 @@ TEST(FlagColumns, OneParameterColumnPerProbeWithItsCodes) {
   EXPECT_EQ(column(ds, kUnconverted, 2), (std::vector<double>{0, 0, kCodeMissing, 0}));
 }
 
+// A second add writes over the flag column: Edit > Undo puts back the codes of the first.
+TEST(FlagColumns, AddedAgainAsOneUndoStepOverTheFirst) {
+  testing::RecordingContext rc;
+  DataSet ds = testing::makeData(2, 3, 2.0);
+  ds.labels = {"a", "b", ""};
+  QcResult flags;
+  ColumnFlags f;
+  f.col = 1;
+  f.bits = {0, 4, 0};
+  flags.columns = {f};
+  ASSERT_TRUE(addFlagColumnsStep(ds, {1}, &flags, nullptr, rc.ctx));
+  ASSERT_EQ(ds.columns, 3);
+  EXPECT_TRUE(ds.undo.valid);
+  EXPECT_EQ(ds.undo.addedColumns, 1);
+  EXPECT_FALSE(ds.saveCheck);
+
+  // Now with both probes: column b's flag column is written over, a's appended.
+  FillMarks marks;
+  marks.mark(0, 2, kCodeShortGap, 3);
+  ASSERT_TRUE(addFlagColumnsStep(ds, {0, 1}, nullptr, &marks, rc.ctx));
+  ASSERT_EQ(ds.columns, 4);
+  EXPECT_EQ(ds.labels, (std::vector<std::string>{"a", "b", "b flag", "a flag", ""}));
+  EXPECT_EQ(ds.undo.addedColumns, 1);
+  EXPECT_EQ(column(ds, kUnconverted, 2), (std::vector<double>{0, 0, 0}));
+  EXPECT_EQ(column(ds, kUnconverted, 3), (std::vector<double>{0, 0, kCodeShortGap}));
+
+  // Only the overwritten column: nothing is appended and Undo puts the codes back.
+  ASSERT_TRUE(addFlagColumnsStep(ds, {1}, &flags, nullptr, rc.ctx));
+  EXPECT_EQ(ds.columns, 4);
+  EXPECT_EQ(ds.undo.addedColumns, 0);
+  EXPECT_EQ(column(ds, kConverted, 2), (std::vector<double>{0, 3, 0}));
+  undoCommand(ds, rc.ctx);
+  for (int p : {kUnconverted, kBaseline, kConverted})
+    EXPECT_EQ(column(ds, p, 2), (std::vector<double>{0, 0, 0})) << p;
+}
+
+TEST(FlagColumns, ATableThatCannotGrowKeepsTheUndoStepBefore) {
+  testing::RecordingContext rc;
+  DataSet ds = testing::makeData(32767, 2);
+  ds.labels.assign(32768, "");
+  ds.labels[0] = "a";
+  ds.undo.valid = true;
+  ds.undo.col = 5;
+  EXPECT_FALSE(addFlagColumnsStep(ds, {0}, nullptr, nullptr, rc.ctx));
+  EXPECT_EQ(ds.columns, 32767);
+  EXPECT_TRUE(ds.undo.valid);
+  EXPECT_EQ(ds.undo.col, 5);
+}
+
+// The codes of a saved flag column as the marks of its probe; the missing code, fractions, codes
+// no rule or fill has and a column named after no probe are no marks. Row 0 was saved in the
+// output plane only: the readings read 0 there, the baseline blank.
+TEST(FlagColumns, MarksReadBackFromTheColumns) {
+  DataSet ds = testing::makeData(4, 8);
+  ds.labels = {"a", "a flag", "x flag", "b flag", ""};
+  setColumn(ds, kUnconverted, 1, {0, 2, 2, kCodeMissing, 11, 23, 2.5, 7});
+  ds.at(kConverted, 1, 0) = 3;
+  setColumn(ds, kUnconverted, 2, {1, 1, 1, 1, 1, 1, 1, 1});
+  setColumn(ds, kUnconverted, 3, {1, 1, 1, 1, 1, 1, 1, 1});
+  const ColumnMarks read = marksFromFlagColumns(ds);
+  ASSERT_EQ(read.flags.columns.size(), 1u);
+  const ColumnFlags& f = read.flags.columns[0];
+  EXPECT_EQ(f.col, 0);
+  EXPECT_EQ(f.bits, (std::vector<uint8_t>{4, 2, 2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(f.counts[std::size_t(QcRule::NotPositive)], 2);
+  EXPECT_EQ(f.counts[std::size_t(QcRule::Spike)], 1);
+  EXPECT_EQ(f.flaggedRows, 3);
+  EXPECT_EQ(read.fills.cols, std::vector<int>{0});
+  EXPECT_EQ(read.fills.codes[0], (std::vector<uint8_t>{0, 0, 0, 0, kCodeShortGap, kCodeDiurnal, 0, 0}));
+}
+
+// What addFlagColumns writes, marksFromFlagColumns reads: each rule's code and each fill's.
+TEST(FlagColumns, WrittenCodesReadBackAsTheSameMarks) {
+  DataSet ds = testing::makeData(1, 9);
+  ds.labels = {"dT", ""};
+  QcResult flags;
+  ColumnFlags f;
+  f.col = 0;
+  f.bits.assign(9, 0);
+  for (int i = 0; i < kQcRuleCount; ++i) f.bits[std::size_t(i)] = uint8_t(1u << i);
+  flags.columns = {f};
+  FillMarks marks;
+  const uint8_t fills[] = {kCodeShortGap, kCodeSimilar7, kCodeSimilar14, kCodeDiurnal};
+  for (int i = 0; i < 4; ++i) marks.mark(0, 5 + i, fills[i], 9);
+  ASSERT_TRUE(addFlagColumns(ds, {0}, &flags, &marks));
+  const ColumnMarks read = marksFromFlagColumns(ds);
+  ASSERT_EQ(read.flags.columns.size(), 1u);
+  EXPECT_EQ(read.flags.columns[0].bits, f.bits);
+  EXPECT_EQ(read.fills.codes, marks.codes);
+}
+
 TEST(FillReport, StretchesWithTheirMethod) {
   DataSet ds = testing::makeData(1, 5);
   ds.labels = {"dT", ""};

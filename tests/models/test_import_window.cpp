@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/editing.h"
+#include "engine/gap_filling.h"
 #include "models/import_window.h"
 #include "models/label_dialog.h"
 #include "models/open_file.h"
@@ -172,6 +173,31 @@ TEST_F(ImportedWindow, AddsAVpdColumnAsAParameterColumnThatUndoTakesAway) {
   EXPECT_EQ(ds.columns, 7);
   EXPECT_EQ(addVpdToWindow(ds, 5, 99), -1);
   EXPECT_EQ(ds.columns, 7);
+}
+
+// Flag columns added again for one more probe: one column appended, one written over; Undo takes
+// the new one away and puts back the codes of the one written over.
+TEST_F(ImportedWindow, UndoOfFlagColumnsAddedAgainRestoresTheOnesWrittenOver) {
+  FakeMessages messages;
+  FakeProgress progress;
+  RecordingHooks hooks;
+  EngineContext ctx{messages, progress, hooks};
+  QcResult flags;
+  ColumnFlags f;
+  f.col = 4;
+  f.bits = {2, 0, 0};
+  flags.columns = {f};
+  ASSERT_TRUE(addFlagColumnsStep(ds, {4}, &flags, nullptr, ctx));
+  ASSERT_EQ(ds.columns, 6);
+  const std::string before = dataFingerprint(ds);
+  ASSERT_TRUE(addFlagColumnsStep(ds, {3, 4}, nullptr, nullptr, ctx));
+  ASSERT_EQ(ds.columns, 7);
+  EXPECT_EQ(ds.labels.at(6), "RECORD flag");
+  EXPECT_EQ(ds.at(1, 5, 0), 0.0);
+  ASSERT_TRUE(undoAddedColumns(ds));
+  EXPECT_EQ(ds.columns, 6);
+  EXPECT_EQ(ds.at(1, 5, 0), 2.0);
+  EXPECT_EQ(dataFingerprint(ds), before);
 }
 
 TEST(VpdInputGuess, FindsTemperatureAndHumidityByTheirLabels) {
