@@ -335,6 +335,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
   writeClosingSettings(settingsStore(), ds_, isMinimized() ? std::nullopt : std::optional(geometryTwips()));
   edgeTimer_->stop();
   view_.edge.cancel();
+  quality = QualityMarks{};  // the marks go with the data they belong to
   event->accept();
   unregisterForm(this);
   // The last main window takes the remaining dialogs with it, so that the program ends.

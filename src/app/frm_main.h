@@ -154,6 +154,11 @@ public:
 
   // What Tools > Quality Control... flagged and Tools > Fill Gaps... filled, for View > Show Flags.
   QualityMarks quality;
+  // The flag columns of the probe columns from `quality`, one step of Edit > Undo; false (with a
+  // message) when the table cannot grow.
+  bool addQualityFlagColumns();
+  // The marks of a newly read table: those its flag columns hold, none of the data read before.
+  void resetQualityMarks();
 
   // ---- controls (named as the forms name them; public for the tests) ----
   std::map<QString, QAction*> menu;  // "mnuFileOpen" -> its item

@@ -106,6 +106,7 @@ void frmMain::openFile(const FileChoice& choice) {
 void frmMain::finishRead(bool foreign, bool oldLineMode) {
   // A-finish. The window's busy pointer goes off when the rows are read.
   setBusy(false);
+  resetQualityMarks();
   rowLabel->setText(QString::number(ds_.lines));
   ds_.listsShowLabels = true;  // an open fills both lists with the labels, whatever "show" says
   showColumnLists();

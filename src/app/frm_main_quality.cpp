@@ -12,6 +12,27 @@ void frmMain::mnuViewShowFlags_Click() {
   redraw(0, true);
 }
 
+bool frmMain::addQualityFlagColumns() {
+  if (!ds_.hasData()) {
+    messages_.beep();
+    return false;
+  }
+  if (!addFlagColumnsStep(ds_, qualityColumns(ds_), &quality.flags, &quality.fills, engine_)) {
+    showMessage(
+        QStringLiteral("The flag columns could not be added: the table holds as many columns as it "
+                       "can, or the memory ran out."));
+    return false;
+  }
+  columnsChanged();
+  return true;
+}
+
+void frmMain::resetQualityMarks() {
+  ColumnMarks read = marksFromFlagColumns(ds_);
+  quality.flags = std::move(read.flags);
+  quality.fills = std::move(read.fills);
+}
+
 void frmMain::mnuToolsQuality_Click() {
   if (!ds_.hasData()) {
     messages_.beep();

@@ -123,6 +123,8 @@ QualityControlForm::QualityControlForm(frmMain* window) : QDialog(window), windo
   stretchesTable->setObjectName(QStringLiteral("stretchesTable"));
   blankButton = new QPushButton(QStringLiteral("Blank flagged readings"), this);
   exportButton = new QPushButton(QStringLiteral("Export report"), this);
+  flagColumnsButton = new QPushButton(QStringLiteral("Add flag columns"), this);
+  flagColumnsButton->setEnabled(window->dataSet().hasData());
   blankButton->setEnabled(false);
   exportButton->setEnabled(false);
   auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -132,6 +134,7 @@ QualityControlForm::QualityControlForm(frmMain* window) : QDialog(window), windo
   actions->addStretch();
   actions->addWidget(blankButton);
   actions->addWidget(exportButton);
+  actions->addWidget(flagColumnsButton);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(rules);
   layout->addWidget(lengthsLabel);
@@ -147,6 +150,7 @@ QualityControlForm::QualityControlForm(frmMain* window) : QDialog(window), windo
                                                      QStringLiteral("CSV (*.csv)"), FileChoice{});
     if (!choice.path.isEmpty()) exportReport(choice.path);
   });
+  connect(flagColumnsButton, &QPushButton::clicked, this, [this] { addFlagColumns(); });
   connect(stretchesTable, &QTableWidget::cellActivated, this, [this](int row, int) { jumpTo(row); });
   connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
   if (!window->quality.flags.columns.empty()) showResult();
@@ -203,6 +207,13 @@ void QualityControlForm::blankFlagged() {
   blankButton->setEnabled(false);
   window_->redraw(0, true);
   window_->redraw(1, true);
+}
+
+bool QualityControlForm::addFlagColumns() {
+  if (!window_->addQualityFlagColumns()) return false;
+  window_->redraw(0, true);
+  window_->redraw(1, true);
+  return true;
 }
 
 bool QualityControlForm::exportReport(const QString& path) {

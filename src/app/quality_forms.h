@@ -48,6 +48,7 @@ public:
   QTableWidget* stretchesTable = nullptr;
   QPushButton* blankButton = nullptr;
   QPushButton* exportButton = nullptr;
+  QPushButton* flagColumnsButton = nullptr;
 
   // "Check": the rules on the probe columns; false (with a message) when a field is refused.
   bool runCheck();
@@ -55,6 +56,9 @@ public:
   void blankFlagged();
   // "Export report" into `path`; false with a message when it cannot be written.
   bool exportReport(const QString& path);
+  // "Add flag columns": one "<label> flag" column per probe column with the marks of the last
+  // check and fill, "Do not convert", one step of Edit > Undo; a second add writes over them.
+  bool addFlagColumns();
   // The chart scrolls to the stretch in row `index` of the list and selects its first row.
   void jumpTo(int index);
 

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "app/chart_pane.h"
+#include "app/file_type_frm.h"
 #include "app/frm_main.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
@@ -63,9 +64,15 @@ class QualityFormsTest : public QObject {
   QString path(const QString& name) const { return dir.filePath(name); }
 
   frmMain* openedWindow(ScriptedDialogs& dialogs) {
-    writeFile(path("probe.csv"), probeFile());
     auto* w = new frmMain();
     w->show();
+    openProbeFile(w, dialogs);
+    return w;
+  }
+
+  // File > Open of probeFile(), DOY, Time and VPD "Do not convert", the probe in the upper chart.
+  void openProbeFile(frmMain* w, ScriptedDialogs& dialogs) {
+    writeFile(path("probe.csv"), probeFile());
     dialogs.answers.push_back({path("probe.csv"), 3});
     whenIdle([w = QPointer<frmMain>(w)] {
       labelForm* form = w ? w->labelFrm() : nullptr;
@@ -77,7 +84,6 @@ class QualityFormsTest : public QObject {
     w->mnuFileOpen_Click();
     w->varList[0]->setCurrentIndex(2);
     w->varListChange(0);
-    return w;
   }
 
 private slots:
@@ -191,6 +197,117 @@ private slots:
       w->mnuEditUndo_Click();
       QVERIFY(ds.isBlank(ds.at(kUnconverted, 2, 20)));
     }
+    discard(w);
+  }
+
+  void flagColumnsAreOneUndoStepAndAddedOnce() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    {  // the dialog goes before its window
+      DataSet& ds = w->dataSet();
+      QualityControlForm form(w);
+      QVERIFY(form.flagColumnsButton->isEnabled());
+      onlyNotPositive(form);
+      QVERIFY(form.runCheck());
+      form.flagColumnsButton->click();
+      QCOMPARE(int(ds.columns), 5);
+      QCOMPARE(QString::fromStdString(ds.labels[4]), QString("Probe flag"));
+      QVERIFY(ds.isParameterColumn(4));
+      QCOMPARE(w->varList[0]->count(), 5);
+      QCOMPARE(ds.at(kUnconverted, 4, 10), double(QcRule::NotPositive) + 1);
+      QCOMPARE(ds.at(kUnconverted, 4, 20), double(kCodeMissing));
+      QVERIFY(!ds.saveCheck);
+      QVERIFY(w->item(QStringLiteral("mnuEditUndo"))->isEnabled());
+      w->mnuEditUndo_Click();
+      QCOMPARE(int(ds.columns), 4);
+      QCOMPARE(w->varList[0]->count(), 4);
+
+      QVERIFY(form.addFlagColumns());
+      QVERIFY(form.addFlagColumns());  // written over, not added twice
+      QCOMPARE(int(ds.columns), 5);
+      QCOMPARE(w->varList[0]->count(), 5);
+      ds.at(kUnconverted, 4, 10) = 0;
+      w->mnuEditUndo_Click();  // the second add put back
+      QCOMPARE(int(ds.columns), 5);
+      QCOMPARE(ds.at(kUnconverted, 4, 10), double(QcRule::NotPositive) + 1);
+    }
+    discard(w);
+  }
+
+  void savedFlagColumnsComeBackWithTheirMarks() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    {  // the dialog goes before its window
+      QualityControlForm form(w);
+      onlyNotPositive(form);
+      QVERIFY(form.runCheck());
+      QVERIFY(form.addFlagColumns());
+    }
+    {
+      FillGapsForm fill(w);
+      fill.shortBox->setChecked(true);
+      fill.shortLimitBox->setText(QStringLiteral("1h"));
+      fill.longBox->setChecked(false);
+      QVERIFY(fill.fill());
+    }
+    {  // the fill's code into the flag column as well
+      QualityControlForm form(w);
+      QVERIFY(form.addFlagColumns());
+    }
+    dialogs.answers.push_back({path("flagged.csv"), 3});
+    whenIdle([w = QPointer<frmMain>(w)] {
+      FileTypeFrm* form = w ? w->typeFrm() : nullptr;
+      if (form) form->OKButton->click();
+    });
+    w->mnuFileSaveAs_Click();
+    QVERIFY(w->dataSet().saveCheck);
+
+    auto* again = new frmMain();
+    again->show();
+    again->openPath(path("flagged.csv"));
+    const DataSet& ds = again->dataSet();
+    QCOMPARE(int(ds.columns), 5);
+    QCOMPARE(QString::fromStdString(ds.labels[4]), QString("Probe flag"));
+    QVERIFY(ds.isParameterColumn(4));
+    // Saved with the output plane only, the other columns cannot tell their roles; the flag
+    // column is known by its label.
+    QCOMPARE(qualityColumns(ds), (std::vector<int>{0, 1, 2, 3}));
+    const std::vector<uint8_t> flagged = again->quality.flaggedRows(2, ds.lines);
+    QCOMPARE(int(flagged.size()), 96);
+    QCOMPARE(int(flagged[10]), 1 << int(QcRule::NotPositive));
+    QCOMPARE(int(again->quality.fills.at(2, 20)), int(kCodeShortGap));
+    QCOMPARE(int(again->quality.fills.at(2, 21)), 0);
+
+    // A file without flag columns: none of the marks before.
+    openProbeFile(again, dialogs);
+    QCOMPARE(int(again->dataSet().columns), 4);
+    QVERIFY(again->quality.flags.columns.empty());
+    QVERIFY(again->quality.fills.cols.empty());
+    discard(again);
+    discard(w);
+  }
+
+  void anOpenOfTheSameShapeClearsTheMarks() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    {  // the dialog goes before its window
+      QualityControlForm form(w);
+      onlyNotPositive(form);
+      QVERIFY(form.runCheck());
+    }
+    {
+      FillGapsForm fill(w);
+      fill.shortBox->setChecked(true);
+      fill.shortLimitBox->setText(QStringLiteral("1h"));
+      QVERIFY(fill.fill());
+    }
+    QVERIFY(!w->quality.flaggedRows(2, 96).empty());
+    QVERIFY(!w->quality.filledRows(2, 96).empty());
+    w->dataSet().saveCheck = true;
+    openProbeFile(w, dialogs);  // the same shape again
+    QCOMPARE(w->dataSet().lines, 96);
+    QVERIFY(w->quality.flaggedRows(2, 96).empty());
+    QVERIFY(w->quality.filledRows(2, 96).empty());
     discard(w);
   }
 };
