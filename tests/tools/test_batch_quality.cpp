@@ -120,6 +120,31 @@ TEST(QualityRun, FlagsBlanksBridgesAndMarks) {
   EXPECT_NE(readBytes(dir.file("again.csv")).find("100,30,1.5,11,"), std::string::npos);
 }
 
+// Predawn points at 02:00 (0.75) and 04:00 the next day (0.625), a reading missing at noon
+// between them: bridged to 0.5, as the same file with 0.5 written there.
+TEST(QualityRun, ARecalculatingRunConvertsBridgedRowsThroughTheEquation) {
+  ScratchFolder dir;
+  const std::string head = "DOY,Time,SR,Probe\n100,0,0,0.5\n100,200,0,0.75\n100,1200,900,";
+  const std::string tail = "\n101,0,0,0.25\n101,400,0,0.625\n101,1200,900,0.375\n";
+  const std::string gap = dir.write("gap.csv", head + "99999" + tail);
+  const std::string filled = dir.write("filled.csv", head + "0.5" + tail);
+  auto run = [&](const std::string& in, const std::string& out, bool fill, bool recalculate) {
+    std::vector<std::string> args = {"--quiet", "--date", kDate, "--params", "1-3", "--method", "pd"};
+    if (recalculate) args.insert(args.end(), {"--recalculate", "--equation", "(B/X)-1"});
+    if (fill) args.insert(args.end(), {"--fill-short", "1rows"});
+    args.insert(args.end(), {"--planes", "unconverted,baseline,converted", in, dir.file(out)});
+    const ProgramResult r = runProgram(kProgram, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return readBytes(dir.file(out));
+  };
+  for (bool recalculate : {true, false}) {
+    SCOPED_TRACE(recalculate ? "recalculated" : "automatic mode");
+    const std::string bridged = run(gap, "bridged.csv", true, recalculate);
+    EXPECT_NE(bridged.find("100,1200,900,.5,"), std::string::npos) << bridged;
+    EXPECT_EQ(bridged, run(filled, "written.csv", false, recalculate));
+  }
+}
+
 TEST(QualityRun, LongFillWithoutRowTimesWritesNothing) {
   ScratchFolder dir;
   const std::string in = dir.write("in.csv", "Probe\n1\n99999\n2\n");

@@ -351,18 +351,24 @@ QcResult runQualityControl(DataSet& ds, const BatchOptions& o, const std::string
   return flags;
 }
 
-// The gap fills after the conversion. Returns an ExitStatus.
-int runGapFilling(DataSet& ds, const BatchOptions& o, const std::string& input, const RowTimes& times,
-                  FillMarks& marks, EngineContext& ctx, RunEnvironment& env) {
+// The short fill in the readings, before the conversion: a run that recalculates converts the
+// bridged rows through the equation as it converts every other row.
+void runShortFill(DataSet& ds, const BatchOptions& o, const RowTimes& times, FillMarks& marks,
+                  EngineContext& ctx, RunEnvironment& env) {
+  if (!o.fillShort) return;
+  const double interval = times.intervalMinutes;
+  const double minutes = o.fillShort->minutesAt(interval);
+  const int64_t maxRows = int64_t(std::floor((interval > 0 ? minutes / interval : minutes) + 1e-9));
+  const ShortFillResult r = fillShortGaps(ds, probeColumnsOf(ds), maxRows, marks, ctx);
+  std::fprintf(env.err, "fill: %lld short gaps, %lld readings bridged\n", static_cast<long long>(r.gaps),
+               static_cast<long long>(r.values));
+}
+
+// The long fill in the converted output, after the conversion. Returns an ExitStatus.
+int runLongFill(DataSet& ds, const BatchOptions& o, const std::string& input, const RowTimes& times,
+                FillMarks& marks, RunEnvironment& env, EngineContext& ctx) {
   const double interval = times.intervalMinutes;
   const std::vector<int> probes = probeColumnsOf(ds);
-  if (o.fillShort) {
-    const double minutes = o.fillShort->minutesAt(interval);
-    const int64_t maxRows = int64_t(std::floor((interval > 0 ? minutes / interval : minutes) + 1e-9));
-    const ShortFillResult r = fillShortGaps(ds, probes, maxRows, marks, ctx);
-    std::fprintf(env.err, "fill: %lld short gaps, %lld readings bridged\n", static_cast<long long>(r.gaps),
-                 static_cast<long long>(r.values));
-  }
   if (o.fillLong) {
     if (interval <= 0) {
       std::fprintf(
@@ -489,8 +495,6 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
     if (status != kDone) return status;
   }
 
-  if (o.recalculate) recalculate(ds, -1, ctx);
-
   // The figure's columns and rows are checked before anything is written.
   std::optional<FigureRequest> plot;
   if (o.plot) {
@@ -503,7 +507,9 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   }
 
   FillMarks marks;
-  if (const int status = runGapFilling(ds, o, input, times, marks, ctx, env); status != kDone) return status;
+  runShortFill(ds, o, times, marks, ctx, env);
+  if (o.recalculate) recalculate(ds, -1, ctx);
+  if (const int status = runLongFill(ds, o, input, times, marks, env, ctx); status != kDone) return status;
   if (o.flagColumns && !addFlagColumns(ds, probeColumnsOf(ds), o.qc ? &flags : nullptr, &marks)) {
     std::fprintf(env.err, "xylotrace-batch: %s: no memory for the flag columns\n", input.c_str());
     return kInputRejected;
