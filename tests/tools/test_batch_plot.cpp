@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
+#include <optional>
+#include <sstream>
+#include <utility>
 
 #include "tools/program_runner.h"
 
@@ -27,14 +29,27 @@ std::string loggerFile() {
 // The number of points of each <polyline> of an SVG.
 std::vector<std::size_t> polylineSizes(const std::string& svg) {
   std::vector<std::size_t> sizes;
-  const std::regex polyline("<polyline[^>]*points=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polyline); it != std::sregex_iterator(); ++it) {
-    const std::string points = (*it)[1];
-    std::size_t n = 0;
-    for (char c : points) n += c == ',';
-    sizes.push_back(n);
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos; at = svg.find("<polyline", at + 1)) {
+    const std::size_t tagEnd = svg.find('>', at);
+    const std::size_t points = svg.find("points=\"", at);
+    if (points == std::string::npos || points > tagEnd) continue;
+    const std::size_t from = points + 8, to = svg.find('"', from);
+    if (to == std::string::npos) break;
+    sizes.push_back(
+        std::size_t(std::count(svg.begin() + std::ptrdiff_t(from), svg.begin() + std::ptrdiff_t(to), ',')));
   }
   return sizes;
+}
+
+// The width and height of a PDF's first /MediaBox [0 0 W H], or nothing.
+std::optional<std::pair<double, double>> mediaBox(const std::string& pdf) {
+  const std::string key = "/MediaBox [0 0 ";
+  const std::size_t at = pdf.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  std::istringstream in(pdf.substr(at + key.size(), 64));
+  double w = 0, h = 0;
+  if (!(in >> w >> h)) return std::nullopt;
+  return std::make_pair(w, h);
 }
 
 uint32_t bigEndian(const std::string& bytes, std::size_t at) {
@@ -90,10 +105,10 @@ TEST_F(BatchPlot, EachFormatHasTheAskedSize) {
     ASSERT_EQ(run({"--plot", dir.file("f.pdf")}).status, 0);
     const std::string pdf = readBytes(dir.file("f.pdf"));
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-    std::smatch box;
-    ASSERT_TRUE(std::regex_search(pdf, box, std::regex("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")));
-    EXPECT_NEAR(std::stod(box[1]), 180 / 25.4 * 72, 0.5);  // the default 180 x 120 mm
-    EXPECT_NEAR(std::stod(box[2]), 120 / 25.4 * 72, 0.5);
+    const auto box = mediaBox(pdf);
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->first, 180 / 25.4 * 72, 0.5);  // the default 180 x 120 mm
+    EXPECT_NEAR(box->second, 120 / 25.4 * 72, 0.5);
   }
 }
 
