@@ -42,10 +42,10 @@ void fillTable(QTableWidget* view, const TextTable& t) {
 }
 
 QString writeText(const QString& path, const std::string& text) {
-  OutputFile file;
-  if (!file.create(ss(path)) || !file.write(text) || !file.commit())
+  int error = 0;
+  if (!writeWholeFile(ss(path), text, &error))
     return QStringLiteral("%1 could not be written: %2")
-        .arg(path, QString::fromLocal8Bit(std::strerror(file.errorNumber())));
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
   return {};
 }
 

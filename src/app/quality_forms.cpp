@@ -218,12 +218,11 @@ bool QualityControlForm::addFlagColumns() {
 
 bool QualityControlForm::exportReport(const QString& path) {
   const DataSet& ds = window_->dataSet();
-  OutputFile file;
   const std::string target = ss(path);
-  if (!file.create(target) || !file.write(qcReportCsv(window_->quality.flags, ds, timesOf(ds))) ||
-      !file.commit())
+  int error = 0;
+  if (!writeWholeFile(target, qcReportCsv(window_->quality.flags, ds, timesOf(ds)), &error))
     return refuse(window_->engineContext().messages,
-                  "The report could not be written to " + target + ": " + std::strerror(file.errorNumber()));
+                  "The report could not be written to " + target + ": " + std::strerror(error));
   return true;
 }
 

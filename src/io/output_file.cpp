@@ -206,4 +206,11 @@ void OutputFile::closeFolder() {
   folderFd_ = -1;
 }
 
+bool writeWholeFile(const std::string& target, const std::string& text, int* error) {
+  OutputFile file;
+  if (file.create(target) && file.write(text) && file.commit()) return true;
+  if (error) *error = file.errorNumber();
+  return false;
+}
+
 }  // namespace xylo

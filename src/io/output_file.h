@@ -49,6 +49,10 @@ private:
   int error_ = 0;
 };
 
+// Writes `text` as the whole of `target` through an OutputFile: all or nothing. On failure
+// `error` (when given) receives the file's errorNumber().
+bool writeWholeFile(const std::string& target, const std::string& text, int* error = nullptr);
+
 // The failure was a file held busy by another program (locked or in use), not a denied access.
 bool isFileBusy(int errorNumber);
 

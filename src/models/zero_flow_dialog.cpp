@@ -146,10 +146,8 @@ std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const SeriesD
 
 std::string saveDailyTableCsv(const std::string& path, const DailyTable& table, const SeriesData& data) {
   const std::string text = dailyDtmaxCsv(table, data);
-  OutputFile file;
-  if (file.create(path) && file.write(text) && file.commit()) return {};
-  const int error = file.errorNumber();
-  file.discard();
+  int error = 0;
+  if (writeWholeFile(path, text, &error)) return {};
   return "The daily dTmax table could not be written to " + path + ": " +
          (error ? std::strerror(error) : "unknown error") + ".";
 }

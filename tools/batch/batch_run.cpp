@@ -136,15 +136,13 @@ int runZeroFlowMethod(DataSet& ds, const BatchOptions& o, const std::string& inp
   return kDone;
 }
 
-// Writes `text` to `path` whole or not at all; false with the reason printed.
-bool writeWhole(const std::string& path, const std::string& text, const char* what, RunEnvironment& env) {
-  OutputFile file;
-  if (!file.create(path) || !file.write(text) || !file.commit()) {
-    std::fprintf(env.err, "xylotrace-batch: the %s could not be written to %s: %s\n", what, path.c_str(),
-                 std::strerror(file.errorNumber()));
-    return false;
-  }
-  return true;
+// Writes `text` to `path` whole or not at all; false with the reason on standard error.
+bool writeWhole(const std::string& path, const std::string& text, const char* what, std::FILE* err) {
+  int error = 0;
+  if (writeWholeFile(path, text, &error)) return true;
+  std::fprintf(err, "xylotrace-batch: the %s could not be written to %s: %s\n", what, path.c_str(),
+               std::strerror(error));
+  return false;
 }
 
 // The daily metrics' options of the command line on the opened data.
@@ -199,8 +197,8 @@ int writeTreeDaily(const DataSet& ds, const BatchOptions& o, const DailyMetrics&
                  (table.ok ? use.message : table.message).c_str());
     return kInputRejected;
   }
-  return writeWhole(*o.treeDaily, treeDailyCsv(use, metrics), "tree water use", env) ? kDone
-                                                                                     : kOutputNotWritten;
+  return writeWhole(*o.treeDaily, treeDailyCsv(use, metrics), "tree water use", env.err) ? kDone
+                                                                                         : kOutputNotWritten;
 }
 
 bool parseNumber(const std::string& text, double& value) {
@@ -292,7 +290,7 @@ int writeUncertainty(DataSet& ds, const BatchOptions& o, const std::string& inpu
   const UncertaintyResult result = runUncertainty(ds, u);
   env.progress.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " +
                     std::to_string(result.seed));
-  return writeWhole(*o.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results", env)
+  return writeWhole(*o.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results", env.err)
              ? kDone
              : kOutputNotWritten;
 }
@@ -316,17 +314,6 @@ RowTimes timesOf(const DataSet& ds, const BatchOptions& o) {
   const int dateCol = given("--date-col") ? o.dateCol : ds.dateCol;
   const int timeCol = given("--time-col") ? o.timeCol : ds.timeCol;
   return rowTimes(ds, TimeColumns{dateCol - 1, timeCol - 1, findYearColumn(ds)});
-}
-
-// Writes a report beside the output; false with the reason on standard error.
-bool writeReport(const std::string& path, const std::string& text, const char* what, std::FILE* err) {
-  OutputFile file;
-  if (!file.create(path) || !file.write(text) || !file.commit()) {
-    std::fprintf(err, "xylotrace-batch: the %s could not be written to %s: %s\n", what, path.c_str(),
-                 std::strerror(file.errorNumber()));
-    return false;
-  }
-  return true;
 }
 
 // The rules on the probe columns, their summary, and the blanking of what they flagged.
@@ -524,18 +511,12 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   const char delim = delimiterForSaveType(int(outputType(o, input)));
   if (!writeDataFile(ds, output, delim, contents, env.date, env.locale, env.messages, env.progress))
     return kOutputNotWritten;
-  if (o.qcReport && !writeReport(*o.qcReport, qcReportCsv(flags, ds, times), "quality report", env.err))
+  if (o.qcReport && !writeWhole(*o.qcReport, qcReportCsv(flags, ds, times), "quality report", env.err))
     return kOutputNotWritten;
-  if (o.fillReport && !writeReport(*o.fillReport, fillReportCsv(marks, ds, times), "fill report", env.err))
+  if (o.fillReport && !writeWhole(*o.fillReport, fillReportCsv(marks, ds, times), "fill report", env.err))
     return kOutputNotWritten;
-  if (o.dailyDtmax) {
-    OutputFile file;
-    if (!file.create(*o.dailyDtmax) || !file.write(dailyDtmaxCsv(daily, ds)) || !file.commit()) {
-      std::fprintf(env.err, "xylotrace-batch: the daily dTmax table could not be written to %s: %s\n",
-                   o.dailyDtmax->c_str(), std::strerror(file.errorNumber()));
-      return kOutputNotWritten;
-    }
-  }
+  if (o.dailyDtmax && !writeWhole(*o.dailyDtmax, dailyDtmaxCsv(daily, ds), "daily dTmax table", env.err))
+    return kOutputNotWritten;
   if (plot) {
     if (const std::string failure = writePlot(ds, o, *plot); !failure.empty()) {
       std::fprintf(env.err, "xylotrace-batch: the figure could not be written to %s: %s\n", o.plot->c_str(),
@@ -553,7 +534,7 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
       d.method = methodName(*o.method);
     }
     const DailyMetrics metrics = dailyMetrics(ds, d);
-    if (o.daily && !writeWhole(*o.daily, dailyMetricsCsv(metrics, ds), "daily results", env))
+    if (o.daily && !writeWhole(*o.daily, dailyMetricsCsv(metrics, ds), "daily results", env.err))
       return kOutputNotWritten;
     if (o.treeDaily) {
       const int status = writeTreeDaily(ds, o, metrics, env);
