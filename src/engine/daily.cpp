@@ -204,13 +204,6 @@ std::string csvNumber(double v) {
   return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
 std::string columnLabel(const SeriesData& data, int col) {
   const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
   return label.empty() ? std::to_string(col + 1) : label;

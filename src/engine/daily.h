@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/csv_field.h"
 #include "core/dataset.h"
 #include "core/row_time.h"
 #include "engine/zero_flow.h"
@@ -110,6 +111,5 @@ std::string columnLabel(const SeriesData& data, int col);
 
 // A number as the daily files write it (shortest text that reads back the same), empty for NaN.
 std::string csvNumber(double v);
-std::string csvField(const std::string& text);
 
 }  // namespace xylo

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "core/csv_field.h"
 #include "core/numbers.h"
 #include "core/parallel.h"
 
@@ -125,16 +126,6 @@ void flagFlatLines(const double* x, int32_t rows, double blank, int64_t need, Co
       for (int32_t i = start; i < r; ++i) mark(f, i, QcRule::FlatLine);
     start = r;
   }
-}
-
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 std::optional<double> wholeNumber(const std::string& s) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/csv_field.h"
 #include "core/parallel.h"
 #include "engine/baseline.h"
 #include "engine/detection.h"
@@ -282,13 +283,6 @@ std::string numberText(double v) {
   char text[64];
   std::snprintf(text, sizeof text, "%.6f", v);
   return text;
-}
-
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
 }
 
 // The lull detection with the window's detection fields, as one undo step over every probe
