@@ -34,11 +34,6 @@ std::optional<int> parsePositive(std::string_view s) {
   return value;
 }
 
-// The whole text as a finite decimal number ("+" allowed, "." as decimal point).
-std::optional<double> parseWholeNumber(std::string_view s) {
-  return parsePlainNumber(s);
-}
-
 // The setters of the option table, one for each kind of value.
 
 std::string setFileType(std::optional<FileType>& field, std::string_view name, const std::string& value) {
@@ -103,7 +98,7 @@ std::string setPdRadiation(ParseResult& r, std::string_view name, const std::str
       comma == std::string::npos ? std::nullopt : parsePositive(std::string_view(value).substr(0, comma));
   if (!col)
     return std::string(name) + " needs a column from 1 on and a limit such as 7,100, not '" + value + "'";
-  if (!parseWholeNumber(std::string_view(value).substr(comma + 1)))
+  if (!parsePlainNumber(std::string_view(value).substr(comma + 1)))
     return std::string(name) + ": the limit must be a number, not '" + value.substr(comma + 1) + "'";
   r.options.zeroFlow.radiationCondition = true;
   r.options.zeroFlow.radiationColumn = value.substr(0, comma);
@@ -123,7 +118,7 @@ std::string setDays(ParseResult& r, std::string_view name, const std::string& va
 // A number of a zero-flow method, kept as typed.
 template <std::string ZeroFlowFields::*Field>
 std::string setMethodNumber(ParseResult& r, std::string_view name, const std::string& value) {
-  const auto number = parseWholeNumber(value);
+  const auto number = parsePlainNumber(value);
   if (!number) return std::string(name) + " must be a number, not '" + value + "'";
   if (Field == &ZeroFlowFields::edWindow && *number <= 0)
     return std::string(name) + " must be a number of minutes above 0, not '" + value + "'";
@@ -195,8 +190,8 @@ std::string setPlotSize(ParseResult& r, std::string_view name, const std::string
   std::string t = lower(value);
   if (t.size() >= 2 && t.compare(t.size() - 2, 2, "mm") == 0) t.resize(t.size() - 2);
   const std::size_t x = t.find('x');
-  const auto w = x == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(t).substr(0, x));
-  const auto h = x == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(t).substr(x + 1));
+  const auto w = x == std::string::npos ? std::nullopt : parsePlainNumber(std::string_view(t).substr(0, x));
+  const auto h = x == std::string::npos ? std::nullopt : parsePlainNumber(std::string_view(t).substr(x + 1));
   if (!w || !h || *w < 20 || *h < 20 || *w > 2000 || *h > 2000)
     return std::string(name) + " needs WIDTHxHEIGHTmm from 20x20mm to 2000x2000mm, not '" + value + "'";
   r.options.plotWidthMm = *w;
@@ -214,7 +209,7 @@ std::string setEquation(ParseResult& r, std::string_view name, const std::string
 }
 
 std::string setBlank(ParseResult& r, std::string_view, const std::string& value) {
-  const auto number = parseWholeNumber(value);
+  const auto number = parsePlainNumber(value);
   if (!number) return "--blank must be a number, not '" + value + "'";
   if (!roundsIntoInt32(*number)) return "--blank must lie between -2147483648 and 2147483647";
   r.options.blank = *number;
@@ -320,7 +315,7 @@ std::string setShiftMinutes(ParseResult& r, std::string_view, const std::string&
 
 template <std::optional<double> BatchOptions::*Field>
 std::string setDegreesOrHours(ParseResult& r, std::string_view name, const std::string& value) {
-  const auto number = parseWholeNumber(value);
+  const auto number = parsePlainNumber(value);
   const double limit = Field == &BatchOptions::longitude ? 180.0 : 14.0;
   if (!number || std::fabs(*number) > limit)
     return std::string(name) + " needs a number between -" + std::to_string(int(limit)) + " and " +
@@ -386,7 +381,7 @@ std::string setStamp(ParseResult& r, std::string_view name, const std::string& v
 }
 
 std::string setCoverage(ParseResult& r, std::string_view name, const std::string& value) {
-  const auto number = parseWholeNumber(value);
+  const auto number = parsePlainNumber(value);
   if (!number || *number < 0 || *number > 1)
     return std::string(name) + " must be a share from 0 to 1 such as 0.9, not '" + value + "'";
   r.options.coverage = *number;
@@ -473,9 +468,9 @@ std::string setDaysRange(ParseResult& r, std::string_view name, const std::strin
 std::string setLullVpdRange(ParseResult& r, std::string_view name, const std::string& value) {
   const auto dash = value.find('-');
   const auto from =
-      dash == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(value).substr(0, dash));
+      dash == std::string::npos ? std::nullopt : parsePlainNumber(std::string_view(value).substr(0, dash));
   const auto to =
-      dash == std::string::npos ? std::nullopt : parseWholeNumber(std::string_view(value).substr(dash + 1));
+      dash == std::string::npos ? std::nullopt : parsePlainNumber(std::string_view(value).substr(dash + 1));
   if (!from || !to || *to < *from)
     return std::string(name) + " must be two numbers as LOW-HIGH such as 0.03-0.15, not '" + value + "'";
   r.options.lullVpdLow = *from;
@@ -485,7 +480,7 @@ std::string setLullVpdRange(ParseResult& r, std::string_view name, const std::st
 
 template <double BatchOptions::*Field>
 std::string setSpread(ParseResult& r, std::string_view name, const std::string& value) {
-  const auto number = parseWholeNumber(value);
+  const auto number = parsePlainNumber(value);
   if (!number || *number < 0 || *number >= 1)
     return std::string(name) + " must be a share from 0 to below 1 such as 0.2, not '" + value + "'";
   r.options.*Field = *number;
@@ -526,8 +521,8 @@ std::string setQcRange(ParseResult& r, std::string_view name, const std::string&
   if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) return refusal;
   RangeLimits limits;
   const std::string lo = value.substr(0, comma), hi = value.substr(comma + 1);
-  if (!lo.empty() && !(limits.lower = parseWholeNumber(lo))) return refusal;
-  if (!hi.empty() && !(limits.upper = parseWholeNumber(hi))) return refusal;
+  if (!lo.empty() && !(limits.lower = parsePlainNumber(lo))) return refusal;
+  if (!hi.empty() && !(limits.upper = parsePlainNumber(hi))) return refusal;
   if (!limits.lower && !limits.upper) return refusal;
   if (limits.lower && limits.upper && *limits.lower > *limits.upper)
     return std::string(name) + ": the lower limit lies above the upper one in '" + value + "'";
@@ -548,7 +543,7 @@ std::string setQcDuration(ParseResult& r, std::string_view name, const std::stri
 
 template <double QcRules::*Field>
 std::string setQcNumber(ParseResult& r, std::string_view name, const std::string& value) {
-  const auto number = parseWholeNumber(value);
+  const auto number = parsePlainNumber(value);
   if (!number || *number <= 0) return std::string(name) + " must be a number above 0, not '" + value + "'";
   if (Field == &QcRules::powerFraction && *number >= 1)
     return std::string(name) + " must be a fraction between 0 and 1, not '" + value + "'";
