@@ -9,21 +9,13 @@
 
 namespace xylo::app {
 
-ChartPane::ChartPane(int index, QWidget* parent) : QFrame(parent), index_(index) {
+ChartPane::ChartPane(int index, QWidget* parent) : BufferedPane(parent), index_(index) {
   setObjectName(QStringLiteral("Picture1_%1").arg(index));
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void ChartPane::ensureBuffer() {
-  const QSize size(std::max(1, drawWidth()), std::max(1, drawHeight()));
-  if (buffer_.size() == size) return;
-  QImage fresh(size, QImage::Format_RGB32);
-  fresh.fill(palette().color(QPalette::Window));
-  buffer_ = fresh;
 }
 
 void ChartPane::paintList(const DrawList& list) {
@@ -35,20 +27,8 @@ void ChartPane::paintList(const DrawList& list) {
   update(contentsRect());
 }
 
-void ChartPane::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);  // the border
-  QPainter p(this);
-  const QRect area = contentsRect();
-  if (buffer_.size() == area.size()) {
-    p.drawImage(area.topLeft(), buffer_);
-  } else {
-    p.fillRect(area, palette().color(QPalette::Window));
-  }
-}
-
 void ChartPane::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  ensureBuffer();
+  BufferedPane::resizeEvent(event);
   if (handlers_.resized) handlers_.resized(index_);
 }
 

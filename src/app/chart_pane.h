@@ -2,29 +2,24 @@
 // A chart pane Picture1(i): a back buffer that the view's primitives are painted into, and the
 // mouse, key, wheel, resize and paint events handed to the window.
 
-#include <QFrame>
-#include <QImage>
 #include <functional>
 
+#include "app/buffered_pane.h"
 #include "view/primitives.h"
 #include "view/wheel_scroll.h"
 
 namespace xylo::app {
 
-class ChartPane : public QFrame {
+class ChartPane : public BufferedPane {
   Q_OBJECT
 public:
   ChartPane(int index, QWidget* parent);
 
   int index() const { return index_; }
-  // Drawing area in pixels (inside the pane's border).
-  int drawWidth() const { return contentsRect().width(); }
-  int drawHeight() const { return contentsRect().height(); }
 
   // Replays a list of primitives onto the back buffer and schedules a repaint. An empty list
   // leaves the picture as it is.
   void paintList(const DrawList& list);
-  const QImage& picture() const { return buffer_; }
 
   // Events as the window wants them; x and y in pixels of the drawing area.
   struct Handlers {
@@ -37,7 +32,6 @@ public:
   void setHandlers(Handlers h) { handlers_ = std::move(h); }
 
 protected:
-  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -48,10 +42,8 @@ protected:
 
 private:
   QPointF toDrawing(const QPointF& widgetPos) const;
-  void ensureBuffer();
 
   int index_;
-  QImage buffer_;
   Handlers handlers_;
   WheelSteps wheel_;
 };

@@ -7,7 +7,7 @@
 
 namespace xylo::app {
 
-StripPane::StripPane(const QString& name, bool framed, QWidget* parent) : QFrame(parent) {
+StripPane::StripPane(const QString& name, bool framed, QWidget* parent) : BufferedPane(parent) {
   setObjectName(name);
   if (framed) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -15,14 +15,6 @@ StripPane::StripPane(const QString& name, bool framed, QWidget* parent) : QFrame
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
   setVisible(false);
-}
-
-void StripPane::ensureBuffer() {
-  const QSize size(std::max(1, drawWidth()), std::max(1, drawHeight()));
-  if (buffer_.size() == size) return;
-  QImage fresh(size, QImage::Format_RGB32);
-  fresh.fill(palette().color(QPalette::Window));
-  buffer_ = fresh;
 }
 
 void StripPane::paintList(const DrawList& list) {
@@ -51,20 +43,8 @@ void StripPane::paintOver(const DrawList& over) {
   update();
 }
 
-void StripPane::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
-  QPainter p(this);
-  const QRect area = contentsRect();
-  if (buffer_.size() == area.size()) {
-    p.drawImage(area.topLeft(), buffer_);
-  } else {
-    p.fillRect(area, palette().color(QPalette::Window));
-  }
-}
-
 void StripPane::resizeEvent(QResizeEvent* event) {
-  QFrame::resizeEvent(event);
-  ensureBuffer();
+  BufferedPane::resizeEvent(event);
   if (resized) resized();
 }
 
