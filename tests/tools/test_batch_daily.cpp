@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "batch_options.h"
+#include "tools/option_error_case.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -17,23 +18,10 @@ namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 
-struct UsageCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string error;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class DailyUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(DailyUsage, IsCheckedOnTheCommandLine) {
-  std::vector<std::string> args = GetParam().args;
-  args.push_back("in.csv");
-  args.push_back("out.csv");
-  EXPECT_EQ(batch::parseArguments(args).error, GetParam().error);
+  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

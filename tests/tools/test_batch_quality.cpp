@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "batch_options.h"
+#include "tools/option_error_case.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -19,23 +20,10 @@ const std::string kReadings =
     "DOY,Time,Probe\n"
     "100,0,1\n100,30,0\n100,100,2\n100,130,99999\n100,200,3\n100,230,3.5\n";
 
-struct UsageCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string error;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class QualityUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(QualityUsage, IsRefusedOrTaken) {
-  std::vector<std::string> args = GetParam().args;
-  args.push_back("in.csv");
-  args.push_back("out.csv");
-  EXPECT_EQ(batch::parseArguments(args).error, GetParam().error);
+  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "batch_options.h"
+#include "tools/option_error_case.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -13,23 +14,10 @@ namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 
-struct UsageCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string error;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class UncertaintyUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UncertaintyUsage, IsCheckedOnTheCommandLine) {
-  std::vector<std::string> args = GetParam().args;
-  args.push_back("in.csv");
-  args.push_back("out.csv");
-  EXPECT_EQ(batch::parseArguments(args).error, GetParam().error);
+  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "batch_options.h"
+#include "tools/option_error_case.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -21,23 +22,10 @@ const std::string kNights =
     "101,0,0,0.8\n101,400,0,0.8\n101,1200,900,0.4\n"
     "102,200,500,0.95\n102,400,0,0.7\n102,1200,900,0.4\n";
 
-struct UsageCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string error;
-};
-
-void PrintTo(const UsageCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class ZeroFlowUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(ZeroFlowUsage, IsRefused) {
-  std::vector<std::string> args = GetParam().args;
-  args.push_back("in.csv");
-  args.push_back("out.csv");
-  EXPECT_EQ(batch::parseArguments(args).error, GetParam().error);
+  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,33 @@
+#pragma once
+// A table row of the batch converter's command-line checks: the options given (before an input and
+// an output), and the one-line reason they are refused with ("" when they are taken).
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "batch_options.h"
+
+namespace xylo::testing {
+
+struct UsageCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string error;
+};
+
+inline void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The parse's reason for the row's options followed by "in.csv out.csv".
+inline std::string usageErrorOf(const UsageCase& c) {
+  std::vector<std::string> args = c.args;
+  args.push_back("in.csv");
+  args.push_back("out.csv");
+  return batch::parseArguments(args).error;
+}
+
+}  // namespace xylo::testing
