@@ -144,7 +144,7 @@ void frmMain::redraw(int pane, bool move) {
   applyPaneScale(ds_, pane, xylo::redraw(ds_, pane, move, engine_.locale, list));
   if (pane == 0 && !list.empty() && item(QStringLiteral("mnuViewShowFlags"))->isChecked()) {
     const int col = paneColumn(ds_, 0);
-    const std::vector<uint8_t> filled = quality.filledRows(col, ds_.lines);
+    const std::vector<uint8_t>& filled = quality.filledRows(col, ds_.lines);
     colourFilledRows(ds_, filled, list);
     appendRowMarks(ds_, quality.flaggedRows(col, ds_.lines), filled, list);
   }

@@ -54,16 +54,20 @@ void setRow(QTableWidget* t, int row, const QStringList& cells) {
 
 }  // namespace
 
-std::vector<uint8_t> QualityMarks::flaggedRows(int col, int32_t rows) const {
-  for (const ColumnFlags& f : flags.columns)
-    if (f.col == col && f.bits.size() == std::size_t(rows)) return f.bits;
-  return {};
+namespace {
+const std::vector<uint8_t> kNoMarks;
 }
 
-std::vector<uint8_t> QualityMarks::filledRows(int col, int32_t rows) const {
+const std::vector<uint8_t>& QualityMarks::flaggedRows(int col, int32_t rows) const {
+  for (const ColumnFlags& f : flags.columns)
+    if (f.col == col && f.bits.size() == std::size_t(rows)) return f.bits;
+  return kNoMarks;
+}
+
+const std::vector<uint8_t>& QualityMarks::filledRows(int col, int32_t rows) const {
   for (std::size_t i = 0; i < fills.cols.size(); ++i)
     if (fills.cols[i] == col && fills.codes[i].size() == std::size_t(rows)) return fills.codes[i];
-  return {};
+  return kNoMarks;
 }
 
 std::vector<int> qualityColumns(const DataSet& ds) {

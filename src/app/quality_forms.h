@@ -23,9 +23,10 @@ class frmMain;
 struct QualityMarks {
   QcResult flags;
   FillMarks fills;
-  // The flag bytes and fill codes of column `col`, or empty ones when they do not fit `rows`.
-  std::vector<uint8_t> flaggedRows(int col, int32_t rows) const;
-  std::vector<uint8_t> filledRows(int col, int32_t rows) const;
+  // The flag bytes and fill codes of column `col`, or empty ones when they do not fit `rows`. They
+  // are the kept marks themselves, not copies: every redraw of the upper pane reads them.
+  const std::vector<uint8_t>& flaggedRows(int col, int32_t rows) const;
+  const std::vector<uint8_t>& filledRows(int col, int32_t rows) const;
 };
 
 // The probe columns of the window: neither "Do not convert" nor a flag column.
