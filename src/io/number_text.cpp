@@ -112,11 +112,14 @@ char* numberText(double v, char* out) {
   // Whole numbers below 1E15 are exact: plain digits.
   if (v < 1e15 && v == double(int64_t(v))) return std::to_chars(out, out + 20, static_cast<long long>(v)).ptr;
 
-  char padded[16];  // a leading '0', then the fifteen digits
+  // A leading '0', the fifteen digits, then '0's: the plain forms below are laid out with copies
+  // of a fixed 16 bytes.
+  char padded[40];
   char* const digits = padded + 1;
   int exponent = 0;
   int count = 15;  // significant digits, trailing zeros dropped
   uint64_t fifteen = 0;
+  std::memset(padded + 16, '0', sizeof padded - 16);
   if (fifteenDigits(v, fifteen, exponent)) {
     const uint64_t high = eightDigits(uint32_t(fifteen / 100000000)),
                    low = eightDigits(uint32_t(fifteen % 100000000));
@@ -129,6 +132,8 @@ char* numberText(double v, char* out) {
       const int trailing =
           lowDiff ? std::countl_zero(lowDiff) >> 3 : 8 + (std::countl_zero(high ^ zeros) >> 3);
       count = 15 - trailing;
+    } else {
+      while (count > 1 && digits[count - 1] == '0') --count;
     }
   } else {
     // Fifteen significant digits, rounded: d.dddddddddddddde[+-]x
@@ -138,36 +143,35 @@ char* numberText(double v, char* out) {
     std::from_chars(e[1] == '+' ? e + 2 : e + 1, res.ptr, exponent);
     digits[0] = sci[0];
     std::memcpy(digits + 1, sci + 2, 14);
+    while (count > 1 && digits[count - 1] == '0') --count;
   }
-  while (count > 1 && digits[count - 1] == '0') --count;
 
-  if (exponent < -4 || exponent >= 15) {
-    *out++ = digits[0];
-    if (count > 1) {
-      *out++ = '.';
-      std::memcpy(out, digits + 1, std::size_t(count - 1));
-      out += count - 1;
-    }
-    *out++ = 'E';
-    *out++ = exponent < 0 ? '-' : '+';
-    const int mag = exponent < 0 ? -exponent : exponent;
-    if (mag < 10) *out++ = '0';
-    return std::to_chars(out, out + 4, mag).ptr;
+  // The plain forms are laid out with copies of a fixed 16 bytes; what lies past the returned end
+  // is scratch. Room used at `out`: at most 31 bytes, 32 with the sign.
+  if (exponent >= 0 && exponent < 15) {
+    const int whole = exponent + 1;  // digits before the point; the digits past count are '0'
+    std::memcpy(out, digits, 16);
+    if (count <= whole) return out + whole;
+    out[whole] = '.';                                  // whole <= 14 here
+    std::memcpy(out + whole + 1, digits + whole, 16);  // the fraction, one place on
+    return out + count + 1;
   }
-  if (exponent < 0) {
+  if (exponent < 0 && exponent >= -4) {
+    std::memcpy(out, ".0000000", 8);
+    std::memcpy(out - exponent, digits, 16);  // after the point and -exponent - 1 zeros
+    return out - exponent + count;
+  }
+  *out++ = digits[0];
+  if (count > 1) {
     *out++ = '.';
-    for (int i = -1; i > exponent; --i) *out++ = '0';
-    std::memcpy(out, digits, std::size_t(count));
-    return out + count;
+    std::memcpy(out, digits + 1, std::size_t(count - 1));
+    out += count - 1;
   }
-  const int whole = exponent + 1;  // digits before the point
-  for (int i = 0; i < whole; ++i) *out++ = i < count ? digits[i] : '0';
-  if (count > whole) {
-    *out++ = '.';
-    std::memcpy(out, digits + whole, std::size_t(count - whole));
-    out += count - whole;
-  }
-  return out;
+  *out++ = 'E';
+  *out++ = exponent < 0 ? '-' : '+';
+  const int mag = exponent < 0 ? -exponent : exponent;
+  if (mag < 10) *out++ = '0';
+  return std::to_chars(out, out + 4, mag).ptr;
 }
 
 std::string numberText(double v) {

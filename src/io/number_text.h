@@ -12,7 +12,8 @@ namespace xylo {
 inline constexpr int kNumberTextMax = 32;
 
 std::string numberText(double v);
-// Writes the text at `out` (room for kNumberTextMax characters); returns the end.
+// Writes the text at `out` and returns its end. It needs room for kNumberTextMax characters,
+// even for a shorter text: the room past the end is scratch that it may overwrite.
 char* numberText(double v, char* out);
 
 }  // namespace xylo
