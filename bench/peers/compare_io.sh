@@ -73,14 +73,19 @@ n_label="$ncores threads"
 if [ -n "$cores" ]; then
   read_s=$(peer "^fread +$ncores thread")
   write_s=$(peer "^fwrite +$ncores thread")
+  sync_s=$(peer "^fwrite[+]sync $ncores thread")
 else
   read_s=$(peer "^fread +[0-9]+ threads")
   write_s=$(peer "^fwrite +[0-9]+ threads")
+  sync_s=$(peer "^fwrite[+]sync [0-9]+ threads")
 fi
 echo "--- ratios (fread/fwrite with the same threads, $n_label for ${cores:-every core})"
-awk -v o="$open_ms" -v f="$fresh_ms" -v s="$save_ms" -v r="$read_s" -v w="$write_s" -v c="$catms" 'BEGIN {
+awk -v o="$open_ms" -v f="$fresh_ms" -v s="$save_ms" -v r="$read_s" -v w="$write_s" -v d="$sync_s" \
+  -v c="$catms" 'BEGIN {
   if (o != "" && r != "") printf "open: fread / ours = %.2f (fresh memory: %.2f)\n", r * 1000 / o, r * 1000 / f
   if (s != "" && w != "") printf "save: fwrite / ours = %.2f\n", w * 1000 / s
+  # Our save is on disk when it returns; fwrite leaves its file in the page cache.
+  if (s != "" && d != "") printf "save: (fwrite + sync) / ours = %.2f\n", d * 1000 / s
   if (o != "" && c > 0) printf "open / cat = %.2f (fresh memory: %.2f)\n", o * 1000 / c, f * 1000 / c
 }'
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env Rscript
 # data.table figures for the comparison with our reader and writer, timed inside the process:
 # fread with its default threads and with one, then fwrite of the three planes (readings,
-# baseline, converted; the same formulas as bench_io's save) with default threads and with one.
+# baseline, converted; the same formulas as bench_io's save) with default threads and with one,
+# and fwrite followed by `sync FILE` (the file on disk, as our save leaves it) with both.
 # Usage: fread_fwrite.R IN.csv OUT_DIR [THREADS] [REPEATS]
 #   THREADS: the "default" thread count (data.table's own choice when absent); REPEATS: each
 #   figure is the median of that many runs (1 when absent).
@@ -37,6 +38,14 @@ write_planes <- function(n) {
 t_write <- elapsed(function() write_planes(threads))
 size <- file.info(out)$size
 t_write1 <- elapsed(function() write_planes(1))
+durable <- function(n) function() {
+  write_planes(n)
+  system2("sync", out)
+}
+t_sync <- elapsed(durable(threads))
+t_sync1 <- elapsed(durable(1))
 unlink(out)
 cat(sprintf("fwrite  %d threads: %.3f s (%.0f MB)\n", threads, t_write, size / 1e6))
 cat(sprintf("fwrite  1 thread:  %.3f s\n", t_write1))
+cat(sprintf("fwrite+sync %d threads: %.3f s\n", threads, t_sync))
+cat(sprintf("fwrite+sync 1 thread:  %.3f s\n", t_sync1))

@@ -42,12 +42,14 @@ void formatRows(const SectionFormat& f, int32_t first, int32_t last, TextBlock& 
   if (f.dots) blankText[0] = '.';
   block.used = 0;
   block.firstRow = first;
+  std::vector<const double*> cells(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) cells[std::size_t(c)] = f.data.dataArray.column(f.plane, c);
   for (int32_t r = first; r < last; ++r) {
     if (block.data.size() < block.used + rowMax)
       block.data.resize(std::max(block.data.size() * 2, block.used + rowMax));
     char* p = block.data.data() + block.used;
     for (int c = 0; c < columns; ++c) {
-      const double v = f.data.dataArray.column(f.plane, c)[r];
+      const double v = cells[std::size_t(c)][r];
       if (f.dots && v == blank) {
         *p++ = '.';
       } else if (std::isfinite(v)) {
