@@ -162,7 +162,7 @@ void BM_Detection(benchmark::State& state) {
     getBase(ds, ds.labelForm, c.ctx);
   }
   std::size_t points = 0;
-  for (char p : ds.points.flags) points += p != 0;
+  for (char p : ds.points.allFlags()) points += p != 0;
   state.counters["points"] = double(points);
 }
 BENCHMARK(BM_Detection)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -199,7 +199,8 @@ void BM_SetPointOnlyPoint(benchmark::State& state) {
   DataSet& ds = detectedData();
   ds.curSensor = 1;
   ds.curCol = ds.points.sensorCol[1] - 1;
-  std::fill_n(ds.points.flags.begin() + std::ptrdiff_t(ds.points.rows), ds.points.rows, 0);
+  std::fill_n(ds.points.of(1), ds.points.rows, 0);
+  ds.points.recount();
   for (auto _ : state) {
     setPoint(ds, 500000, -1, false);
     setPoint(ds, 500000, -1, true);

@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
+#include <vector>
+
 #include "generator.h"
 #include "view/chart.h"
 #include "view/figure.h"
@@ -48,10 +51,11 @@ void setTurbo(DataSet& ds, bool on) {
   ds.points.sensorCol = {kProbeColumn + 1};
   ds.curSensor = 0;
   ds.points.rows = ds.lines;
-  ds.points.flags.assign(std::size_t(ds.lines), 0);
-  // Only the first and the last row: both searches walk half the data.
-  ds.points.flags.front() = 1;
-  ds.points.flags.back() = 1;
+  // Only the first and the last row: both searches cross half the data.
+  std::vector<char> flags(std::size_t(ds.lines), 0);
+  flags.front() = 1;
+  flags.back() = 1;
+  ds.points.setAllFlags(std::move(flags));
   ds.lullFlags.assign(std::size_t(ds.lines), 0);
   for (int32_t r = ds.lines / 2; r < ds.lines / 2 + 2000; r += 7) ds.lullFlags[std::size_t(r)] = 1;
 }

@@ -7,9 +7,12 @@
 
 namespace xylo {
 
-struct BasePoints {
+// The flags are kept with a count of the points per block of rows and per group of blocks, so that
+// the nearest point to a row is found in a time that does not grow with the record's length,
+// however far away it lies.
+class BasePoints {
+public:
   std::vector<int32_t> sensorCol;  // 1-based column of each sensor
-  std::vector<char> flags;         // sensor k, row r at k * rows + r
   int32_t rows = 0;                // rows covered per sensor
   // Per sensor: rows before the first point and after the last one hold that point's reading as
   // their baseline (the predawn methods), instead of being cleared (the lull detection).
@@ -18,9 +21,17 @@ struct BasePoints {
   // of it the baseline holds the nearest point's reading up to the run. 0 bridges every run.
   std::vector<int32_t> longGapRows;
 
+  // Every flag: sensor k, row r at k * rows + r.
+  const std::vector<char>& allFlags() const { return flags_; }
+  // Replaces every flag (sensor k, row r at k * rows + r) and counts them again.
+  void setAllFlags(std::vector<char> flags);
   // Flags of sensor k (rows of them), or null when none are allocated for it.
   const char* of(int k) const;
+  // The same for writing many flags at once. The counts are out of date from then on, and the
+  // searches walk the flags, until recount() is called.
   char* of(int k);
+  // Counts the points again after writes through of().
+  void recount();
   // The flag of sensor k at `row`; false outside the allocated range.
   bool at(int k, int32_t row) const;
   void set(int k, int32_t row, bool on);
@@ -30,8 +41,8 @@ struct BasePoints {
   int32_t longGap(int k) const {
     return k >= 0 && std::size_t(k) < longGapRows.size() ? longGapRows[std::size_t(k)] : 0;
   }
-  // Nearest point of sensor k at or before / at or after `row`, -1 when there is none. These
-  // searches may cross long empty stretches, so they skip them a block of flags at a time.
+  // Nearest point of sensor k at or before / at or after `row`, -1 when there is none. A flag
+  // that holds any non-zero value counts as a point.
   int32_t atOrBefore(int k, int32_t row) const;
   int32_t atOrAfter(int k, int32_t row) const;
   // One sensor per column of `columns`, every flag clear, `rowCount` rows each.
@@ -39,6 +50,22 @@ struct BasePoints {
   void clear();
   // Every sensor column within 1..columns and the flags covering `lines` rows of each sensor.
   bool fits(int columns, int32_t lines) const;
+
+  static constexpr int kBlockShift = 12;  // 4,096 rows per block
+  static constexpr int kGroupShift = 6;   // 64 blocks per group
+
+private:
+  bool counted() const;
+  int32_t blocksPerSensor() const;
+  int32_t groupsPerSensor() const;
+
+  std::vector<char> flags_;
+  std::vector<uint16_t> blockPoints_;  // sensor k, block b at k * blocksPerSensor() + b
+  std::vector<uint32_t> groupPoints_;  // sensor k, group g at k * groupsPerSensor() + g
+  // The counts hold for these rows and this many flags; false after a write through of().
+  bool counted_ = false;
+  int32_t countedRows_ = 0;
+  std::size_t countedFlags_ = 0;
 };
 
 }  // namespace xylo

@@ -122,13 +122,15 @@ void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ct
   if (data.lullFlags.size() != std::size_t(lines)) data.lullFlags.assign(std::size_t(lines), 0);
   if (!data.hasData() || data.dataArray.lines() != lines) return;
 
-  parallelFor(bp.sensorCol.size(), [&](std::size_t k) {
-    lullPoints(data, data.lullFlags.data(), bp.sensorCol[k] - 1, bp.of(int(k)));
-  });
+  std::vector<char*> flags(bp.sensorCol.size());
+  for (std::size_t k = 0; k < flags.size(); ++k) flags[k] = bp.of(int(k));
+  parallelFor(bp.sensorCol.size(),
+              [&](std::size_t k) { lullPoints(data, data.lullFlags.data(), bp.sensorCol[k] - 1, flags[k]); });
+  bp.recount();
 
   ctx.progress.status("Converting all data...");
   parallelFor(bp.sensorCol.size(),
-              [&](std::size_t k) { convertBetweenPoints(data, bp.sensorCol[k] - 1, bp.of(int(k))); });
+              [&](std::size_t k) { convertBetweenPoints(data, bp.sensorCol[k] - 1, flags[k]); });
 }
 
 bool runDetection(DataSet& ds, EngineContext& ctx) {

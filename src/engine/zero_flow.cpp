@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "core/csv_field.h"
 #include "core/parallel.h"
@@ -311,9 +312,9 @@ ZeroFlowResult applyLull(DataSet& ds, const ZeroFlowParams& p, EngineContext& ct
     ctx.hooks.undoStateChanged();
     return result;
   }
-  for (const char flag : ds.points.flags) result.points += flag != 0;
+  for (const char flag : ds.points.allFlags()) result.points += flag != 0;
   for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k) {
-    const char* f = ds.points.of(int(k));
+    const char* f = std::as_const(ds.points).of(int(k));
     if (f && std::find(f, f + ds.lines, 1) == f + ds.lines)
       result.columnsWithoutPoint.push_back(ds.points.sensorCol[k] - 1);
   }
@@ -669,13 +670,17 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   for (std::size_t i = 0; i < cols.size(); ++i)
     if (!found[i].points.empty()) work.push_back(i);
   done = 0;
+  // The sensors' flags are taken before the tasks start: the tasks write them side by side.
+  std::vector<char*> sensorFlags(ds.points.sensorCol.size(), nullptr);
+  if (ds.points.fits(ds.columns, ds.lines))
+    for (std::size_t k = 0; k < sensorFlags.size(); ++k) sensorFlags[k] = ds.points.of(int(k));
   runTasks(
       int(work.size()), threads,
       [&](int w) {
         const std::size_t i = work[std::size_t(w)];
         const int col = cols[i];
         const int k = sensorOf(col);
-        char* flags = k >= 0 && ds.points.fits(ds.columns, ds.lines) ? ds.points.of(k) : nullptr;
+        char* flags = k >= 0 ? sensorFlags[std::size_t(k)] : nullptr;
         if (flags) std::fill(flags, flags + ds.lines, 0);
         if (onPoints) {
           if (flags)
@@ -695,6 +700,7 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
         done += ds.lines;
       },
       tick);
+  ds.points.recount();
   ctx.progress.rowCounter(done.load());
   if (onPoints) {
     ds.Turbo = true;

@@ -48,7 +48,7 @@ inline void enableTurbo(DataSet& ds, int col) {
   for (int c = 1; c <= ds.columns; ++c) ds.points.sensorCol.push_back(c);
   ds.sensors = ds.columns;
   ds.points.rows = ds.lines;
-  ds.points.flags.assign(std::size_t(ds.columns) * std::size_t(ds.lines), 0);
+  ds.points.setAllFlags(std::vector<char>(std::size_t(ds.columns) * std::size_t(ds.lines), 0));
   ds.curCol = col;
   ds.curSensor = col;
 }

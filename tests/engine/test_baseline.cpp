@@ -177,7 +177,7 @@ TEST_F(SetPoint, OnTheDataWorksOnTheSensorItIsGiven) {
 TEST_F(SetPoint, StateThatDoesNotFitTheTableIsNeverIndexed) {
   // Left over from a shorter file: the points cover 60 rows of 100.
   ds.points.rows = 60;
-  ds.points.flags.assign(2 * 60, 0);
+  ds.points.setAllFlags(std::vector<char>(2 * 60, 0));
   setPoint(ds, 80, -1, false);
   setPoint(ds, 80, -1, true);
   EXPECT_EQ(ds.at(kBaseline, 1, 0), 99999);

@@ -199,7 +199,7 @@ TEST_F(GetBase, NoSensorColumnsMeansNoPoints) {
   lull(100, 100);
   getBase(ds, ds.labelForm, rc.ctx);
   EXPECT_TRUE(ds.points.sensorCol.empty());
-  EXPECT_TRUE(ds.points.flags.empty());
+  EXPECT_TRUE(ds.points.allFlags().empty());
 }
 
 struct RefusalCase {

@@ -261,7 +261,7 @@ TEST(AdoptParsedFile, KeepsAutomaticModePointsOnlyWhileTheyFit) {
     data.sensors = 1;
     data.points.sensorCol = {c.sensorCol};
     data.points.rows = c.rows;
-    data.points.flags.assign(std::size_t(c.rows), 1);
+    data.points.setAllFlags(std::vector<char>(std::size_t(c.rows), 1));
     data.undo.valid = true;
     ReadResult result = parseDataFile("A,B\n1,2\n4,5\n", ReadOptions{});
     ASSERT_TRUE(std::holds_alternative<ParsedFile>(result));
@@ -273,7 +273,7 @@ TEST(AdoptParsedFile, KeepsAutomaticModePointsOnlyWhileTheyFit) {
     } else {
       EXPECT_EQ(data.sensors, 0);
       EXPECT_TRUE(data.points.sensorCol.empty());
-      EXPECT_TRUE(data.points.flags.empty());
+      EXPECT_TRUE(data.points.allFlags().empty());
     }
   }
 }

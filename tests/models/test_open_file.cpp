@@ -271,7 +271,7 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
   ds.sensors = 1;
   ds.points.sensorCol = {3};
   ds.points.rows = 3;
-  ds.points.flags.assign(3, 1);
+  ds.points.setAllFlags(std::vector<char>(3, 1));
   ds.selStart = 1;
   ds.selEnd = 2;
   ds.curCol = 2;
@@ -295,7 +295,7 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
   // The automatic-mode state no longer fits one row and two columns: switched off.
   EXPECT_FALSE(ds.Turbo);
   EXPECT_TRUE(ds.points.sensorCol.empty());
-  EXPECT_TRUE(ds.points.flags.empty());
+  EXPECT_TRUE(ds.points.allFlags().empty());
   EXPECT_EQ(ds.sensors, 0);
   EXPECT_EQ(ds.selStart, 0);
   EXPECT_EQ(ds.selEnd, 0);
@@ -318,7 +318,7 @@ TEST(OpenFile, AutomaticModeThatStillFitsCarriesOver) {
   ds.sensors = 1;
   ds.points.sensorCol = {2};
   ds.points.rows = 2;
-  ds.points.flags = {1, 0};
+  ds.points.setAllFlags({1, 0});
   ASSERT_TRUE(h.open(ds, path).ok);
   EXPECT_TRUE(ds.Turbo);
   EXPECT_THAT(ds.points.sensorCol, ElementsAre(2));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "view/chart.h"
 #include "view/viewport.h"
@@ -226,27 +228,27 @@ struct OverlayCase : ::testing::Test {
 };
 
 TEST_F(OverlayCase, EntersFromTheLeftAndLeavesToTheRight) {
-  ds.points.flags[5] = ds.points.flags[25] = ds.points.flags[60] = 1;
+  for (int32_t r : {5, 25, 60}) ds.points.set(0, r, true);
   expectList(overlay(), {P::move(-15, yv(0.5)), P::lineTo(5, yv(2.5), c::kRed),
                          P::circle(5, yv(2.5), 3, c::kRed), P::lineTo(40, yv(6.0), c::kRed)});
 }
 
 TEST_F(OverlayCase, FirstPointInsideStartsTheLine) {
-  ds.points.flags[22] = ds.points.flags[28] = 1;
+  for (int32_t r : {22, 28}) ds.points.set(0, r, true);
   expectList(overlay(), {P::move(2, yv(2.2)), P::circle(2, yv(2.2), 3, c::kRed),
                          P::lineTo(8, yv(2.8), c::kRed), P::circle(8, yv(2.8), 3, c::kRed)});
 }
 
 TEST_F(OverlayCase, PointsOnlyOutsideTheWindow) {
-  ds.points.flags[3] = ds.points.flags[90] = 1;
+  for (int32_t r : {3, 90}) ds.points.set(0, r, true);
   expectList(overlay(), {P::move(-17, yv(0.3)), P::lineTo(70, yv(9.0), c::kRed)});
   // Only a point to the right: there is no line to continue, so nothing is drawn.
-  ds.points.flags[3] = 0;
+  ds.points.set(0, 3, false);
   expectList(overlay(), {});
 }
 
 TEST_F(OverlayCase, PickedAndDraggedMarkers) {
-  ds.points.flags[25] = 1;
+  ds.points.set(0, 25, true);
   ds.pickRow = 25;
   expectList(overlay(),
              {P::circle(5, yv(2.5), 5, c::kYellow), P::move(5, yv(2.5)), P::circle(5, yv(2.5), 3, c::kRed)});
@@ -256,16 +258,17 @@ TEST_F(OverlayCase, PickedAndDraggedMarkers) {
 }
 
 TEST_F(OverlayCase, OutputViewHasNoOverlay) {
-  ds.points.flags[25] = 1;
+  ds.points.set(0, 25, true);
   ds.viewMode = kConverted;
   ds.at(kConverted, 0, 20) = 1;  // give the output plane a usable range
   EXPECT_EQ(draw(ds, 0).size(), 2u + 12u);
 }
 
 TEST_F(OverlayCase, PointFlagsShorterThanTheTableAreNotRead) {
-  ds.points.flags.assign(50, 0);
   ds.points.rows = 50;
-  ds.points.flags[10] = 1;
+  std::vector<char> flags(50, 0);
+  flags[10] = 1;
+  ds.points.setAllFlags(std::move(flags));
   ds.scroll.value = 80;  // window beyond the flags; lo 8: y(v) = 904.5 - 100 v
   expectList(overlay(), {P::move(-70, 804.5f)});
 }

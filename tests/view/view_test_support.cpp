@@ -60,8 +60,9 @@ void makeSensorPoints(DataSet& ds, std::initializer_list<int32_t> points) {
   ds.points.sensorCol = {1};
   ds.curSensor = 0;
   ds.points.rows = ds.lines;
-  ds.points.flags.assign(std::size_t(ds.lines), 0);
-  for (int32_t p : points) ds.points.flags[std::size_t(p)] = 1;
+  std::vector<char> flags(std::size_t(ds.lines), 0);
+  for (int32_t p : points) flags[std::size_t(p)] = 1;
+  ds.points.setAllFlags(std::move(flags));
 }
 
 }  // namespace xylo::testing
