@@ -1,7 +1,9 @@
-// How fast the chart panes follow a drag of the scroll bar's thumb: two 2,000 x 600 pixel panes
-// over a data set of 1,000,000 rows, opened through File > Open. Each iteration is one frame: the
-// thumb moves, both panes are drawn again and painted. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// How fast the chart panes follow a drag of the scroll bar's thumb: two chart panes (2,000 x 600
+// pixels where the screen has room) over a data set of XYLOTRACE_BENCH_ROWS rows (1,000,000 when
+// unset), opened through File > Open. Each iteration is one frame: the thumb moves, both panes
+// are drawn again and painted. Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
+//   XYLOTRACE_BENCH_ROWS=10000000 bench_paint
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "app/chart_pane.h"
 #include "app/frm_main.h"
@@ -28,10 +31,16 @@ namespace {
 
 frmMain* window = nullptr;
 
-void writeMillionRows(const QString& file) {
+int32_t benchRows() {
+  const char* text = std::getenv("XYLOTRACE_BENCH_ROWS");
+  const long rows = text ? std::strtol(text, nullptr, 10) : 0;
+  return rows > 0 && rows < (1L << 31) ? int32_t(rows) : 1000000;
+}
+
+void writeRows(const QString& file, int32_t rows) {
   QByteArray text;
-  text.reserve(30 * 1000000);
-  for (int r = 0; r < 1000000; ++r) {
+  text.reserve(qsizetype(30) * rows);
+  for (int32_t r = 0; r < rows; ++r) {
     const double day = std::sin(r * 2 * M_PI / 96.0);
     const double x = 0.8 - 0.1 * std::max(0.0, day) + 0.003 * std::sin(r * 0.37);
     text += QByteArray::number(r / 96) + ' ' + QByteArray::number(r % 96) + ' ' +
@@ -59,6 +68,31 @@ void BM_ScrollBarDragFrame(benchmark::State& state) {
   state.counters["pane_height"] = window->Picture1[0]->drawHeight();
 }
 BENCHMARK(BM_ScrollBarDragFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The same frames in automatic mode, the upper pane showing a sensor whose only baseline points
+// are its first and last row: every redraw looks for the nearest point on both sides, half the
+// record away.
+void BM_ScrollBarDragFrameAutomaticFarPoints(benchmark::State& state) {
+  DataSet& ds = window->dataSet();
+  const int column = window->varList[0]->currentIndex();
+  ds.Turbo = true;
+  ds.sensors = 1;
+  ds.points.reset({column + 1}, ds.lines);
+  ds.points.set(0, 0, true);
+  ds.points.set(0, ds.lines - 1, true);
+  ds.curCol = column;
+  ds.curSensor = 0;
+  ds.lullFlags.assign(std::size_t(ds.lines), 0);
+  BM_ScrollBarDragFrame(state);
+  ds.Turbo = false;
+  ds.sensors = 0;
+  ds.curSensor = -1;
+  ds.points.clear();
+}
+BENCHMARK(BM_ScrollBarDragFrameAutomaticFarPoints)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The same frames with View > Time Axis and View > Overview on: the strips are drawn and
 // painted as well (the overview from its kept envelope, once the frame's events have run).
@@ -110,8 +144,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
 
   QTemporaryDir dir;
-  const QString file = dir.filePath("million.asc");
-  writeMillionRows(file);
+  const int32_t rows = benchRows();
+  const QString file = dir.filePath("rows.asc");
+  writeRows(file, rows);
   ScriptedDialogs dialogs;
   dialogs.answers.push_back({file, 1});
   window = new frmMain();
@@ -119,14 +154,20 @@ int main(int argc, char** argv) {
   window->resize(2002 + 67, 2 * (602 + 1) + 263);  // the panes keep a 1-pixel border
   window->show();
   QCoreApplication::processEvents();
-  whenIdle([] {
-    if (labelForm* form = window->labelFrm()) {
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
+  // The labels form comes up once the file is read; a long file keeps the event loop busy with
+  // its progress first, so look again until the form is there.
+  std::function<void()> answerLabels = [&answerLabels] {
+    labelForm* form = window->labelFrm();
+    if (!form || !form->isVisible()) {
+      whenIdle(answerLabels, 50);
+      return;
     }
-  });
+    if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+    form->OKButton()->click();
+  };
+  whenIdle(answerLabels);
   window->mnuFileOpen_Click();
-  if (window->dataSet().lines != 1000000) return 1;
+  if (window->dataSet().lines != rows) return 1;
   window->varList[0]->setCurrentIndex(2);
   window->varListChange(0);
   window->varList[1]->setCurrentIndex(2);
