@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -129,64 +131,120 @@ bool SectionWriter::write(const SeriesData& data, int plane, char delim, bool do
   const int32_t rows = data.lines;
   const int32_t blockRows = std::max<int32_t>(64, 65536 / std::max<int>(1, data.columns));
   const int64_t blocks = (int64_t(rows) + blockRows - 1) / blockRows;
-  const int threads = int64_t(rows) * data.columns < 200000 ? 1 : threads_;
-  const int perBatch = threads * 2;
-  // Two batches: one is formatted by all threads while the other is being written.
-  std::vector<TextBlock> batch[2] = {std::vector<TextBlock>(std::size_t(perBatch)),
-                                     std::vector<TextBlock>(std::size_t(perBatch))};
-  int batchBlocks[2] = {0, 0};
-  bool failed = false;
-  std::atomic<bool> outOfMemory{false};
-  std::size_t failedBlock = 0, failedOffset = 0;
-  std::thread writer;
-  auto writeBatch = [&](int which) {
-    for (int i = 0; i < batchBlocks[which]; ++i) {
-      TextBlock& b = batch[which][std::size_t(i)];
-      std::size_t written = 0;
-      if (!file_.write(b.data.data(), b.used, &written)) {
-        failed = true;
-        failedBlock = std::size_t(i);
-        failedOffset = written;
-        return;
+  auto rowsOf = [&](int64_t block, TextBlock& into) {
+    const auto r0 = int32_t(block * blockRows);
+    formatRows(format, r0, int32_t(std::min<int64_t>(rows, int64_t(r0) + blockRows)), into);
+  };
+  auto outOfMemory = [&] {
+    messages_.ask(std::to_string(ENOMEM) + errorText(ENOMEM), kSavefileErrorTitle, Buttons::OK,
+                  Icon::Critical);
+    return false;
+  };
+
+  // A small section, or no thread to be had: each block formatted and written in turn, here.
+  auto inTurn = [&](int64_t from) {
+    TextBlock block;
+    for (int64_t i = from; i < blocks; ++i) {
+      try {
+        rowsOf(i, block);
+      } catch (const std::bad_alloc&) {
+        return outOfMemory();
       }
+      std::size_t written = 0;
+      if (!file_.write(block.data.data(), block.used, &written)) return fail(block, written, delim);
+      if (pacer_.due()) progress_.processEvents();
+    }
+    return true;
+  };
+  if (int64_t(rows) * data.columns < 200000) return inTurn(0);
+
+  // The workers format blocks in the order they take them, into a ring of slots; this thread
+  // writes them in the file's order and frees their slots. Block i uses slot i % slots, free
+  // once block i - slots is written.
+  const int64_t slots = std::min<int64_t>(blocks, int64_t(threads_) * 4);
+  std::vector<TextBlock> ring(static_cast<std::size_t>(slots));
+  std::vector<int64_t> holds(static_cast<std::size_t>(slots), -1);  // the block formatted in each slot
+  std::mutex m;
+  std::condition_variable slotFree, blockReady;
+  int64_t writtenBlocks = 0;
+  bool stop = false, noMemory = false;
+  std::atomic<int64_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const int64_t i = next++;
+      if (i >= blocks) return;
+      const auto slot = std::size_t(i % slots);
+      {
+        std::unique_lock<std::mutex> lock(m);
+        slotFree.wait(lock, [&] { return stop || i < writtenBlocks + slots; });
+        if (stop) return;
+      }
+      bool formatted = true;
+      try {
+        rowsOf(i, ring[slot]);
+      } catch (const std::bad_alloc&) {
+        formatted = false;
+      }
+      {
+        std::lock_guard<std::mutex> lock(m);
+        if (formatted) {
+          holds[slot] = i;
+        } else {
+          noMemory = stop = true;
+        }
+      }
+      blockReady.notify_one();
+      if (!formatted) return;
     }
   };
-  int which = 0;
-  int failedBatch = 0;
-  for (int64_t first = 0; first < blocks; first += perBatch) {
-    const int count = int(std::min<int64_t>(perBatch, blocks - first));
-    runTasks(count, threads, [&](int i) {
-      const int64_t block = first + i;
-      const int32_t r0 = int32_t(block * blockRows);
-      try {
-        formatRows(format, r0, int32_t(std::min<int64_t>(rows, r0 + int64_t(blockRows))),
-                   batch[which][std::size_t(i)]);
-      } catch (const std::bad_alloc&) {
-        outOfMemory = true;
-      }
-    });
-    batchBlocks[which] = count;
-    if (writer.joinable()) writer.join();
-    if (outOfMemory) {
-      messages_.ask(std::to_string(ENOMEM) + errorText(ENOMEM), kSavefileErrorTitle, Buttons::OK,
-                    Icon::Critical);
-      return false;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads_; ++t) {
+    try {
+      pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // the workers started share the blocks
     }
-    if (failed) {
-      failedBatch = 1 - which;
+  }
+  if (pool.empty()) return inTurn(0);
+
+  bool failed = false;
+  std::size_t failedSlot = 0, failedOffset = 0;
+  for (int64_t i = 0; i < blocks && !failed; ++i) {
+    const auto slot = std::size_t(i % slots);
+    {
+      std::unique_lock<std::mutex> lock(m);
+      while (!stop && holds[slot] != i) {
+        if (!blockReady.wait_for(lock, std::chrono::milliseconds(40),
+                                 [&] { return stop || holds[slot] == i; })) {
+          lock.unlock();
+          progress_.processEvents();
+          lock.lock();
+        }
+      }
+      if (stop) break;
+    }
+    std::size_t written = 0;
+    if (!file_.write(ring[slot].data.data(), ring[slot].used, &written)) {
+      failed = true;
+      failedSlot = slot;
+      failedOffset = written;
       break;
     }
-    try {
-      writer = std::thread(writeBatch, which);
-    } catch (const std::system_error&) {
-      writeBatch(which);  // no thread to be had: write it here
+    {
+      std::lock_guard<std::mutex> lock(m);
+      writtenBlocks = i + 1;
     }
-    failedBatch = which;
-    which = 1 - which;
+    slotFree.notify_all();
     if (pacer_.due()) progress_.processEvents();
   }
-  if (writer.joinable()) writer.join();
-  if (failed) return fail(batch[failedBatch][failedBlock], failedOffset, delim);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;  // workers still waiting for a slot give up; all blocks are written or it failed
+  }
+  slotFree.notify_all();
+  for (std::thread& t : pool) t.join();
+  if (noMemory) return outOfMemory();
+  if (failed) return fail(ring[failedSlot], failedOffset, delim);
   return true;
 }
 

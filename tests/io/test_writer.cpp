@@ -370,25 +370,35 @@ TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
   const std::string path = dir.write("good.csv", "the user's good file");
   DataSet ds;
   ds.columns = 1;
-  ds.lines = 2000;
-  ds.dataArray.allocate(1, 2000);
-  for (int32_t r = 0; r < 2000; ++r) ds.at(3, 0, r) = 7;  // every row "7,\r\n": 4 bytes
   ds.labels = {"x", ""};
-  ds.saveCheck = false;
   SaveContents c;
   c.header = false;
   c.dots = false;
-  Save save;
-  {
-    FileSizeLimit limit(1000);
-    EXPECT_FALSE(save.run(ds, path, ',', c));
+  // Every row "7,\r\n": 4 bytes. A short table is written block by block on this thread; a long
+  // one by worker threads, the failing write in a block well after the first.
+  struct Case {
+    int32_t rows;
+    long limit;
+    const char* text;
+  };
+  for (const Case& k : {Case{2000, 1000, "27 File too large\r\nLine 250\r\nColumn 0"},
+                        Case{300000, 1000000, "27 File too large\r\nLine 250000\r\nColumn 0"}}) {
+    ds.lines = k.rows;
+    ds.dataArray.allocate(1, k.rows);
+    for (int32_t r = 0; r < k.rows; ++r) ds.at(3, 0, r) = 7;
+    ds.saveCheck = false;
+    Save save;
+    {
+      FileSizeLimit limit(k.limit);
+      EXPECT_FALSE(save.run(ds, path, ',', c));
+    }
+    ASSERT_EQ(save.messages.calls.size(), 1u);
+    EXPECT_EQ(save.messages.calls[0].text, k.text);
+    EXPECT_EQ(save.messages.calls[0].title, "Error while saving:");
+    EXPECT_FALSE(ds.saveCheck);
+    EXPECT_EQ(readBytes(path), "the user's good file");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   }
-  ASSERT_EQ(save.messages.calls.size(), 1u);
-  EXPECT_EQ(save.messages.calls[0].text, "27 File too large\r\nLine 250\r\nColumn 0");
-  EXPECT_EQ(save.messages.calls[0].title, "Error while saving:");
-  EXPECT_FALSE(ds.saveCheck);
-  EXPECT_EQ(readBytes(path), "the user's good file");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
   Save headerFails;
   c.header = true;
