@@ -119,6 +119,11 @@ void BM_SaveThreePlanes(benchmark::State& state) {
   SilentProgress progress;
   const std::string path = scratch().file("saved.csv");
   for (auto _ : state) {
+    // Each save starts without the last one's file, so a long record's two copies never both
+    // sit in the page cache (or in memory, on tmpfs) while the new one is written.
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
     if (!writeDataFile(ds, path, ',', contents, "Monday, December 13, 2010", NumberLocale::english(), quiet,
                        progress))
       state.SkipWithError("save failed");

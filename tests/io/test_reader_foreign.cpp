@@ -15,33 +15,36 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-TEST(ReadForeign, LabelsLineThenHundredRows) {
-  std::string text = "Time,VPD,S1\r\n";
-  for (int r = 0; r < 100; ++r) text += std::to_string(r) + ",0.5," + std::to_string(r * 2) + ".25\r\n";
+TEST(ReadForeign, LabelsLineThenRows) {
+  // 4999 rows: long columns of the filled planes, most of them not starting on a 16-byte line.
+  for (const int rows : {100, 4999}) {
+    std::string text = "Time,VPD,S1\r\n";
+    for (int r = 0; r < rows; ++r) text += std::to_string(r) + ",0.5," + std::to_string(r * 2) + ".25\r\n";
 
-  for (bool zeroOut : {false, true}) {
-    SCOPED_TRACE(zeroOut);
-    ReadHarness h;
-    h.options.zeroOut = zeroOut;
-    SeriesData data;
-    const ReadOutcome res = h.read(data, text, ',', "/data/logger.csv");
-    ASSERT_TRUE(res.ok());
-    EXPECT_TRUE(res.foreign);
-    EXPECT_TRUE(res.messages.empty());
-    EXPECT_EQ(data.columns, 3);
-    EXPECT_EQ(data.lines, 100);
-    EXPECT_THAT(data.labels, ElementsAre("Time", "VPD", "S1", ""));
-    EXPECT_EQ(data.labelsAreText, 1);
-    EXPECT_EQ(data.fileName, "/data/logger.csv");
-    EXPECT_THAT(rowOf(data, 1, 7), ElementsAre(7, 0.5, 14.25));
-    EXPECT_THAT(rowOf(data, 1, 99), ElementsAre(99, 0.5, 198.25));
-    for (int c = 0; c < 3; ++c) {
-      EXPECT_EQ(columnOf(data, 2, c), std::vector<double>(100, 99999));
-      EXPECT_EQ(columnOf(data, 3, c), std::vector<double>(100, zeroOut ? 0 : 99999));
+    for (bool zeroOut : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << rows << " rows, zeroOut " << zeroOut);
+      ReadHarness h;
+      h.options.zeroOut = zeroOut;
+      SeriesData data;
+      const ReadOutcome res = h.read(data, text, ',', "/data/logger.csv");
+      ASSERT_TRUE(res.ok());
+      EXPECT_TRUE(res.foreign);
+      EXPECT_TRUE(res.messages.empty());
+      EXPECT_EQ(data.columns, 3);
+      EXPECT_EQ(data.lines, rows);
+      EXPECT_THAT(data.labels, ElementsAre("Time", "VPD", "S1", ""));
+      EXPECT_EQ(data.labelsAreText, 1);
+      EXPECT_EQ(data.fileName, "/data/logger.csv");
+      EXPECT_THAT(rowOf(data, 1, 7), ElementsAre(7, 0.5, 14.25));
+      EXPECT_THAT(rowOf(data, 1, rows - 1), ElementsAre(rows - 1, 0.5, (rows - 1) * 2 + 0.25));
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(columnOf(data, 2, c), std::vector<double>(std::size_t(rows), 99999));
+        EXPECT_EQ(columnOf(data, 3, c), std::vector<double>(std::size_t(rows), zeroOut ? 0 : 99999));
+      }
+      EXPECT_EQ(data.lullFlags, std::vector<char>(std::size_t(rows), 0));
+      EXPECT_THAT(h.progress.statuses, ElementsAre("reading data"));
+      EXPECT_EQ(h.progress.lastRow, rows);
     }
-    EXPECT_EQ(data.lullFlags, std::vector<char>(100, 0));
-    EXPECT_THAT(h.progress.statuses, ElementsAre("reading data"));
-    EXPECT_EQ(h.progress.lastRow, 100);
   }
 }
 
