@@ -165,7 +165,10 @@ bool SectionWriter::write(const SeriesData& data, int plane, char delim, bool do
   std::vector<TextBlock> ring(static_cast<std::size_t>(slots));
   std::vector<int64_t> holds(static_cast<std::size_t>(slots), -1);  // the block formatted in each slot
   std::mutex m;
-  std::condition_variable slotFree, blockReady;
+  // Block i waits on its slot for block i - slots to be written. With more slots than workers no
+  // two blocks wait on one slot at once, so a write wakes one worker, not all of them.
+  std::vector<std::condition_variable> slotFree(static_cast<std::size_t>(slots));
+  std::condition_variable blockReady;
   int64_t writtenBlocks = 0;
   bool stop = false, noMemory = false;
   std::atomic<int64_t> next{0};
@@ -176,7 +179,7 @@ bool SectionWriter::write(const SeriesData& data, int plane, char delim, bool do
       const auto slot = std::size_t(i % slots);
       {
         std::unique_lock<std::mutex> lock(m);
-        slotFree.wait(lock, [&] { return stop || i < writtenBlocks + slots; });
+        slotFree[slot].wait(lock, [&] { return stop || i < writtenBlocks + slots; });
         if (stop) return;
       }
       bool formatted = true;
@@ -234,14 +237,14 @@ bool SectionWriter::write(const SeriesData& data, int plane, char delim, bool do
       std::lock_guard<std::mutex> lock(m);
       writtenBlocks = i + 1;
     }
-    slotFree.notify_all();
+    slotFree[slot].notify_all();
     if (pacer_.due()) progress_.processEvents();
   }
   {
     std::lock_guard<std::mutex> lock(m);
     stop = true;  // workers still waiting for a slot give up; all blocks are written or it failed
   }
-  slotFree.notify_all();
+  for (std::condition_variable& free : slotFree) free.notify_all();
   for (std::thread& t : pool) t.join();
   if (noMemory) return outOfMemory();
   if (failed) return fail(ring[failedSlot], failedOffset, delim);
