@@ -1,8 +1,13 @@
 #include "core/table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -47,6 +52,27 @@ void Table::clear() {
   columns_ = 0;
   lines_ = 0;
   cells_ = 0;
+}
+
+// Large columns are written past the cache: a plane is far larger than any cache, so its lines
+// need not be read in first only to be overwritten.
+void Table::fillColumn(int plane, int col, double value) {
+  double* p = column(plane, col);
+  std::size_t n = std::size_t(lines_);
+#if defined(__SSE2__)
+  if (n >= 4096) {
+    for (; n > 0 && reinterpret_cast<std::uintptr_t>(p) % 16 != 0; --n) *p++ = value;
+    const __m128d two = _mm_set1_pd(value);
+    for (; n >= 8; n -= 8, p += 8) {
+      _mm_stream_pd(p, two);
+      _mm_stream_pd(p + 2, two);
+      _mm_stream_pd(p + 4, two);
+      _mm_stream_pd(p + 6, two);
+    }
+    _mm_sfence();
+  }
+#endif
+  std::fill(p, p + n, value);
 }
 
 }  // namespace xylo

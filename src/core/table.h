@@ -39,6 +39,8 @@ public:
            std::size_t(col) * std::size_t(lines_);
   }
   bool contains(int col, int32_t row) const { return col >= 0 && col < columns_ && row >= 0 && row < lines_; }
+  // Every cell of one column of a plane set to `value` (the blank or zero planes of a new table).
+  void fillColumn(int plane, int col, double value);
 
 private:
   MemoryBlock planes_[3];

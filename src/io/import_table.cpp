@@ -53,8 +53,8 @@ bool appendColumns(SeriesData& data, int extra, const std::vector<std::string>& 
       return;
     }
     fill(table.column(kUnconverted, col), col - old);
-    std::fill(table.column(kBaseline, col), table.column(kBaseline, col) + rows, bv);
-    std::fill(table.column(kConverted, col), table.column(kConverted, col) + rows, zeroOut ? 0.0 : bv);
+    table.fillColumn(kBaseline, col, bv);
+    table.fillColumn(kConverted, col, zeroOut ? 0.0 : bv);
   });
   std::vector<std::string> all = labelsOf(data);
   all.insert(all.end(), labels.begin(), labels.end());
@@ -96,8 +96,8 @@ AdoptResult toParsedFile(ImportedTable&& table, bool labelsWithUnits, bool zeroO
     std::copy(values.begin(), values.begin() + std::ptrdiff_t(std::min(rows, values.size())), in);
     if (values.size() < rows) std::fill(in + values.size(), in + rows, bv);
     std::vector<double>().swap(values);
-    std::fill(f.table.column(kBaseline, c), f.table.column(kBaseline, c) + rows, bv);
-    std::fill(f.table.column(kConverted, c), f.table.column(kConverted, c) + rows, zeroOut ? 0.0 : bv);
+    f.table.fillColumn(kBaseline, c, bv);
+    f.table.fillColumn(kConverted, c, zeroOut ? 0.0 : bv);
   });
   bool text = false;
   for (int c = 0; c < columns; ++c) {

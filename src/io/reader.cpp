@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/parallel.h"
 #include "io/cell_text.h"
@@ -29,25 +24,6 @@ using Rejection = ReadMessage;
 bool labelsHaveText(const std::vector<std::string>& labels) {
   return std::any_of(labels.begin(), labels.end(),
                      [](const std::string& s) { return !s.empty() && !cellNumber(s); });
-}
-
-// A column of one value. Large columns are written past the cache: a plane is far larger than
-// any cache, so its lines need not be read in first only to be overwritten.
-void fillColumn(double* p, std::size_t n, double value) {
-#if defined(__SSE2__)
-  if (n >= 4096) {
-    for (; n > 0 && reinterpret_cast<std::uintptr_t>(p) % 16 != 0; --n) *p++ = value;
-    const __m128d two = _mm_set1_pd(value);
-    for (; n >= 8; n -= 8, p += 8) {
-      _mm_stream_pd(p, two);
-      _mm_stream_pd(p + 2, two);
-      _mm_stream_pd(p + 4, two);
-      _mm_stream_pd(p + 6, two);
-    }
-    _mm_sfence();
-  }
-#endif
-  std::fill(p, p + n, value);
 }
 
 class FileReader {
@@ -323,9 +299,7 @@ void FileReader::readSection(ParsedFile& out, int plane, int64_t firstLine, doub
 }
 
 void FileReader::fillPlane(ParsedFile& out, int plane, double value) {
-  const int32_t rows = out.lines;
-  runTasks(out.columns, threads_,
-           [&](int c) { fillColumn(out.table.column(plane, c), std::size_t(rows), value); });
+  runTasks(out.columns, threads_, [&](int c) { out.table.fillColumn(plane, c, value); });
   planeWritten_[plane - 1] = true;
 }
 

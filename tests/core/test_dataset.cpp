@@ -65,6 +65,22 @@ TEST(Table, ReusedMemoryOfAReleasedTableIsZeroedWhenAsked) {
   MemoryBlock::releaseKept();
 }
 
+TEST(Table, FillColumnSetsItsCellsAndNoOthers) {
+  // An odd, long column count: the fill starts off a 16-byte line and ends in a partial stride.
+  for (const int32_t lines : {7, 4099}) {
+    SCOPED_TRACE(lines);
+    Table t;
+    ASSERT_TRUE(t.allocate(3, lines));
+    t.fillColumn(kBaseline, 1, -9999.5);
+    for (int col = 0; col < 3; ++col) {
+      const double* p = t.column(kBaseline, col);
+      const double expected = col == 1 ? -9999.5 : 0.0;
+      EXPECT_EQ(std::count(p, p + lines, expected), lines) << "column " << col;
+      EXPECT_EQ(std::count(t.column(kConverted, col), t.column(kConverted, col) + lines, 0.0), lines);
+    }
+  }
+}
+
 TEST(Table, SizesThatCannotBeHeldAreRefusedAndLeaveItEmpty) {
   Table t;
   ASSERT_TRUE(t.allocate(2, 2));
