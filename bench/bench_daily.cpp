@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/parallel.h"
 #include "engine/daily.h"
 #include "engine/uncertainty.h"
 #include "engine/zero_flow.h"
 #include "generator.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 namespace {
@@ -28,8 +28,8 @@ public:
 };
 
 // Generated rows converted with the predawn method, as the daily results find them.
-std::unique_ptr<DataSet> converted(int32_t rows) {
-  auto ds = std::make_unique<DataSet>();
+std::unique_ptr<Workspace> converted(int32_t rows) {
+  auto ds = std::make_unique<Workspace>();
   bench::fillDataSet(*ds, bench::GenSpec{rows, kProbes, 1});
   QuietMessages messages;
   SilentProgress progress;
@@ -40,7 +40,7 @@ std::unique_ptr<DataSet> converted(int32_t rows) {
   return ds;
 }
 
-DailyOptions optionsOf(const DataSet& ds) {
+DailyOptions optionsOf(const Workspace& ds) {
   DailyOptions o;
   o.time = TimeColumns{ds.dateCol - 1, ds.timeCol - 1, -1};
   for (int c = kFirstProbe; c < kFirstProbe + kProbes; ++c) o.columns.push_back(c);
@@ -48,7 +48,7 @@ DailyOptions optionsOf(const DataSet& ds) {
 }
 
 void BM_DailyMetrics(benchmark::State& state) {
-  static const std::unique_ptr<DataSet> ds = converted(1000000);
+  static const std::unique_ptr<Workspace> ds = converted(1000000);
   const DailyOptions o = optionsOf(*ds);
   std::size_t days = 0;
   for (auto _ : state) {
@@ -64,7 +64,7 @@ BENCHMARK(BM_DailyMetrics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with the row times taken once, as the desktop's dialog does for every redraw.
 void BM_DailyMetricsOnRowTimes(benchmark::State& state) {
-  static const std::unique_ptr<DataSet> ds = converted(1000000);
+  static const std::unique_ptr<Workspace> ds = converted(1000000);
   const DailyOptions o = optionsOf(*ds);
   const RowTimes times = rowTimes(*ds, o.time);
   for (auto _ : state) {
@@ -76,7 +76,7 @@ void BM_DailyMetricsOnRowTimes(benchmark::State& state) {
 BENCHMARK(BM_DailyMetricsOnRowTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Uncertainty(benchmark::State& state) {
-  static const std::unique_ptr<DataSet> ds = converted(35040);
+  static const std::unique_ptr<Workspace> ds = converted(35040);
   UncertaintyOptions o;
   o.methods = {ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow, ZeroFlowMethod::DoubleRegression};
   o.fixed = *readZeroFlowFields(ZeroFlowFields{}, *ds).params;

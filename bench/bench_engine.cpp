@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "engine/baseline.h"
-#include "engine/conversion.h"
 #include "engine/detection.h"
 #include "engine/equation.h"
 #include "engine/equation_tree.h"
 #include "generator.h"
+#include "workspace/conversion.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 namespace {
@@ -44,9 +44,9 @@ struct Context {
 
 // Readings from the generator; every probe reading gets a baseline a little above it, so that the
 // default equation has a value for every present reading.
-DataSet& recalcData() {
-  static std::unique_ptr<DataSet> ds = [] {
-    auto d = std::make_unique<DataSet>();
+Workspace& recalcData() {
+  static std::unique_ptr<Workspace> ds = [] {
+    auto d = std::make_unique<Workspace>();
     bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
     for (int c = kFirstProbe; c < d->columns; ++c) {
       const double* x = d->dataArray.column(kUnconverted, c);
@@ -59,20 +59,20 @@ DataSet& recalcData() {
 }
 
 // The same readings with the detection run once: sensor points for the edits.
-DataSet& detectedData() {
-  static std::unique_ptr<DataSet> ds = [] {
-    auto d = std::make_unique<DataSet>();
+Workspace& detectedData() {
+  static std::unique_ptr<Workspace> ds = [] {
+    auto d = std::make_unique<Workspace>();
     bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
     Context c;
     runDetection(*d, c.ctx);
-    d->Turbo = true;
+    d->automaticMode = true;
     return d;
   }();
   return *ds;
 }
 
 void BM_RecalculateAll(benchmark::State& state) {
-  DataSet& ds = recalcData();
+  Workspace& ds = recalcData();
   Context c;
   for (auto _ : state) {
     recalculate(ds, -1, c.ctx);
@@ -86,7 +86,7 @@ BENCHMARK(BM_RecalculateAll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 
 // One thread, the parsed equation per cell: what the parallel run divides up.
 void BM_EquationTreeOneThread(benchmark::State& state) {
-  DataSet& ds = recalcData();
+  Workspace& ds = recalcData();
   const CompiledEquation eq(kDefaultEquation);
   EvalState es;
   const double* x = ds.dataArray.column(kUnconverted, kFirstProbe);
@@ -103,7 +103,7 @@ BENCHMARK(BM_EquationTreeOneThread)->Unit(benchmark::kMillisecond);
 
 // One thread, the recalculation's trial over blocks of rows of one column.
 void BM_EquationBlocksOneThread(benchmark::State& state) {
-  DataSet& ds = recalcData();
+  Workspace& ds = recalcData();
   const CompiledEquation eq(kDefaultEquation);
   std::vector<double> out(kRows);
   const double* x = ds.dataArray.column(kUnconverted, kFirstProbe);
@@ -127,7 +127,7 @@ std::string longEquation(bool nested) {
 }
 
 void BM_LongEquationOneThread(benchmark::State& state) {
-  DataSet& ds = recalcData();
+  Workspace& ds = recalcData();
   const CompiledEquation eq(longEquation(state.range(0) != 0));
   EvalState es;
   const double* x = ds.dataArray.column(kUnconverted, kFirstProbe);
@@ -155,7 +155,7 @@ void BM_ParseProductChain(benchmark::State& state) {
 BENCHMARK(BM_ParseProductChain)->ArgName("terms")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Detection(benchmark::State& state) {
-  DataSet& ds = detectedData();
+  Workspace& ds = detectedData();
   Context c;
   for (auto _ : state) {
     preProcess(ds, ds);
@@ -168,7 +168,7 @@ void BM_Detection(benchmark::State& state) {
 BENCHMARK(BM_Detection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConvertSelection5000(benchmark::State& state) {
-  DataSet& ds = recalcData();
+  Workspace& ds = recalcData();
   Context c;
   ds.curCol = kFirstProbe;
   ds.lineMode = true;  // no selection advance
@@ -182,7 +182,7 @@ BENCHMARK(BM_ConvertSelection5000)->Unit(benchmark::kMicrosecond);
 
 // A point added in the middle of a detected sensor column and deleted again: two setPoint calls.
 void BM_SetPointAddAndDelete(benchmark::State& state) {
-  DataSet& ds = detectedData();
+  Workspace& ds = detectedData();
   ds.curSensor = 0;
   ds.curCol = ds.points.sensorCol[0] - 1;
   int32_t row = 500000;
@@ -196,7 +196,7 @@ BENCHMARK(BM_SetPointAddAndDelete)->Unit(benchmark::kMicrosecond);
 
 // The dearest case: the only point of a sensor, so both calls clear the whole column.
 void BM_SetPointOnlyPoint(benchmark::State& state) {
-  DataSet& ds = detectedData();
+  Workspace& ds = detectedData();
   ds.curSensor = 1;
   ds.curCol = ds.points.sensorCol[1] - 1;
   std::fill_n(ds.points.of(1), ds.points.rows, 0);
@@ -209,7 +209,7 @@ void BM_SetPointOnlyPoint(benchmark::State& state) {
 BENCHMARK(BM_SetPointOnlyPoint)->Unit(benchmark::kMicrosecond);
 
 bool dumpArrays(const char* path) {
-  DataSet& ds = recalcData();
+  Workspace& ds = recalcData();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path, "wb"), &std::fclose);
   if (!f) return false;
   for (int c = kFirstProbe; c < ds.columns; ++c) {

@@ -70,7 +70,7 @@ void BM_OpenForeign(benchmark::State& state) {
   SilentProgress progress;
   NoSettings settings;
   for (auto _ : state) {
-    DataSet ds;  // fresh each time: the previous table is not kept alive beside the new one
+    Workspace ds;  // fresh each time: the previous table is not kept alive beside the new one
     if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
   }
@@ -100,7 +100,7 @@ void BM_OpenForeignFreshMemory(benchmark::State& state) {
     state.PauseTiming();
     MemoryBlock::releaseKept();
     state.ResumeTiming();
-    DataSet ds;
+    Workspace ds;
     if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
   }
@@ -134,7 +134,7 @@ void BM_SaveThreePlanes(benchmark::State& state) {
   bench::GenSpec spec;
   spec.rows = int32_t(state.range(0));
   spec.probes = 30;
-  DataSet ds;
+  Workspace ds;
   bench::fillDataSet(ds, spec);
   // Every plane carries numbers, as after a conversion: a baseline a little above each probe
   // reading and the converted value of the default equation (bench/peers use the same formulas).

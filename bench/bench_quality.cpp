@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/parallel.h"
 #include "engine/gap_filling.h"
 #include "engine/quality.h"
 #include "generator.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 namespace {
@@ -24,9 +24,9 @@ constexpr int kVpdCol = 2;
 constexpr int kParCol = 3;
 constexpr double kInterval = 15;
 
-DataSet& data() {
-  static std::unique_ptr<DataSet> ds = [] {
-    auto d = std::make_unique<DataSet>();
+Workspace& data() {
+  static std::unique_ptr<Workspace> ds = [] {
+    auto d = std::make_unique<Workspace>();
     bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
     return d;
   }();
@@ -40,7 +40,7 @@ std::vector<int> probes() {
 }
 
 void BM_AllFlagRules(benchmark::State& state) {
-  const DataSet& ds = data();
+  const Workspace& ds = data();
   const std::vector<int> cols = probes();
   const QcRules rules;
   int64_t flagged = 0;
@@ -58,7 +58,7 @@ void BM_AllFlagRules(benchmark::State& state) {
 // The output of each probe column is its readings, with one day in twenty missing (shifted from
 // column to column); every iteration starts from that.
 void BM_LongGapFill(benchmark::State& state) {
-  DataSet& ds = data();
+  Workspace& ds = data();
   const std::vector<int> cols = probes();
   const int32_t day = 96;
   std::vector<std::vector<double>> outputs;

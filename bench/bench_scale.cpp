@@ -13,12 +13,12 @@
 
 #include "core/memory_blocks.h"
 #include "core/seams.h"
-#include "engine/conversion.h"
 #include "engine/detection.h"
 #include "generator.h"
 #include "io/writer.h"
 #include "models/open_file.h"
 #include "support/scratch_folder.h"
+#include "workspace/conversion.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void BM_Open(benchmark::State& state) {
     state.PauseTiming();
     MemoryBlock::releaseKept();
     state.ResumeTiming();
-    DataSet ds;
+    Workspace ds;
     if (!openDataFile(ds, path, OpenOptions{}, quiet, progress, quiet).ok) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
   }
@@ -69,7 +69,7 @@ void BM_Open(benchmark::State& state) {
 }
 
 void BM_Detection(benchmark::State& state) {
-  DataSet ds;
+  Workspace ds;
   bench::fillDataSet(ds, bench::GenSpec{benchRows(), kProbes, 1});
   Quiet quiet;
   SilentProgress progress;
@@ -82,7 +82,7 @@ void BM_Detection(benchmark::State& state) {
 }
 
 void BM_RecalculateAll(benchmark::State& state) {
-  DataSet ds;
+  Workspace ds;
   bench::fillDataSet(ds, bench::GenSpec{benchRows(), kProbes, 1});
   for (int c = kFirstProbe; c < ds.columns; ++c) {
     const double* x = ds.dataArray.column(kUnconverted, c);
@@ -101,7 +101,7 @@ void BM_RecalculateAll(benchmark::State& state) {
 }
 
 void BM_SaveThreePlanes(benchmark::State& state) {
-  DataSet ds;
+  Workspace ds;
   bench::fillDataSet(ds, bench::GenSpec{benchRows(), kProbes, 1});
   for (int c = kFirstProbe; c < ds.columns; ++c) {
     const double* in = ds.dataArray.column(kUnconverted, c);

@@ -19,9 +19,9 @@ using namespace xylo;
 
 constexpr int kProbeColumn = 5;  // first probe after DOY, time, VPD, PAR, temperature
 
-DataSet& dataSetOf(int32_t rows) {
-  static DataSet small, large;
-  DataSet& ds = rows <= 10000 ? small : large;
+Workspace& dataSetOf(int32_t rows) {
+  static Workspace small, large;
+  Workspace& ds = rows <= 10000 ? small : large;
   if (ds.lines != rows) {
     bench::GenSpec spec;
     spec.rows = rows;
@@ -44,8 +44,8 @@ DataSet& dataSetOf(int32_t rows) {
   return ds;
 }
 
-void setTurbo(DataSet& ds, bool on) {
-  ds.Turbo = on;
+void setTurbo(Workspace& ds, bool on) {
+  ds.automaticMode = on;
   if (!on) return;
   ds.sensors = 1;
   ds.points.sensorCol = {kProbeColumn + 1};
@@ -61,7 +61,7 @@ void setTurbo(DataSet& ds, bool on) {
 }
 
 // The timed loop: pane `pane` redrawn again and again; the list's length is reported.
-void redrawRepeatedly(benchmark::State& state, DataSet& ds, int pane) {
+void redrawRepeatedly(benchmark::State& state, Workspace& ds, int pane) {
   DrawList out;
   for (auto _ : state) {
     redraw(ds, pane, true, NumberLocale::english(), out);
@@ -71,13 +71,13 @@ void redrawRepeatedly(benchmark::State& state, DataSet& ds, int pane) {
 }
 
 void BM_RedrawUpperPane(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  Workspace& ds = dataSetOf(int32_t(state.range(0)));
   setTurbo(ds, false);
   redrawRepeatedly(state, ds, 0);
 }
 
 void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  Workspace& ds = dataSetOf(int32_t(state.range(0)));
   setTurbo(ds, false);
   DrawList out;
   // A reference value halfway up the visible range, so the line is drawn.
@@ -90,7 +90,7 @@ void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
 }
 
 void BM_RedrawTurboFarPoints(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  Workspace& ds = dataSetOf(int32_t(state.range(0)));
   setTurbo(ds, true);
   redrawRepeatedly(state, ds, 0);
   setTurbo(ds, false);
@@ -102,7 +102,7 @@ BENCHMARK(BM_RedrawTurboFarPoints)->Arg(10000)->Arg(1000000)->Arg(10000000)->Uni
 
 // The overview's envelope of a whole column on 2,000 pixels: built once per data change.
 void BM_OverviewEnvelope(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  Workspace& ds = dataSetOf(int32_t(state.range(0)));
   for (auto _ : state) {
     OverviewEnvelope env = buildOverviewEnvelope(ds, kProbeColumn, kUnconverted, 2000);
     benchmark::DoNotOptimize(env.lo.data());
@@ -112,13 +112,13 @@ void BM_OverviewEnvelope(benchmark::State& state) {
 // Both panes as one scroll step redraws them, without and with the strips beside them (the time
 // axis under the lower pane, the overview from its kept envelope): the difference is what the
 // strips cost per step.
-void redrawBoth(DataSet& ds, DrawList& upper, DrawList& lower) {
+void redrawBoth(Workspace& ds, DrawList& upper, DrawList& lower) {
   redraw(ds, 0, true, NumberLocale::english(), upper);
   redraw(ds, 1, true, NumberLocale::english(), lower);
 }
 
 void BM_ScrollStepPanes(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  Workspace& ds = dataSetOf(int32_t(state.range(0)));
   setTurbo(ds, false);
   DrawList upper, lower;
   for (auto _ : state) {
@@ -128,7 +128,7 @@ void BM_ScrollStepPanes(benchmark::State& state) {
 }
 
 void BM_ScrollStepPanesWithStrips(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  Workspace& ds = dataSetOf(int32_t(state.range(0)));
   setTurbo(ds, false);
   const OverviewEnvelope env = buildOverviewEnvelope(ds, kProbeColumn, kUnconverted, 2000);
   DrawList upper, lower, axis, overview;
@@ -146,7 +146,7 @@ void BM_ScrollStepPanesWithStrips(benchmark::State& state) {
 
 // The figure of 2,000 visible rows of both panes as primitives (before any painter).
 void BM_FigurePrimitives(benchmark::State& state) {
-  DataSet& ds = dataSetOf(int32_t(state.range(0)));
+  Workspace& ds = dataSetOf(int32_t(state.range(0)));
   const FigureRequest f = windowFigure(ds, NumberLocale::english());
   DrawList out;
   for (auto _ : state) {

@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/parallel.h"
 #include "engine/zero_flow.h"
 #include "generator.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 namespace {
@@ -33,9 +33,9 @@ public:
   void beep() override {}
 };
 
-DataSet& data() {
-  static std::unique_ptr<DataSet> ds = [] {
-    auto d = std::make_unique<DataSet>();
+Workspace& data() {
+  static std::unique_ptr<Workspace> ds = [] {
+    auto d = std::make_unique<Workspace>();
     bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
     return d;
   }();
@@ -43,7 +43,7 @@ DataSet& data() {
 }
 
 void BM_ZeroFlow(benchmark::State& state, const std::string& method) {
-  DataSet& ds = data();
+  Workspace& ds = data();
   QuietMessages messages;
   SilentProgress progress;
   NoHooks hooks;
@@ -73,7 +73,7 @@ BENCHMARK_CAPTURE(BM_ZeroFlow, mw, std::string("mw"))->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_ZeroFlow, dr, std::string("dr"))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool dumpArrays(const char* path) {
-  DataSet& ds = data();
+  Workspace& ds = data();
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   bool ok = true;

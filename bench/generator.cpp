@@ -187,7 +187,7 @@ void appendToa5Rows(std::string& out, const GenSpec& spec, int32_t first, int32_
 
 }  // namespace
 
-void fillDataSet(DataSet& ds, const GenSpec& spec) {
+void fillDataSet(Workspace& ds, const GenSpec& spec) {
   const int cols = columnCount(spec);
   ds.dataArray.allocate(cols, spec.rows, false);
   ds.columns = int16_t(cols);
@@ -212,10 +212,10 @@ void fillDataSet(DataSet& ds, const GenSpec& spec) {
   ds.vpdCol = 2;
   ds.parCol = 3;
   ds.labelForm = LabelDialogState{};
-  ds.labelForm.loaded = true;
+  ds.rolesLoaded = true;
   ds.labelForm.rowTexts.assign(ds.labels.begin(), ds.labels.end() - 1);
-  ds.labelForm.checks.assign(std::size_t(cols), 0);
-  for (int c = 0; c < kEnvironmentColumns; ++c) ds.labelForm.checks[std::size_t(c)] = 1;
+  ds.doNotConvert.assign(std::size_t(cols), 0);
+  for (int c = 0; c < kEnvironmentColumns; ++c) ds.doNotConvert[std::size_t(c)] = 1;
 }
 
 std::string foreignCsvText(const GenSpec& spec) {

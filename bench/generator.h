@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dataset.h"
+#include "workspace/workspace.h"
 
 namespace xylo::bench {
 
@@ -25,7 +25,7 @@ inline int columnCount(const GenSpec& spec) {
 // Fills the table as an opened foreign file would be: plane 1 holds the readings (blank cells as
 // ds.blank), planes 2/3 blank, labels set, the labels dialog loaded with the five environmental
 // columns marked "Do not convert", vpdCol/parCol pointing at VPD and PAR.
-void fillDataSet(DataSet& ds, const GenSpec&);
+void fillDataSet(Workspace& ds, const GenSpec&);
 // The comma file with a labels line, lines ended by CR LF.
 std::string foreignCsvText(const GenSpec&);
 // Writes foreignCsvText to `path` block by block (never the whole text in memory).

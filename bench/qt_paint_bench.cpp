@@ -73,9 +73,9 @@ BENCHMARK(BM_ScrollBarDragFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // are its first and last row: every redraw looks for the nearest point on both sides, half the
 // record away.
 void BM_ScrollBarDragFrameAutomaticFarPoints(benchmark::State& state) {
-  DataSet& ds = window->dataSet();
+  Workspace& ds = window->dataSet();
   const int column = window->varList[0]->currentIndex();
-  ds.Turbo = true;
+  ds.automaticMode = true;
   ds.sensors = 1;
   ds.points.reset({column + 1}, ds.lines);
   ds.points.set(0, 0, true);
@@ -84,7 +84,7 @@ void BM_ScrollBarDragFrameAutomaticFarPoints(benchmark::State& state) {
   ds.curSensor = 0;
   ds.lullFlags.assign(std::size_t(ds.lines), 0);
   BM_ScrollBarDragFrame(state);
-  ds.Turbo = false;
+  ds.automaticMode = false;
   ds.sensors = 0;
   ds.curSensor = -1;
   ds.points.clear();

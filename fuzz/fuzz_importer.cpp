@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         toParsedFile(ImportedTable(a), size > 1 && (data[1] & 1), false, uint64_t(64) << 20);
     auto* facts = std::get_if<AdoptableImport>(&adoptable);
     if (!facts) continue;
-    SeriesData ds;
+    Series ds;
     adoptParsedFile(ds, std::move(facts->file), "input");
     if (ds.columns != int(a.columns.size()) || ds.lines != a.rows) fail("adopted shape");
     const int columns = ds.columns;

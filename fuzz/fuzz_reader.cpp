@@ -13,11 +13,11 @@
 #include <string_view>
 #include <variant>
 
-#include "core/dataset.h"
 #include "io/file_bytes.h"
 #include "io/reader.h"
 #include "io/writer.h"
 #include "models/open_file.h"
+#include "workspace/workspace.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ public:
 }
 
 // Shape and every cell, so that a rejected open can be shown to have changed nothing.
-std::string fingerprint(const DataSet& ds) {
+std::string fingerprint(const Workspace& ds) {
   std::string s = std::to_string(ds.columns) + "|" + std::to_string(ds.lines) + "|" +
                   std::to_string(ds.blank) + "|" + std::to_string(ds.labelsInFile) + "|" + ds.fileName + "|";
   for (const auto& l : ds.labels) s += l + ";";
@@ -63,13 +63,13 @@ std::string fingerprint(const DataSet& ds) {
   return s;
 }
 
-void checkShape(const DataSet& ds) {
+void checkShape(const Workspace& ds) {
   if (ds.columns < 1 || ds.lines < 1) fail("empty table accepted");
   if (ds.dataArray.columns() != ds.columns || ds.dataArray.lines() != ds.lines) fail("table size");
   if (ds.labels.size() != std::size_t(ds.columns) + 1 || !ds.labels.back().empty()) fail("labels");
   if (ds.lullFlags.size() != std::size_t(ds.lines)) fail("lull flags");
   if (ds.labelForm.rowTexts.size() != std::size_t(ds.columns) ||
-      ds.labelForm.checks.size() != std::size_t(ds.columns))
+      ds.doNotConvert.size() != std::size_t(ds.columns))
     fail("labels dialog rows");
   if (!ds.saveName.empty()) fail("save name kept");
 }
@@ -90,9 +90,9 @@ const std::string& savedPath() {
 }
 
 // Parses `bytes` and adopts the file into `ds` as the window does; the rejection otherwise.
-std::optional<ReadMessage> open(DataSet& ds, std::string_view bytes, const OpenOptions& opt,
+std::optional<ReadMessage> open(Workspace& ds, std::string_view bytes, const OpenOptions& opt,
                                 const Settings& settings, Progress& progress) {
-  ReadResult result = parseDataFile(bytes, readOptionsFor(ds, ds, opt, settings), progress);
+  ReadResult result = parseDataFile(bytes, readOptionsFor(ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return *rejected;
   adoptIntoWindow(ds, std::get<ParsedFile>(std::move(result)), "input", settings);
   return std::nullopt;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     opt.parallelMinBytes = 0;
 
     // One thread, into a window that holds a previous file.
-    DataSet one;
+    Workspace one;
     opt.threads = 1;
     OpenOptions previousOpt = opt;
     previousOpt.delim = ',';
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkShape(one);
 
     // Several threads give the same table.
-    DataSet many;
+    Workspace many;
     opt.threads = 3;
     if (open(many, input, opt, settings, progress)) fail("threads disagree on ok");
     if (fingerprint(many) != fingerprint(one)) fail("threads disagree on the table");
@@ -134,14 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SaveContents all;
     all.in = all.base = all.out = true;
     all.dots = size > 0 && (data[0] & 1);
-    one.labelForm.saveBox = size > 0 && (data[0] & 2);
+    one.saveLabels = size > 0 && (data[0] & 2);
     CountingMessages messages;
     if (!writeDataFile(one, savedPath(), delim, all, "today", NumberLocale::english(), messages, progress))
       fail("save failed");
     FileBytes saved;
     if (!saved.load(savedPath())) fail("saved file cannot be read");
-    DataSet back;
-    ReadResult again = parseDataFile(saved.bytes(), readOptionsFor(back, back, opt, settings), progress);
+    Workspace back;
+    ReadResult again = parseDataFile(saved.bytes(), readOptionsFor(back, opt, settings), progress);
     const auto* reopened = std::get_if<ParsedFile>(&again);
     if (!reopened) fail("saved file does not open");
     if (reopened->columns != one.columns || reopened->lines != one.lines)

@@ -10,7 +10,7 @@
 #include "app/forms.h"
 #include "app/qt_seams.h"
 #include "app/window_api.h"
-#include "engine/editing.h"
+#include "workspace/editing.h"
 
 namespace xylo::app {
 
@@ -93,7 +93,7 @@ std::optional<std::string> changeForm::ask(MainWindowApi* window, const std::str
 }
 
 void changeForm::changeValue(MainWindowApi* window, int32_t row, double position) {
-  DataSet& ds = window->dataSet();
+  Workspace& ds = window->dataSet();
   EngineContext& ctx = window->engineContext();
   std::string text;
   if (!beginChangeValue(ds, row, position, text, ctx)) return;

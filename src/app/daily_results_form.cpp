@@ -159,7 +159,7 @@ void DailyResultsForm::unitChosen() {
 }
 
 void DailyResultsForm::refresh() {
-  const DataSet& ds = window_.dataSet();
+  const Workspace& ds = window_.dataSet();
   message->clear();
   const ChosenUnit unit = outputUnitOf(settingsStore());
   if (!ds.hasData() || !ds.dataArray.contains(ds.dateCol - 1, 0) ||
@@ -366,7 +366,7 @@ bool UncertaintyForm::run() {
   f.bSpread = ss(bSpreadBox->text());
   f.runs = ss(runsBox->text());
   f.seed = ss(seedBox->text());
-  const DataSet& ds = window_.dataSet();
+  const Workspace& ds = window_.dataSet();
   const UncertaintyCheck check =
       readUncertaintyFields(f, ds, ZeroFlowFields{}, windowDailyOptions(ds, outputUnitOf(settingsStore())));
   if (!check.options) {

@@ -24,7 +24,7 @@ constexpr int kChartRowRole = Qt::UserRole + 3;
 
 }  // namespace
 
-DailyTableForm::DailyTableForm(DailyTable tableData, const SeriesData& data, Messages& messages,
+DailyTableForm::DailyTableForm(DailyTable tableData, const Series& data, Messages& messages,
                                std::function<void(int, int32_t)> jump, QWidget* parent)
     : QDialog(parent),
       table_(std::move(tableData)),

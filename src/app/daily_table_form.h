@@ -6,9 +6,9 @@
 #include <QDialog>
 #include <functional>
 
-#include "core/dataset.h"
 #include "core/seams.h"
 #include "engine/zero_flow.h"
+#include "workspace/workspace.h"
 
 class QPushButton;
 class QSortFilterProxyModel;
@@ -21,7 +21,7 @@ class DailyTableForm : public QDialog {
   Q_OBJECT
 public:
   // `jump(col, row)` shows a row of a column in the chart.
-  DailyTableForm(DailyTable table, const SeriesData& data, Messages& messages,
+  DailyTableForm(DailyTable table, const Series& data, Messages& messages,
                  std::function<void(int, int32_t)> jump, QWidget* parent);
 
   // The chosen (or given) row of the view: jumps to its day.
@@ -37,7 +37,7 @@ public:
 
 private:
   DailyTable table_;
-  const SeriesData& data_;
+  const Series& data_;
   Messages& messages_;
   std::function<void(int, int32_t)> jump_;
 };

@@ -17,12 +17,12 @@
 #include "app/qt_seams.h"
 #include "app/quality_forms.h"
 #include "app/window_api.h"
-#include "core/dataset.h"
 #include "io/importer.h"
 #include "models/shell_rules.h"
 #include "view/figure.h"
 #include "view/overview.h"
 #include "view/view_context.h"
+#include "workspace/workspace.h"
 
 class QAction;
 class QCheckBox;
@@ -52,7 +52,7 @@ public:
 
   // ---- MainWindowApi ----
   QWidget* widget() override { return this; }
-  DataSet& dataSet() override { return ds_; }
+  Workspace& dataSet() override { return ds_; }
   EngineContext& engineContext() override { return engine_; }
   void varListChange(int index) override;
   void updateLabels() override;
@@ -64,7 +64,7 @@ public:
   void focusChart() override;
 
   ViewContext& viewContext() { return view_; }
-  const DataSet& data() const { return ds_; }
+  const Workspace& data() const { return ds_; }
 
   // ---- shell (start-up, windows, settings) ----
   bool savedialog(const QString& title);
@@ -265,7 +265,7 @@ private:
   void scheduleOverview();
   void overviewPointer(float x);
 
-  DataSet ds_;
+  Workspace ds_;
   QtMessages messages_;
   std::unique_ptr<WindowProgress> progress_;
   std::unique_ptr<Host> host_;

@@ -24,14 +24,14 @@
 #include "app/go_to_form.h"
 #include "app/label_form.h"
 #include "app/options_form.h"
-#include "engine/conversion.h"
-#include "engine/editing.h"
 #include "models/clipboard_text.h"
 #include "models/import_window.h"
 #include "view/chart.h"
 #include "view/go_to.h"
 #include "view/interaction.h"
 #include "view/viewport.h"
+#include "workspace/conversion.h"
+#include "workspace/editing.h"
 
 namespace xylo::app {
 

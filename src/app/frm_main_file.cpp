@@ -137,7 +137,7 @@ void frmMain::finishRead(bool foreign, bool oldLineMode) {
     item(QString::fromLatin1(name))->setEnabled(true);
   }
   // The automatic detection of the labels dialog freezes the pointer modes.
-  if (ds_.Turbo) item(QStringLiteral("mnuToolsMode"))->setEnabled(false);
+  if (ds_.automaticMode) item(QStringLiteral("mnuToolsMode"))->setEnabled(false);
   updateZoomMenus(view_);
 
   ds_.lineMode = oldLineMode;
@@ -182,8 +182,8 @@ void frmMain::saveFile(const QString& saveType) {
   setBusy(true);
   reading_ = true;  // no second save or open while this one writes
   const QString longDate = QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
-  const bool ok = writeDataFile(ds_, ds_.labelForm, ds_.saveName, saveDelimiter(ds_), contents, ss(longDate),
-                                engine_.locale, messages_, *progress_);
+  const bool ok = writeDataFile(ds_, ds_.saveName, saveDelimiter(ds_), contents, ss(longDate), engine_.locale,
+                                messages_, *progress_);
   reading_ = false;
   if (ok) {
     QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + displayPath(ds_.saveName);

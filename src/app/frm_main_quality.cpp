@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 #include "app/quality_forms.h"
 #include "models/settings_keys.h"
+#include "workspace/steps.h"
 
 namespace xylo::app {
 

@@ -11,7 +11,7 @@
 #include "app/icons.h"
 #include "app/startup.h"
 #include "app/string_table.h"
-#include "core/dataset.h"
+#include "workspace/workspace.h"
 
 namespace xylo::app {
 namespace {

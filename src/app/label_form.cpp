@@ -104,8 +104,7 @@ labelForm::labelForm(MainWindowApi* parentForm)
   saveBox_ = new QCheckBox(QStringLiteral("Save labels in output file"), this);
   saveBox_->setObjectName(QStringLiteral("saveBox"));
   saveBox_->setGeometry(twipsToPixels(3120), twipsToPixels(240), 240, 17);
-  connect(saveBox_, &QCheckBox::toggled, this,
-          [this](bool on) { parentForm_->dataSet().labelForm.saveBox = on; });
+  connect(saveBox_, &QCheckBox::toggled, this, [this](bool on) { parentForm_->dataSet().saveLabels = on; });
 
   turboCheck_ = new QCheckBox(QStringLiteral("VPD pre-process"), this);
   turboCheck_->setObjectName(QStringLiteral("turboCheck"));
@@ -189,7 +188,7 @@ QLabel* labelForm::unitLabel(int i) const {
 
 void labelForm::ensureLoaded() {
   if (loaded_) return;
-  DataSet& ds = parentForm_->dataSet();
+  Workspace& ds = parentForm_->dataSet();
   if (labelsDialogNeedsLoad(ds)) loadLabelsDialog(ds, settingsStore());
   ds.haveLabelForm = true;
   buildRows();
@@ -198,7 +197,7 @@ void labelForm::ensureLoaded() {
 }
 
 void labelForm::buildRows() {
-  const DataSet& ds = parentForm_->dataSet();
+  const Workspace& ds = parentForm_->dataSet();
   const int n = int(ds.labelForm.rowTexts.size());
   colLabels_.reserve(std::size_t(n));
   unitLabels_.assign(std::size_t(n), nullptr);
@@ -228,7 +227,7 @@ void labelForm::buildRows() {
       saveBox_->setChecked(true);
     });
     connect(check, &QCheckBox::toggled, this, [this, i](bool on) {
-      auto& checks = parentForm_->dataSet().labelForm.checks;
+      auto& checks = parentForm_->dataSet().doNotConvert;
       if (std::size_t(i) <= checks.size()) checks[std::size_t(i) - 1] = on ? 1 : 0;
     });
     connect(check, &QCheckBox::clicked, this, [this] { clickFlag_ = true; });
@@ -257,13 +256,14 @@ void labelForm::buildRows() {
 }
 
 void labelForm::showState() {
-  const LabelDialogState& form = parentForm_->dataSet().labelForm;
+  const Workspace& ws = parentForm_->dataSet();
+  const LabelDialogState& form = ws.labelForm;
   for (int i = 1; i <= rows(); ++i) {
     const QSignalBlocker blockText(labelBoxes_[i - 1]);
     const QSignalBlocker blockCheck(checkBoxes_[i - 1]);
     labelBoxes_[i - 1]->setText(qs(form.rowTexts[std::size_t(i) - 1]));
-    checkBoxes_[i - 1]->setChecked(std::size_t(i) <= form.checks.size() &&
-                                   form.checks[std::size_t(i) - 1] != 0);
+    checkBoxes_[i - 1]->setChecked(std::size_t(i) <= ws.doNotConvert.size() &&
+                                   ws.doNotConvert[std::size_t(i) - 1] != 0);
   }
   const std::pair<QLineEdit*, const std::string*> fields[] = {{vpdBox_, &form.vpdText},
                                                               {VPDlBox_, &form.vpdLimitText},
@@ -272,7 +272,7 @@ void labelForm::showState() {
                                                               {timeBox_, &form.lullTimeText}};
   for (const auto& [box, text] : fields) box->setText(qs(*text));
   const QSignalBlocker blockSave(saveBox_);
-  saveBox_->setChecked(form.saveBox);
+  saveBox_->setChecked(ws.saveLabels);
   const QSignalBlocker blockTurbo(turboCheck_);
   turboCheck_->setChecked(form.turboCheck);
   paramFrame_->setEnabled(form.turboCheck);
@@ -350,7 +350,7 @@ bool labelForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void labelForm::OKButton_Click() {
-  DataSet& ds = parentForm_->dataSet();
+  Workspace& ds = parentForm_->dataSet();
   EngineContext& ctx = parentForm_->engineContext();
   // Refused fields leave everything as it was and the dialog open with what was typed.
   if (ds.labelForm.turboCheck && !validateDetectionFields(ds, ctx.messages)) return;
@@ -359,8 +359,8 @@ void labelForm::OKButton_Click() {
   parentForm_->saveStateChanged();
   parentForm_->varListChange(0);
   if (!acceptLabelsDialog(ds, ctx)) return;
-  parentForm_->setModeChangeEnabled(!ds.Turbo);
-  if (ds.Turbo) {
+  parentForm_->setModeChangeEnabled(!ds.automaticMode);
+  if (ds.automaticMode) {
     // The sensor list was rebuilt: the upper pane finds its sensor again and both panes show the
     // points and the zero-flow rows.
     parentForm_->varListChange(0);

@@ -1,7 +1,7 @@
 #pragma once
 // The column labels dialog "File contents" of one main window: a row per column (number, label
 // text, "Do not convert", and right of it the column's unit when its file gave one), "Save labels in output
-// file", "VPD pre-process" with its five fields, OK and Cancel. Its state lives in the window's DataSet
+// file", "VPD pre-process" with its five fields, OK and Cancel. Its state lives in the window's Workspace
 // (ds.labelForm); the widgets show and edit it.
 //
 // The window creates one at every open (deleting the previous one) and on labelButton_Click when

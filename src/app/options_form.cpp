@@ -44,7 +44,7 @@ public:
 };
 
 void applyTo(MainWindowApi* window, const OptionsBoxes& boxes, double blank, bool applyZero) {
-  DataSet& ds = window->dataSet();
+  Workspace& ds = window->dataSet();
   {
     WaitCursor wait;
     applyOptions(ds, boxes, blank, applyZero);

@@ -22,13 +22,15 @@
 #include "io/output_file.h"
 #include "models/quality_dialog.h"
 #include "view/go_to.h"
+#include "workspace/editing.h"
+#include "workspace/steps.h"
 
 namespace xylo::app {
 
 namespace {
 
-RowTimes timesOf(const DataSet& ds) {
-  return rowTimes(ds, TimeColumns{ds.dateCol - 1, ds.timeCol - 1, findYearColumn(ds)});
+const RowTimes& timesOf(const Workspace& ds) {
+  return ds.times;
 }
 
 QLineEdit* field(const std::string& text, QWidget* parent) {
@@ -70,14 +72,14 @@ const std::vector<uint8_t>& QualityMarks::filledRows(int col, int32_t rows) cons
   return kNoMarks;
 }
 
-std::vector<int> qualityColumns(const DataSet& ds) {
+std::vector<int> qualityColumns(const Workspace& ds) {
   std::vector<int> cols;
   for (int c = 0; c < ds.columns; ++c)
     if (!ds.isParameterColumn(c) && !isFlagColumn(ds, c)) cols.push_back(c);
   return cols;
 }
 
-double windowInterval(const DataSet& ds) {
+double windowInterval(const Workspace& ds) {
   return timesOf(ds).intervalMinutes;
 }
 
@@ -161,7 +163,7 @@ QualityControlForm::QualityControlForm(frmMain* window) : QDialog(window), windo
 }
 
 bool QualityControlForm::runCheck() {
-  DataSet& ds = window_->dataSet();
+  Workspace& ds = window_->dataSet();
   QualityFields fields;
   for (int i = 0; i < kQcRuleCount; ++i) fields.on[std::size_t(i)] = ruleBoxes[std::size_t(i)]->isChecked();
   fields.rangeLow = ss(lowBox->text().trimmed());
@@ -183,7 +185,7 @@ bool QualityControlForm::runCheck() {
 }
 
 void QualityControlForm::showResult() {
-  const DataSet& ds = window_->dataSet();
+  const Workspace& ds = window_->dataSet();
   const QcResult& flags = window_->quality.flags;
   const auto counts = qualityCountRows(flags, ds);
   countsTable->setRowCount(int(counts.size()));
@@ -206,8 +208,8 @@ void QualityControlForm::showResult() {
 }
 
 void QualityControlForm::blankFlagged() {
-  DataSet& ds = window_->dataSet();
-  xylo::blankFlagged(ds, window_->quality.flags, window_->engineContext());
+  Workspace& ds = window_->dataSet();
+  blankFlaggedStep(ds, window_->quality.flags, window_->engineContext());
   blankButton->setEnabled(false);
   window_->redraw(0, true);
   window_->redraw(1, true);
@@ -221,7 +223,7 @@ bool QualityControlForm::addFlagColumns() {
 }
 
 bool QualityControlForm::exportReport(const QString& path) {
-  const DataSet& ds = window_->dataSet();
+  const Workspace& ds = window_->dataSet();
   const std::string target = ss(path);
   int error = 0;
   if (!writeWholeFile(target, qcReportCsv(window_->quality.flags, ds, timesOf(ds)), &error))
@@ -231,7 +233,7 @@ bool QualityControlForm::exportReport(const QString& path) {
 }
 
 void QualityControlForm::jumpTo(int index) {
-  const DataSet& ds = window_->dataSet();
+  const Workspace& ds = window_->dataSet();
   const auto stretches = qualityStretchRows(window_->quality.flags, ds, timesOf(ds));
   if (index < 0 || std::size_t(index) >= stretches.size()) return;
   const QualityStretchRow& s = stretches[std::size_t(index)];
@@ -248,7 +250,7 @@ FillGapsForm::FillGapsForm(frmMain* window) : QDialog(window), window_(window) {
   setObjectName(QStringLiteral("FillGapsForm"));
   setWindowTitle(QStringLiteral("Fill Gaps"));
   const FillFields fields = loadFillFields(settingsStore());
-  const DataSet& ds = window->dataSet();
+  const Workspace& ds = window->dataSet();
   shortBox = new QCheckBox(QStringLiteral("&Short gaps in the readings, by a straight line, up to"), this);
   shortBox->setChecked(fields.shortGaps);
   shortLimitBox = field(fields.shortLimit, this);
@@ -295,7 +297,7 @@ FillGapsForm::FillGapsForm(frmMain* window) : QDialog(window), window_(window) {
 }
 
 void FillGapsForm::showNote() {
-  const DataSet& ds = window_->dataSet();
+  const Workspace& ds = window_->dataSet();
   const double interval = windowInterval(ds);
   QString note = qs(lengthsNote(interval));
   if (longBox->isChecked() &&
@@ -306,7 +308,7 @@ void FillGapsForm::showNote() {
 }
 
 bool FillGapsForm::fill() {
-  DataSet& ds = window_->dataSet();
+  Workspace& ds = window_->dataSet();
   FillFields fields;
   fields.shortGaps = shortBox->isChecked();
   fields.shortLimit = ss(shortLimitBox->text().trimmed());
@@ -324,7 +326,7 @@ bool FillGapsForm::fill() {
   saveReadingsUndo(ds, cols);  // both kinds are one step of Edit > Undo
   FillMarks& marks = window_->quality.fills;
   marks = FillMarks{};
-  if (check.shortRows > 0) fillShortGaps(ds, cols, check.shortRows, marks, ctx);
+  if (check.shortRows > 0) fillShortGapsStep(ds, cols, check.shortRows, marks, ctx);
   progress->setValue(1);
   if (fields.longGaps) {
     const LongFillResult r = fillLongGaps(

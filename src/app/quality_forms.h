@@ -7,6 +7,7 @@
 
 #include "engine/gap_filling.h"
 #include "engine/quality.h"
+#include "workspace/workspace.h"
 
 class QCheckBox;
 class QLabel;
@@ -30,9 +31,9 @@ struct QualityMarks {
 };
 
 // The probe columns of the window: neither "Do not convert" nor a flag column.
-std::vector<int> qualityColumns(const DataSet& ds);
+std::vector<int> qualityColumns(const Workspace& ds);
 // The logging interval of the window's date and time columns (0 without them).
-double windowInterval(const DataSet& ds);
+double windowInterval(const Workspace& ds);
 
 class QualityControlForm : public QDialog {
   Q_OBJECT

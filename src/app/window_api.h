@@ -2,10 +2,10 @@
 // What the dialogs (labels, options, change value, save contents) need from their main window.
 // frmMain implements it; the dialogs hold a pointer to it as their parentForm.
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/seams.h"
 #include "engine/context.h"
+#include "workspace/workspace.h"
 
 class QWidget;
 
@@ -15,7 +15,7 @@ class MainWindowApi {
 public:
   virtual ~MainWindowApi() = default;
   virtual QWidget* widget() = 0;  // the main window itself (for centring and parenting)
-  virtual DataSet& dataSet() = 0;
+  virtual Workspace& dataSet() = 0;
   virtual EngineContext& engineContext() = 0;  // messages, progress, hooks, locale of this window
   // Column choice of a pane (varList_Change) and the labels taken from the labels dialog
   // (updateLabels).

@@ -19,6 +19,7 @@
 #include "app/frm_main.h"
 #include "app/qt_seams.h"
 #include "models/zero_flow_dialog.h"
+#include "workspace/steps.h"
 
 namespace xylo::app {
 
@@ -210,7 +211,7 @@ void ZeroFlowForm::showStates() {
   currentChoice->setEnabled(s.columns);
   allChoice->setEnabled(s.columns);
 
-  const DataSet& ds = window_.dataSet();
+  const Workspace& ds = window_.dataSet();
   QString current = QStringLiteral("&Current column");
   if (ds.curCol >= 0 && ds.curCol < ds.columns) {
     const std::size_t c = std::size_t(ds.curCol);
@@ -239,7 +240,7 @@ void ZeroFlowForm::showStates() {
 }
 
 bool ZeroFlowForm::apply() {
-  DataSet& ds = window_.dataSet();
+  Workspace& ds = window_.dataSet();
   EngineContext& ctx = window_.engineContext();
   const ZeroFlowFields f = fields();
   const FieldsCheck check = checkZeroFlowDialog(f, ds);
@@ -250,14 +251,14 @@ bool ZeroFlowForm::apply() {
   const int64_t columns = int64_t(probeColumns(ds, *check.params).size());
   DialogProgress progress(ctx.progress, this, std::max<int64_t>(1, columns) * std::max<int32_t>(1, ds.lines));
   EngineContext run{ctx.messages, progress, ctx.hooks, ctx.locale};
-  result_ = applyZeroFlow(ds, *check.params, run);
+  result_ = zeroFlowStep(ds, *check.params, run);
   if (result_.status != ZeroFlowStatus::Applied) {
     // A refusal says why (the lull detection has said so itself); a Cancel has put everything back.
     if (!result_.message.empty()) refuse(ctx.messages, result_.message);
     return false;
   }
   saveZeroFlowFields(settingsStore(), f);
-  window_.setModeChangeEnabled(!ds.Turbo);
+  window_.setModeChangeEnabled(!ds.automaticMode);
   // The upper pane finds its sensor again and both panes show the new baseline.
   window_.varListChange(0);
   window_.varListChange(1);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <map>
 
+#include "core/series.h"
+
 namespace xylo {
 
 namespace {
@@ -32,11 +34,21 @@ std::string trimmedLower(const std::string& s) {
 
 }  // namespace
 
-int findYearColumn(const SeriesData& data) {
+namespace {
+int columnLabelled(const Series& data, const char* label) {
   for (int c = 0; c < data.columns && std::size_t(c) < data.labels.size(); ++c) {
-    if (trimmedLower(data.labels[std::size_t(c)]) == "year") return c;
+    if (trimmedLower(data.labels[std::size_t(c)]) == label) return c;
   }
   return -1;
+}
+}  // namespace
+
+int findYearColumn(const Series& data) {
+  return columnLabelled(data, "year");
+}
+
+int findSecondColumn(const Series& data) {
+  return columnLabelled(data, "second");
 }
 
 std::string calendarDate(int32_t year, int32_t doy) {
@@ -57,7 +69,7 @@ std::string calendarDate(int32_t year, int32_t doy) {
   return text;
 }
 
-RowTimes rowTimes(const SeriesData& data, const TimeColumns& columns) {
+RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
   RowTimes t;
   const int32_t lines = data.lines;
   t.clock.assign(std::size_t(std::max<int32_t>(lines, 0)), std::numeric_limits<double>::quiet_NaN());
@@ -67,6 +79,9 @@ RowTimes rowTimes(const SeriesData& data, const TimeColumns& columns) {
   const double* time = data.dataArray.column(kUnconverted, columns.timeCol);
   const bool hasYear = data.dataArray.contains(columns.yearCol, 0);
   const double* year = hasYear ? data.dataArray.column(kUnconverted, columns.yearCol) : nullptr;
+  const double* second = data.dataArray.contains(columns.secondCol, 0)
+                             ? data.dataArray.column(kUnconverted, columns.secondCol)
+                             : nullptr;
   t.hasYear = hasYear;
   const double blank = double(data.blank);
 
@@ -79,6 +94,11 @@ RowTimes rowTimes(const SeriesData& data, const TimeColumns& columns) {
     if (d == blank || hhmm == blank || !std::isfinite(d) || !std::isfinite(hhmm) || hhmm < 0 || hhmm > 2400)
       continue;
     if (year && (year[r] == blank || !std::isfinite(year[r]))) continue;
+    // A missing second reads as 0: the minute is still known.
+    const double seconds =
+        second && second[r] != blank && std::isfinite(second[r]) && second[r] >= 0 && second[r] < 60
+            ? second[r]
+            : 0;
     const double hours = std::floor(hhmm / 100);
     const double minutes = hhmm - hours * 100;
     if (minutes >= 60 && hhmm != 2400) continue;
@@ -87,7 +107,7 @@ RowTimes rowTimes(const SeriesData& data, const TimeColumns& columns) {
       if (!std::isnan(lastDoy) && d < lastDoy) yearOffset += 365;
       lastDoy = d;
     }
-    double clock = hours * 60 + minutes;
+    double clock = hours * 60 + minutes + seconds / 60;
     int64_t dayNumber = 0;
     int32_t y = 0;
     if (year) {

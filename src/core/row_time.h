@@ -1,21 +1,22 @@
 #pragma once
-// The clock time of every row, from the window's date (day of year) and time (hours x 100 +
-// minutes) columns and an optional year column: the calendar day a row belongs to, its minutes
+// The clock time of every row, from a date (day of year) and time (hours x 100 + minutes) column
+// and optional year and second columns: the calendar day a row belongs to, its minutes
 // after midnight and the logging interval.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
-
 namespace xylo {
+
+struct Series;
 
 // The columns a row time is read from, 0-based; yearCol -1 when there is none.
 struct TimeColumns {
   int dateCol = 0;
   int timeCol = 1;
   int yearCol = -1;
+  int secondCol = -1;  // seconds of the minute; -1 when there is none
 };
 
 // One calendar day that has rows: rows first..last (consecutive in the table).
@@ -36,13 +37,16 @@ struct RowTimes {
 };
 
 // The column labelled "Year" (any case, blanks around it ignored), 0-based, or -1.
-int findYearColumn(const SeriesData& data);
+int findYearColumn(const Series& data);
+// The column labelled "Second" the same way, or -1.
+int findSecondColumn(const Series& data);
 
 // Row times of the whole table. A time of 2400 is 0:00 of the next day; minutes may carry seconds
-// as a fraction. With a year column a day is a calendar day; without one the day of year counts
-// on by 365 at each fall. A run of rows of one day is one RowDay; a day that comes back after
-// other days starts a RowDay of its own. Rows whose date or time is missing have no time.
-RowTimes rowTimes(const SeriesData& data, const TimeColumns& columns);
+// as a fraction, and a second column adds its seconds. With a year column a day is a calendar day; without
+// one the day of year counts on by 365 at each fall. A run of rows of one day is one RowDay; a day that comes
+// back after other days starts a RowDay of its own. Rows whose date or time is missing have no time. Called
+// by setTimeColumns (core/series.h) alone: every step reads the series' times.
+RowTimes rowTimes(const Series& data, const TimeColumns& columns);
 
 // "YYYY-MM-DD" of a year and day of year.
 std::string calendarDate(int32_t year, int32_t doy);

@@ -15,7 +15,7 @@ double builtInOutput(double x, double b, double blank) {
   return k == 0 ? 0.0 : storedResult(119 * std::pow(k, 1.23), blank);
 }
 
-void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b) {
+void holdBaseline(Series& data, int col, int32_t from, int32_t to, double b) {
   from = std::max<int32_t>(from, 0);
   to = std::min<int32_t>(to, data.dataArray.lines() - 1);
   if (!data.dataArray.contains(col, 0)) return;
@@ -33,7 +33,7 @@ void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b)
 namespace {
 
 // Baseline 0 and output blank: rows outside every segment of a sensor.
-void clearRows(SeriesData& data, int col, int32_t from, int32_t to) {
+void clearRows(Series& data, int col, int32_t from, int32_t to) {
   from = std::max<int32_t>(from, 0);
   to = std::min<int32_t>(to, data.dataArray.lines() - 1);
   if (from > to) return;
@@ -45,7 +45,7 @@ void clearRows(SeriesData& data, int col, int32_t from, int32_t to) {
 
 // Rows from..to beyond the first or last point `end` of sensor k: held at its reading when the
 // sensor holds its ends, cleared otherwise.
-void clearOrHold(SeriesData& data, int k, int col, int32_t from, int32_t to, int32_t end) {
+void clearOrHold(Series& data, int k, int col, int32_t from, int32_t to, int32_t end) {
   const double b = data.dataArray.at(kUnconverted, col, end);
   if (data.points.holds(k) && b != double(data.blank)) {
     holdBaseline(data, col, from, to, b);
@@ -64,7 +64,7 @@ int32_t nextPoint(const BasePoints& points, int k, int32_t row) {
 }
 
 // Recomputes what depends on the points around a row that is not a point (any more).
-void refreshAround(SeriesData& data, int k, int col, int32_t row) {
+void refreshAround(Series& data, int k, int col, int32_t row) {
   const int32_t prev = previousPoint(data.points, k, row);
   const int32_t next = nextPoint(data.points, k, row);
   if (prev > -1 && next > -1) {
@@ -80,7 +80,7 @@ void refreshAround(SeriesData& data, int k, int col, int32_t row) {
 
 }  // namespace
 
-void turboCalc(SeriesData& data, int col, int32_t lPoint, int32_t rPoint) {
+void turboCalc(Series& data, int col, int32_t lPoint, int32_t rPoint) {
   if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return;
   const double* x = data.dataArray.column(kUnconverted, col);
   double* base = data.dataArray.column(kBaseline, col);
@@ -101,8 +101,7 @@ void turboCalc(SeriesData& data, int col, int32_t lPoint, int32_t rPoint) {
   }
 }
 
-std::vector<BlankRun> longBlankRuns(const SeriesData& data, int col, int32_t from, int32_t to,
-                                    int32_t minRows) {
+std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, int32_t to, int32_t minRows) {
   std::vector<BlankRun> runs;
   if (minRows < 1 || !data.dataArray.contains(col, 0)) return runs;
   from = std::max<int32_t>(from, -1);
@@ -122,7 +121,7 @@ std::vector<BlankRun> longBlankRuns(const SeriesData& data, int col, int32_t fro
   return runs;
 }
 
-void segmentBetween(SeriesData& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap) {
+void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap) {
   const std::vector<BlankRun> runs = longBlankRuns(data, col, lPoint, rPoint, longGap);
   if (runs.empty()) {
     turboCalc(data, col, lPoint, rPoint);
@@ -141,7 +140,7 @@ void segmentBetween(SeriesData& data, int col, int32_t lPoint, int32_t rPoint, i
   holdBaseline(data, col, runs.back().last + 1, rPoint, xr);
 }
 
-void setPoint(SeriesData& data, int sensor, int col, int32_t toPoint, int32_t fromPoint, bool dlt) {
+void setPoint(Series& data, int sensor, int col, int32_t toPoint, int32_t fromPoint, bool dlt) {
   const int k = sensor;
   // The automatic-mode state may stem from another table (it survives an open): never index
   // beyond what it covers.
@@ -178,10 +177,6 @@ void setPoint(SeriesData& data, int sensor, int col, int32_t toPoint, int32_t fr
   if (moving && ((prev > -1 && fromPoint < prev) || (next > -1 && fromPoint > next))) {
     refreshAround(data, k, col, fromPoint);
   }
-}
-
-void setPoint(DataSet& ds, int32_t toPoint, int32_t fromPoint, bool dlt) {
-  setPoint(ds, ds.curSensor, ds.curCol, toPoint, fromPoint, dlt);
 }
 
 }  // namespace xylo

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dataset.h"
+#include "core/series.h"
 
 namespace xylo {
 
@@ -14,10 +14,10 @@ double builtInOutput(double x, double b, double blank);
 
 // B of rows from..to of column `col` becomes `b`, and their output the built-in conversion of it.
 // Rows without a reading keep their baseline and output.
-void holdBaseline(SeriesData& data, int col, int32_t from, int32_t to, double b);
+void holdBaseline(Series& data, int col, int32_t from, int32_t to, double b);
 
 // Recomputes B and the output of column `col` for rows lPoint..rPoint (two consecutive points).
-void turboCalc(SeriesData& data, int col, int32_t lPoint, int32_t rPoint);
+void turboCalc(Series& data, int col, int32_t lPoint, int32_t rPoint);
 
 // Rows first..last of a column, none of which has a reading.
 struct BlankRun {
@@ -27,19 +27,16 @@ struct BlankRun {
 
 // The runs of at least minRows rows without a reading strictly between rows `from` and `to` of
 // column `col`, in row order; none when minRows < 1.
-std::vector<BlankRun> longBlankRuns(const SeriesData& data, int col, int32_t from, int32_t to,
-                                    int32_t minRows);
+std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, int32_t to, int32_t minRows);
 
 // Recomputes rows lPoint..rPoint (two consecutive points) as turboCalc does, unless a run of at
 // least longGap rows without a reading lies between them: then the baseline is not drawn across
 // it, each side holds its point's reading up to the run, and readings between two such runs hold
 // the nearer point's (the earlier one on a tie). longGap 0 bridges every run.
-void segmentBetween(SeriesData& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap);
+void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap);
 
 // Adds (dlt false, moving from fromPoint when it is not -1) or deletes (dlt true) a baseline point
 // of sensor `sensor` (column `col`, 0-based) and recomputes what depends on it.
-void setPoint(SeriesData& data, int sensor, int col, int32_t toPoint, int32_t fromPoint, bool dlt);
-// The same for the current sensor and the current column of the window.
-void setPoint(DataSet& ds, int32_t toPoint, int32_t fromPoint, bool dlt);
+void setPoint(Series& data, int sensor, int col, int32_t toPoint, int32_t fromPoint, bool dlt);
 
 }  // namespace xylo

@@ -1,12 +1,12 @@
 #pragma once
-// What the engine's commands need from the window: the user (messages, beep), progress texts,
-// the calls into the view and shell, and the user's number format.
+// What the engine's steps need from their caller: the user (messages, beep), progress texts,
+// the busy pointer and redraw calls, and the user's number format.
 
 #include <string>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/seams.h"
+#include "core/series.h"  // kAppTitle
 
 namespace xylo {
 
@@ -16,12 +16,6 @@ struct EngineContext {
   WindowHooks& hooks;
   NumberLocale locale = NumberLocale::english();
 };
-
-// The data changed since the last save: File > Save becomes enabled.
-inline void markUnsaved(ShellState& shell, EngineContext& ctx) {
-  shell.saveCheck = false;
-  ctx.hooks.saveStateChanged();
-}
 
 // A command refuses: the reason in a message titled with the program's name. Returns false, for
 // the caller to return.

@@ -59,7 +59,7 @@ std::unordered_map<int32_t, double> runDtmax(const DailyTable& table, int col) {
   return byNumber;
 }
 
-void columnMetrics(const SeriesData& data, const RowTimes& times, const DailyOptions& o, const RowPlan& plan,
+void columnMetrics(const Series& data, const RowTimes& times, const DailyOptions& o, const RowPlan& plan,
                    int col, const uint8_t* marks, double stepsPerDay, double interval, DayMetrics* out) {
   const std::size_t days = plan.assignment.days.size();
   const double* x = data.dataArray.column(kConverted, col);
@@ -156,11 +156,11 @@ double dayTotal(double sum, int32_t values, double stepsPerDay, double intervalM
   return o.scaleToFull ? total * stepsPerDay / double(values) : kNaN;
 }
 
-DailyMetrics dailyMetrics(const SeriesData& data, const DailyOptions& options) {
-  return dailyMetrics(data, rowTimes(data, options.time), options);
+DailyMetrics dailyMetrics(const Series& data, const DailyOptions& options) {
+  return dailyMetrics(data, data.times, options);
 }
 
-DailyMetrics dailyMetrics(const SeriesData& data, const RowTimes& times, const DailyOptions& o) {
+DailyMetrics dailyMetrics(const Series& data, const RowTimes& times, const DailyOptions& o) {
   DailyMetrics m;
   m.unitLabel = o.unitLabel;
   m.method = o.dtmax ? o.method : (o.method.empty() ? "baseline" : o.method);
@@ -185,7 +185,7 @@ DailyMetrics dailyMetrics(const SeriesData& data, const RowTimes& times, const D
   return m;
 }
 
-std::vector<int> metricColumns(const DataSet& ds, const TimeColumns& time) {
+std::vector<int> metricColumns(const Series& ds, const TimeColumns& time) {
   std::vector<int> cols;
   for (int c = 0; c < ds.columns; ++c)
     if (!ds.isParameterColumn(c) && c != time.dateCol && c != time.timeCol && c != time.yearCol)
@@ -204,7 +204,7 @@ std::string csvNumber(double v) {
   return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
-std::string columnLabel(const SeriesData& data, int col) {
+std::string columnLabel(const Series& data, int col) {
   const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
   return label.empty() ? std::to_string(col + 1) : label;
 }
@@ -221,7 +221,7 @@ std::string clockText(double minutes) {
 
 }  // namespace
 
-std::string dailyMetricsCsv(const DailyMetrics& metrics, const SeriesData& data) {
+std::string dailyMetricsCsv(const DailyMetrics& metrics, const Series& data) {
   static constexpr const char* kNames[] = {"total",    "coverage", "filled", "mean",  "max",
                                            "max time", "predawn",  "midday", "dTmax", "method"};
   const std::string& u = metrics.unitLabel;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/csv_field.h"
-#include "core/dataset.h"
 #include "core/row_time.h"
+#include "core/series.h"
 #include "engine/zero_flow.h"
 
 namespace xylo {
@@ -82,11 +82,12 @@ struct DayAssignment {
 DayAssignment assignDays(const RowTimes& times, const DailyOptions& options);
 
 // The probe columns of the window: not marked "Do not convert", not a time column.
-std::vector<int> metricColumns(const DataSet& ds, const TimeColumns& time);
+std::vector<int> metricColumns(const Series& ds, const TimeColumns& time);
 
-DailyMetrics dailyMetrics(const SeriesData& data, const DailyOptions& options);
+// On the series' row times.
+DailyMetrics dailyMetrics(const Series& data, const DailyOptions& options);
 // The same on row times already taken.
-DailyMetrics dailyMetrics(const SeriesData& data, const RowTimes& times, const DailyOptions& options);
+DailyMetrics dailyMetrics(const Series& data, const RowTimes& times, const DailyOptions& options);
 
 // kg m-2 d-1 of one step: value (in the output unit) x factor x interval seconds / 1000.
 inline double stepWater(double value, double unitFactor, double intervalMinutes) {
@@ -104,10 +105,10 @@ std::string dayDate(const MetricDay& day, bool hasYear);
 // As CSV: date, year, doy, then per column "<label> total", "<label> coverage", "<label> filled",
 // "<label> mean", "<label> max", "<label> max time", "<label> predawn", "<label> midday",
 // "<label> dTmax", "<label> method"; the second line gives the units.
-std::string dailyMetricsCsv(const DailyMetrics& metrics, const SeriesData& data);
+std::string dailyMetricsCsv(const DailyMetrics& metrics, const Series& data);
 
 // The label of a column, or its 1-based number when it has none.
-std::string columnLabel(const SeriesData& data, int col);
+std::string columnLabel(const Series& data, int col);
 
 // A number as the daily files write it (shortest text that reads back the same), empty for NaN.
 std::string csvNumber(double v);

@@ -18,7 +18,7 @@ constexpr int32_t kLookAhead = 24;
 
 }  // namespace
 
-void lullPoints(const SeriesData& data, const char* lull, int col, char* points) {
+void lullPoints(const Series& data, const char* lull, int col, char* points) {
   const double* x = data.dataArray.column(kUnconverted, col);
   const int32_t lines = data.lines;
   const double blank = double(data.blank);
@@ -60,7 +60,7 @@ void lullPoints(const SeriesData& data, const char* lull, int col, char* points)
 namespace {
 
 // Converts one sensor column segment by segment between its points.
-void convertBetweenPoints(SeriesData& data, int col, const char* points) {
+void convertBetweenPoints(Series& data, int col, const char* points) {
   const char* end = points + data.lines;
   const char* prev = std::find(points, end, 1);
   while (prev != end) {
@@ -73,11 +73,11 @@ void convertBetweenPoints(SeriesData& data, int col, const char* points) {
 
 }  // namespace
 
-void preProcess(SeriesData& data, const DetectionParams& params) {
+void preProcess(Series& data, const DetectionParams& params) {
   lullFlagsOf(data, params, data.lullFlags);
 }
 
-void lullFlagsOf(const SeriesData& data, const DetectionParams& params, std::vector<char>& lullFlags) {
+void lullFlagsOf(const Series& data, const DetectionParams& params, std::vector<char>& lullFlags) {
   lullFlags.assign(std::size_t(std::max<int32_t>(data.lines, 0)), 0);
   if (!data.dataArray.contains(params.vpdCol, 0) || !data.dataArray.contains(params.parCol, 0)) return;
   const double* vpd = data.dataArray.column(kUnconverted, params.vpdCol);
@@ -109,11 +109,11 @@ void lullFlagsOf(const SeriesData& data, const DetectionParams& params, std::vec
   }
 }
 
-void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ctx) {
+void getBase(Series& data, EngineContext& ctx) {
   ctx.progress.status("Determining baseline points...");
   std::vector<int32_t> sensorCol;
   for (int j = 1; j <= data.columns; ++j) {
-    if (!labels.isParameterColumn(j - 1)) sensorCol.push_back(j);
+    if (!data.isParameterColumn(j - 1)) sensorCol.push_back(j);
   }
   data.sensors = int32_t(sensorCol.size());
   BasePoints& bp = data.points;
@@ -133,7 +133,7 @@ void getBase(SeriesData& data, const LabelDialogState& labels, EngineContext& ct
               [&](std::size_t k) { convertBetweenPoints(data, bp.sensorCol[k] - 1, flags[k]); });
 }
 
-bool runDetection(DataSet& ds, EngineContext& ctx) {
+bool runDetection(Series& ds, EngineContext& ctx) {
   if (!ds.hasData() || ds.columns < 1)
     return refuse(ctx.messages, "There is no data for the zero-flow detection.");
   const std::string columnRange = " is not a column of the data (1 to " + std::to_string(ds.columns) + ").";
@@ -155,7 +155,7 @@ bool runDetection(DataSet& ds, EngineContext& ctx) {
   }
   ctx.hooks.setBusy(true);
   preProcess(ds, ds);
-  getBase(ds, ds.labelForm, ctx);
+  getBase(ds, ctx);
   ctx.hooks.setBusy(false);
   return true;
 }

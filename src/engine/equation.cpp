@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/dataset.h"
+#include "core/series.h"
 #include "engine/equation_tree.h"
 
 namespace xylo {

@@ -7,7 +7,6 @@
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
-#include "engine/editing.h"
 #include "engine/equation.h"
 #include "engine/recalculation.h"
 
@@ -16,15 +15,15 @@ namespace xylo {
 namespace {
 
 // The sensor of the automatic mode that column `col` (0-based) belongs to, or -1.
-int sensorOf(const DataSet& ds, int col) {
-  if (!ds.Turbo || !ds.turboStateFits()) return -1;
+int sensorOf(const Series& ds, int col) {
+  if (!ds.automaticMode || !ds.automaticStateFits()) return -1;
   for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
     if (ds.points.sensorCol[k] == col + 1) return int(k);
   return -1;
 }
 
 // Baseline and output of rows first..last of `col` after their readings changed.
-void recomputeRows(DataSet& ds, int col, int32_t first, int32_t last, const CompiledEquation& equation,
+void recomputeRows(Series& ds, int col, int32_t first, int32_t last, const CompiledEquation& equation,
                    EvalState& state) {
   const int k = sensorOf(ds, col);
   if (k >= 0) {
@@ -67,22 +66,17 @@ uint8_t FillMarks::at(int col, int32_t row) const {
   return 0;
 }
 
-void saveReadingsUndo(DataSet& ds, const std::vector<int>& cols) {
-  saveColumnsUndo(ds, std::vector<int32_t>(cols.begin(), cols.end()));
-  ColumnsUndo& c = ds.undo.columns;
-  const std::size_t n = std::size_t(std::max<int32_t>(ds.lines, 0));
-  c.readings.resize(cols.size() * n);
-  for (std::size_t i = 0; i < cols.size(); ++i)
-    std::copy_n(ds.dataArray.column(kUnconverted, cols[i]), n, c.readings.data() + i * n);
-}
-
-int64_t blankFlagged(DataSet& ds, const QcResult& flags, EngineContext& ctx) {
+std::vector<int> columnsToBlank(const Series& ds, const QcResult& flags) {
   std::vector<int> cols;
   for (const ColumnFlags& f : flags.columns)
     if (f.flaggedRows > 0 && ds.dataArray.contains(f.col, 0) && f.bits.size() == std::size_t(ds.lines))
       cols.push_back(f.col);
+  return cols;
+}
+
+int64_t blankFlagged(Series& ds, const QcResult& flags) {
+  const std::vector<int> cols = columnsToBlank(ds, flags);
   if (cols.empty()) return 0;
-  saveReadingsUndo(ds, cols);
   const double blank = double(ds.blank);
   int64_t blanked = 0;
   for (const ColumnFlags& f : flags.columns) {
@@ -101,12 +95,10 @@ int64_t blankFlagged(DataSet& ds, const QcResult& flags, EngineContext& ctx) {
     // Each deleted point takes its segments with it; the ones around it are drawn anew.
     for (int32_t r : pointsGone) setPoint(ds, k, f.col, r, -1, true);
   }
-  ctx.hooks.undoStateChanged();
-  markUnsaved(ds, ctx);
   return blanked;
 }
 
-ShortFillResult fillShortGaps(DataSet& ds, const std::vector<int>& cols, int64_t maxRows, FillMarks& marks,
+ShortFillResult fillShortGaps(Series& ds, const std::vector<int>& cols, int64_t maxRows, FillMarks& marks,
                               EngineContext& ctx) {
   ShortFillResult result;
   const double blank = double(ds.blank);
@@ -138,7 +130,6 @@ ShortFillResult fillShortGaps(DataSet& ds, const std::vector<int>& cols, int64_t
       r = end + 1;
     }
   }
-  if (result.values > 0) markUnsaved(ds, ctx);
   return result;
 }
 
@@ -227,7 +218,7 @@ LongFillResult fillLongColumn(double* out, int32_t rows, double blank, const dou
   return result;
 }
 
-LongFillResult fillLongGaps(DataSet& ds, const std::vector<int>& cols, const LongFillParams& params,
+LongFillResult fillLongGaps(Series& ds, const std::vector<int>& cols, const LongFillParams& params,
                             FillMarks& marks, int threads) {
   const double* radiation = ds.dataArray.contains(params.radiationCol, 0)
                                 ? ds.dataArray.column(kUnconverted, params.radiationCol)
@@ -291,7 +282,7 @@ std::vector<FillStretch> fillStretches(const FillMarks& marks) {
   return stretches;
 }
 
-std::string fillReportCsv(const FillMarks& marks, const SeriesData& data, const RowTimes& times) {
+std::string fillReportCsv(const FillMarks& marks, const Series& data, const RowTimes& times) {
   std::string csv = "column,label,method,first_row,last_row,start,end,count\n";
   for (const FillStretch& s : fillStretches(marks)) {
     std::string label = std::size_t(s.col) < data.labels.size() ? data.labels[std::size_t(s.col)] : "";
@@ -307,7 +298,7 @@ std::string fillReportCsv(const FillMarks& marks, const SeriesData& data, const 
 namespace {
 
 // The column whose flag column `col` is, or -1.
-int probeOfFlagColumn(const SeriesData& data, int col) {
+int probeOfFlagColumn(const Series& data, int col) {
   if (col < 0 || col >= data.columns || std::size_t(col) >= data.labels.size()) return -1;
   const std::string& label = data.labels[std::size_t(col)];
   static constexpr std::string_view kSuffix = " flag";
@@ -322,22 +313,21 @@ int probeOfFlagColumn(const SeriesData& data, int col) {
 
 }  // namespace
 
-bool isFlagColumn(const SeriesData& data, int col) {
+bool isFlagColumn(const Series& data, int col) {
   return probeOfFlagColumn(data, col) >= 0;
 }
 
-void keepFlagColumnsUnconverted(const SeriesData& data, LabelDialogState& form) {
-  for (int c = 0; c < data.columns && std::size_t(c) < form.checks.size(); ++c)
-    if (isFlagColumn(data, c)) form.checks[std::size_t(c)] = 1;
+void keepFlagColumnsUnconverted(Series& data) {
+  for (int c = 0; c < data.columns && std::size_t(c) < data.doNotConvert.size(); ++c)
+    if (isFlagColumn(data, c)) data.doNotConvert[std::size_t(c)] = 1;
 }
 
-std::string flagColumnLabel(const SeriesData& data, int col) {
+std::string flagColumnLabel(const Series& data, int col) {
   const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
   return (label.empty() ? "column " + std::to_string(col + 1) : label) + " flag";
 }
 
-bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* flags,
-                    const FillMarks* marks) {
+bool addFlagColumns(Series& ds, const std::vector<int>& cols, const QcResult* flags, const FillMarks* marks) {
   std::vector<int> probes;
   for (int col : cols)
     if (ds.dataArray.contains(col, 0)) probes.push_back(col);
@@ -370,18 +360,15 @@ bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* f
     ds.labels = std::move(labels);
     ds.columns = int16_t(newColumns);
     ds.labelsInFile = true;
-    LabelDialogState& form = ds.labelForm;
-    form.checks.resize(std::size_t(newColumns), 0);
-    if (form.rowTexts.size() < std::size_t(newColumns)) form.rowTexts.resize(std::size_t(newColumns));
-    for (int c = oldColumns; c < newColumns; ++c) form.rowTexts[std::size_t(c)] = ds.labels[std::size_t(c)];
+    ds.doNotConvert.resize(std::size_t(newColumns), 0);
   }
-  ds.labelForm.loaded = true;
-  ds.labelForm.saveBox = true;  // the flag columns are known by their labels when read again
+  ds.rolesLoaded = true;
+  ds.saveLabels = true;  // the flag columns are known by their labels when read again
   const double blank = double(ds.blank);
   for (std::size_t i = 0; i < probes.size(); ++i) {
     const int col = probes[i];
     const int to = target[i];
-    ds.labelForm.checks[std::size_t(to)] = 1;
+    ds.doNotConvert[std::size_t(to)] = 1;
     const ColumnFlags* f = nullptr;
     if (flags)
       for (const ColumnFlags& c : flags->columns)
@@ -401,37 +388,7 @@ bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* f
   return true;
 }
 
-bool addFlagColumnsStep(DataSet& ds, const std::vector<int>& cols, const QcResult* flags,
-                        const FillMarks* marks, EngineContext& ctx) {
-  // The flag columns there already are written over: their planes go into the undo copy.
-  std::vector<int> existing;
-  int added = 0;
-  for (int col : cols) {
-    if (!ds.dataArray.contains(col, 0)) continue;
-    const std::string label = flagColumnLabel(ds, col);
-    int found = -1;
-    for (int c = 0; c < ds.columns && std::size_t(c) < ds.labels.size(); ++c)
-      if (ds.labels[std::size_t(c)] == label) found = c;
-    if (found < 0)
-      ++added;
-    else if (std::find(existing.begin(), existing.end(), found) == existing.end())
-      existing.push_back(found);
-  }
-  UndoSnapshot before = std::move(ds.undo);
-  ds.undo = UndoSnapshot{};
-  if (!existing.empty()) saveReadingsUndo(ds, existing);
-  if (!addFlagColumns(ds, cols, flags, marks)) {
-    ds.undo = std::move(before);
-    return false;
-  }
-  ds.undo.valid = true;
-  ds.undo.addedColumns = int16_t(added);
-  ctx.hooks.undoStateChanged();
-  markUnsaved(ds, ctx);
-  return true;
-}
-
-ColumnMarks marksFromFlagColumns(const SeriesData& data) {
+ColumnMarks marksFromFlagColumns(const Series& data) {
   ColumnMarks found;
   const int32_t rows = std::max<int32_t>(data.lines, 0);
   for (int c = 0; c < data.columns; ++c) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/row_time.h"
+#include "core/series.h"
 #include "engine/context.h"
 #include "engine/quality.h"
 
@@ -35,10 +35,12 @@ struct FillMarks {
   uint8_t at(int col, int32_t row) const;
 };
 
+// The columns of `flags` that have flagged rows and fit the table: what blankFlagged changes.
+std::vector<int> columnsToBlank(const Series& ds, const QcResult& flags);
 // Blanks the flagged readings of the columns in `flags` (output too; their baseline points are
-// deleted and the baseline between the remaining ones recomputed) as one step of Edit > Undo.
-// Returns the readings blanked.
-int64_t blankFlagged(DataSet& ds, const QcResult& flags, EngineContext& ctx);
+// deleted and the baseline between the remaining ones recomputed). Returns the readings blanked.
+// The workspace's step takes the undo copy first (workspace/steps.h).
+int64_t blankFlagged(Series& ds, const QcResult& flags);
 
 struct ShortFillResult {
   int64_t gaps = 0;
@@ -49,7 +51,7 @@ struct ShortFillResult {
 // bridged by a straight line. In the automatic mode the baseline between the points around each
 // gap is computed again; otherwise a baseline present on both sides is bridged as well and the
 // output converted through the window's equation. Marks kCodeShortGap. No undo step of its own.
-ShortFillResult fillShortGaps(DataSet& ds, const std::vector<int>& cols, int64_t maxRows, FillMarks& marks,
+ShortFillResult fillShortGaps(Series& ds, const std::vector<int>& cols, int64_t maxRows, FillMarks& marks,
                               EngineContext& ctx);
 
 struct LongFillParams {
@@ -79,12 +81,8 @@ LongFillResult fillLongColumn(double* out, int32_t rows, double blank, const dou
                               const double* vpd, const LongFillParams& params, uint8_t* codes);
 
 // The same on the output of each of `cols`, one column per job.
-LongFillResult fillLongGaps(DataSet& ds, const std::vector<int>& cols, const LongFillParams& params,
+LongFillResult fillLongGaps(Series& ds, const std::vector<int>& cols, const LongFillParams& params,
                             FillMarks& marks, int threads = 0);
-
-// One step of Edit > Undo over the readings, baselines and outputs of `cols`: taken before a
-// blank or a fill, put back by Edit > Undo.
-void saveReadingsUndo(DataSet& ds, const std::vector<int>& cols);
 
 // A fill stretch: consecutive rows of one column with one code.
 struct FillStretch {
@@ -97,29 +95,23 @@ std::vector<FillStretch> fillStretches(const FillMarks& marks);
 // "linear", "similar7", "similar14", "diurnal".
 const char* fillMethodName(uint8_t code);
 // column,label,method,first_row,last_row,start,end,count (rows 1-based).
-std::string fillReportCsv(const FillMarks& marks, const SeriesData& data, const RowTimes& times);
+std::string fillReportCsv(const FillMarks& marks, const Series& data, const RowTimes& times);
 
 // Column `col` is the flag column of another: labelled "<label> flag" after that column's label.
-bool isFlagColumn(const SeriesData& data, int col);
+bool isFlagColumn(const Series& data, int col);
 
 // Adds a parameter column "<label> flag" after the last column for each of `cols`, holding in
 // every plane 0 for a measured value, a rule's code where flagged, a fill code where filled and
 // kCodeMissing where still missing. A column of that name that exists is overwritten instead.
 // The labels are saved with the file from then on, so that the flag columns are known again.
 // Returns false, changing nothing, when the table cannot grow.
-bool addFlagColumns(DataSet& ds, const std::vector<int>& cols, const QcResult* flags, const FillMarks* marks);
+bool addFlagColumns(Series& ds, const std::vector<int>& cols, const QcResult* flags, const FillMarks* marks);
 
 // The flag columns of a table read again become "Do not convert", as they were when added.
-void keepFlagColumnsUnconverted(const SeriesData& data, LabelDialogState& form);
+void keepFlagColumnsUnconverted(Series& data);
 
 // "<label> flag" for column `col` ("column N flag" when it has no label).
-std::string flagColumnLabel(const SeriesData& data, int col);
-
-// addFlagColumns as one step of Edit > Undo: Undo takes the appended columns away again
-// (undo.addedColumns) and puts back the flag columns that were written over. When the table cannot
-// grow nothing changes, the previous undo step included, and false comes back.
-bool addFlagColumnsStep(DataSet& ds, const std::vector<int>& cols, const QcResult* flags,
-                        const FillMarks* marks, EngineContext& ctx);
+std::string flagColumnLabel(const Series& data, int col);
 
 // What the flag columns of a data set hold (a file saved with them, opened again), as marks of
 // the probe each belongs to: rule codes as flags (one rule per row, the one its code names), fill
@@ -129,6 +121,6 @@ struct ColumnMarks {
   QcResult flags;
   FillMarks fills;
 };
-ColumnMarks marksFromFlagColumns(const SeriesData& data);
+ColumnMarks marksFromFlagColumns(const Series& data);
 
 }  // namespace xylo

@@ -222,7 +222,7 @@ ColumnFlags flagReadings(const double* x, int32_t rows, double blank, const QcRu
   return f;
 }
 
-QcResult flagColumns(const SeriesData& data, const std::vector<int>& cols, const QcRules& rules,
+QcResult flagColumns(const Series& data, const std::vector<int>& cols, const QcRules& rules,
                      double intervalMinutes, int threads) {
   QcResult result;
   result.intervalMinutes = intervalMinutes;
@@ -274,7 +274,7 @@ std::string rowTimeText(const RowTimes& times, int32_t row) {
   return date + clock;
 }
 
-std::string qcReportCsv(const QcResult& result, const SeriesData& data, const RowTimes& times) {
+std::string qcReportCsv(const QcResult& result, const Series& data, const RowTimes& times) {
   std::string csv = "column,label,rule,first_row,last_row,start,end,count\n";
   for (const FlagStretch& s : flagStretches(result)) {
     const std::string label = std::size_t(s.col) < data.labels.size() ? data.labels[std::size_t(s.col)] : "";
@@ -286,7 +286,7 @@ std::string qcReportCsv(const QcResult& result, const SeriesData& data, const Ro
   return csv;
 }
 
-std::string qcSummaryLine(const ColumnFlags& flags, const SeriesData& data) {
+std::string qcSummaryLine(const ColumnFlags& flags, const Series& data) {
   std::string label = std::size_t(flags.col) < data.labels.size() ? data.labels[std::size_t(flags.col)] : "";
   if (label.empty()) label = "column " + std::to_string(flags.col + 1);
   std::string line = label + ": " + std::to_string(flags.flaggedRows) + " flagged (";

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/row_time.h"
+#include "core/series.h"
 
 namespace xylo {
 
@@ -79,7 +79,7 @@ int64_t rowsOfDuration(double minutes, double intervalMinutes);
 
 // The rules on each of `cols` (0-based), one column per job over `threads` threads (0 = every
 // core). Missing readings are never flagged.
-QcResult flagColumns(const SeriesData& data, const std::vector<int>& cols, const QcRules& rules,
+QcResult flagColumns(const Series& data, const std::vector<int>& cols, const QcRules& rules,
                      double intervalMinutes, int threads = 0);
 // One column's readings (`blank` marks missing ones).
 ColumnFlags flagReadings(const double* x, int32_t rows, double blank, const QcRules& rules,
@@ -109,9 +109,9 @@ std::vector<FlagStretch> flagStretches(const QcResult& result);
 std::string rowTimeText(const RowTimes& times, int32_t row);
 
 // The stretches as CSV: column,label,rule,first_row,last_row,start,end,count (rows 1-based).
-std::string qcReportCsv(const QcResult& result, const SeriesData& data, const RowTimes& times);
+std::string qcReportCsv(const QcResult& result, const Series& data, const RowTimes& times);
 
 // One line per column for a summary: "LABEL: N flagged (range 0, positive 12, ...)".
-std::string qcSummaryLine(const ColumnFlags& flags, const SeriesData& data);
+std::string qcSummaryLine(const ColumnFlags& flags, const Series& data);
 
 }  // namespace xylo

@@ -11,7 +11,7 @@
 
 namespace xylo {
 
-EvalState evalStateOf(const SeriesData& data, const ConversionState& conversion, EngineContext& ctx) {
+EvalState evalStateOf(const Series& data, const ConversionState& conversion, EngineContext& ctx) {
   EvalState state;
   state.blank = data.blank;
   state.highBox = conversion.highBox;
@@ -38,7 +38,7 @@ struct Unit {
 
 class Recalculation {
 public:
-  Recalculation(SeriesData& data, ConversionState& conversion, EngineContext& ctx, int32_t unitRows)
+  Recalculation(Series& data, ConversionState& conversion, EngineContext& ctx, int32_t unitRows)
       : data_(data),
         conversion_(conversion),
         equation_(conversion.equation),
@@ -131,7 +131,7 @@ private:
     if (lastRow_ >= 0) conversion_.convRow = state_.stopConvert ? state_.convRow : lastRow_;
   }
 
-  SeriesData& data_;
+  Series& data_;
   ConversionState& conversion_;
   CompiledEquation equation_;
   EvalState state_;
@@ -141,10 +141,22 @@ private:
 
 }  // namespace
 
-void recalculateColumns(SeriesData& data, ConversionState& conversion, const std::vector<int>& cols,
+void recalculateColumns(Series& data, ConversionState& conversion, const std::vector<int>& cols,
                         EngineContext& ctx, int32_t unitRows, std::size_t slots) {
   if (slots == 0) slots = std::size_t(std::max(1u, std::thread::hardware_concurrency())) * 8;
   Recalculation(data, conversion, ctx, unitRows).run(cols, slots);
+}
+
+void recalculateAll(Series& data, EngineContext& ctx) {
+  if (!data.hasData()) return;
+  std::vector<int> cols;
+  for (int c = 0; c < data.dataArray.columns(); ++c) {
+    if (!data.isParameterColumn(c)) cols.push_back(c);
+  }
+  ctx.hooks.setBusy(true);
+  data.stopConvert = false;
+  recalculateColumns(data, data, cols, ctx);
+  ctx.hooks.setBusy(false);
 }
 
 }  // namespace xylo

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dataset.h"
+#include "core/series.h"
 #include "engine/context.h"
 #include "engine/equation.h"
 
@@ -15,11 +15,14 @@ namespace xylo {
 
 // The evaluator's state as the window holds it: blank, "Baseline is high", Cancel, the row
 // counter, and the window's messages and number format.
-EvalState evalStateOf(const SeriesData& data, const ConversionState& conversion, EngineContext& ctx);
+EvalState evalStateOf(const Series& data, const ConversionState& conversion, EngineContext& ctx);
 
 // `cols` are 0-based data columns, converted in the order given. Rows are handed out in units of
 // `unitRows`, `slots` units at a time (0 = eight per core).
-void recalculateColumns(SeriesData& data, ConversionState& conversion, const std::vector<int>& cols,
+void recalculateColumns(Series& data, ConversionState& conversion, const std::vector<int>& cols,
                         EngineContext& ctx, int32_t unitRows = 16384, std::size_t slots = 0);
+
+// Recalculate All: every column that is not a parameter column, in column order.
+void recalculateAll(Series& data, EngineContext& ctx);
 
 }  // namespace xylo

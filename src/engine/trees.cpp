@@ -178,7 +178,7 @@ std::string treesSidecarPath(const std::string& dataFile) {
   return (hasExtension ? dataFile.substr(0, dot) : dataFile) + ".trees.csv";
 }
 
-TreeWaterUse treeWaterUse(const TreeTable& table, const DailyMetrics& metrics, const SeriesData& data) {
+TreeWaterUse treeWaterUse(const TreeTable& table, const DailyMetrics& metrics, const Series& data) {
   TreeWaterUse use;
   use.days = metrics.days.size();
   const bool perGround = !std::isnan(table.standSapwoodPerGround);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
+#include "core/series.h"
 #include "engine/daily.h"
 
 namespace xylo {
@@ -63,7 +63,7 @@ struct TreeWaterUse {
   std::size_t days = 0;
 };
 
-TreeWaterUse treeWaterUse(const TreeTable& table, const DailyMetrics& metrics, const SeriesData& data);
+TreeWaterUse treeWaterUse(const TreeTable& table, const DailyMetrics& metrics, const Series& data);
 
 // date, year, doy, then per tree "<tree> water use" (L d-1) and, with a stand ratio,
 // "<tree> per ground" (mm d-1); units in the second line.

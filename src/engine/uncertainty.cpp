@@ -49,7 +49,7 @@ inline double powerOutput(double x, double b, double a, double exponent) {
 // accumulated step by step between; placements linear in rows between them or held to the next.
 // Between two points or placements with a run of at least longGap rows without a reading, each
 // side holds its own value up to the run (readings between two such runs the nearer one's).
-void baselineOf(const SeriesData& data, int col, const ColumnZeroFlow& z, bool placements, bool dailySteps,
+void baselineOf(const Series& data, int col, const ColumnZeroFlow& z, bool placements, bool dailySteps,
                 bool holdEnds, int32_t longGap, std::vector<double>& base) {
   const double* x = data.dataArray.column(kUnconverted, col);
   const int32_t lines = data.lines;
@@ -207,7 +207,7 @@ bool calibrationOfEquation(const std::string& text, double& a, double& b) {
   return true;
 }
 
-UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOptions& o,
+UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o,
                                  const std::function<bool(int)>& progress) {
   UncertaintyResult result;
   result.runs = std::max(o.runs, 0);
@@ -215,7 +215,7 @@ UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOption
   result.columns = o.daily.columns;
   std::erase_if(result.columns, [&](int c) { return !data.dataArray.contains(c, 0); });
   if (o.methods.empty() || result.runs == 0) return result;
-  const RowTimes times = rowTimes(data, o.fixed.time);
+  const RowTimes& times = data.times;
   DailyOptions dailyOptions = o.daily;
   dailyOptions.time = o.fixed.time;
   const DayAssignment assignment = assignDays(times, dailyOptions);
@@ -377,7 +377,7 @@ std::string rangeText(const DrawRange& r) {
 
 }  // namespace
 
-std::string uncertaintyCsv(const UncertaintyResult& r, const UncertaintyOptions& o, const SeriesData& data) {
+std::string uncertaintyCsv(const UncertaintyResult& r, const UncertaintyOptions& o, const Series& data) {
   std::string methods;
   for (ZeroFlowMethod m : o.methods) {
     if (!methods.empty()) methods += '|';

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
+#include "core/series.h"
 #include "engine/daily.h"
 #include "engine/zero_flow.h"
 
@@ -75,13 +75,13 @@ struct UncertaintyResult {
 double drawUniform(uint64_t seed, int run, int factor);
 
 // `progress(runsDone)` is called on the calling thread now and then; returning false cancels.
-UncertaintyResult runUncertainty(const SeriesData& data, const UncertaintyOptions& options,
+UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& options,
                                  const std::function<bool(int)>& progress = {});
 
 // The result as CSV: a first line recording the seed, runs and ranges; per day the date, year,
 // doy and per probe "<label> median", "<label> q05", "<label> q95"; after an empty line the
 // table probe,factor,share (first-order share of the variance of the period's total).
 std::string uncertaintyCsv(const UncertaintyResult& result, const UncertaintyOptions& options,
-                           const SeriesData& data);
+                           const Series& data);
 
 }  // namespace xylo

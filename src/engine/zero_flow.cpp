@@ -12,7 +12,6 @@
 #include "core/parallel.h"
 #include "engine/baseline.h"
 #include "engine/detection.h"
-#include "engine/editing.h"
 
 namespace xylo {
 
@@ -30,18 +29,6 @@ constexpr MethodName kMethodNames[] = {{ZeroFlowMethod::Lull, "lull"},
                                        {ZeroFlowMethod::MovingWindow, "mw"},
                                        {ZeroFlowMethod::DoubleRegression, "dr"}};
 
-std::optional<double> wholeNumber(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos) return std::nullopt;
-  std::string_view s(text.data() + start, text.size() - start);
-  if (s.front() == '+') s.remove_prefix(1);
-  double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 std::string columnOutside(const std::string& what, const std::string& typed, int columns) {
   return "The " + what + " column " + typed + " is not a column of the data (1 to " +
          std::to_string(columns) + ").";
@@ -49,7 +36,7 @@ std::string columnOutside(const std::string& what, const std::string& typed, int
 
 // The day each row is a predawn candidate for, -1 when it is none (without its reading: that
 // is per column).
-std::vector<int32_t> candidateDays(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p) {
+std::vector<int32_t> candidateDays(const Series& data, const RowTimes& times, const ZeroFlowParams& p) {
   std::vector<int32_t> cand(times.dayOf.size(), -1);
   const double* rad = data.dataArray.contains(p.radiationCol, 0)
                           ? data.dataArray.column(kUnconverted, p.radiationCol)
@@ -77,7 +64,7 @@ std::vector<int32_t> candidateDays(const SeriesData& data, const RowTimes& times
 }
 
 // ed: the k rows ending at `point` are dark, humid and steady enough.
-bool environmentKeeps(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p, int col,
+bool environmentKeeps(const Series& data, const RowTimes& times, const ZeroFlowParams& p, int col,
                       int32_t point) {
   if (times.intervalMinutes <= 0) return false;
   const int64_t k = int64_t(std::floor(p.edWindowMinutes / times.intervalMinutes + 0.5));
@@ -229,7 +216,7 @@ void movingWindow(ColumnZeroFlow& out, const Valued& v, int days, bool regressio
 // Writes B from the placements of mw/dr: linear in rows between them, or held to the next. A run
 // of at least longGap rows without a reading is not bridged: each side holds its placement's value
 // up to it (readings between two such runs the nearer one's).
-void writePlacements(SeriesData& data, int col, const ColumnZeroFlow& z, bool dailySteps, int32_t longGap) {
+void writePlacements(Series& data, int col, const ColumnZeroFlow& z, bool dailySteps, int32_t longGap) {
   const double* x = data.dataArray.column(kUnconverted, col);
   double* base = data.dataArray.column(kBaseline, col);
   double* out = data.dataArray.column(kConverted, col);
@@ -264,7 +251,7 @@ void writePlacements(SeriesData& data, int col, const ColumnZeroFlow& z, bool da
 
 // Writes B from baseline points: held before the first and after the last, linear between (held
 // up to a run of at least longGap rows without a reading on each side of it).
-void writePoints(SeriesData& data, int col, const std::vector<int32_t>& points, int32_t longGap) {
+void writePoints(Series& data, int col, const std::vector<int32_t>& points, int32_t longGap) {
   holdBaseline(data, col, 0, points.front() - 1, data.dataArray.at(kUnconverted, col, points.front()));
   for (std::size_t i = 0; i + 1 < points.size(); ++i)
     segmentBetween(data, col, points[i], points[i + 1], longGap);
@@ -274,7 +261,7 @@ void writePoints(SeriesData& data, int col, const std::vector<int32_t>& points, 
                data.dataArray.at(kUnconverted, col, points.back()));
 }
 
-std::string columnName(const SeriesData& data, int col) {
+std::string columnName(const Series& data, int col) {
   const std::string label = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
   return label.empty() ? std::to_string(col + 1) : std::to_string(col + 1) + " (" + label + ")";
 }
@@ -286,46 +273,22 @@ std::string numberText(double v) {
   return text;
 }
 
-// The lull detection with the window's detection fields, as one undo step over every probe
-// column. Its refusals show their own messages.
-ZeroFlowResult applyLull(DataSet& ds, const ZeroFlowParams& p, EngineContext& ctx) {
+// The lull detection with the series' detection parameters over every probe column. Its refusals
+// show their own messages.
+ZeroFlowResult applyLull(Series& ds, const ZeroFlowParams& p, EngineContext& ctx) {
   ZeroFlowResult result;
   if (p.column >= 0) {
     result.message = "The lull detection treats every probe column at once.";
     return result;
   }
-  std::vector<int32_t> cols;
-  for (int c = 0; c < ds.columns; ++c)
-    if (!ds.isParameterColumn(c)) cols.push_back(c);
-  const PointerModes modesBefore = ds;
-  // A refused or cancelled run leaves Edit > Undo as it found it.
-  UndoSnapshot undoBefore = std::move(ds.undo);
-  ds.undo = UndoSnapshot{};
-  saveColumnsUndo(ds, cols);
-  ds.Turbo = true;
-  ds.lineMode = false;
-  ds.Sloppy = false;
-  if (!runDetection(ds, ctx)) {
-    restoreColumnsUndo(ds);
-    ds.undo = std::move(undoBefore);
-    static_cast<PointerModes&>(ds) = modesBefore;
-    ctx.hooks.undoStateChanged();
-    return result;
-  }
+  if (!runDetection(ds, ctx)) return result;
+  ds.automaticMode = true;
   for (const char flag : ds.points.allFlags()) result.points += flag != 0;
   for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k) {
     const char* f = std::as_const(ds.points).of(int(k));
     if (f && std::find(f, f + ds.lines, 1) == f + ds.lines)
       result.columnsWithoutPoint.push_back(ds.points.sensorCol[k] - 1);
   }
-  if (ds.curCol >= 0) {
-    ds.curSensor = -1;
-    for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
-      if (ds.points.sensorCol[k] == ds.curCol + 1) ds.curSensor = int32_t(k);
-  }
-  markUnsaved(ds, ctx);
-  ctx.hooks.undoStateChanged();
-  ctx.hooks.redraw(0, true);
   result.status = ZeroFlowStatus::Applied;
   return result;
 }
@@ -344,114 +307,15 @@ std::optional<ZeroFlowMethod> methodFromName(const std::string& name) {
   return std::nullopt;
 }
 
-std::optional<double> clockMinutes(const std::string& text) {
-  const auto colon = text.find(':');
-  if (colon == std::string::npos || colon == 0 || colon > 2 || text.size() != colon + 3) return std::nullopt;
-  int h = 0, m = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (i != colon && (text[i] < '0' || text[i] > '9')) return std::nullopt;
-  std::from_chars(text.data(), text.data() + colon, h);
-  std::from_chars(text.data() + colon + 1, text.data() + text.size(), m);
-  if (m > 59 || h > 24 || (h == 24 && m != 0)) return std::nullopt;
-  return double(h * 60 + m);
-}
-
-FieldsCheck readZeroFlowFields(const ZeroFlowFields& f, const DataSet& ds) {
-  FieldsCheck check;
-  auto fail = [&](std::string text) {
-    check.message = std::move(text);
-    return check;
-  };
-  const auto method = methodFromName(f.method);
-  if (!method) return fail("The method must be lull, pd, ed, mw or dr, not '" + f.method + "'.");
-  ZeroFlowParams p;
-  p.method = *method;
-  if (!ds.hasData() || ds.columns < 1) return fail("There is no data for the zero-flow method.");
-  if (p.method == ZeroFlowMethod::Lull) {
-    // The lull detection reads the window's VPD and PAR fields and needs no clock.
-    if (!f.allColumns) return fail("The lull detection treats every probe column at once.");
-    check.params = p;
-    return check;
-  }
-  if (!ds.dataArray.contains(ds.dateCol - 1, 0) || !ds.dataArray.contains(ds.timeCol - 1, 0))
-    return fail("These methods need the date and time columns; set them in Tools > Options.");
-  p.time.dateCol = ds.dateCol - 1;
-  p.time.timeCol = ds.timeCol - 1;
-  if (f.yearColumn.empty()) {
-    p.time.yearCol = findYearColumn(ds);
-  } else {
-    const auto y = wholeNumber(f.yearColumn);
-    if (!y || *y != std::floor(*y) || *y < 1 || *y > ds.columns)
-      return fail(columnOutside("year", f.yearColumn, ds.columns));
-    p.time.yearCol = int(*y) - 1;
-  }
-  const auto dash = f.window.find('-');
-  const auto start = dash == std::string::npos ? std::nullopt : clockMinutes(f.window.substr(0, dash));
-  const auto end = dash == std::string::npos ? std::nullopt : clockMinutes(f.window.substr(dash + 1));
-  if (!start || !end)
-    return fail("The predawn window must be two times as HH:MM-HH:MM, not '" + f.window + "'.");
-  p.windowStart = *start;
-  p.windowEnd = *end;
-  if (f.radiationCondition) {
-    const auto c = wholeNumber(f.radiationColumn);
-    if (!c || *c != std::floor(*c) || *c < 1 || *c > ds.columns)
-      return fail(columnOutside("radiation", f.radiationColumn, ds.columns));
-    p.radiationCol = int(*c) - 1;
-    const auto limit = wholeNumber(f.radiationLimit);
-    if (!limit) return fail("The radiation limit must be a number, not '" + f.radiationLimit + "'.");
-    p.radiationLimit = *limit;
-  }
-  if (givesPlacements(p.method)) {
-    const auto n = wholeNumber(f.days);
-    if (!n || *n != std::floor(*n) || *n < 1 || *n > 100000)
-      return fail("The number of days must be a whole number of at least 1, not '" + f.days + "'.");
-    p.days = int(*n);
-  }
-  if (p.method == ZeroFlowMethod::Environmental) {
-    const auto w = wholeNumber(f.edWindow);
-    if (!w || *w <= 0)
-      return fail("The environmental window must be a number of minutes above 0, not '" + f.edWindow + "'.");
-    p.edWindowMinutes = *w;
-    struct Limit {
-      const std::string& text;
-      double& to;
-      const char* name;
-    } limits[] = {
-        {f.srLimit, p.srLimit, "radiation"}, {f.vpdLimit, p.vpdLimit, "VPD"}, {f.cvLimit, p.cvLimit, "CV"}};
-    for (const Limit& l : limits) {
-      const auto v = wholeNumber(l.text);
-      if (!v) return fail(std::string("The ") + l.name + " limit must be a number, not '" + l.text + "'.");
-      l.to = *v;
-    }
-    if (ds.vpdCol < 0 || ds.vpdCol >= ds.columns)
-      return fail(columnOutside("VPD", std::to_string(ds.vpdCol + 1), ds.columns));
-    if (ds.parCol < 0 || ds.parCol >= ds.columns)
-      return fail(columnOutside("radiation", std::to_string(ds.parCol + 1), ds.columns));
-    p.edVpdCol = ds.vpdCol;
-    p.edRadiationCol = ds.parCol;
-  }
-  p.dailySteps = f.dailySteps;
-  if (!f.allColumns) {
-    if (ds.curCol < 0 || ds.curCol >= ds.columns) return fail("There is no current column to treat.");
-    if (ds.isParameterColumn(ds.curCol))
-      return fail("The current column is marked \"Do not convert\"; choose a probe column.");
-    p.column = ds.curCol;
-  }
-  check.params = p;
-  return check;
-}
-
-std::vector<int32_t> predawnCandidates(const SeriesData& data, const RowTimes& times,
-                                       const ZeroFlowParams& p) {
+std::vector<int32_t> predawnCandidates(const Series& data, const RowTimes& times, const ZeroFlowParams& p) {
   return candidateDays(data, times, p);
 }
 
-ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p,
-                              int col) {
+ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const ZeroFlowParams& p, int col) {
   return zeroFlowColumn(data, times, p, candidateDays(data, times, p), col);
 }
 
-ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& p,
+ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const ZeroFlowParams& p,
                               const std::vector<int32_t>& cand, int col) {
   ColumnZeroFlow z;
   z.days.resize(times.days.size());
@@ -560,7 +424,7 @@ int32_t dayOfMissingRows(double intervalMinutes) {
   return rows > double(std::numeric_limits<int32_t>::max()) ? 0 : std::max<int32_t>(1, int32_t(rows));
 }
 
-std::vector<int> probeColumns(const DataSet& ds, const ZeroFlowParams& params) {
+std::vector<int> probeColumns(const Series& ds, const ZeroFlowParams& params) {
   if (params.column >= 0) return {params.column};
   std::vector<int> cols;
   for (int c = 0; c < ds.columns; ++c)
@@ -568,19 +432,24 @@ std::vector<int> probeColumns(const DataSet& ds, const ZeroFlowParams& params) {
   return cols;
 }
 
-ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext& ctx) {
-  ZeroFlowResult result;
+ZeroFlowFound findZeroFlow(const Series& ds, const ZeroFlowParams& p, EngineContext& ctx) {
+  ZeroFlowFound run;
+  ZeroFlowResult& result = run.result;
   auto refuse = [&](std::string text) {
     result.status = ZeroFlowStatus::Refused;
     result.message = std::move(text);
-    return result;
+    return run;
   };
   if (!ds.hasData() || ds.dataArray.lines() != ds.lines)
     return refuse("There is no data for the zero-flow method.");
-  if (p.method == ZeroFlowMethod::Lull) return applyLull(ds, p, ctx);
+  if (p.method == ZeroFlowMethod::Lull) {
+    result.status = ZeroFlowStatus::Applied;
+    return run;
+  }
   if (!ds.dataArray.contains(p.time.dateCol, 0) || !ds.dataArray.contains(p.time.timeCol, 0))
     return refuse("These methods need the date and time columns; set them in Tools > Options.");
-  const std::vector<int> cols = probeColumns(ds, p);
+  run.cols = probeColumns(ds, p);
+  const std::vector<int>& cols = run.cols;
   for (int c : cols)
     if (!ds.dataArray.contains(c, 0))
       return refuse(columnOutside("probe", std::to_string(c + 1), ds.columns));
@@ -590,9 +459,10 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   const std::string statusBefore = ctx.progress.currentStatus();
   ctx.progress.status("Finding zero-flow points...");
   ctx.hooks.setBusy(true);
-  const RowTimes times = rowTimes(ds, p.time);
+  const RowTimes& times = ds.times;
   const std::vector<int32_t> candidates = candidateDays(ds, times, p);
-  std::vector<ColumnZeroFlow> found(cols.size());
+  std::vector<ColumnZeroFlow>& found = run.found;
+  found.resize(cols.size());
   std::atomic<bool> cancelled{false};
   std::atomic<int64_t> done{0};
   auto tick = [&] {
@@ -615,13 +485,12 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
     ctx.hooks.setBusy(false);
     ctx.progress.status(statusBefore);
     result.status = status;
-    return result;
+    return run;
   };
   if (cancelled) return finish(ZeroFlowStatus::Cancelled);
 
   result.daily.days = times.days;
   result.daily.hasYear = times.hasYear;
-  std::vector<int32_t> changed;
   for (std::size_t i = 0; i < cols.size(); ++i) {
     const ColumnZeroFlow& z = found[i];
     if (givesPlacements(p.method) && z.spanDays > 0 && z.spanDays < p.days) {
@@ -633,26 +502,41 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
     if (z.points.empty())
       result.columnsWithoutPoint.push_back(cols[i]);
     else
-      changed.push_back(cols[i]);
+      run.changed.push_back(cols[i]);
     result.points += int64_t(z.points.size());
     result.daily.rows.insert(result.daily.rows.end(), z.days.begin(), z.days.end());
   }
-  if (changed.empty()) {
+  if (run.changed.empty()) {
     finish(ZeroFlowStatus::Refused);
     return refuse("The method found no zero-flow point in any column; the data are unchanged.");
   }
+  ctx.hooks.setBusy(false);
+  result.status = ZeroFlowStatus::Applied;
+  run.statusBefore = statusBefore;
+  return run;
+}
 
+ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&& run, EngineContext& ctx) {
+  ZeroFlowResult result = std::move(run.result);
+  if (result.status != ZeroFlowStatus::Applied) return result;
+  if (p.method == ZeroFlowMethod::Lull) return applyLull(ds, p, ctx);
+  const std::vector<int>& cols = run.cols;
+  const std::vector<ColumnZeroFlow>& found = run.found;
+  const RowTimes& times = ds.times;
+  ctx.hooks.setBusy(true);
   ctx.progress.status("Converting all data...");
-  // Cancel is heard while the points are found, which changes nothing. Once the columns are
-  // written the run goes to its end, so that the undo copy can take the place (and the memory) of
-  // the last one; Edit > Undo then takes the whole run back.
-  saveColumnsUndo(ds, changed);
+  const int threads = threadCount(0);
+  std::atomic<int64_t> done{0};
+  auto tick = [&] {
+    ctx.progress.rowCounter(done.load());
+    ctx.progress.processEvents();
+  };
   const bool onPoints = !givesPlacements(p.method);
   // pd and ed lay their points as the automatic mode's, beside any other sensors' points.
   std::vector<int32_t> sensorCol;
   for (int c = 0; c < ds.columns; ++c)
     if (!ds.isParameterColumn(c)) sensorCol.push_back(c + 1);
-  if (onPoints && (!ds.turboStateFits() || ds.points.sensorCol != sensorCol)) {
+  if (onPoints && (!ds.automaticStateFits() || ds.points.sensorCol != sensorCol)) {
     ds.points.reset(sensorCol, ds.lines);
     ds.sensors = int32_t(sensorCol.size());
   }
@@ -669,7 +553,6 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   std::vector<std::size_t> work;
   for (std::size_t i = 0; i < cols.size(); ++i)
     if (!found[i].points.empty()) work.push_back(i);
-  done = 0;
   // The sensors' flags are taken before the tasks start: the tasks write them side by side.
   std::vector<char*> sensorFlags(ds.points.sensorCol.size(), nullptr);
   if (ds.points.fits(ds.columns, ds.lines))
@@ -703,19 +586,40 @@ ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& p, EngineContext
   ds.points.recount();
   ctx.progress.rowCounter(done.load());
   if (onPoints) {
-    ds.Turbo = true;
-    ds.lineMode = false;
-    ds.Sloppy = false;
+    ds.automaticMode = true;
     ds.lullFlags.assign(std::size_t(ds.lines), 0);  // no lull bands: the points come from the clock
   }
-  if (ds.curCol >= 0) ds.curSensor = ds.Turbo ? sensorOf(ds.curCol) : -1;
-  markUnsaved(ds, ctx);
-  ctx.hooks.undoStateChanged();
-  ctx.hooks.redraw(0, true);
-  return finish(ZeroFlowStatus::Applied);
+  for (int col : run.changed) ds.recordOf(col).baseline = zeroFlowRecordText(p);
+  ctx.hooks.setBusy(false);
+  ctx.progress.status(run.statusBefore);
+  return result;
 }
 
-std::string columnsWithoutPointText(const DataSet& ds, const std::vector<int>& columns) {
+ZeroFlowResult applyZeroFlow(Series& ds, const ZeroFlowParams& p, EngineContext& ctx) {
+  return writeZeroFlow(ds, p, findZeroFlow(ds, p, ctx), ctx);
+}
+
+std::string zeroFlowRecordText(const ZeroFlowParams& p) {
+  auto clock = [](double minutes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", int(minutes) / 60, int(minutes) % 60);
+    return std::string(text);
+  };
+  std::string text = methodName(p.method);
+  if (p.method == ZeroFlowMethod::Lull) return text;
+  text += " window " + clock(p.windowStart) + "-" + clock(p.windowEnd);
+  if (p.radiationCol >= 0)
+    text +=
+        " radiation column " + std::to_string(p.radiationCol + 1) + " below " + numberText(p.radiationLimit);
+  if (givesPlacements(p.method))
+    text += " days " + std::to_string(p.days) + (p.dailySteps ? " daily steps" : "");
+  if (p.method == ZeroFlowMethod::Environmental)
+    text += " ed window " + numberText(p.edWindowMinutes) + " min sr " + numberText(p.srLimit) + " vpd " +
+            numberText(p.vpdLimit) + " cv " + numberText(p.cvLimit);
+  return text;
+}
+
+std::string columnsWithoutPointText(const Series& ds, const std::vector<int>& columns) {
   if (columns.empty()) return {};
   std::string text = columns.size() == 1 ? "No zero-flow point was found in column "
                                          : "No zero-flow point was found in columns ";
@@ -723,7 +627,7 @@ std::string columnsWithoutPointText(const DataSet& ds, const std::vector<int>& c
   return text + "; left as it was.";
 }
 
-std::string dailyDtmaxCsv(const DailyTable& table, const SeriesData& data) {
+std::string dailyDtmaxCsv(const DailyTable& table, const Series& data) {
   std::string out = "column,label,date,year,doy,P,point_time,value,own\n";
   for (const DailyDtmax& row : table.rows) {
     const RowDay& day = table.days[std::size_t(row.day)];

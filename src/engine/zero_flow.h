@@ -1,22 +1,21 @@
 #pragma once
 // The zero-flow methods of the field beside the lull detection: predawn (pd), environmental (ed),
-// moving window (mw) and double regression (dr). Each works per probe column on the row times of
-// the window's date and time columns. pd and ed give baseline points on readings (the automatic
+// moving window (mw) and double regression (dr). Each works per probe column on the series' row
+// times. pd and ed give baseline points on readings (the automatic
 // mode's points, whose first and last hold the baseline out to the ends of the data); mw and dr
 // give one value per day, placed at the day's last predawn point and written into the baseline
 // plane. Every application is one step of Edit > Undo.
 //
-// A dialog binds ZeroFlowFields (the texts as typed), checks them with readZeroFlowFields (the
-// message to show, or the parameters) and runs applyZeroFlow, which reports progress and polls
-// Progress::cancelRequested; its result holds the daily dTmax table.
+// The fields as typed (ZeroFlowFields) become parameters in pipeline/zero_flow_fields.h. A run
+// reports progress and polls Progress::cancelRequested; its result holds the daily dTmax table.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/row_time.h"
+#include "core/series.h"
 #include "engine/context.h"
 
 namespace xylo {
@@ -68,17 +67,6 @@ struct ZeroFlowFields {
   bool allColumns = true;  // false: the current column
 };
 
-// Minutes after midnight of "HH:MM" (00:00 .. 24:00), or none.
-std::optional<double> clockMinutes(const std::string& text);
-
-// Checks the fields against the data set: the date and time columns, the window, the numbers and
-// the columns. The parameters, or the message to show (nothing is changed then).
-struct FieldsCheck {
-  std::optional<ZeroFlowParams> params;
-  std::string message;
-};
-FieldsCheck readZeroFlowFields(const ZeroFlowFields& fields, const DataSet& ds);
-
 // One day of one column in the daily dTmax table.
 struct DailyDtmax {
   int col = 0;            // 0-based
@@ -106,13 +94,13 @@ struct ColumnZeroFlow {
 };
 
 // The method on one column, without changing anything.
-ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& params,
+ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const ZeroFlowParams& params,
                               int col);
 // The day each row is a predawn candidate for (-1: none), shared by every column of a run; the
 // readings themselves are looked at per column.
-std::vector<int32_t> predawnCandidates(const SeriesData& data, const RowTimes& times,
+std::vector<int32_t> predawnCandidates(const Series& data, const RowTimes& times,
                                        const ZeroFlowParams& params);
-ColumnZeroFlow zeroFlowColumn(const SeriesData& data, const RowTimes& times, const ZeroFlowParams& params,
+ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const ZeroFlowParams& params,
                               const std::vector<int32_t>& candidates, int col);
 
 // The rows of a run of missing readings that lasts at least a day at the logging interval: the
@@ -132,21 +120,42 @@ struct ZeroFlowResult {
 
 // The probe columns a run treats: params.column alone, or every column that is not a parameter
 // column.
-std::vector<int> probeColumns(const DataSet& ds, const ZeroFlowParams& params);
+std::vector<int> probeColumns(const Series& ds, const ZeroFlowParams& params);
 
-// Runs the method on the probe columns. The lull detection runs as the labels dialog's OK runs it
-// (with the window's VPD and PAR columns, limits and lull time; its refusals show their own
-// message and leave `message` empty). The others refuse a series shorter than
-// N days and a run that finds no point in any column, with the message in the result and
-// nothing changed; Cancel (Progress::cancelRequested) puts everything back. Otherwise the
-// columns' baselines and outputs are written, pd and ed switch the automatic mode on, and one
-// undo step covers the whole run. Messages are not shown here: the caller shows `message`.
-ZeroFlowResult applyZeroFlow(DataSet& ds, const ZeroFlowParams& params, EngineContext& ctx);
+// What a run found before anything is written: the result so far, the columns treated, what
+// each found, and the columns that will change.
+struct ZeroFlowFound {
+  ZeroFlowResult result;
+  std::vector<int> cols;
+  std::vector<ColumnZeroFlow> found;
+  std::vector<int32_t> changed;
+  std::string statusBefore;
+};
+
+// Finds the method's points in the probe columns on the series' row times, changing nothing. A
+// series shorter than N days (mw, dr) and a run that finds no point in any column are refused
+// with the message in the result; Cancel (Progress::cancelRequested) gives Cancelled. The lull
+// detection finds nothing here: its run is all in writeZeroFlow.
+ZeroFlowFound findZeroFlow(const Series& ds, const ZeroFlowParams& params, EngineContext& ctx);
+
+// Writes what findZeroFlow found (when it was Applied): the columns' baselines and outputs, pd
+// and ed as the automatic mode's points, and each changed column's record. The lull detection
+// runs here with the series' detection parameters (its refusals show their own message and leave
+// `message` empty). Once the columns are written the run goes to its end, so that a caller's
+// undo copy (taken between the two) holds the whole run. Messages are not shown here.
+ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& params, ZeroFlowFound&& found,
+                             EngineContext& ctx);
+
+// findZeroFlow and writeZeroFlow in one, without an undo copy (the batch's run).
+ZeroFlowResult applyZeroFlow(Series& ds, const ZeroFlowParams& params, EngineContext& ctx);
+
+// What a column's record says of the method that laid its baseline: "pd 00:00-08:00" ...
+std::string zeroFlowRecordText(const ZeroFlowParams& params);
 
 // The message naming the probe columns that got no point (empty when there are none).
-std::string columnsWithoutPointText(const DataSet& ds, const std::vector<int>& columns);
+std::string columnsWithoutPointText(const Series& ds, const std::vector<int>& columns);
 
 // The daily table as CSV: column,label,date,year,doy,P,point_time,value,own.
-std::string dailyDtmaxCsv(const DailyTable& table, const SeriesData& data);
+std::string dailyDtmaxCsv(const DailyTable& table, const Series& data);
 
 }  // namespace xylo

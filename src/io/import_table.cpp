@@ -23,7 +23,7 @@ std::string notEnoughMemory(int64_t rows, int64_t columns) {
 }
 
 // The labels of `data` without the empty element after the last.
-std::vector<std::string> labelsOf(const SeriesData& data) {
+std::vector<std::string> labelsOf(const Series& data) {
   std::vector<std::string> labels(data.labels.begin(), data.labels.end());
   if (!labels.empty() && labels.back().empty() && labels.size() > std::size_t(data.columns))
     labels.pop_back();
@@ -36,7 +36,7 @@ std::vector<std::string> labelsOf(const SeriesData& data) {
 // Rebuilds data's table with `extra` more columns labelled `labels` with `units` ("" where none);
 // fill(plane-1 column pointer, k) writes new column k. False (data untouched) when it does not fit.
 template <typename Fill>
-bool appendColumns(SeriesData& data, int extra, const std::vector<std::string>& labels,
+bool appendColumns(Series& data, int extra, const std::vector<std::string>& labels,
                    const std::vector<std::string>& units, bool zeroOut, uint64_t memoryLimit, Fill&& fill) {
   const int old = data.columns;
   if (old + extra > kMaxColumns || extra < 1) return false;
@@ -119,7 +119,7 @@ AdoptResult toParsedFile(ImportedTable&& table, bool labelsWithUnits, bool zeroO
   return a;
 }
 
-std::vector<int64_t> rowTimesOf(const SeriesData& data, const ImportTimeColumns& tc) {
+std::vector<int64_t> rowTimesOf(const Series& data, const ImportTimeColumns& tc) {
   std::vector<int64_t> times(std::size_t(std::max(data.lines, 0)), kNoTime);
   auto fits = [&](int c) { return c >= 0 && c < data.columns; };
   if (!fits(tc.doy) || !fits(tc.time) || !data.hasData()) return times;
@@ -155,8 +155,8 @@ int64_t mostFrequentStep(const std::vector<int64_t>& times) {
   return best;
 }
 
-JoinResult joinOnTime(SeriesData& data, const ImportTimeColumns& tc, const ImportedTable& second,
-                      bool zeroOut, uint64_t memoryLimit, bool labelsWithUnits) {
+JoinResult joinOnTime(Series& data, const ImportTimeColumns& tc, const ImportedTable& second, bool zeroOut,
+                      uint64_t memoryLimit, bool labelsWithUnits) {
   if (!data.hasData() || !tc.usable())
     return failure("The open data have no DOY and Time columns to match rows on.");
   if (second.times.size() != std::size_t(second.rows) || second.rows < 1) return failure(kNoTimeColumn);
@@ -233,7 +233,7 @@ double vapourPressureDeficit(double t, double rh) {
   return saturationVapourPressure(t) * (1.0 - std::clamp(rh, 0.0, 100.0) / 100.0);
 }
 
-int addVpdColumn(SeriesData& data, int tempCol, int rhCol, const std::string& label, bool zeroOut,
+int addVpdColumn(Series& data, int tempCol, int rhCol, const std::string& label, bool zeroOut,
                  uint64_t memoryLimit) {
   if (!data.hasData() || tempCol < 0 || rhCol < 0 || tempCol >= data.columns || rhCol >= data.columns)
     return -1;
@@ -252,7 +252,7 @@ int addVpdColumn(SeriesData& data, int tempCol, int rhCol, const std::string& la
   return fitted ? column : -1;
 }
 
-bool removeLastColumns(SeriesData& data, int count) {
+bool removeLastColumns(Series& data, int count) {
   if (count < 1 || count >= data.columns) return false;
   const int keep = data.columns - count;
   Table table;
@@ -269,7 +269,8 @@ bool removeLastColumns(SeriesData& data, int count) {
   data.columns = int16_t(keep);
   data.labels = std::move(labels);
   if (data.units.size() > std::size_t(keep)) data.units.resize(std::size_t(keep));
-  if (data.undo.valid && data.undo.col >= keep) data.undo = UndoSnapshot{};
+  if (data.doNotConvert.size() > std::size_t(keep)) data.doNotConvert.resize(std::size_t(keep));
+  if (data.records.size() > std::size_t(keep)) data.records.resize(std::size_t(keep));
   if (!data.points.fits(data.columns, data.lines)) {
     data.points.clear();
     data.sensors = 0;

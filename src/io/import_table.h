@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
+#include "core/series.h"
 #include "io/importer.h"
 #include "io/reader.h"
 
@@ -45,7 +45,7 @@ AdoptResult toParsedFile(ImportedTable&& table, bool labelsWithUnits = false, bo
                          uint64_t memoryLimit = 0);
 
 // The row times (io/import_time.h) of plane 1; kNoTime for rows whose columns do not give one.
-std::vector<int64_t> rowTimesOf(const SeriesData& data, const ImportTimeColumns& columns);
+std::vector<int64_t> rowTimesOf(const Series& data, const ImportTimeColumns& columns);
 // The most frequent step of sorted times (the smaller one on a tie); 0 when there is none.
 int64_t mostFrequentStep(const std::vector<int64_t>& times);
 
@@ -69,7 +69,7 @@ using JoinResult = std::variant<JoinReport, ReadMessage>;
 // points and undo copy stay as they are (the new columns come last). Refused with a message, data
 // untouched, when a table has no row times, nothing is left to add, or memory runs out. The added
 // columns' units join data's units; `labelsWithUnits` labels them "name (unit)" as toParsedFile does.
-JoinResult joinOnTime(SeriesData& data, const ImportTimeColumns& columns, const ImportedTable& second,
+JoinResult joinOnTime(Series& data, const ImportTimeColumns& columns, const ImportedTable& second,
                       bool zeroOut = false, uint64_t memoryLimit = 0, bool labelsWithUnits = false);
 
 // Saturation vapour pressure over water (WMO 2008), kPa, and the vapour pressure deficit from air
@@ -83,11 +83,11 @@ inline constexpr const char* kVpdUnit = "kPa";
 // Appends a VPD column (kPa, its unit) computed row by row from plane 1 of `tempCol` and `rhCol` (0-based);
 // a missing input gives a missing value. Returns the new column's index, or -1 (data untouched)
 // when a column is outside the table, the table holds 32767 columns, or memory runs out.
-int addVpdColumn(SeriesData& data, int tempCol, int rhCol, const std::string& label = kVpdLabel,
+int addVpdColumn(Series& data, int tempCol, int rhCol, const std::string& label = kVpdLabel,
                  bool zeroOut = false, uint64_t memoryLimit = 0);
 
 // Takes the last `count` columns away again with their units (the undo of a join or of a VPD
 // column).
-bool removeLastColumns(SeriesData& data, int count);
+bool removeLastColumns(Series& data, int count);
 
 }  // namespace xylo

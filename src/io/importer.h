@@ -22,8 +22,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/seams.h"
+#include "core/series.h"
 #include "io/import_time.h"
 #include "io/reader.h"
 

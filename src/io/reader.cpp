@@ -317,7 +317,7 @@ ReadResult parseDataFile(std::string_view bytes, const ReadOptions& options) {
   return parseDataFile(bytes, options, progress);
 }
 
-bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& path) {
+bool adoptParsedFile(Series& data, ParsedFile&& file, const std::string& path) {
   // The labels name the columns one to one: surplus labels (a labels line with more tokens than
   // the header's column count) are dropped, missing ones named by the column number.
   const std::size_t labelsRead = file.labels.size();
@@ -335,7 +335,8 @@ bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& pat
   data.fileName = path;
   data.fileForeign = file.foreign;
   data.lullFlags.assign(std::size_t(file.lines), 0);
-  data.undo = UndoSnapshot{};
+  data.records.clear();
+  data.times = RowTimes{};
   // Automatic-mode points carry over only while they still fit the new table.
   if (data.points.fits(data.columns, data.lines)) return true;
   data.sensors = 0;
@@ -343,7 +344,7 @@ bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& pat
   return false;
 }
 
-void readLabels(SeriesData& data, std::string_view line, char delim) {
+void readLabels(Series& data, std::string_view line, char delim) {
   std::vector<std::string> labels = splitLabels(line, delim);
   data.labelsAreText = labelsHaveText(labels) ? 1 : 0;
   if (data.columns == 0 && labels.size() <= std::size_t(kMaxColumns)) data.columns = int16_t(labels.size());

@@ -10,9 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/seams.h"
+#include "core/series.h"
 #include "core/table.h"
 
 namespace xylo {
@@ -81,14 +81,15 @@ ReadResult parseDataFile(std::string_view bytes, const ReadOptions& options, Pro
 ReadResult parseDataFile(std::string_view bytes, const ReadOptions& options);
 
 // Moves a parsed file into `data`: the table, its shape, labels (one per column, plus the empty
-// element after the last), blank number, label facts and file name; the lull flags cleared, the
-// undo copy dropped, and baseline points that no longer fit the table removed. Returns false when
+// element after the last), blank number, label facts and file name; the lull flags and the columns'
+// records cleared, and baseline points that no longer fit the table removed. The row times are
+// the caller's to make (setTimeColumns) once it knows the time columns. Returns false when
 // points were removed (the automatic mode then has nothing to work on).
-bool adoptParsedFile(SeriesData& data, ParsedFile&& file, const std::string& path);
+bool adoptParsedFile(Series& data, ParsedFile&& file, const std::string& path);
 
 // Splits one line into data.labels (plus the empty element after the last), sets labelsAreText
 // (1 when a label is not a number; empty labels do not count) and, when data.columns is 0, sets
 // columns to the number of labels (if that fits the 16-bit field).
-void readLabels(SeriesData& data, std::string_view line, char delim);
+void readLabels(Series& data, std::string_view line, char delim);
 
 }  // namespace xylo

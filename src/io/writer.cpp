@@ -28,7 +28,7 @@ struct TextBlock {
 };
 
 struct SectionFormat {
-  const SeriesData& data;
+  const Series& data;
   int plane;
   char delim;
   bool dots;
@@ -92,7 +92,7 @@ public:
       : file_(file), messages_(messages), progress_(progress), threads_(threadCount(0)) {}
 
   // One section; false (message shown) when a write failed.
-  bool write(const SeriesData& data, int plane, char delim, bool dots, bool withLabels);
+  bool write(const Series& data, int plane, char delim, bool dots, bool withLabels);
 
 private:
   bool fail(const TextBlock& block, std::size_t offset, char delim);
@@ -114,7 +114,7 @@ bool SectionWriter::fail(const TextBlock& block, std::size_t offset, char delim)
   return false;
 }
 
-bool SectionWriter::write(const SeriesData& data, int plane, char delim, bool dots, bool withLabels) {
+bool SectionWriter::write(const Series& data, int plane, char delim, bool dots, bool withLabels) {
   if (withLabels) {
     std::string line;
     for (int c = 0; c < data.columns; ++c) {
@@ -251,9 +251,9 @@ bool SectionWriter::write(const SeriesData& data, int plane, char delim, bool do
   return true;
 }
 
-void copyParameterColumns(SeriesData& data, const LabelDialogState& labels) {
+void copyParameterColumns(Series& data) {
   for (int c = 0; c < data.columns; ++c) {
-    if (!labels.isParameterColumn(c)) continue;
+    if (!data.isParameterColumn(c)) continue;
     const double* in = data.dataArray.column(kUnconverted, c);
     std::copy(in, in + data.lines, data.dataArray.column(kBaseline, c));
     std::copy(in, in + data.lines, data.dataArray.column(kConverted, c));
@@ -275,7 +275,7 @@ std::string forceExtension(const std::string& path, int typeIndex) {
   return path + ext;
 }
 
-std::string headerLine(const SeriesData& data, bool withLabels, const SaveContents& c, char delim,
+std::string headerLine(const Series& data, bool withLabels, const SaveContents& c, char delim,
                        const std::string& longDate, const NumberLocale& loc) {
   std::string date = longDate;
   std::replace(date.begin(), date.end(), '\r', ' ');  // the header is one line
@@ -294,9 +294,9 @@ std::string headerLine(const SeriesData& data, bool withLabels, const SaveConten
   return h;
 }
 
-bool writeDataFile(SeriesData& data, const LabelDialogState& labels, const std::string& path, char delim,
-                   const SaveContents& c, const std::string& longDate, const NumberLocale& loc,
-                   Messages& messages, Progress& progress) {
+bool writeDataFile(Series& data, const std::string& path, char delim, const SaveContents& c,
+                   const std::string& longDate, const NumberLocale& loc, Messages& messages,
+                   Progress& progress) {
   if (!data.hasData()) {
     messages.beep();
     return false;
@@ -308,7 +308,7 @@ bool writeDataFile(SeriesData& data, const LabelDialogState& labels, const std::
     return ok;
   };
 
-  copyParameterColumns(data, labels);
+  copyParameterColumns(data);
 
   OutputFile file;
   if (!file.create(path)) {
@@ -324,7 +324,7 @@ bool writeDataFile(SeriesData& data, const LabelDialogState& labels, const std::
     file.discard();
     return finish(false);
   };
-  const bool withLabels = labels.saveBox;
+  const bool withLabels = data.saveLabels;
   if (c.header && !file.write(headerLine(data, withLabels, c, delim, longDate, loc) + "\r\n"))
     return savefileError();
 

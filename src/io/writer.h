@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/seams.h"
+#include "core/series.h"
 #include "io/save_contents.h"
 
 namespace xylo {
@@ -30,31 +30,22 @@ std::string forceExtension(const std::string& path, int typeIndex);
 // "Xylotrace output: DATE,CONTENTS,C columns,R rows each,with labels,blank='99,999'" (with the
 // chosen delimiter; "without labels" unless `withLabels`); the blank number in the locale's
 // integer form, or '.' with dots.
-std::string headerLine(const SeriesData& data, bool withLabels, const SaveContents& c, char delim,
+std::string headerLine(const Series& data, bool withLabels, const SaveContents& c, char delim,
                        const std::string& longDate, const NumberLocale& loc);
-// The same with "Save labels in output file" of the window's labels dialog.
-inline std::string headerLine(const DataSet& ds, const SaveContents& c, char delim,
+// The same with the series' "Save labels in output file".
+inline std::string headerLine(const Series& ds, const SaveContents& c, char delim,
                               const std::string& longDate, const NumberLocale& loc) {
-  return headerLine(ds, ds.labelForm.saveBox, c, delim, longDate, loc);
+  return headerLine(ds, ds.saveLabels, c, delim, longDate, loc);
 }
 
-// Copies plane 1 of every parameter column of `labels` into planes 2 and 3 (kept in memory after
-// the save), then writes the file, with a labels line per section when `labels` says "Save labels
-// in output file". The file is written under a temporary name beside `path` and renamed over it
+// Copies plane 1 of every parameter column into planes 2 and 3 (kept in memory after the save),
+// then writes the file, with a labels line per section when the series says "Save labels in
+// output file". The file is written under a temporary name beside `path` and renamed over it
 // only when everything was written and closed. On failure the message is shown and the previous
 // file at `path` is kept. Returns whether the file was written; the caller marks the data saved.
 // The status text shows kWritingStatus meanwhile and gets its previous text back afterwards.
-bool writeDataFile(SeriesData& data, const LabelDialogState& labels, const std::string& path, char delim,
-                   const SaveContents& c, const std::string& longDate, const NumberLocale& loc,
-                   Messages& messages, Progress& progress);
-// The same for a window's data set with its labels dialog: on success saveCheck is set, on
-// failure it is left as it was.
-inline bool writeDataFile(DataSet& ds, const std::string& path, char delim, const SaveContents& c,
-                          const std::string& longDate, const NumberLocale& loc, Messages& messages,
-                          Progress& progress) {
-  const bool ok = writeDataFile(ds, ds.labelForm, path, delim, c, longDate, loc, messages, progress);
-  if (ok) ds.saveCheck = true;
-  return ok;
-}
+bool writeDataFile(Series& data, const std::string& path, char delim, const SaveContents& c,
+                   const std::string& longDate, const NumberLocale& loc, Messages& messages,
+                   Progress& progress);
 
 }  // namespace xylo

@@ -13,7 +13,7 @@ struct CopiedColumn {
   int plane;
 };
 
-std::string labelOf(const DataSet& ds, int col) {
+std::string labelOf(const Workspace& ds, int col) {
   if (std::size_t(col) < ds.labels.size() && !ds.labels[std::size_t(col)].empty()) {
     return ds.labels[std::size_t(col)];
   }
@@ -47,7 +47,7 @@ bool blankText(std::string_view s) {
 
 }  // namespace
 
-std::string selectionCopyText(const DataSet& ds, const NumberLocale& loc) {
+std::string selectionCopyText(const Workspace& ds, const NumberLocale& loc) {
   if (!ds.selectionFits()) return {};
   std::vector<CopiedColumn> columns;
   auto add = [&](int col, int plane) {

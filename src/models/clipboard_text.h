@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -16,7 +16,7 @@ namespace xylo {
 // of the table) and of the column of each pane in the plane it shows, a column shown twice once.
 // A first line holds the columns' labels. Cells are tab-separated, numbers in the locale's form
 // without grouping; a missing value is an empty cell. Empty when the selection does not fit.
-std::string selectionCopyText(const DataSet& ds, const NumberLocale& loc);
+std::string selectionCopyText(const Workspace& ds, const NumberLocale& loc);
 
 // Numbers read from pasted text: one per line, a missing value as an empty cell or the blank
 // number. A first line that is not a number (a heading) is left out, and so are empty last lines.

@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "engine/context.h"
 #include "engine/detection.h"
+#include "workspace/editing.h"
 
 namespace xylo {
 
@@ -29,14 +30,14 @@ int16_t columnIndexFrom(const std::string& text) {
 
 }  // namespace
 
-void setLabelRowText(DataSet& ds, int row, const std::string& text) {
+void setLabelRowText(Workspace& ds, int row, const std::string& text) {
   LabelDialogState& form = ds.labelForm;
   if (row < 1 || std::size_t(row) > form.rowTexts.size()) return;
   form.rowTexts[std::size_t(row) - 1] = text;
-  form.saveBox = true;
+  ds.saveLabels = true;
 }
 
-void cancelLabelsDialog(DataSet& ds) {
+void cancelLabelsDialog(Workspace& ds) {
   LabelDialogState& form = ds.labelForm;
   // From the labels themselves rather than from the column lists, which show plain column
   // numbers while "show" is unchecked.
@@ -44,12 +45,12 @@ void cancelLabelsDialog(DataSet& ds) {
     std::string restored = columnLabel(ds, i);
     if (form.rowTexts[i] != restored) {
       form.rowTexts[i] = std::move(restored);
-      form.saveBox = true;
+      ds.saveLabels = true;
     }
   }
 }
 
-bool validateDetectionFields(const DataSet& ds, Messages& messages) {
+bool validateDetectionFields(const Workspace& ds, Messages& messages) {
   const LabelDialogState& form = ds.labelForm;
   if (ds.columns < 1) return refuse(messages, "VPD pre-process needs data: open a data file first.");
   const std::string range = "a column number from 1 to " + std::to_string(ds.columns) + ".";
@@ -67,14 +68,14 @@ bool validateDetectionFields(const DataSet& ds, Messages& messages) {
   return true;
 }
 
-bool acceptLabelsDialog(DataSet& ds, EngineContext& ctx) {
+bool acceptLabelsDialog(Workspace& ds, EngineContext& ctx) {
   const LabelDialogState& form = ds.labelForm;
   if (form.turboCheck && !validateDetectionFields(ds, ctx.messages)) return false;
 
   markUnsaved(ds, ctx);
 
   if (!form.turboCheck) {
-    ds.Turbo = false;
+    ds.automaticMode = false;
     ds.lineMode = true;
     ds.Sloppy = true;
     return true;
@@ -83,7 +84,7 @@ bool acceptLabelsDialog(DataSet& ds, EngineContext& ctx) {
   // The detection may refuse (for example too few rows): the window then stays in the mode it had.
   const PointerModes modesBefore = ds;
   const DetectionParams paramsBefore = ds;
-  ds.Turbo = true;
+  ds.automaticMode = true;
   ds.lineMode = false;
   ds.Sloppy = false;
   ds.vpdCol = columnIndexFrom(form.vpdText);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "models/settings_keys.h"
+#include "pipeline/zero_flow_fields.h"
 
 namespace xylo {
 namespace {
@@ -50,7 +51,7 @@ void saveOutputUnit(Settings& settings, const std::string& idOrFactor) {
   settings.save(settingKey(SettingId::OutputUnit).name, idOrFactor);
 }
 
-DailyOptions windowDailyOptions(const DataSet& ds, const ChosenUnit& unit) {
+DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit) {
   DailyOptions o;
   o.time = TimeColumns{ds.dateCol - 1, ds.timeCol - 1, findYearColumn(ds)};
   o.unitFactor = unit.factor;
@@ -153,7 +154,7 @@ SidecarTrees readTreesSidecar(const std::string& dataFile) {
   return s;
 }
 
-UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const DataSet& ds,
+UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const Workspace& ds,
                                        const ZeroFlowFields& zeroFlow, const DailyOptions& daily) {
   UncertaintyCheck check;
   auto fail = [&](std::string text) {
@@ -213,7 +214,7 @@ UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const DataSet
   ZeroFlowFields zf = zeroFlow;
   zf.method = f.ed ? "ed" : "pd";
   zf.allColumns = true;
-  const FieldsCheck fields = readZeroFlowFields(zf, ds);
+  const FieldsCheck fields = readZeroFlowFields(zf, ds, ds.curCol);
   if (!fields.params) return fail(fields.message);
   o.fixed = *fields.params;
   const auto spread = [](double centre, double share) {

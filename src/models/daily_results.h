@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/seams.h"
 #include "engine/daily.h"
 #include "engine/trees.h"
 #include "engine/uncertainty.h"
 #include "engine/units.h"
 #include "view/primitives.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -24,7 +24,7 @@ void saveOutputUnit(Settings& settings, const std::string& idOrFactor);
 
 // The daily options of the window: its date and time columns, the column labelled Year, every
 // probe column, the unit.
-DailyOptions windowDailyOptions(const DataSet& ds, const ChosenUnit& unit);
+DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit);
 
 // Rows of texts with their column headings.
 struct TextTable {
@@ -74,7 +74,7 @@ struct UncertaintyCheck {
 // window's start, radiation condition, year column, ed's window and limits), its detection
 // parameters (the lull detection's columns, PAR limit and lull time) and daily options;
 // a and b centred on the window's equation when it reads a*((B/X)-1)^b.
-UncertaintyCheck readUncertaintyFields(const UncertaintyFields& fields, const DataSet& ds,
+UncertaintyCheck readUncertaintyFields(const UncertaintyFields& fields, const Workspace& ds,
                                        const ZeroFlowFields& zeroFlow, const DailyOptions& daily);
 
 }  // namespace xylo

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/editing.h"
 #include "models/label_dialog.h"
 #include "models/open_file.h"
+#include "workspace/editing.h"
 
 namespace xylo {
 namespace {
 
 // The undo copy of a step that appended `count` columns.
-void keepAddedColumnsUndo(DataSet& ds, int count) {
+void keepAddedColumnsUndo(Workspace& ds, int count) {
   ds.undo = UndoSnapshot{};
   ds.undo.valid = true;
   ds.undo.addedColumns = int16_t(count);
@@ -19,16 +19,16 @@ void keepAddedColumnsUndo(DataSet& ds, int count) {
 }
 
 // Rows of the labels dialog for the columns appended at the end.
-void addLabelRows(DataSet& ds, const std::vector<char>& doNotConvert) {
+void addLabelRows(Workspace& ds, const std::vector<char>& doNotConvert) {
   LabelDialogState& form = ds.labelForm;
-  if (!form.loaded) return;  // loading builds every row from the labels
+  if (!ds.rolesLoaded) return;  // loading builds every row from the labels
   const std::size_t columns = std::size_t(ds.columns);
   form.rowTexts.resize(std::min(form.rowTexts.size(), columns));
-  form.checks.resize(form.rowTexts.size(), 0);
+  ds.doNotConvert.resize(form.rowTexts.size(), 0);
   for (std::size_t c = form.rowTexts.size(); c < columns; ++c) {
     form.rowTexts.push_back(columnLabel(ds, c));
     const std::size_t added = c + doNotConvert.size() - columns;
-    form.checks.push_back(added < doNotConvert.size() ? doNotConvert[added] : 1);
+    ds.doNotConvert.push_back(added < doNotConvert.size() ? doNotConvert[added] : 1);
   }
 }
 
@@ -43,7 +43,7 @@ bool startsWith(const std::string& text, const char* prefix) {
 
 }  // namespace
 
-std::optional<ReadMessage> adoptImport(DataSet& ds, ImportedTable&& table, const std::string& path,
+std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, const std::string& path,
                                        const Settings& settings, uint64_t memoryLimit, bool labelsWithUnits) {
   AdoptResult result = toParsedFile(std::move(table), labelsWithUnits, ds.zeroOut, memoryLimit);
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
@@ -52,13 +52,18 @@ std::optional<ReadMessage> adoptImport(DataSet& ds, ImportedTable&& table, const
   const bool anyUnit = std::any_of(imported.units.begin(), imported.units.end(),
                                    [](const std::string& u) { return !u.empty(); });
   if (anyUnit) ds.units = std::move(imported.units);
-  takeRolesFromFile(ds.labelForm, imported.doNotConvert, true);
+  takeRolesFromFile(ds, imported.doNotConvert, true);
   if (imported.dateCol > 0) ds.dateCol = imported.dateCol;
   if (imported.timeCol > 0) ds.timeCol = imported.timeCol;
+  const ImportTimeColumns& tc = imported.timeColumns;
+  if (tc.usable())
+    setTimeColumns(ds, TimeColumns{tc.doy, tc.time, tc.year, tc.second}, true);
+  else
+    setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
   return std::nullopt;
 }
 
-ImportTimeColumns windowTimeColumns(const DataSet& ds) {
+ImportTimeColumns windowTimeColumns(const Workspace& ds) {
   ImportTimeColumns tc;
   const int doy = ds.dateCol - 1, time = ds.timeCol - 1;
   if (doy >= 0 && doy < ds.columns) tc.doy = doy;
@@ -69,7 +74,7 @@ ImportTimeColumns windowTimeColumns(const DataSet& ds) {
   return tc;
 }
 
-std::variant<JoinReport, ReadMessage> addColumnsFromImport(DataSet& ds, const ImportedTable& second,
+std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const ImportedTable& second,
                                                            uint64_t memoryLimit, bool labelsWithUnits) {
   JoinResult result = joinOnTime(ds, windowTimeColumns(ds), second, ds.zeroOut, memoryLimit, labelsWithUnits);
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
@@ -94,7 +99,7 @@ std::string joinReportText(const JoinReport& r) {
   return text;
 }
 
-int addVpdToWindow(DataSet& ds, int tempCol, int rhCol, uint64_t memoryLimit) {
+int addVpdToWindow(Workspace& ds, int tempCol, int rhCol, uint64_t memoryLimit) {
   const int column = addVpdColumn(ds, tempCol, rhCol, kVpdLabel, ds.zeroOut, memoryLimit);
   if (column < 0) return -1;
   addLabelRows(ds, {1});
@@ -102,7 +107,7 @@ int addVpdToWindow(DataSet& ds, int tempCol, int rhCol, uint64_t memoryLimit) {
   return column;
 }
 
-std::pair<int, int> guessVpdInputs(const SeriesData& data) {
+std::pair<int, int> guessVpdInputs(const Series& data) {
   int temp = -1, rh = -1;
   for (int c = 0; c < data.columns; ++c) {
     const std::string l = lower(columnLabel(data, std::size_t(c)));
@@ -115,7 +120,7 @@ std::pair<int, int> guessVpdInputs(const SeriesData& data) {
   return {temp, rh};
 }
 
-bool undoAddedColumns(DataSet& ds) {
+bool undoAddedColumns(Workspace& ds) {
   const int count = ds.undo.valid ? ds.undo.addedColumns : 0;
   if (count < 1 || count >= ds.columns) return false;
   // A step that also wrote over columns there before (flag columns added again) puts them back.
@@ -125,7 +130,7 @@ bool undoAddedColumns(DataSet& ds) {
   LabelDialogState& form = ds.labelForm;
   const std::size_t columns = std::size_t(ds.columns);
   if (form.rowTexts.size() > columns) form.rowTexts.resize(columns);
-  if (form.checks.size() > columns) form.checks.resize(columns);
+  if (ds.doNotConvert.size() > columns) ds.doNotConvert.resize(columns);
   for (PaneState& pane : ds.pane)
     if (pane.chosen >= ds.columns) pane.chosen = 0;
   if (ds.curCol >= ds.columns) {
@@ -133,7 +138,7 @@ bool undoAddedColumns(DataSet& ds) {
     static_cast<Selection&>(ds) = Selection{};
   }
   // The detection cannot read a column that is gone.
-  if (ds.vpdCol >= ds.columns || ds.parCol >= ds.columns) ds.Turbo = false;
+  if (ds.vpdCol >= ds.columns || ds.parCol >= ds.columns) ds.automaticMode = false;
   ds.saveCheck = false;
   return true;
 }

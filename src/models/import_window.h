@@ -10,10 +10,10 @@
 #include <variant>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/seams.h"
 #include "io/import_table.h"
 #include "io/importer.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -23,19 +23,19 @@ namespace xylo {
 // Time. The data set keeps the columns' units; `labelsWithUnits` labels the columns "name (unit)"
 // where a unit is known. On a refusal (the table does not fit in memory) the message is returned
 // and the data set is exactly as before.
-std::optional<ReadMessage> adoptImport(DataSet& ds, ImportedTable&& table, const std::string& path,
+std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, const std::string& path,
                                        const Settings& settings, uint64_t memoryLimit = 0,
                                        bool labelsWithUnits = false);
 
 // The window's row-time columns: DOY and Time from its Date and Time options, Year the column
 // labelled "Year" just before DOY, Second the column labelled "Second" just after Time.
-ImportTimeColumns windowTimeColumns(const DataSet& ds);
+ImportTimeColumns windowTimeColumns(const Workspace& ds);
 
 // Joins `second` onto the window's data by row time (joinOnTime). The added columns get rows in
 // the labels dialog (their time columns checked), the data set becomes unsaved, and Undo takes
 // them away (with their units). `labelsWithUnits` as for adoptImport. On a refusal the data set is
 // untouched and the message is returned.
-std::variant<JoinReport, ReadMessage> addColumnsFromImport(DataSet& ds, const ImportedTable& second,
+std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const ImportedTable& second,
                                                            uint64_t memoryLimit = 0,
                                                            bool labelsWithUnits = false);
 
@@ -44,16 +44,16 @@ std::string joinReportText(const JoinReport& report);
 
 // Appends a VPD column (kPa) from columns `tempCol` and `rhCol` (0-based) as a parameter column;
 // Undo takes it away. Returns its index, or -1 (data set untouched).
-int addVpdToWindow(DataSet& ds, int tempCol, int rhCol, uint64_t memoryLimit = 0);
+int addVpdToWindow(Workspace& ds, int tempCol, int rhCol, uint64_t memoryLimit = 0);
 
 // The columns the VPD dialog starts with: the first whose label reads as an air temperature
 // (AirT, Tair, T_air, Temp, Ta) and the first whose label reads as a relative humidity (RH,
 // Humid); -1 where none does.
-std::pair<int, int> guessVpdInputs(const SeriesData& data);
+std::pair<int, int> guessVpdInputs(const Series& data);
 
 // Edit > Undo of added columns: takes the last undo.addedColumns columns away again with their
 // rows of the labels dialog. False (nothing changed) when the undo copy holds no added columns or
 // they no longer fit the table.
-bool undoAddedColumns(DataSet& ds);
+bool undoAddedColumns(Workspace& ds);
 
 }  // namespace xylo

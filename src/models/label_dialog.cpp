@@ -23,7 +23,7 @@ bool startsWithLetters(std::string_view label, std::string_view prefix) {
 }
 
 // The first column (1-based) whose label starts with one of `prefixes`; 0 when none does.
-int firstColumnNamed(const SeriesData& data, std::initializer_list<std::string_view> prefixes) {
+int firstColumnNamed(const Series& data, std::initializer_list<std::string_view> prefixes) {
   for (int c = 0; c < data.columns; ++c) {
     const std::string label = columnLabel(data, std::size_t(c));
     for (std::string_view p : prefixes) {
@@ -35,11 +35,11 @@ int firstColumnNamed(const SeriesData& data, std::initializer_list<std::string_v
 
 }  // namespace
 
-std::string columnLabel(const SeriesData& data, std::size_t column) {
+std::string columnLabel(const Series& data, std::size_t column) {
   return column < data.labels.size() ? data.labels[column] : std::string();
 }
 
-std::string columnUnitText(const SeriesData& data, std::size_t column) {
+std::string columnUnitText(const Series& data, std::size_t column) {
   if (column >= data.units.size() || data.units[column].empty()) return {};
   const std::string& unit = data.units[column];
   const std::string written = " (" + unit + ")";
@@ -57,7 +57,7 @@ bool columnFieldFits(const std::string& text, int columns) {
   return column >= 1 && column <= columns;
 }
 
-void guessDetectionColumns(const SeriesData& data, LabelDialogState& form) {
+void guessDetectionColumns(const Series& data, LabelDialogState& form) {
   struct Field {
     std::string* text;
     std::initializer_list<std::string_view> prefixes;
@@ -80,13 +80,13 @@ void guessDetectionColumns(const SeriesData& data, LabelDialogState& form) {
   if (!found) form.turboCheck = false;
 }
 
-void loadLabelsDialog(DataSet& ds, const Settings& settings) {
+void loadLabelsDialog(Workspace& ds, const Settings& settings) {
   LabelDialogState& form = ds.labelForm;
   const std::size_t rows = ds.columns > 0 ? std::size_t(ds.columns) : 0;
   form.rowTexts.assign(rows, std::string());
   for (std::size_t i = 0; i < rows; ++i) form.rowTexts[i] = columnLabel(ds, i);
-  form.checks.assign(rows, 0);
-  form.saveBox = false;
+  ds.doNotConvert.assign(rows, 0);
+  ds.saveLabels = false;
   form.turboCheck = true;
   // The dialog's own detection defaults, not the options dialog's.
   form.vpdText = settingText(settings, SettingId::VPD, kLabelsVpdDefault);
@@ -95,15 +95,14 @@ void loadLabelsDialog(DataSet& ds, const Settings& settings) {
   form.parLimitText = settingText(settings, SettingId::PARlimit, kLabelsParLimitDefault);
   form.lullTimeText = settingText(settings, SettingId::lullTime, kLabelsLullTimeDefault);
   guessDetectionColumns(ds, form);
-  form.loaded = true;
+  ds.rolesLoaded = true;
 }
 
-void takeRolesFromFile(LabelDialogState& form, const std::vector<char>& parameterColumns,
-                       bool savedWithLabels) {
-  for (std::size_t c = 0; c < parameterColumns.size() && c < form.checks.size(); ++c) {
-    if (parameterColumns[c]) form.checks[c] = 1;
+void takeRolesFromFile(Series& series, const std::vector<char>& parameterColumns, bool savedWithLabels) {
+  for (std::size_t c = 0; c < parameterColumns.size() && c < series.doNotConvert.size(); ++c) {
+    if (parameterColumns[c]) series.doNotConvert[c] = 1;
   }
-  if (savedWithLabels) form.saveBox = true;
+  if (savedWithLabels) series.saveLabels = true;
 }
 
 }  // namespace xylo

@@ -7,24 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/seams.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
 // The label of `column` (0-based), empty beyond the labels read. Row i+1 of the dialog shows it.
-std::string columnLabel(const SeriesData& data, std::size_t column);
+std::string columnLabel(const Series& data, std::size_t column);
 
 // The unit shown beside the label of `column` (0-based): the unit its file gave, empty when there
 // is none or the label carries it already ("dT_1 (mV)").
-std::string columnUnitText(const SeriesData& data, std::size_t column);
+std::string columnUnitText(const Series& data, std::size_t column);
 
 // Loading the dialog: one row per column holding the column's label (row i+1 <-> labels[i]),
 // every row unchecked, "Save labels in output file" unchecked, "VPD pre-process" checked, and the
 // five detection fields from the settings store, the VPD and PAR columns guessed from the labels
 // when the stored ones lie outside the table (guessDetectionColumns). The dialog never writes the
 // store.
-void loadLabelsDialog(DataSet& ds, const Settings& settings);
+void loadLabelsDialog(Workspace& ds, const Settings& settings);
 
 // A VPD or PAR column field, read as OK reads it, names one of the `columns` columns.
 bool columnFieldFits(const std::string& text, int columns);
@@ -33,12 +33,11 @@ bool columnFieldFits(const std::string& text, int columns);
 // column whose label starts with "VPD" and the PAR field the first whose label starts with "PAR",
 // "SR", "Rg" or "Rad" (any case). A field without such a label keeps its text; when it then names
 // no column, "VPD pre-process" is unchecked.
-void guessDetectionColumns(const SeriesData& data, LabelDialogState& form);
+void guessDetectionColumns(const Series& data, LabelDialogState& form);
 
 // The roles a file of our own carries: "Do not convert" checked for each column flagged in
 // `parameterColumns` (rows beyond the dialog are ignored), and "Save labels in output file"
 // checked for a file written with labels.
-void takeRolesFromFile(LabelDialogState& form, const std::vector<char>& parameterColumns,
-                       bool savedWithLabels);
+void takeRolesFromFile(Series& series, const std::vector<char>& parameterColumns, bool savedWithLabels);
 
 }  // namespace xylo

@@ -37,8 +37,8 @@ std::optional<int> scrollForCheckBoxFocus(int row, int scroll, bool& clickFlag) 
   return scrollToShowRow(row, scroll);
 }
 
-bool labelsDialogNeedsLoad(const DataSet& ds) {
-  return !ds.labelForm.loaded || ds.labelForm.rowTexts.size() != std::size_t(std::max<int>(ds.columns, 0));
+bool labelsDialogNeedsLoad(const Workspace& ds) {
+  return !ds.rolesLoaded || ds.labelForm.rowTexts.size() != std::size_t(std::max<int>(ds.columns, 0));
 }
 
 }  // namespace xylo

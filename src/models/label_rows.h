@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "core/dataset.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -39,6 +39,6 @@ std::optional<int> scrollForCheckBoxFocus(int row, int scroll, bool& clickFlag);
 // A new dialog for the window's data set loads its state afresh (loadLabelsDialog) when none was
 // loaded yet or the one there was left by a file of another width; a state already loaded for
 // this data set (the parameter columns read before the first showing) is kept.
-bool labelsDialogNeedsLoad(const DataSet& ds);
+bool labelsDialogNeedsLoad(const Workspace& ds);
 
 }  // namespace xylo

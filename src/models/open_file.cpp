@@ -27,26 +27,27 @@ void show(Messages& messages, const ReadMessage& m) {
 
 }  // namespace
 
-ReadOptions readOptionsFor(const SeriesData& data, const WindowOptions& options, const OpenOptions& opt,
-                           const Settings& settings) {
+ReadOptions readOptionsFor(const Series& data, const OpenOptions& opt, const Settings& settings) {
   ReadOptions read;
   static_cast<OpenOptions&>(read) = opt;
   read.blank = data.blank;
   read.dotsBlank = settingBlank(settings);
-  read.zeroOut = options.zeroOut;
+  read.zeroOut = data.zeroOut;
   return read;
 }
 
-void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, const Settings& settings) {
+void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, const Settings& settings) {
   // Our own file tells the roles it was saved with: parameter columns are written equal in all
   // three planes, and the header says whether the labels were saved.
   const std::vector<char> parameterColumns = std::move(file.equalPlanes);
   const bool savedWithLabels = !file.foreign && file.labelsInFile;
-  if (!adoptParsedFile(ds, std::move(file), path)) ds.Turbo = false;
+  if (!adoptParsedFile(ds, std::move(file), path)) ds.automaticMode = false;
+  ds.undo = UndoSnapshot{};
   ds.saveName.clear();
   loadLabelsDialog(ds, settings);
-  takeRolesFromFile(ds.labelForm, parameterColumns, savedWithLabels);
-  if (savedWithLabels) keepFlagColumnsUnconverted(ds, ds.labelForm);
+  takeRolesFromFile(ds, parameterColumns, savedWithLabels);
+  if (savedWithLabels) keepFlagColumnsUnconverted(ds);
+  setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
   ds.haveLabelForm = true;
   static_cast<Selection&>(ds) = Selection{};
   ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = -1;
@@ -55,7 +56,7 @@ void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, co
   for (PaneState& pane : ds.pane) pane.chosen = 0;
 }
 
-OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
+OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
                         Progress& progress, const Settings& settings) {
   const std::string previousStatus = progress.currentStatus();
   progress.status("Setting up memory");
@@ -67,7 +68,7 @@ OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions&
 
   FileBytes bytes;
   if (!bytes.load(path, opt.threads)) return refuse(ReadMessage{bytes.error()});
-  ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, ds, opt, settings), progress);
+  ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return refuse(*rejected);
 
   ParsedFile& parsed = std::get<ParsedFile>(result);

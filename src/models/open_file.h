@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/dataset.h"
 #include "core/seams.h"
 #include "io/reader.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -20,15 +20,14 @@ struct OpenResult {
 // mode is switched off when its points no longer fit, and the selection, the dragging rows, curCol and the
 // panes' column choices are reset; lineMode and saveCheck are kept, and the status text tells the pointer
 // mode. On failure the message was shown and the data set is exactly as before.
-OpenResult openDataFile(DataSet& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
+OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
                         Progress& progress, const Settings& settings);
 
 // What the window does with a parsed file: adopts its data and resets its own state as above.
-void adoptIntoWindow(DataSet& ds, ParsedFile&& file, const std::string& path, const Settings& settings);
+void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, const Settings& settings);
 
 // The options a window reads its files with: the file type's, plus its blank number, "initiallize
 // with zeros" and the setting "Blank" for the dots of our own files.
-ReadOptions readOptionsFor(const SeriesData& data, const WindowOptions& options, const OpenOptions& opt,
-                           const Settings& settings);
+ReadOptions readOptionsFor(const Series& data, const OpenOptions& opt, const Settings& settings);
 
 }  // namespace xylo

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/editing.h"
 #include "engine/equation.h"
 #include "models/settings_keys.h"
+#include "workspace/editing.h"
 
 namespace xylo {
 
@@ -47,12 +47,20 @@ std::optional<double> checkAndNormalise(OptionsBoxes& boxes, Messages& messages,
   return blank;
 }
 
-void applyOptions(DataSet& ds, const OptionsBoxes& boxes, double blank, bool applyZero) {
+void applyOptions(Workspace& ds, const OptionsBoxes& boxes, double blank, bool applyZero) {
   ds.equation = boxes.equation;
   ds.dateCol = roundToInt16(leadingNumber(boxes.date));
   ds.timeCol = roundToInt16(leadingNumber(boxes.time));
   if (applyZero) ds.zeroOut = boxes.zero;
+  const int32_t blankBefore = ds.blank;
   fixblanks(ds, blank);
+  // The row times change only when what they are made from does.
+  const TimeColumns time = defaultTimeColumns(ds, ds.dateCol, ds.timeCol);
+  const TimeColumns& now = ds.timeColumns;
+  if (ds.hasData() &&
+      (ds.blank != blankBefore || time.dateCol != now.dateCol || time.timeCol != now.timeCol ||
+       time.yearCol != now.yearCol || time.secondCol != now.secondCol))
+    setTimeColumns(ds, time);
 }
 
 void saveOptions(Settings& settings, const OptionsBoxes& boxes) {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/seams.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -48,7 +48,7 @@ std::optional<double> checkAndNormalise(OptionsBoxes& boxes, Messages& messages,
 // What both buttons apply to one window: the equation, the date and time columns (leading number,
 // halves to even; a text without one gives column 0), with `applyZero` the "initiallize with zeros"
 // choice, then the blank number re-marked by fixblanks.
-void applyOptions(DataSet& ds, const OptionsBoxes& boxes, double blank, bool applyZero);
+void applyOptions(Workspace& ds, const OptionsBoxes& boxes, double blank, bool applyZero);
 
 // Change all's settings, the texts as they stand, in the order "Equation", "Date", "Time", "VPD",
 // "PAR", "lullTime", "VPDlimit", "PARlimit", "Blank", "Zero" ("0" or "1").

@@ -23,7 +23,7 @@ std::optional<int> columnOf(const std::string& text, int columns) {
   return int(*n);
 }
 
-std::string labelOf(const SeriesData& data, int col) {
+std::string labelOf(const Series& data, int col) {
   const std::string l = std::size_t(col) < data.labels.size() ? data.labels[std::size_t(col)] : "";
   return l.empty() ? std::to_string(col + 1) : l;
 }
@@ -103,13 +103,13 @@ std::string lengthsNote(double interval) {
   return text;
 }
 
-std::vector<QualityCountRow> qualityCountRows(const QcResult& result, const SeriesData& data) {
+std::vector<QualityCountRow> qualityCountRows(const QcResult& result, const Series& data) {
   std::vector<QualityCountRow> rows;
   for (const ColumnFlags& f : result.columns) rows.push_back({labelOf(data, f.col), f.counts, f.flaggedRows});
   return rows;
 }
 
-std::vector<QualityStretchRow> qualityStretchRows(const QcResult& result, const SeriesData& data,
+std::vector<QualityStretchRow> qualityStretchRows(const QcResult& result, const Series& data,
                                                   const RowTimes& times) {
   std::vector<QualityStretchRow> rows;
   for (const FlagStretch& s : flagStretches(result))

@@ -45,7 +45,7 @@ struct QualityCountRow {
   std::array<int64_t, kQcRuleCount> counts{};
   int64_t flagged = 0;
 };
-std::vector<QualityCountRow> qualityCountRows(const QcResult& result, const SeriesData& data);
+std::vector<QualityCountRow> qualityCountRows(const QcResult& result, const Series& data);
 
 // One row of the stretches list: its texts and the row to jump to.
 struct QualityStretchRow {
@@ -53,7 +53,7 @@ struct QualityStretchRow {
   int col = 0;
   int32_t firstRow = 0;
 };
-std::vector<QualityStretchRow> qualityStretchRows(const QcResult& result, const SeriesData& data,
+std::vector<QualityStretchRow> qualityStretchRows(const QcResult& result, const Series& data,
                                                   const RowTimes& times);
 
 // Tools > Fill Gaps...: both kinds with their limits as typed.

@@ -43,13 +43,13 @@ std::string besideName(const std::string& dataFile, int typeIndex) {
   return dataFile.substr(0, end) + "-xylotrace" + fileTypeAt(typeIndex).extension;
 }
 
-std::string proposedSaveName(const SeriesData& data, const std::string& lastChosen, int typeIndex) {
+std::string proposedSaveName(const Series& data, const std::string& lastChosen, int typeIndex) {
   if (data.fileForeign && !data.fileName.empty() && lastChosen == data.fileName)
     return besideName(data.fileName, typeIndex);
   return lastChosen;
 }
 
-bool confirmSaveTarget(const SeriesData& data, const std::string& chosen, const std::string& target,
+bool confirmSaveTarget(const Series& data, const std::string& chosen, const std::string& target,
                        const std::string& title, Messages& messages) {
   if (!exists(target)) return true;
   std::string question = "\"";
@@ -67,7 +67,7 @@ bool confirmSaveTarget(const SeriesData& data, const std::string& chosen, const 
   return messages.ask(question, title, Buttons::YesNo, Icon::Exclamation) == Answer::Yes;
 }
 
-const std::string& takeSaveChoice(DataSet& ds, const std::string& path, int typeIndex) {
+const std::string& takeSaveChoice(Workspace& ds, const std::string& path, int typeIndex) {
   ds.saveName = forceExtension(path, typeIndex);
   ds.delim = std::string(1, delimiterForSaveType(typeIndex));
   return ds.saveName;

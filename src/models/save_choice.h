@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/dataset.h"
 #include "core/seams.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -20,19 +20,19 @@ std::string besideName(const std::string& dataFile, int typeIndex);
 // The name the save-file dialog starts with, given the name last chosen in the window's file
 // dialogs and the type the dialog starts on: a logger's own file is never proposed, the name
 // beside it (besideName) is; any other name is proposed as it is.
-std::string proposedSaveName(const SeriesData& data, const std::string& lastChosen, int typeIndex);
+std::string proposedSaveName(const Series& data, const std::string& lastChosen, int typeIndex);
 
 // Before the file `target` (the name `chosen` in the dialog with the type's extension forced) is
 // written: a save that would replace the file the data were read from asks once more, and so does
 // one whose forced extension names another existing file than the dialog asked about. False when
 // the answer was No; nothing is asked when `target` does not exist.
-bool confirmSaveTarget(const SeriesData& data, const std::string& chosen, const std::string& target,
+bool confirmSaveTarget(const Series& data, const std::string& chosen, const std::string& target,
                        const std::string& title, Messages& messages);
 
 // The name chosen with its file type (the dialog's 1-based filter index): ds.saveName becomes it
 // with the type's extension forced and ds.delim the type's delimiter, before anything is written.
 // Returns the new ds.saveName.
-const std::string& takeSaveChoice(DataSet& ds, const std::string& path, int typeIndex);
+const std::string& takeSaveChoice(Workspace& ds, const std::string& path, int typeIndex);
 
 // The delimiter the file is written with: the first character of ds.delim, a comma without one.
 char saveDelimiter(const ShellState& shell);

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/dataset.h"
 #include "core/seams.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 

@@ -23,7 +23,7 @@ WindowStartSettings readWindowSettings(const Settings& store) {
   return s;
 }
 
-void applyWindowSettings(DataSet& ds, const WindowStartSettings& s) {
+void applyWindowSettings(Workspace& ds, const WindowStartSettings& s) {
   setZoomFactor(ds, s.zoomFactor);
   ds.dateCol = s.dateCol;
   ds.timeCol = s.timeCol;
@@ -34,7 +34,7 @@ void applyWindowSettings(DataSet& ds, const WindowStartSettings& s) {
   ds.zeroOut = s.zero;
 }
 
-void writeClosingSettings(Settings& store, const DataSet& ds, const std::optional<TwipsRect>& geometry) {
+void writeClosingSettings(Settings& store, const Workspace& ds, const std::optional<TwipsRect>& geometry) {
   saveSetting(store, SettingId::Ref, ds.refText);
   saveSettingTruth(store, SettingId::High, ds.highBox);
   saveSetting(store, SettingId::Date, std::to_string(ds.dateCol));

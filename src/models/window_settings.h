@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/seams.h"
 #include "models/shell_rules.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -29,11 +29,11 @@ WindowStartSettings readWindowSettings(const Settings& store);
 
 // Puts the values into a fresh data set: zoomLevel follows zoomFactor, and a stored factor other
 // than 1, 2, 4 or 8 is made one of them, since the zoom commands only step through those.
-void applyWindowSettings(DataSet& ds, const WindowStartSettings& s);
+void applyWindowSettings(Workspace& ds, const WindowStartSettings& s);
 
 // Window closing: "Ref", "High", "Date", "Time", "ZoomFactor", then the geometry unless the window
 // is minimised (no geometry given).
-void writeClosingSettings(Settings& store, const DataSet& ds, const std::optional<TwipsRect>& geometry);
+void writeClosingSettings(Settings& store, const Workspace& ds, const std::optional<TwipsRect>& geometry);
 
 // New window: the four geometry keys of the window to come.
 void writeNewWindowGeometry(Settings& store, const TwipsRect& next);

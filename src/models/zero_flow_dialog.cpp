@@ -82,24 +82,24 @@ void saveZeroFlowFields(Settings& store, const ZeroFlowFields& f) {
   saveSettingTruth(store, SettingId::ZeroFlowAllColumns, f.allColumns);
 }
 
-FieldsCheck checkZeroFlowDialog(const ZeroFlowFields& fields, const DataSet& ds) {
+FieldsCheck checkZeroFlowDialog(const ZeroFlowFields& fields, const Workspace& ds) {
   ZeroFlowFields f = fields;
   // The lull detection has no choice of columns: the dialog disables it.
   if (f.method == "lull") f.allColumns = true;
-  return readZeroFlowFields(f, ds);
+  return readZeroFlowFields(f, ds, ds.curCol);
 }
 
-std::string appliedSummary(const DataSet& ds, const ZeroFlowResult& result) {
+std::string appliedSummary(const Workspace& ds, const ZeroFlowResult& result) {
   if (result.status != ZeroFlowStatus::Applied) return {};
   return columnsWithoutPointText(ds, result.columnsWithoutPoint);
 }
 
-DailyTable dailyTableOf(const DataSet& ds, const ZeroFlowParams& params) {
+DailyTable dailyTableOf(const Workspace& ds, const ZeroFlowParams& params) {
   DailyTable table;
   if (params.method == ZeroFlowMethod::Lull || !ds.hasData() || ds.dataArray.lines() != ds.lines ||
       !ds.dataArray.contains(params.time.dateCol, 0) || !ds.dataArray.contains(params.time.timeCol, 0))
     return table;
-  const RowTimes times = rowTimes(ds, params.time);
+  const RowTimes& times = ds.times;
   const std::vector<int32_t> candidates = predawnCandidates(ds, times, params);
   table.days = times.days;
   table.hasYear = times.hasYear;
@@ -111,7 +111,7 @@ DailyTable dailyTableOf(const DataSet& ds, const ZeroFlowParams& params) {
   return table;
 }
 
-std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const SeriesData& data) {
+std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const Series& data) {
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
   std::vector<DailyTableRow> rows;
   rows.reserve(table.rows.size());
@@ -144,7 +144,7 @@ std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const SeriesD
   return rows;
 }
 
-std::string saveDailyTableCsv(const std::string& path, const DailyTable& table, const SeriesData& data) {
+std::string saveDailyTableCsv(const std::string& path, const DailyTable& table, const Series& data) {
   const std::string text = dailyDtmaxCsv(table, data);
   int error = 0;
   if (writeWholeFile(path, text, &error)) return {};

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/seams.h"
 #include "engine/zero_flow.h"
+#include "pipeline/zero_flow_fields.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -46,14 +47,14 @@ inline constexpr const char* kNeedsDateAndTime =
 
 // The check before OK runs: the parameters for the window's data set (the current column alone
 // when the fields ask for it), or the message to show; nothing is changed in either case.
-FieldsCheck checkZeroFlowDialog(const ZeroFlowFields& fields, const DataSet& ds);
+FieldsCheck checkZeroFlowDialog(const ZeroFlowFields& fields, const Workspace& ds);
 
 // What the window says after a run that was applied: the columns that got no point, or nothing.
-std::string appliedSummary(const DataSet& ds, const ZeroFlowResult& result);
+std::string appliedSummary(const Workspace& ds, const ZeroFlowResult& result);
 
 // The daily dTmax table of `params` on the data set as it is now (the method's own days, not
 // the points the user moved since), without changing anything. Empty for the lull detection.
-DailyTable dailyTableOf(const DataSet& ds, const ZeroFlowParams& params);
+DailyTable dailyTableOf(const Workspace& ds, const ZeroFlowParams& params);
 
 // One row of the table dialog: the texts of its columns, the numbers it sorts by, and the row
 // of the chart its day starts at (the day's last predawn point where it has one).
@@ -65,10 +66,10 @@ struct DailyTableRow {
 };
 inline constexpr const char* kDailyTableHeaders[] = {"Column",     "Date",  "Day", "P",
                                                      "Point time", "Value", "Own"};
-std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const SeriesData& data);
+std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const Series& data);
 
 // Export CSV: the table (dailyDtmaxCsv) written to `path` through a temporary file, so a failed
 // write leaves a file already there as it was. Empty on success, otherwise the message to show.
-std::string saveDailyTableCsv(const std::string& path, const DailyTable& table, const SeriesData& data);
+std::string saveDailyTableCsv(const std::string& path, const DailyTable& table, const Series& data);
 
 }  // namespace xylo

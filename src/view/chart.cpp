@@ -11,7 +11,7 @@ namespace {
 
 // Everything a pane with a usable scale shows after its pen width, rows first..last. Kept out of line: the
 // caller's scale texts would otherwise crowd the registers of the per-row loops.
-[[gnu::noinline]] void drawPane(const SeriesData& data, const ViewState& view, const PointerModes& modes,
+[[gnu::noinline]] void drawPane(const Series& data, const ViewState& view, const PointerModes& modes,
                                 const PointerState& pointer, const Selection& sel, int ai, int col,
                                 int32_t first, int32_t last, bool move, const VerticalScale& scale,
                                 const NumberLocale& loc, DrawList& out) {
@@ -27,7 +27,7 @@ namespace {
 
   if (ai == 0) {
     // Zero-flow bands behind everything else.
-    if (modes.Turbo) {
+    if (data.automaticMode) {
       const int32_t flagged = std::min<int32_t>(last, int32_t(data.lullFlags.size()) - 1);
       for (int32_t r = first; r <= flagged; ++r) {
         if (data.lullFlags[std::size_t(r)])
@@ -40,7 +40,7 @@ namespace {
                          out);
     // The current sensor's baseline points and the line through them, on the readings of the
     // input view.
-    if (view.viewMode == kUnconverted && modes.Turbo) {
+    if (view.viewMode == kUnconverted && data.automaticMode) {
       const int sensor = pointer.curSensor;
       if (sensor < 0) return;  // not a sensor: the bands alone
       auto at = [&](int32_t r) { return yOfValue(scale, readings[r]); };
@@ -100,7 +100,7 @@ namespace {
 
 }  // namespace
 
-PaneScale redraw(const SeriesData& data, const ViewState& view, const PointerModes& modes,
+PaneScale redraw(const Series& data, const ViewState& view, const PointerModes& modes,
                  const PointerState& pointer, const Selection& sel, int ai, bool move,
                  const NumberLocale& loc, DrawList& out) {
   out.clear();
@@ -138,7 +138,7 @@ void applyPaneScale(ViewState& view, int ai, const PaneScale& scale) {
 }
 
 void viewButton_Click(ViewContext& ctx) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (ds.viewMode != kUnconverted) {
     ds.viewMode = kUnconverted;
     ctx.host.setStatusText(2, kViewingInput);

@@ -3,11 +3,11 @@
 
 #include <optional>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "view/primitives.h"
 #include "view/view_context.h"
 #include "view/viewport.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -19,14 +19,14 @@ struct PaneScale {
 };
 
 // `redraw(ai, move)`: fills `out` (cleared first) with the primitives of pane ai (0 upper, 1 lower)
-// in drawing order: pen width, scale, Clear when `move`, lull bands (upper pane, Turbo), reference
-// line (lower pane), baseline overlay (upper pane, input view, Turbo), data line. Returns the
+// in drawing order: pen width, scale, Clear when `move`, lull bands (upper pane, automatic mode), reference
+// line (lower pane), baseline overlay (upper pane, input view, automatic mode), data line. Returns the
 // automatic scale texts and yScale for the caller to store (applyPaneScale). An empty list means
 // the pane is not drawn (disabled or no column) and keeps what it shows.
-PaneScale redraw(const SeriesData& data, const ViewState& view, const PointerModes& modes,
+PaneScale redraw(const Series& data, const ViewState& view, const PointerModes& modes,
                  const PointerState& pointer, const Selection& sel, int ai, bool move,
                  const NumberLocale& loc, DrawList& out);
-inline PaneScale redraw(const DataSet& ds, int ai, bool move, const NumberLocale& loc, DrawList& out) {
+inline PaneScale redraw(const Workspace& ds, int ai, bool move, const NumberLocale& loc, DrawList& out) {
   return redraw(ds, ds, ds, ds, ds, ai, move, loc, out);
 }
 // Stores what redraw found into pane[ai]'s scale texts and yScale.

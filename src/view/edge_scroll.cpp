@@ -72,7 +72,7 @@ bool EdgeScroll::start(ViewContext& ctx, float x, bool extend) {
 
 bool EdgeScroll::step(ViewContext& ctx) {
   if (!active()) return false;
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (!ds.hasData()) {
     cancel();
     return false;
@@ -107,7 +107,7 @@ bool EdgeScroll::step(ViewContext& ctx) {
 }
 
 bool EdgeScroll::scrollBy(ViewContext& ctx, int64_t rows) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   const int64_t p = ds.scroll.value;
   bool atEnd;
   float selectTo;

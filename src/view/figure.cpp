@@ -25,7 +25,7 @@ std::string tickText(double v, double step) {
 }
 
 // The least and greatest usable value of rows first..last of a column.
-bool visibleRange(const SeriesData& data, int column, int plane, int32_t first, int32_t last, double& lo,
+bool visibleRange(const Series& data, int column, int plane, int32_t first, int32_t last, double& lo,
                   double& hi) {
   if (!data.dataArray.contains(column, 0)) return false;
   const double* v = data.dataArray.column(plane, column);
@@ -57,7 +57,7 @@ double niceStep(double range, int ticks) {
   return best;
 }
 
-FigureLayout figureLayout(const SeriesData& data, const FigureRequest& request) {
+FigureLayout figureLayout(const Series& data, const FigureRequest& request) {
   FigureLayout l;
   const float th = request.textHeight;
   const float margin = th;
@@ -111,7 +111,7 @@ FigureLayout figureLayout(const SeriesData& data, const FigureRequest& request) 
   return l;
 }
 
-void figurePrimitives(const SeriesData& data, const FigureRequest& request, const FigureLayout& l,
+void figurePrimitives(const Series& data, const FigureRequest& request, const FigureLayout& l,
                       DrawList& out) {
   const float th = request.textHeight;
   out.push_back(Primitive::clear());
@@ -203,7 +203,7 @@ void figurePrimitives(const SeriesData& data, const FigureRequest& request, cons
   timeAxis(data, request.time, rows, style, out);
 }
 
-FigureRequest columnsFigure(const SeriesData& data, const WindowOptions& options, int topColumn, int topPlane,
+FigureRequest columnsFigure(const Series& data, const WindowOptions& options, int topColumn, int topPlane,
                             int bottomColumn, int32_t first, int32_t last) {
   FigureRequest f;
   f.first = first;
@@ -227,7 +227,7 @@ FigureRequest columnsFigure(const SeriesData& data, const WindowOptions& options
   return f;
 }
 
-FigureRequest windowFigure(const DataSet& ds, const NumberLocale& loc) {
+FigureRequest windowFigure(const Workspace& ds, const NumberLocale& loc) {
   const int top = ds.pane[0].enabled ? paneColumn(ds, 0) : -1;
   const int bottom = ds.pane[1].enabled ? paneColumn(ds, 1) : -1;
   FigureRequest f =
@@ -238,7 +238,7 @@ FigureRequest windowFigure(const DataSet& ds, const NumberLocale& loc) {
     f.hi[p] = parseLocaleNumber(ds.pane[p].maxText, loc);
     if (!f.lo[p] || !f.hi[p] || !(*f.hi[p] > *f.lo[p])) f.lo[p] = f.hi[p] = std::nullopt;
   }
-  if (ds.Turbo && ds.viewMode == kUnconverted && ds.curSensor >= 0) f.sensor = ds.curSensor;
+  if (ds.automaticMode && ds.viewMode == kUnconverted && ds.curSensor >= 0) f.sensor = ds.curSensor;
   return f;
 }
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "core/row_time.h"
 #include "view/primitives.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -54,25 +54,25 @@ struct FigureLayout {
   }
 };
 
-FigureLayout figureLayout(const SeriesData& data, const FigureRequest& request);
+FigureLayout figureLayout(const Series& data, const FigureRequest& request);
 
 // The figure's primitives: Clear (white canvas), title, per pane frame, value ticks and labels,
 // its axis label, baseline (upper pane) and data line (blank rows break the line), then the time
 // axis. Lines of one run are LineTo steps, so a painter can draw each run as one path.
-void figurePrimitives(const SeriesData& data, const FigureRequest& request, const FigureLayout& layout,
+void figurePrimitives(const Series& data, const FigureRequest& request, const FigureLayout& layout,
                       DrawList& out);
 
 // A figure of rows first..last with `topColumn` (in `topPlane`) above and `bottomColumn` (in the
 // readings) below, either -1 for none: the axis labels from the column labels ("Column N"
 // without one), the title "file name: top column / bottom column" and the time axis from the
 // date and time columns of `options`.
-FigureRequest columnsFigure(const SeriesData& data, const WindowOptions& options, int topColumn, int topPlane,
+FigureRequest columnsFigure(const Series& data, const WindowOptions& options, int topColumn, int topPlane,
                             int bottomColumn, int32_t first, int32_t last);
 
 // The figure of a window as it shows its panes: the visible rows, the columns and planes of both
 // panes, their scale limits where typed by the user, the baseline in the input view of the
 // automatic mode, and the title "file name: top column / bottom column".
-FigureRequest windowFigure(const DataSet& ds, const NumberLocale& loc);
+FigureRequest windowFigure(const Workspace& ds, const NumberLocale& loc);
 
 // The step between value ticks for a range: 1, 2 or 5 times a power of ten, giving the number of
 // ticks nearest `ticks`.

@@ -8,7 +8,7 @@ namespace xylo {
 
 namespace {
 
-void appendRuns(const DataSet& ds, const std::vector<uint8_t>& marks, float top, float bottom, Rgb colour,
+void appendRuns(const Workspace& ds, const std::vector<uint8_t>& marks, float top, float bottom, Rgb colour,
                 DrawList& out) {
   if (marks.empty() || !ds.hasData()) return;
   const int32_t first = firstVisibleRow(ds);
@@ -26,14 +26,14 @@ void appendRuns(const DataSet& ds, const std::vector<uint8_t>& marks, float top,
 
 }  // namespace
 
-void appendRowMarks(const DataSet& ds, const std::vector<uint8_t>& flagged,
+void appendRowMarks(const Workspace& ds, const std::vector<uint8_t>& flagged,
                     const std::vector<uint8_t>& filled, DrawList& out) {
   const float h = float(ds.paneHeight);
   appendRuns(ds, flagged, h - kMarkStrip, h - 1, colours::kFlagged, out);
   appendRuns(ds, filled, h - 2 * kMarkStrip, h - kMarkStrip - 1, colours::kFilled, out);
 }
 
-void colourFilledRows(const DataSet& ds, const std::vector<uint8_t>& filled, DrawList& list) {
+void colourFilledRows(const Workspace& ds, const std::vector<uint8_t>& filled, DrawList& list) {
   if (filled.empty() || list.empty() || !ds.hasData()) return;
   std::size_t start = list.size();
   while (start > 0 && list[start - 1].kind == Primitive::LineTo) --start;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dataset.h"
 #include "view/primitives.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -20,13 +20,13 @@ inline constexpr float kMarkStrip = 5;  // pixels per strip
 
 // Appends the boxes for the visible rows: `flagged` and `filled` hold one byte per row (non-zero:
 // marked) or are empty. Rows outside them are not marked.
-void appendRowMarks(const DataSet& ds, const std::vector<uint8_t>& flagged,
+void appendRowMarks(const Workspace& ds, const std::vector<uint8_t>& flagged,
                     const std::vector<uint8_t>& filled, DrawList& out);
 
 // Filled rows in their own colour on the data line: the black steps of the data line (the last
 // run of LineTo after the last Move that redraw puts out) ending at a filled row take kFilled.
 // Selected and snapped rows keep their colours. Does nothing when the run does not match the
 // visible rows.
-void colourFilledRows(const DataSet& ds, const std::vector<uint8_t>& filled, DrawList& list);
+void colourFilledRows(const Workspace& ds, const std::vector<uint8_t>& filled, DrawList& list);
 
 }  // namespace xylo

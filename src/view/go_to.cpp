@@ -9,7 +9,7 @@
 
 namespace xylo {
 
-bool canGoToDayAndTime(const DataSet& ds) {
+bool canGoToDayAndTime(const Workspace& ds) {
   return ds.hasData() && ds.dataArray.contains(ds.dateCol - 1, 0) && ds.dataArray.contains(ds.timeCol - 1, 0);
 }
 
@@ -30,13 +30,13 @@ struct YearRun {
   double firstDay, lastDay;  // the smallest and largest day number in it
 };
 
-bool readable(const DataSet& ds, double day, double time) {
+bool readable(const Workspace& ds, double day, double time) {
   return !ds.isBlank(day) && !ds.isBlank(time) && std::isfinite(day) && minutesOfDay(time).has_value();
 }
 
 }  // namespace
 
-std::optional<int32_t> rowAtOrAfter(const DataSet& ds, double day, double hhmm) {
+std::optional<int32_t> rowAtOrAfter(const Workspace& ds, double day, double hhmm) {
   if (!canGoToDayAndTime(ds)) return std::nullopt;
   const auto askedMinutes = minutesOfDay(hhmm);
   if (!askedMinutes || !std::isfinite(day)) return std::nullopt;
@@ -83,7 +83,7 @@ std::optional<int32_t> rowAtOrAfter(const DataSet& ds, double day, double hhmm) 
 }
 
 void goToRow(ViewContext& ctx, int32_t row) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (!ds.hasData() || ds.lines <= 0) return;
   row = std::clamp(row, int32_t(0), ds.lines - 1);
   if (!ds.lineMode) {

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/dataset.h"
 #include "view/view_context.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
 // The window's date and time columns (options, 1-based) both lie in the table, so a day and time
 // can be looked up.
-bool canGoToDayAndTime(const DataSet& ds);
+bool canGoToDayAndTime(const Workspace& ds);
 
 // The time column's hhmm as minutes of the day: 1430 -> 870. Nothing for a negative time or one
 // whose minutes are 60 or more.
@@ -24,7 +24,7 @@ std::optional<double> minutesOfDay(double hhmm);
 // into the next year (365 is followed by 1), and the asked day is taken in the first year of the
 // series that holds that day. Rows with a missing or unreadable day or time are passed over.
 // Nothing when no row is at or after it, or the columns cannot be looked up.
-std::optional<int32_t> rowAtOrAfter(const DataSet& ds, double day, double hhmm);
+std::optional<int32_t> rowAtOrAfter(const Workspace& ds, double day, double hhmm);
 
 // Scrolls so that `row` (limited to the rows) is in the middle of the panes, and in select mode
 // makes it the selection; the panes redraw.

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "engine/baseline.h"
-#include "engine/conversion.h"
-#include "engine/editing.h"
 #include "view/chart.h"
 #include "view/readouts.h"
 #include "view/viewport.h"
+#include "workspace/conversion.h"
+#include "workspace/editing.h"
 
 namespace xylo {
 
@@ -18,25 +18,25 @@ void redrawBoth(ViewContext& ctx, bool move) {
   ctx.host.redraw(1, move);
 }
 
-int32_t limitRow(const DataSet& ds, int32_t r) {
+int32_t limitRow(const Workspace& ds, int32_t r) {
   return std::clamp(r, int32_t(0), std::max(ds.lines - 1, int32_t(0)));
 }
 
-bool currentColumnValid(const DataSet& ds) {
+bool currentColumnValid(const Workspace& ds) {
   return ds.hasData() && ds.dataArray.contains(ds.curCol, 0);
 }
 
 // Baseline points of the current sensor can be read and edited.
-bool turboEditable(const DataSet& ds) {
-  return ds.Turbo && ds.curSensor >= 0 && ds.curSensor < int32_t(ds.points.sensorCol.size()) &&
-         currentColumnValid(ds) && ds.turboStateFits();
+bool turboEditable(const Workspace& ds) {
+  return ds.automaticMode && ds.curSensor >= 0 && ds.curSensor < int32_t(ds.points.sensorCol.size()) &&
+         currentColumnValid(ds) && ds.automaticStateFits();
 }
 
-double reading(const DataSet& ds, int32_t row) {
+double reading(const Workspace& ds, int32_t row) {
   return ds.at(kUnconverted, ds.curCol, row);
 }
 
-void resetDrag(DataSet& ds) {
+void resetDrag(Workspace& ds) {
   ds.dragRow = ds.dropRow = ds.grabRow = -1;
 }
 
@@ -54,7 +54,7 @@ void changeValue(ViewContext& ctx, int32_t row, double position) {
 
 // A click of the one-click modes at row q; `position` is the unrounded pointer position.
 void oneClick(ViewContext& ctx, int32_t q, double position) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (!ds.chainOn) {
     ds.chainOn = true;
     ctx.host.setPointer(PointerShape::FourWay);
@@ -81,7 +81,7 @@ void oneClick(ViewContext& ctx, int32_t q, double position) {
 }
 
 void selectPress(ViewContext& ctx, int32_t p, double position, int shift) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (turboEditable(ds)) {
     resetDrag(ds);
     const int32_t tolerance = 3 - ds.zoomLevel;  // 3, 2, 1, 0 rows: 3 or 4 pixels either side
@@ -115,7 +115,7 @@ void selectPress(ViewContext& ctx, int32_t p, double position, int shift) {
 
 // Sloppy one-click: the lowest reading within 3 rows (the highest when the baseline is high);
 // the pointer row wins ties, otherwise the lowest such row.
-int32_t sloppySnap(const DataSet& ds, int32_t r) {
+int32_t sloppySnap(const Workspace& ds, int32_t r) {
   int32_t snap = r;
   const int32_t from = std::max(r - 3, int32_t(0));
   const int32_t to = std::min(r + 3, ds.lines - 1);
@@ -133,28 +133,28 @@ const char* modeStatusText(const PointerModes& modes) {
   return modes.Sloppy ? kModeSloppy : kModeOneClick;
 }
 
-std::string modeButtonToolTip(const PointerModes& modes) {
-  if (modes.Turbo) return "Mode Change (automatic baseline)";
+std::string modeButtonToolTip(const Workspace& modes) {
+  if (modes.automaticMode) return "Mode Change (automatic baseline)";
   return std::string("Mode Change (") + modeStatusText(modes) + ")";
 }
 
-void settlePointerMode(PointerModes& modes) {
+void settlePointerMode(Workspace& modes) {
   // The automatic mode works in select mode (points are grabbed and dragged there), and the
   // sloppy variant exists only within the one-click modes.
-  if (modes.Turbo) modes.lineMode = false;
+  if (modes.automaticMode) modes.lineMode = false;
   if (!modes.lineMode) modes.Sloppy = false;
 }
 
 void showPointerMode(ViewContext& ctx) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   settlePointerMode(ds);
   ctx.host.setPointer(ds.lineMode ? PointerShape::NorthSouth : PointerShape::Crosshair);
   ctx.host.setStatusText(1, modeStatusText(ds));
 }
 
 void mnuToolsMode_Click(ViewContext& ctx) {
-  DataSet& ds = ctx.ds;
-  if (ds.Turbo) return;
+  Workspace& ds = ctx.ds;
+  if (ds.automaticMode) return;
   if (!ds.lineMode) {
     ds.lineMode = true;
     ds.chainOn = false;
@@ -179,7 +179,7 @@ void mnuToolsBreak_Click(ViewContext& ctx) {
 }
 
 void Picture1_MouseDown(ViewContext& ctx, int index, int button, int shift, float x, float /*y*/) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (index != 0 || ds.lines <= 0 || !ds.hasData()) return;
   const double position = positionAtX(ds, x);
   const int32_t p = limitRow(ds, roundToInt32(position));
@@ -193,7 +193,7 @@ void Picture1_MouseDown(ViewContext& ctx, int index, int button, int shift, floa
 }
 
 void Picture1_MouseMove(ViewContext& ctx, int index, int buttons, int /*shift*/, float x, float /*y*/) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (index != 0 || ds.lines <= 0 || !ds.hasData()) return;
   ds.mouseX = x;
   const int32_t r = pointerRow(ds, x);
@@ -228,7 +228,7 @@ void Picture1_MouseMove(ViewContext& ctx, int index, int buttons, int /*shift*/,
 }
 
 void Picture1_MouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*shift*/, float x, float /*y*/) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (ds.lines <= 0 || !ds.hasData()) return;
   if (!ds.lineMode) ds.scrollStop = true;
   // A grabbed point is dropped, moved or not; one dragged back onto its own row stays grabbed.
@@ -246,9 +246,9 @@ void Picture1_MouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*sh
 }
 
 void Picture1_DblClick(ViewContext& ctx, int index) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (index != 0) return;
-  if (!ds.Turbo || ds.curSensor < 0) {
+  if (!ds.automaticMode || ds.curSensor < 0) {
     mnuToolsBreak_Click(ctx);
     return;
   }
@@ -264,7 +264,7 @@ void Picture1_DblClick(ViewContext& ctx, int index) {
 }
 
 void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*/) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (!ds.hasData() || ds.lines <= 0) return;
   const double windowEnd = double(firstVisibleRow(ds)) + rowsPerScreen(ds);
   switch (keyCode) {
@@ -344,7 +344,7 @@ void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*
 }
 
 void skip(ViewContext& ctx) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (ds.lines <= 0 || ds.selEnd == ds.lines - 1) return;
   const int64_t n = int64_t(ds.selEnd) + (int64_t(ds.selEnd) - int64_t(ds.selStart));
   ds.selStart = ds.selEnd;
@@ -365,7 +365,7 @@ void skip(ViewContext& ctx) {
 }
 
 void mnuEditSelectAll_Click(ViewContext& ctx) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (ds.lines <= 0) return;
   ds.selStart = 0;
   ds.selEnd = ds.lines - 1;

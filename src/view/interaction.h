@@ -50,18 +50,18 @@ inline constexpr const char* kModeSelect = "Mode: select data";
 // Status panel 1 text of the pointer modes outside a one-click chain.
 const char* modeStatusText(const PointerModes& modes);
 // Tool tip of the toolbar's Mode button: what it changes and the mode in force.
-std::string modeButtonToolTip(const PointerModes& modes);
+std::string modeButtonToolTip(const Workspace& modes);
 // The modes brought to one that the clicks follow and the Mode cycle knows: select, one-click,
 // sloppy one-click, or the automatic mode in select mode. An open keeps the pointer mode from
 // before the labels dialog but not its sloppy variant, which would otherwise linger unseen.
-void settlePointerMode(PointerModes& modes);
+void settlePointerMode(Workspace& modes);
 // After a file was opened: the modes settled, then the pointer and the panel 1 text of the mode
 // kept from before.
 void showPointerMode(ViewContext& ctx);
 
-// `mnuToolsMode_Click` (key M): select -> one-click -> sloppy -> select; frozen in Turbo mode.
+// `mnuToolsMode_Click` (key M): select -> one-click -> sloppy -> select; frozen in the automatic mode.
 void mnuToolsMode_Click(ViewContext& ctx);
-// `mnuToolsBreak_Click` (Esc, double-click outside Turbo): ends a one-click chain.
+// `mnuToolsBreak_Click` (Esc, double-click outside the automatic mode): ends a one-click chain.
 void mnuToolsBreak_Click(ViewContext& ctx);
 
 // Pointer handlers of Picture1(index). x, y in pixels of that pane.

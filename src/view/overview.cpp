@@ -16,7 +16,7 @@ int32_t overviewFirstRow(int i, int width, int32_t rows) {
   return int32_t(int64_t(rows) * i / width);
 }
 
-OverviewEnvelope buildOverviewEnvelope(const SeriesData& data, int column, int plane, int width) {
+OverviewEnvelope buildOverviewEnvelope(const Series& data, int column, int plane, int width) {
   OverviewEnvelope env;
   env.column = column;
   env.plane = plane;
@@ -72,7 +72,7 @@ OverviewEnvelope buildOverviewEnvelope(const SeriesData& data, int column, int p
   return env;
 }
 
-bool overviewMatches(const OverviewEnvelope& env, const SeriesData& data, int column, int plane, int width) {
+bool overviewMatches(const OverviewEnvelope& env, const Series& data, int column, int plane, int width) {
   return env.column == column && env.plane == plane && env.lines == data.lines && env.width == width;
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dataset.h"
 #include "view/primitives.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -37,10 +37,10 @@ struct OverviewEnvelope {
 int32_t overviewFirstRow(int i, int width, int32_t rows);
 
 // One pass over rows 0..lines-1 of the column in the plane.
-OverviewEnvelope buildOverviewEnvelope(const SeriesData& data, int column, int plane, int width);
+OverviewEnvelope buildOverviewEnvelope(const Series& data, int column, int plane, int width);
 
 // True when `env` was built for this column, plane, row count and width.
-bool overviewMatches(const OverviewEnvelope& env, const SeriesData& data, int column, int plane, int width);
+bool overviewMatches(const OverviewEnvelope& env, const Series& data, int column, int plane, int width);
 
 // The primitives of the overview `height` pixels high: Clear, the envelope lines (black, 1 pixel)
 // and the outline of rows first..last (blue). Nothing but Clear for an empty or flat column.

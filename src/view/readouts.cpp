@@ -6,7 +6,7 @@
 
 namespace xylo {
 
-std::vector<std::string> columnListItems(const DataSet& ds) {
+std::vector<std::string> columnListItems(const Workspace& ds) {
   std::vector<std::string> items;
   items.reserve(std::size_t(std::max<int>(ds.columns, 0)));
   for (int i = 0; i < ds.columns; ++i) {
@@ -19,21 +19,21 @@ std::vector<std::string> columnListItems(const DataSet& ds) {
   return items;
 }
 
-static bool cellInTable(const SeriesData& ds, int plane, int col, int32_t row) {
+static bool cellInTable(const Series& ds, int plane, int col, int32_t row) {
   return plane >= 1 && plane <= 3 && ds.hasData() && ds.dataArray.contains(col, row);
 }
 
-std::string fixed4Cell(const SeriesData& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
+std::string fixed4Cell(const Series& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
   if (!cellInTable(ds, plane, col, row)) return {};
   return formatFixed4(ds.at(plane, col, row), loc);
 }
 
-std::string plainCell(const SeriesData& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
+std::string plainCell(const Series& ds, int plane, int col, int32_t row, const NumberLocale& loc) {
   if (!cellInTable(ds, plane, col, row)) return {};
   return formatPlain(ds.at(plane, col, row), loc);
 }
 
-bool fillSelectionReadouts(const DataSet& ds, const NumberLocale& loc, ReadoutTexts& out) {
+bool fillSelectionReadouts(const Workspace& ds, const NumberLocale& loc, ReadoutTexts& out) {
   if (!(0 <= ds.selStart && ds.selStart <= ds.selEnd && ds.selEnd <= ds.lines - 1)) return false;
   // dateCol and timeCol are 1-based; 0 or a number beyond the columns shows nothing.
   const int dateIndex = ds.dateCol - 1;
@@ -47,7 +47,7 @@ bool fillSelectionReadouts(const DataSet& ds, const NumberLocale& loc, ReadoutTe
   return true;
 }
 
-void fillPointerReadouts(const DataSet& ds, int32_t row, const NumberLocale& loc, ReadoutTexts& out) {
+void fillPointerReadouts(const Workspace& ds, int32_t row, const NumberLocale& loc, ReadoutTexts& out) {
   if (row < 0 || row >= ds.lines) return;
   out.inLabel = fixed4Cell(ds, kUnconverted, ds.curCol, row, loc);
   out.baseLabel = fixed4Cell(ds, kBaseline, ds.curCol, row, loc);
@@ -61,7 +61,7 @@ void updateCues(ViewContext& ctx) {
 }
 
 void showPointerReadouts(ViewContext& ctx, float x) {
-  const DataSet& ds = ctx.ds;
+  const Workspace& ds = ctx.ds;
   if (ds.pane[0].chosen < 0 || ds.lines <= 0) return;
   fillPointerReadouts(ds, pointerRow(ds, x), ctx.locale(), ctx.readouts);
   ctx.host.readoutsChanged();
@@ -69,12 +69,12 @@ void showPointerReadouts(ViewContext& ctx, float x) {
 
 void varList_Change(ViewContext& ctx, int index) {
   if (index < 0 || index > 1) return;
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   int32_t li = ds.pane[index].chosen;
   if (li >= ds.columns) li = -1;  // a choice beyond the table is no choice
   if (index == 0) {
     ds.curCol = li;
-    if (ds.Turbo) {
+    if (ds.automaticMode) {
       ds.curSensor = -1;
       const int32_t n = std::min<int32_t>(ds.sensors, int32_t(ds.points.sensorCol.size()));
       for (int32_t j = 0; j < n; ++j) {
@@ -102,7 +102,7 @@ void varList_Change(ViewContext& ctx, int index) {
 }
 
 void updateLabels(ViewContext& ctx) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   const std::size_t n = std::size_t(std::max<int>(ds.columns, 0));
   // Keep the reader's extra empty element after the last label.
   if (ds.labels.size() < n + 1) ds.labels.resize(n + 1);

@@ -6,28 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "view/readout_texts.h"
 #include "view/view_context.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
 // Items of both column lists, one per column: the labels (ds.listsShowLabels: "show" checked, or
 // labels just taken from the dialog), else the column numbers 1, 2, 3, ... A column without a
 // label shows its number.
-std::vector<std::string> columnListItems(const DataSet& ds);
+std::vector<std::string> columnListItems(const Workspace& ds);
 
 // Text of plane `plane`, column `col`, row `row` in the four-decimal or the plain format; empty
 // when the cell lies outside the table.
-std::string fixed4Cell(const SeriesData& data, int plane, int col, int32_t row, const NumberLocale& loc);
-std::string plainCell(const SeriesData& data, int plane, int col, int32_t row, const NumberLocale& loc);
+std::string fixed4Cell(const Series& data, int plane, int col, int32_t row, const NumberLocale& loc);
+std::string plainCell(const Series& data, int plane, int col, int32_t row, const NumberLocale& loc);
 
 // The selection readouts (Left/Right rows) for 0 <= selStart <= selEnd <= lines - 1; otherwise the
 // texts stay as they are. Returns whether they were written.
-bool fillSelectionReadouts(const DataSet& ds, const NumberLocale& loc, ReadoutTexts& out);
+bool fillSelectionReadouts(const Workspace& ds, const NumberLocale& loc, ReadoutTexts& out);
 // The pointer readouts (In, Base, Out, DOY, Time) of row `row`; nothing when the row is outside.
-void fillPointerReadouts(const DataSet& ds, int32_t row, const NumberLocale& loc, ReadoutTexts& out);
+void fillPointerReadouts(const Workspace& ds, int32_t row, const NumberLocale& loc, ReadoutTexts& out);
 
 // `varList_Change(Index)`: applies ds.pane[index].chosen (set by the desktop from the list).
 void varList_Change(ViewContext& ctx, int index);

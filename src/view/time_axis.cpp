@@ -46,15 +46,15 @@ float textWidth(const AxisStyle& style, std::size_t chars) {
 
 }  // namespace
 
-std::optional<TimeColumns> windowTimeColumns(const SeriesData& data, const WindowOptions& options) {
+std::optional<TimeColumns> windowTimeColumns(const Series& data, const WindowOptions& options) {
   const int dateCol = options.dateCol - 1;
   const int timeCol = options.timeCol - 1;
   if (!data.dataArray.contains(dateCol, 0) || !data.dataArray.contains(timeCol, 0)) return std::nullopt;
   return TimeColumns{dateCol, timeCol, findYearColumn(data)};
 }
 
-std::optional<RowStamp> rowStamp(const SeriesData& data, const TimeColumns& columns, int32_t r,
-                                 double& lastDoy, int64_t& yearOffset) {
+std::optional<RowStamp> rowStamp(const Series& data, const TimeColumns& columns, int32_t r, double& lastDoy,
+                                 int64_t& yearOffset) {
   if (!data.dataArray.contains(columns.dateCol, r) || !data.dataArray.contains(columns.timeCol, r))
     return std::nullopt;
   const double d = data.at(kUnconverted, columns.dateCol, r);
@@ -101,7 +101,7 @@ double timeStepMinutes(double pixelsPerMinute, double labelPixels) {
   return kTimeSteps[std::size(kTimeSteps) - 1];
 }
 
-void timeAxis(const SeriesData& data, const std::optional<TimeColumns>& columns, const AxisRows& rows,
+void timeAxis(const Series& data, const std::optional<TimeColumns>& columns, const AxisRows& rows,
               const AxisStyle& style, DrawList& out) {
   out.push_back(Primitive::penWidth(style.penWidth));
   out.push_back(Primitive::line(rows.left, style.top, rows.left + rows.width, style.top, style.colour));

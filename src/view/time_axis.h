@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/row_time.h"
 #include "view/primitives.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -42,7 +42,7 @@ struct AxisStyle {
 
 // The columns the window's options name (1-based dateCol and timeCol) and the "Year" column, when
 // both date and time lie in the table; nothing otherwise.
-std::optional<TimeColumns> windowTimeColumns(const SeriesData& data, const WindowOptions& options);
+std::optional<TimeColumns> windowTimeColumns(const Series& data, const WindowOptions& options);
 
 // One row's clock time: the minute counted from a fixed day (consecutive days 1440 apart) and the
 // calendar day it falls on. A time of 2400 is 0:00 of the next day.
@@ -56,15 +56,15 @@ struct RowStamp {
 // The stamp of row r, or nothing when its date or time is missing or unreadable. Without a year
 // column the day of year counts on by 365 where it falls (`yearOffset` carries that from row to
 // row; pass the same variable for rows in order, starting at 0).
-std::optional<RowStamp> rowStamp(const SeriesData& data, const TimeColumns& columns, int32_t r,
-                                 double& lastDoy, int64_t& yearOffset);
+std::optional<RowStamp> rowStamp(const Series& data, const TimeColumns& columns, int32_t r, double& lastDoy,
+                                 int64_t& yearOffset);
 
 // The strip's primitives, appended to `out`: PenWidth, the base line, then per tick a Line and
 // (where it does not crowd the label before it) a Text. With `columns` the ticks stand at the
 // first row at or after each whole unit (a gap moves a tick to the row after it, labelled with
 // that row's own time); day starts get long ticks and the date, other ticks the time of day.
 // Without `columns` the ticks stand at round row numbers.
-void timeAxis(const SeriesData& data, const std::optional<TimeColumns>& columns, const AxisRows& rows,
+void timeAxis(const Series& data, const std::optional<TimeColumns>& columns, const AxisRows& rows,
               const AxisStyle& style, DrawList& out);
 
 // The step between ticks, in minutes, for a strip on which one minute takes `pixelsPerMinute` and

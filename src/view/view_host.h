@@ -8,7 +8,7 @@
 //   skip()              run xylo::skip (interaction.h) on this window's ViewContext
 //   setBusy(b)          the busy pointer on the window and the upper pane
 //   focusChart()        keyboard focus to the upper pane
-// The view changes the DataSet first and then tells the host what to show again.
+// The view changes the Workspace first and then tells the host what to show again.
 
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,7 @@ namespace xylo {
 
 // ---- horizontal mapping ----
 
-int32_t firstVisibleRow(const SeriesData& data, const ViewState& view) {
+int32_t firstVisibleRow(const Series& data, const ViewState& view) {
   // A scroll position left over from a longer table must not index past this one.
   return std::clamp(view.scroll.value, int32_t(0), std::max(data.lines - 1, int32_t(0)));
 }
@@ -20,32 +20,32 @@ double rowsPerScreen(const ViewState& view) {
   return double(view.paneWidth) / double(view.zoomFactor);
 }
 
-int32_t lastVisibleRow(const SeriesData& data, const ViewState& view) {
+int32_t lastVisibleRow(const Series& data, const ViewState& view) {
   const double edge = double(firstVisibleRow(data, view)) + rowsPerScreen(view);
   if (double(data.lines - 1) >= edge) return roundToInt32(edge);
   return data.lines - 1;
 }
 
-float xOfRow(const DataSet& ds, int32_t row) {
+float xOfRow(const Workspace& ds, int32_t row) {
   return float(double(row - firstVisibleRow(ds)) * double(ds.zoomFactor));
 }
 
-double positionAtX(const DataSet& ds, float x) {
+double positionAtX(const Workspace& ds, float x) {
   const float fx = x / float(ds.zoomFactor);
   return double(firstVisibleRow(ds)) + double(fx);
 }
 
-int32_t rowAtX(const DataSet& ds, float x) {
+int32_t rowAtX(const Workspace& ds, float x) {
   return roundToInt32(positionAtX(ds, x));
 }
 
-int32_t pointerRow(const DataSet& ds, float x) {
+int32_t pointerRow(const Workspace& ds, float x) {
   return std::clamp(rowAtX(ds, x), int32_t(0), std::max(ds.lines - 1, int32_t(0)));
 }
 
 // ---- vertical scale ----
 
-int paneColumn(const SeriesData& data, const ViewState& view, int pane) {
+int paneColumn(const Series& data, const ViewState& view, int pane) {
   if (pane < 0 || pane > 1) return -1;
   const int32_t c = view.pane[pane].chosen;
   if (c < 0 || c >= data.dataArray.columns()) return -1;
@@ -81,7 +81,7 @@ namespace {
 
 }  // namespace
 
-VerticalScale fitVerticalScale(const SeriesData& data, const ViewState& view, int pane, int32_t first,
+VerticalScale fitVerticalScale(const Series& data, const ViewState& view, int pane, int32_t first,
                                int32_t last, const NumberLocale& loc) {
   VerticalScale s;
   const int col = paneColumn(data, view, pane);
@@ -139,7 +139,7 @@ bool setScrollValue(ViewContext& ctx, int32_t value) {
 }
 
 void scrollset(ViewContext& ctx) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   ScrollState& sc = ds.scroll;
   const double zf = double(ds.zoomFactor);
   const double w = double(ds.paneWidth);
@@ -157,7 +157,7 @@ void scrollset(ViewContext& ctx) {
     // A scroll bar takes no step of 0 (fewer than 5 rows in view, or no width yet).
     sc.largeChange = std::max(roundToInt32(w / zf), int32_t(1));
     sc.smallChange = std::max(roundToInt32(double(sc.largeChange) / 10), int32_t(1));
-    if (ds.Turbo && ds.pickRow >= 0) {
+    if (ds.automaticMode && ds.pickRow >= 0) {
       const double half = w / (2 * zf);
       if (half < double(ds.pickRow)) {
         const int32_t t = roundToInt32(double(ds.pickRow) - half);
@@ -191,15 +191,15 @@ int16_t zoomLevelFor(int16_t zoomFactor) {
   return level;
 }
 
-void setZoomFactor(DataSet& ds, int value) {
+void setZoomFactor(Workspace& ds, int value) {
   ds.zoomFactor = validZoomFactor(value);
   ds.zoomLevel = zoomLevelFor(ds.zoomFactor);
 }
 
-bool zoomInEnabled(const DataSet& ds) {
+bool zoomInEnabled(const Workspace& ds) {
   return ds.hasData() && ds.zoomFactor < 8;
 }
-bool zoomOutEnabled(const DataSet& ds) {
+bool zoomOutEnabled(const Workspace& ds) {
   return ds.hasData() && ds.zoomFactor > 1;
 }
 
@@ -230,7 +230,7 @@ void mnuViewZoomOut_Click(ViewContext& ctx) {
 // ---- selection follow-up and edge scrolling ----
 
 void ExtendSelection(ViewContext& ctx, float x) {
-  DataSet& ds = ctx.ds;
+  Workspace& ds = ctx.ds;
   if (ds.lines <= 0) return;
   const int32_t r = firstVisibleRow(ds) + roundToInt32(double(x / float(ds.zoomFactor)));
   if (r <= ds.selAnchor) {

@@ -8,33 +8,33 @@
 #include <optional>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/numbers.h"
 #include "view/view_context.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
 // ---- horizontal mapping ----
 
 // First visible row: the scroll position, limited to the rows of the table.
-int32_t firstVisibleRow(const SeriesData& data, const ViewState& view);
-inline int32_t firstVisibleRow(const DataSet& ds) {
+int32_t firstVisibleRow(const Series& data, const ViewState& view);
+inline int32_t firstVisibleRow(const Workspace& ds) {
   return firstVisibleRow(ds, ds);
 }
 // Last visible row: rounded(first + W / zoomFactor) while that lies inside the data, else lines - 1.
 // A partly visible row at the right edge counts.
-int32_t lastVisibleRow(const SeriesData& data, const ViewState& view);
-inline int32_t lastVisibleRow(const DataSet& ds) {
+int32_t lastVisibleRow(const Series& data, const ViewState& view);
+inline int32_t lastVisibleRow(const Workspace& ds) {
   return lastVisibleRow(ds, ds);
 }
 // x(r) = (r - first) * zoomFactor.
-float xOfRow(const DataSet& ds, int32_t row);
+float xOfRow(const Workspace& ds, int32_t row);
 // Row under pixel x: rounded(first + x / zoomFactor), halves to even, not limited.
-int32_t rowAtX(const DataSet& ds, float x);
+int32_t rowAtX(const Workspace& ds, float x);
 // The same, limited to 0 .. lines - 1 (the pointer row used as an index).
-int32_t pointerRow(const DataSet& ds, float x);
+int32_t pointerRow(const Workspace& ds, float x);
 // Unrounded first + x / zoomFactor, for the "right of the anchor" and "beyond the last row" tests.
-double positionAtX(const DataSet& ds, float x);
+double positionAtX(const Workspace& ds, float x);
 // Rows per screen W / zoomFactor.
 double rowsPerScreen(const ViewState& view);
 
@@ -42,8 +42,8 @@ double rowsPerScreen(const ViewState& view);
 
 // Column and plane a pane shows: pane 0 the chosen column in plane viewMode (1 or 3), pane 1 the
 // chosen column in plane 1. Column -1 when none is chosen or the choice lies outside the table.
-int paneColumn(const SeriesData& data, const ViewState& view, int pane);
-inline int paneColumn(const DataSet& ds, int pane) {
+int paneColumn(const Series& data, const ViewState& view, int pane);
+inline int paneColumn(const Workspace& ds, int pane) {
   return paneColumn(ds, ds, pane);
 }
 int panePlane(const ViewState& view, int pane);
@@ -70,7 +70,7 @@ struct VerticalScale {
 // grouping accepted, so the scale is exactly what the fields show. A text that is not a number
 // (half-typed) makes the scale unusable: the pane is then cleared, nothing fails. Writes nothing;
 // the caller puts autoTexts into the pane's fields.
-VerticalScale fitVerticalScale(const SeriesData& data, const ViewState& view, int pane, int32_t first,
+VerticalScale fitVerticalScale(const Series& data, const ViewState& view, int pane, int32_t first,
                                int32_t last, const NumberLocale& loc);
 // y(v) = yBase - v * yScale, clamped to -64000 .. 64000 (NaN reads as 64000).
 float yOfValue(const VerticalScale& s, double v);
@@ -81,7 +81,7 @@ std::optional<float> referenceLineY(const ViewState& view, const VerticalScale& 
 // ---- scroll range and zoom ----
 
 // `scrollset`: Max, LargeChange, SmallChange and Value for the data set, pane width and zoom.
-// Max is at least 0 and both steps at least 1. In Turbo mode with a picked point the view is
+// Max is at least 0 and both steps at least 1. In the automatic mode with a picked point the view is
 // centred on it. Tells the host about the range, then (if it moved) the value.
 void scrollset(ViewContext& ctx);
 // Sets the scroll position (limited to min..max); when it changed, tells the host, which runs
@@ -94,10 +94,10 @@ int16_t validZoomFactor(int value);
 // zoomLevel for a factor: the number of halvings that bring it down to 1.
 int16_t zoomLevelFor(int16_t zoomFactor);
 // Sets zoomFactor (made valid) and derives zoomLevel; for the window start.
-void setZoomFactor(DataSet& ds, int value);
+void setZoomFactor(Workspace& ds, int value);
 // Enabled states of the zoom items: a table is loaded and the factor can still double / halve.
-bool zoomInEnabled(const DataSet& ds);
-bool zoomOutEnabled(const DataSet& ds);
+bool zoomInEnabled(const Workspace& ds);
+bool zoomOutEnabled(const Workspace& ds);
 void updateZoomMenus(ViewContext& ctx);
 void mnuViewZoomIn_Click(ViewContext& ctx);
 void mnuViewZoomOut_Click(ViewContext& ctx);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/dataset.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 

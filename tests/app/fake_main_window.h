@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/window_api.h"
-#include "core/dataset.h"
 #include "core/seams.h"
 #include "engine/context.h"
+#include "workspace/workspace.h"
 
 namespace xylo::testing {
 
@@ -33,7 +33,7 @@ public:
 
 class FakeMainWindow : public QWidget, public app::MainWindowApi {
 public:
-  DataSet ds;
+  Workspace ds;
   RecordedMessages messages;
   SilentProgress progress;
   NoHooks hooks;
@@ -41,7 +41,7 @@ public:
   std::vector<std::string> calls;  // "updateLabels", "varList 0", "mode 1", "equation", "redraw 0", ...
 
   QWidget* widget() override { return this; }
-  DataSet& dataSet() override { return ds; }
+  Workspace& dataSet() override { return ds; }
   EngineContext& engineContext() override { return ctx; }
   void varListChange(int index) override {
     calls.push_back(std::string("varList ").append(std::to_string(index)));

@@ -198,7 +198,7 @@ private slots:
     const int x = o->drawWidth() / 4;
     QTest::mouseClick(o, Qt::LeftButton, Qt::NoModifier, o->contentsRect().topLeft() + QPoint(x, 10));
     QCoreApplication::processEvents();
-    const DataSet& ds = w->dataSet();
+    const Workspace& ds = w->dataSet();
     const int32_t expected =
         std::min(ds.scroll.max, overviewScrollTarget(w->overviewEnvelope(), float(x), rowsPerScreen(ds)));
     QCOMPARE(ds.scroll.value, expected);
@@ -230,7 +230,7 @@ private slots:
     // The upper pane's data line: one point per visible row at the figure's mapping.
     const FigureRequest request = w->figureRequest(size, QStringLiteral("A title"));
     const FigureLayout layout = figureLayout(w->dataSet(), request);
-    const DataSet& ds = w->dataSet();
+    const Workspace& ds = w->dataSet();
     std::vector<QPointF> expected;
     for (int32_t r = layout.first; r <= layout.last; ++r)
       expected.emplace_back(layout.xOfRow(r), layout.yOfValue(0, ds.at(kUnconverted, 2, r)));

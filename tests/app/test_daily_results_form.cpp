@@ -42,8 +42,8 @@ void loadThreeDays(FakeMainWindow& w) {
     w.ds.at(xylo::kConverted, 2, r) = 1;
     w.ds.at(xylo::kBaseline, 2, r) = 0.8;
   }
-  w.ds.labelForm.loaded = true;
-  w.ds.labelForm.checks = {1, 1, 0};
+  w.ds.rolesLoaded = true;
+  w.ds.doNotConvert = {1, 1, 0};
   w.ds.dateCol = 1;
   w.ds.timeCol = 2;
 }

@@ -209,7 +209,7 @@ private slots:
   void copyCutAndPasteThroughTheClipboard() {
     ScriptedDialogs dialogs;
     frmMain* w = openedWindow(dialogs);
-    DataSet& ds = w->dataSet();
+    Workspace& ds = w->dataSet();
     ds.selStart = 47;
     ds.selEnd = 49;
     w->tbToolBar_ButtonClick(w->toolButtons["Copy"]);

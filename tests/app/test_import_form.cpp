@@ -163,7 +163,7 @@ private slots:
              QStringList({"Year", "DOY", "Time", "RECORD (RN)", "Batt_V (Volts)", "dT_1 (mV)", "dT_2 (mV)"}));
     QCOMPARE(previewRows, 3);
 
-    const DataSet& ds = w->dataSet();
+    const Workspace& ds = w->dataSet();
     QCOMPARE(ds.columns, int16_t(7));
     QCOMPARE(ds.lines, 3);
     QCOMPARE(ds.labels.at(5), std::string("dT_1"));
@@ -239,7 +239,7 @@ private slots:
     ScriptedDialogs dialogs;
     auto* w = new frmMain();
     importThroughMenu(w, dialogs, kToa5, [](ImportForm* form) { form->unitsInLabelsBox->click(); });
-    const DataSet& ds = w->dataSet();
+    const Workspace& ds = w->dataSet();
     QCOMPARE(ds.labels.at(5), std::string("dT_1 (mV)"));
     QCOMPARE(ds.labels.at(0), std::string("Year"));
     QCOMPARE(w->labelFrm()->labelBox(6)->text(), QString("dT_1 (mV)"));
@@ -451,7 +451,7 @@ private slots:
     w->mnuToolsAddVpd_Click();
     QCOMPARE(temperature, 7);  // guessed from the labels
     QCOMPARE(humidity, 8);
-    const DataSet& ds = w->dataSet();
+    const Workspace& ds = w->dataSet();
     QCOMPARE(ds.columns, int16_t(10));
     QCOMPARE(ds.labels.at(9), std::string("VPD_kPa"));
     QVERIFY(ds.isParameterColumn(9));

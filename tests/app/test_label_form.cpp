@@ -15,7 +15,7 @@
 #include "app/qt_seams.h"
 #include "fake_main_window.h"
 
-using xylo::DataSet;
+using xylo::Workspace;
 using xylo::app::labelForm;
 using xylo::testing::FakeMainWindow;
 using xylo::testing::keepPicture;
@@ -83,7 +83,7 @@ private slots:
     QCOMPARE(dialog->PARlBox()->text(), QStringLiteral("0.01"));
     QCOMPARE(dialog->timeBox()->text(), QStringLiteral("3"));
     QVERIFY(window->ds.haveLabelForm);
-    QVERIFY(window->ds.labelForm.loaded);
+    QVERIFY(window->ds.rolesLoaded);
     QCOMPARE(window->calls, std::vector<std::string>{"focus"});
     // The column heading keeps its text and wraps onto two lines by itself.
     auto* heading = dialog->findChild<QLabel*>(QStringLiteral("Label3"));
@@ -257,7 +257,7 @@ private slots:
     dialog->OKButton()->click();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(window->ds.labels[2], std::string("c3z"));
-    QVERIFY(!window->ds.Turbo);
+    QVERIFY(!window->ds.automaticMode);
     QVERIFY(window->ds.lineMode);
     QVERIFY(window->ds.Sloppy);
     QVERIFY(!window->ds.saveCheck);
@@ -268,7 +268,7 @@ private slots:
   void okWithVpdPreProcessRunsTheDetection() {
     storeColumnsThatFit();
     open(4, 60);
-    DataSet& ds = window->ds;
+    Workspace& ds = window->ds;
     // Columns 2 and 3 hold VPD and PAR, low on rows 20..45; column 4 is a sensor peaking at row 30.
     for (int32_t r = 0; r < 60; ++r) {
       const bool lull = r >= 20 && r <= 45;
@@ -285,7 +285,7 @@ private slots:
     QVERIFY2(window->messages.calls.empty(),
              window->messages.calls.empty() ? "" : window->messages.calls[0].text.c_str());
     QVERIFY(!dialog->isVisible());
-    QVERIFY(ds.Turbo);
+    QVERIFY(ds.automaticMode);
     QVERIFY(!ds.lineMode);
     QCOMPARE(ds.vpdCol, int16_t(1));
     QCOMPARE(ds.parCol, int16_t(2));
@@ -310,7 +310,7 @@ private slots:
     QCOMPARE(dialog->vpdBox()->text(), QStringLiteral("12"));
     QCOMPARE(dialog->labelBox(1)->text(), QStringLiteral("!"));
     QCOMPARE(window->ds.labels[0], std::string("c1"));  // nothing taken over
-    QVERIFY(!window->ds.Turbo);
+    QVERIFY(!window->ds.automaticMode);
     QVERIFY(window->ds.saveCheck);
     QCOMPARE(window->calls, std::vector<std::string>{"focus"});
 

@@ -240,7 +240,7 @@ private slots:
              QString("Space Delimited (*.asc)|*.asc|Tab delimited (*.txt)|*.txt|Comma Delimited (*.csv), "
                      "(*.dat)|*.csv;*.dat"));
 
-    DataSet& ds = w->dataSet();
+    Workspace& ds = w->dataSet();
     QCOMPARE(int(ds.columns), 3);
     QCOMPARE(ds.lines, 20);
     QCOMPARE(w->windowTitle(), QString("Xylotrace: ") + source);
@@ -320,7 +320,7 @@ private slots:
     // Open the saved file in a second window: the same table.
     auto* again = new frmMain();
     openThroughMenu(again, dialogs, saved);
-    const DataSet& back = again->dataSet();
+    const Workspace& back = again->dataSet();
     QCOMPARE(back.columns, ds.columns);
     QCOMPARE(back.lines, ds.lines);
     QVERIFY(!again->labelFrm()->isVisible());  // our own file: the labels dialog stays hidden
@@ -717,7 +717,7 @@ private slots:
     form->CancelButton()->click();
 
     // Recalculate All converts the probe alone: DOY and Time keep their values.
-    DataSet& ds = again->dataSet();
+    Workspace& ds = again->dataSet();
     again->mnuToolsRecalculateAll_Click();
     QCOMPARE(ds.at(kConverted, 0, 3), 152.0);
     QCOMPARE(ds.at(kConverted, 1, 3), 45.0);

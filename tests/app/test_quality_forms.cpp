@@ -111,7 +111,7 @@ private slots:
     ScriptedDialogs dialogs;
     frmMain* w = openedWindow(dialogs);
     {  // the dialog goes before its window
-      DataSet& ds = w->dataSet();
+      Workspace& ds = w->dataSet();
       QualityControlForm form(w);
       QVERIFY(form.lengthsLabel->text().contains(QStringLiteral("30 minutes")));
       onlyNotPositive(form);
@@ -185,7 +185,7 @@ private slots:
     ScriptedDialogs dialogs;
     frmMain* w = openedWindow(dialogs);
     {  // the dialog goes before its window
-      DataSet& ds = w->dataSet();
+      Workspace& ds = w->dataSet();
       FillGapsForm form(w);
       form.shortBox->setChecked(true);
       form.shortLimitBox->setText(QStringLiteral("1h"));
@@ -204,7 +204,7 @@ private slots:
     ScriptedDialogs dialogs;
     frmMain* w = openedWindow(dialogs);
     {  // the dialog goes before its window
-      DataSet& ds = w->dataSet();
+      Workspace& ds = w->dataSet();
       QualityControlForm form(w);
       QVERIFY(form.flagColumnsButton->isEnabled());
       onlyNotPositive(form);
@@ -265,7 +265,7 @@ private slots:
     auto* again = new frmMain();
     again->show();
     again->openPath(path("flagged.csv"));
-    const DataSet& ds = again->dataSet();
+    const Workspace& ds = again->dataSet();
     QCOMPARE(int(ds.columns), 5);
     QCOMPARE(QString::fromStdString(ds.labels[4]), QString("Probe flag"));
     QVERIFY(ds.isParameterColumn(4));

@@ -54,7 +54,7 @@ void discard(frmMain* w) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::vector<int32_t> pointsOf(const DataSet& ds) {
+std::vector<int32_t> pointsOf(const Workspace& ds) {
   std::vector<int32_t> rows;
   for (int32_t r = 0; r < ds.lines; ++r)
     if (ds.points.at(0, r)) rows.push_back(r);
@@ -114,7 +114,7 @@ private slots:
 
   void predawnThroughTheDialogIsOneUndoStep() {
     frmMain* w = openWindow();
-    DataSet& ds = w->dataSet();
+    Workspace& ds = w->dataSet();
     QCOMPARE(ds.lines, 72);
     whenMethodDialog([](ZeroFlowForm& d) {
       d.methodBox->setCurrentIndex(1);  // pd
@@ -123,21 +123,21 @@ private slots:
       d.allChoice->setChecked(true);
     });
     w->mnuToolsZeroFlow_Click();
-    QVERIFY(ds.Turbo);
+    QVERIFY(ds.automaticMode);
     QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
     QCOMPARE(ds.at(kBaseline, 2, 0), ds.at(kUnconverted, 2, 4));    // held before the first point
     QCOMPARE(ds.at(kBaseline, 2, 71), ds.at(kUnconverted, 2, 52));  // and after the last
     QCOMPARE(w->item(QStringLiteral("mnuEditUndo"))->text(), QStringLiteral("&Undo"));
 
     w->mnuEditUndo_Click();
-    QVERIFY(!ds.Turbo);
+    QVERIFY(!ds.automaticMode);
     for (int32_t r : {0, 4, 40, 71}) QCOMPARE(ds.at(kBaseline, 2, r), double(ds.blank));
     discard(w);
   }
 
   void pointsAreTheAutomaticModesToEdit() {
     frmMain* w = openWindow();
-    DataSet& ds = w->dataSet();
+    Workspace& ds = w->dataSet();
     whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });
     w->mnuToolsZeroFlow_Click();
     QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
@@ -170,7 +170,7 @@ private slots:
 
   void cancelInTheProgressBoxKeepsTheDataAndTheUndoStep() {
     frmMain* w = openWindow();
-    DataSet& ds = w->dataSet();
+    Workspace& ds = w->dataSet();
     whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });
     w->mnuToolsZeroFlow_Click();
     QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
@@ -190,12 +190,12 @@ private slots:
     cancelMethodDialogLater();  // the dialog stays open after a Cancel
     w->mnuToolsZeroFlow_Click();
     QVERIFY(cancelled);
-    QVERIFY(ds.Turbo);
+    QVERIFY(ds.automaticMode);
     QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
     QCOMPARE(ds.at(kBaseline, 2, 40), pdBaseline);
     QCOMPARE(w->item(QStringLiteral("mnuEditUndo"))->text(), QStringLiteral("&Undo"));
     w->mnuEditUndo_Click();
-    QVERIFY(!ds.Turbo);
+    QVERIFY(!ds.automaticMode);
     QCOMPARE(ds.at(kBaseline, 2, 40), double(ds.blank));
     discard(w);
   }
@@ -232,7 +232,7 @@ private slots:
     QFETCH(bool, dateAndTime);
     QFETCH(QString, message);
     frmMain* w = openWindow();
-    DataSet& ds = w->dataSet();
+    Workspace& ds = w->dataSet();
     if (!dateAndTime) ds.timeCol = 0;
     whenMethodDialog([&](ZeroFlowForm& d) {
       d.methodBox->setCurrentIndex(methodChoiceIndex(ss(method)));
@@ -246,7 +246,7 @@ private slots:
     w->mnuToolsZeroFlow_Click();
     QCOMPARE(int(seen.size()), 1);
     QCOMPARE(seen[0].text, message);
-    QVERIFY(!ds.Turbo);
+    QVERIFY(!ds.automaticMode);
     QCOMPARE(ds.at(kBaseline, 2, 4), double(ds.blank));
     QCOMPARE(w->item(QStringLiteral("mnuEditUndo"))->text(), QStringLiteral("Can't Undo"));
     // A refused OK keeps nothing in the settings.
@@ -263,7 +263,7 @@ private slots:
       d.currentChoice->setChecked(true);
     });
     w->mnuToolsZeroFlow_Click();
-    QVERIFY(!w->dataSet().Turbo);  // mw places values: no points
+    QVERIFY(!w->dataSet().automaticMode);  // mw places values: no points
     {
       ZeroFlowForm again(*w, w);
       QCOMPARE(again.methodBox->currentIndex(), 3);
@@ -288,7 +288,7 @@ private slots:
     QCOMPARE(table->sorted->index(0, 3).data().toString(), QStringLiteral("1.2600"));
     QCOMPARE(table->sorted->index(2, 3).data().toString(), QStringLiteral("1.0600"));
     table->goToDay(0);  // day 154's point, row 52, in the middle of the panes
-    const DataSet& ds = w->dataSet();
+    const Workspace& ds = w->dataSet();
     QVERIFY(ds.scroll.value <= 52);
     QCOMPARE(ds.pane[0].chosen, 2);
     const QString csv = dir.filePath(QStringLiteral("daily.csv"));

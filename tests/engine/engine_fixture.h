@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/dataset.h"
+#include "core/series.h"
 #include "engine/context.h"
 #include "support/fakes.h"
 
@@ -16,10 +16,10 @@ struct RecordingContext {
   EngineContext ctx{messages, progress, hooks};
 };
 
-// `columns` x `lines` with every reading `reading`, baseline and output blank, the labels dialog
-// loaded with no parameter columns, selection 0..0 of column 0.
-inline DataSet makeData(int columns, int32_t lines, double reading = 1.0) {
-  DataSet ds;
+// `columns` x `lines` with every reading `reading`, baseline and output blank, the roles known
+// with no parameter columns.
+inline Series makeData(int columns, int32_t lines, double reading = 1.0) {
+  Series ds;
   ds.columns = int16_t(columns);
   ds.lines = lines;
   ds.dataArray.allocate(columns, lines);
@@ -31,26 +31,23 @@ inline DataSet makeData(int columns, int32_t lines, double reading = 1.0) {
     }
   }
   ds.lullFlags.assign(std::size_t(lines), 0);
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks.assign(std::size_t(columns), 0);
-  ds.labelForm.rowTexts.assign(std::size_t(columns), "");
+  ds.rolesLoaded = true;
+  ds.doNotConvert.assign(std::size_t(columns), 0);
   return ds;
 }
 
-inline void markParameterColumn(DataSet& ds, int col) {
-  ds.labelForm.checks[std::size_t(col)] = 1;
+inline void markParameterColumn(Series& ds, int col) {
+  ds.doNotConvert[std::size_t(col)] = 1;
 }
 
-// Automatic mode over every column as a sensor, no points yet; current sensor = column `col`.
-inline void enableTurbo(DataSet& ds, int col) {
-  ds.Turbo = true;
+// Automatic mode over every column as a sensor, no points yet.
+inline void enableTurbo(Series& ds) {
+  ds.automaticMode = true;
   ds.points.sensorCol.clear();
   for (int c = 1; c <= ds.columns; ++c) ds.points.sensorCol.push_back(c);
   ds.sensors = ds.columns;
   ds.points.rows = ds.lines;
   ds.points.setAllFlags(std::vector<char>(std::size_t(ds.columns) * std::size_t(ds.lines), 0));
-  ds.curCol = col;
-  ds.curSensor = col;
 }
 
 }  // namespace xylo::testing

@@ -10,7 +10,7 @@ using testing::enableTurbo;
 using testing::makeData;
 
 // Rows with B = 0 and output blank, as outside every segment.
-void expectCleared(const DataSet& ds, int col, int32_t first, int32_t last) {
+void expectCleared(const Series& ds, int col, int32_t first, int32_t last) {
   for (int32_t r = first; r <= last; ++r) {
     EXPECT_EQ(ds.at(kBaseline, col, r), 0) << "row " << r;
     EXPECT_EQ(ds.at(kConverted, col, r), 99999) << "row " << r;
@@ -18,7 +18,7 @@ void expectCleared(const DataSet& ds, int col, int32_t first, int32_t last) {
 }
 
 TEST(TurboCalc, StepsTheBaselineAndConvertsWithTheBuiltInEquation) {
-  DataSet ds = makeData(1, 30, 1.0);
+  Series ds = makeData(1, 30, 1.0);
   ds.at(kUnconverted, 0, 10) = 2.0;
   ds.at(kUnconverted, 0, 15) = 1.2;
   ds.at(kUnconverted, 0, 17) = 1.9;  // above its baseline (1.3)
@@ -38,7 +38,7 @@ TEST(TurboCalc, StepsTheBaselineAndConvertsWithTheBuiltInEquation) {
 }
 
 TEST(TurboCalc, BlankReadingKeepsItsValuesAndTheStepGoesOn) {
-  DataSet ds = makeData(1, 30, 1.0);
+  Series ds = makeData(1, 30, 1.0);
   ds.at(kUnconverted, 0, 10) = 2.0;
   ds.at(kUnconverted, 0, 20) = 1.0;
   ds.at(kUnconverted, 0, 14) = ds.blank;
@@ -51,7 +51,7 @@ TEST(TurboCalc, BlankReadingKeepsItsValuesAndTheStepGoesOn) {
 }
 
 TEST(TurboCalc, BaselineOfZeroOrBelowGivesBlankOutput) {
-  DataSet ds = makeData(1, 10, 0.5);
+  Series ds = makeData(1, 10, 0.5);
   ds.at(kUnconverted, 0, 0) = -1.0;
   ds.at(kUnconverted, 0, 4) = 1.0;
   turboCalc(ds, 0, 0, 4);
@@ -62,7 +62,7 @@ TEST(TurboCalc, BaselineOfZeroOrBelowGivesBlankOutput) {
 }
 
 TEST(TurboCalc, OverflowingOutputIsMissing) {
-  DataSet ds = makeData(1, 5, 1.0);
+  Series ds = makeData(1, 5, 1.0);
   ds.at(kUnconverted, 0, 2) = 1e-300;  // B/X = 1e300, and its power 1.23 overflows
   turboCalc(ds, 0, 0, 4);
   EXPECT_EQ(ds.at(kConverted, 0, 2), 99999);
@@ -71,7 +71,7 @@ TEST(TurboCalc, OverflowingOutputIsMissing) {
 }
 
 TEST(TurboCalc, BlankEndsOrReversedPointsDoNothingAndNothingOutsideTheTable) {
-  DataSet ds = makeData(1, 10, 1.0);
+  Series ds = makeData(1, 10, 1.0);
   ds.at(kUnconverted, 0, 0) = ds.blank;
   turboCalc(ds, 0, 0, 5);
   turboCalc(ds, 0, 6, 2);
@@ -82,10 +82,10 @@ TEST(TurboCalc, BlankEndsOrReversedPointsDoNothingAndNothingOutsideTheTable) {
 
 class SetPoint : public ::testing::Test {
 protected:
-  DataSet ds = makeData(2, 100, 1.0);
+  Series ds = makeData(2, 100, 1.0);
   void SetUp() override {
     for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 1, r) = 1.0 + 0.01 * r;
-    enableTurbo(ds, 1);
+    enableTurbo(ds);
   }
   void mark(int32_t row) { ds.points.set(1, row, true); }
 };
@@ -162,7 +162,7 @@ TEST_F(SetPoint, MovingPastANeighbourRecomputesAroundTheOldRow) {
 
 TEST_F(SetPoint, OnTheDataWorksOnTheSensorItIsGiven) {
   // The window's current sensor is column 2; the point goes to sensor 0 in column 1.
-  SeriesData& data = ds;
+  Series& data = ds;
   setPoint(data, 0, 0, 50, -1, false);
   setPoint(data, 0, 0, 80, -1, false);
   EXPECT_TRUE(ds.points.at(0, 80));
@@ -182,7 +182,7 @@ TEST_F(SetPoint, StateThatDoesNotFitTheTableIsNeverIndexed) {
   setPoint(ds, 80, -1, true);
   EXPECT_EQ(ds.at(kBaseline, 1, 0), 99999);
   // Sensor index beyond the list, column not the sensor's.
-  enableTurbo(ds, 1);
+  enableTurbo(ds);
   ds.curSensor = 5;
   setPoint(ds, 20, -1, false);
   ds.curSensor = 0;

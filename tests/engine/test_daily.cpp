@@ -20,8 +20,8 @@ constexpr double kBlank = 99999;
 
 // Columns Year, DOY, Time, probe: `steps` rows of `interval` minutes from 2014-05-08 (DOY 128)
 // at `startMinutes`; the probe's output is value(step), kBlank for a gap.
-DataSet series(int steps, int interval, const std::function<double(int)>& value, int startMinutes = 0) {
-  DataSet ds = makeData(4, steps);
+Series series(int steps, int interval, const std::function<double(int)>& value, int startMinutes = 0) {
+  Series ds = makeData(4, steps);
   for (int i = 0; i < steps; ++i) {
     const int minutes = startMinutes + i * interval;
     int doy = 128 + minutes / 1440;
@@ -34,6 +34,7 @@ DataSet series(int steps, int interval, const std::function<double(int)>& value,
   }
   for (int c : {0, 1, 2}) markParameterColumn(ds, c);
   ds.labels = {"Year", "DOY", "Time", "probe", ""};
+  setTimeColumns(ds, TimeColumns{1, 2, 0});
   return ds;
 }
 
@@ -61,14 +62,14 @@ TEST(OutputUnits, FactorsToGramsPerSquareMetreSecond) {
 }
 
 TEST(DailyMetrics, FullDayOfQuarterHoursGives86Point4Kilograms) {
-  const DataSet ds = series(96, 15, [](int) { return 1.0; });
+  const Series ds = series(96, 15, [](int) { return 1.0; });
   const DailyMetrics m = dailyMetrics(ds, optionsFor());
   ASSERT_EQ(m.days.size(), 1u);
   EXPECT_EQ(m.stepsPerDay, 96);
   EXPECT_NEAR(m.at(0, 0).total, 86.4, 1e-9);
   EXPECT_DOUBLE_EQ(m.at(0, 0).coverage, 1.0);
   // The same flux in cm3 cm-2 h-1 gives the same water.
-  const DataSet cm = series(96, 15, [](int) { return 0.36; });
+  const Series cm = series(96, 15, [](int) { return 0.36; });
   DailyOptions o = optionsFor();
   o.unitFactor = unitFromText("cm3/cm2/h")->factor;
   EXPECT_NEAR(dailyMetrics(cm, o).at(0, 0).total, 86.4, 1e-9);
@@ -87,7 +88,7 @@ class DayCoverage : public ::testing::TestWithParam<CoverageCase> {};
 
 TEST_P(DayCoverage, TotalKeptScaledOrLeftEmpty) {
   const CoverageCase& c = GetParam();
-  const DataSet ds = series(24, 60, [&](int i) { return i < c.present ? 1.0 : kBlank; });
+  const Series ds = series(24, 60, [&](int i) { return i < c.present ? 1.0 : kBlank; });
   DailyOptions o = optionsFor();
   o.coverageLimit = c.limit;
   o.scaleToFull = c.scale;
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DayCoverage,
 
 TEST(DailyMetrics, StampAtTheEndMovesMidnightToTheDayBefore) {
   // Hourly stamps 01:00 .. 24:00 (the last written as 00:00 of the next day).
-  const DataSet ds = series(
+  const Series ds = series(
       24, 60, [](int) { return 1.0; }, 60);
   DailyOptions o = optionsFor();
   o.coverageLimit = 0;
@@ -134,7 +135,7 @@ TEST(DailyMetrics, StampAtTheEndMovesMidnightToTheDayBefore) {
 
 TEST(DailyMetrics, DayBoundaryAtAUserHour) {
   // 48 hourly rows from 2014-05-08 00:00; days from 06:00 to 06:00.
-  const DataSet ds = series(48, 60, [](int i) { return double(i); });
+  const Series ds = series(48, 60, [](int i) { return double(i); });
   DailyOptions o = optionsFor();
   o.dayStart = 360;
   o.coverageLimit = 0;
@@ -149,7 +150,7 @@ TEST(DailyMetrics, DayBoundaryAtAUserHour) {
 
 TEST(DailyMetrics, MaximumItsTimeAndTheWindowMeans) {
   // Quarter hours valued by their hour of the day, a peak of 50 at 14:15.
-  const DataSet ds = series(96, 15, [](int i) { return i == 57 ? 50.0 : double(i / 4); });
+  const Series ds = series(96, 15, [](int i) { return i == 57 ? 50.0 : double(i / 4); });
   const DailyMetrics m = dailyMetrics(ds, optionsFor());
   const DayMetrics& d = m.at(0, 0);
   EXPECT_EQ(d.maximum, 50);
@@ -160,7 +161,7 @@ TEST(DailyMetrics, MaximumItsTimeAndTheWindowMeans) {
 }
 
 TEST(DailyMetrics, FilledValuesCountedApartWhenMarked) {
-  const DataSet ds = series(24, 60, [](int) { return 1.0; });
+  const Series ds = series(24, 60, [](int) { return 1.0; });
   std::vector<uint8_t> marks(24, 0);
   for (int r : {3, 4, 5}) marks[std::size_t(r)] = 1;
   DailyOptions o = optionsFor();
@@ -174,7 +175,7 @@ TEST(DailyMetrics, FilledValuesCountedApartWhenMarked) {
 }
 
 TEST(DailyMetrics, DtmaxFromTheZeroFlowRunOrTheBaseline) {
-  DataSet ds = series(48, 60, [](int) { return 1.0; });
+  Series ds = series(48, 60, [](int) { return 1.0; });
   ds.at(kBaseline, 3, 30) = 0.9;
   DailyOptions o = optionsFor();
   DailyMetrics m = dailyMetrics(ds, o);
@@ -193,7 +194,7 @@ TEST(DailyMetrics, DtmaxFromTheZeroFlowRunOrTheBaseline) {
 }
 
 TEST(DailyMetrics, CsvHasDateColumnsGroupsPerProbeAndAUnitLine) {
-  const DataSet ds = series(25, 60, [](int i) { return i == 24 ? kBlank : 1.0; });
+  const Series ds = series(25, 60, [](int i) { return i == 24 ? kBlank : 1.0; });
   DailyOptions o = optionsFor();
   o.unitLabel = "cm3 cm-2 h-1";
   const std::string csv = dailyMetricsCsv(dailyMetrics(ds, o), ds);

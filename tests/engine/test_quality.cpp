@@ -107,7 +107,7 @@ TEST(QualityRules, OwnLimitsBeforeThoseOfEveryColumn) {
 
 // Two rules on one row: the code names the first; each rule has its own count and stretch.
 TEST(QualityColumns, CodesCountsStretchesAndReport) {
-  DataSet ds = testing::makeData(2, 6, 1.0);
+  Series ds = testing::makeData(2, 6, 1.0);
   ds.labels = {"Time", "dT, north", ""};
   const double col1[] = {0, 0, 0, 0, 5, M};
   for (int r = 0; r < 6; ++r) ds.at(kUnconverted, 1, r) = col1[r];

@@ -14,7 +14,7 @@ namespace {
 // Daily totals of two probe columns "outer" (column 2) and "inner" (column 3) over two days; the
 // inner probe has no total on the second day.
 struct TwoProbes {
-  DataSet ds = makeData(3, 1);
+  Series ds = makeData(3, 1);
   DailyMetrics metrics;
   TwoProbes() {
     ds.labels = {"Time", "outer", "inner", ""};

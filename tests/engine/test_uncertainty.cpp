@@ -16,9 +16,9 @@ namespace {
 
 // Fourteen days of half-hourly rows: Year, DOY, Time, two probes whose readings dip by day from a
 // nightly maximum that drifts from night to night, and VPD and PAR, low at night.
-DataSet fortnight() {
+Series fortnight() {
   const int rows = 14 * 48;
-  DataSet ds = makeData(7, rows);
+  Series ds = makeData(7, rows);
   for (int r = 0; r < rows; ++r) {
     const int day = r / 48, minutes = (r % 48) * 30;
     const double sun = std::max(0.0, std::sin((minutes - 360) / 720.0 * M_PI));
@@ -38,6 +38,7 @@ DataSet fortnight() {
   ds.vpdLimit = 0.05f;
   ds.parLimit = 0.01f;
   ds.lullTime = 3;
+  setTimeColumns(ds, TimeColumns{1, 2, 0});
   return ds;
 }
 
@@ -71,7 +72,7 @@ TEST_P(WidthZero, BandCollapsesOntoTheSingleRun) {
   // it holds its night's point.
   for (const bool gap : {false, true}) {
     SCOPED_TRACE(gap ? "with a gap" : "without a gap");
-    DataSet ds = fortnight();
+    Series ds = fortnight();
     if (gap)
       for (int r = 7 * 48; r < 8 * 48; ++r) ds.at(kUnconverted, 3, r) = ds.at(kUnconverted, 4, r) = ds.blank;
     const UncertaintyOptions o = fixedOptions(GetParam());
@@ -123,7 +124,7 @@ UncertaintyOptions wideOptions() {
 }
 
 TEST(Uncertainty, SameSeedSameNumbersOnOneAndSixteenThreads) {
-  const DataSet ds = fortnight();
+  const Series ds = fortnight();
   UncertaintyOptions o = wideOptions();
   o.threads = 1;
   const UncertaintyResult one = runUncertainty(ds, o);
@@ -141,7 +142,7 @@ TEST(Uncertainty, SameSeedSameNumbersOnOneAndSixteenThreads) {
 }
 
 TEST(Uncertainty, SharesNameTheFactorThatMovesTheTotal) {
-  const DataSet ds = fortnight();
+  const Series ds = fortnight();
   // Only a drawn: every total is a times a constant, all of the variance is a's.
   UncertaintyOptions o = fixedOptions(ZeroFlowMethod::Predawn);
   o.a = {100, 140};
@@ -168,13 +169,13 @@ TEST(Uncertainty, SharesNameTheFactorThatMovesTheTotal) {
 }
 
 TEST(Uncertainty, CancelStopsTheRun) {
-  const DataSet ds = fortnight();
+  const Series ds = fortnight();
   const UncertaintyResult r = runUncertainty(ds, wideOptions(), [](int) { return false; });
   EXPECT_TRUE(r.cancelled);
 }
 
 TEST(Uncertainty, CsvRecordsTheSeedAndRanges) {
-  const DataSet ds = fortnight();
+  const Series ds = fortnight();
   UncertaintyOptions o = fixedOptions(ZeroFlowMethod::Predawn);
   o.runs = 2;
   o.seed = 7;

@@ -1,6 +1,6 @@
 #pragma once
 // Reading file contents in tests: parse bytes held in a string, adopt what was read into a
-// SeriesData, and compare tables cell by cell.
+// Series, and compare tables cell by cell.
 
 #include <optional>
 #include <sstream>
@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/dataset.h"
+#include "core/series.h"
 #include "io/reader.h"
 #include "support/data_fingerprint.h"
 #include "support/fakes.h"
@@ -35,7 +35,7 @@ struct ReadHarness {
   }
 
   // Parses `bytes` and, when the file is accepted, adopts it into `data` under `path`.
-  ReadOutcome read(SeriesData& data, std::string_view bytes, char delim = ',',
+  ReadOutcome read(Series& data, std::string_view bytes, char delim = ',',
                    const std::string& path = "read.csv") {
     ReadResult result = parse(bytes, delim);
     ReadOutcome outcome;
@@ -52,12 +52,12 @@ struct ReadHarness {
 };
 
 // A column of one plane as a vector, for comparisons with an expected list.
-inline std::vector<double> columnOf(const SeriesData& data, int plane, int col) {
+inline std::vector<double> columnOf(const Series& data, int plane, int col) {
   const double* p = data.dataArray.column(plane, col);
   return std::vector<double>(p, p + data.lines);
 }
 
-inline std::vector<double> rowOf(const SeriesData& data, int plane, int32_t row) {
+inline std::vector<double> rowOf(const Series& data, int plane, int32_t row) {
   std::vector<double> v;
   for (int c = 0; c < data.columns; ++c) v.push_back(data.at(plane, c, row));
   return v;

@@ -42,7 +42,7 @@ TEST(FileBytes, GivesEveryByteOfARegularFile) {
   ASSERT_TRUE(bytes.load(dir.file("large_with_cr_endings")));
   ReadHarness h;
   h.options.parallelMinBytes = 0;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, bytes.bytes()).ok());
   EXPECT_EQ(data.lines, 400000);
   EXPECT_EQ(data.at(1, 0, 399999), 399999);
@@ -53,7 +53,7 @@ TEST(FileBytes, ReadsFilesWithoutAKnownSize) {
   FileBytes bytes;
   ASSERT_TRUE(bytes.load("/proc/self/mountinfo"));  // size 0 in stat, content on read
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, bytes.bytes(), ' ').ok());
   EXPECT_GT(data.lines, 0);
 }

@@ -27,7 +27,7 @@ ImportedTable imported(const std::string& bytes, bool fillGaps = true) {
 
 // The imported file as a window's data, with the columns its row times are read from.
 struct Adopted {
-  SeriesData data;
+  Series data;
   AdoptableImport facts;
 };
 
@@ -43,7 +43,7 @@ Adopted adopt(const std::string& bytes) {
   return a;
 }
 
-std::vector<double> plane1(const SeriesData& d, int col) {
+std::vector<double> plane1(const Series& d, int col) {
   return std::vector<double>(d.dataArray.column(kUnconverted, col),
                              d.dataArray.column(kUnconverted, col) + d.lines);
 }

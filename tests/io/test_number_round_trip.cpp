@@ -30,9 +30,9 @@ void PrintTo(const ExtremeCase& c, std::ostream* os) {
 }
 
 // One probe column of two rows: the value under test, then an ordinary reading.
-std::string savedCell(double value, bool dots, SeriesData& back) {
+std::string savedCell(double value, bool dots, Series& back) {
   ScratchFolder dir;
-  DataSet ds;
+  Series ds;
   ds.columns = 1;
   ds.lines = 2;
   ds.dataArray.allocate(1, 2);
@@ -41,8 +41,8 @@ std::string savedCell(double value, bool dots, SeriesData& back) {
     ds.at(p, 0, 0) = value;
     ds.at(p, 0, 1) = 0.5;
   }
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks = {0};
+  ds.rolesLoaded = true;
+  ds.doNotConvert = {0};
   SaveContents c;
   c.in = c.base = c.out = true;
   c.dots = dots;
@@ -68,7 +68,7 @@ class SavedExtreme : public ::testing::TestWithParam<ExtremeCase> {};
 
 TEST_P(SavedExtreme, ReadsBackAsItsText) {
   const ExtremeCase& c = GetParam();
-  SeriesData back;
+  Series back;
   EXPECT_EQ(savedCell(c.value, false, back), c.text);
   ASSERT_EQ(back.lines, 2);
   for (int p = 1; p <= 3; ++p) {
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SavedExtreme, NotFiniteWithDotsIsADot) {
   for (const double v : {Limits::infinity(), -Limits::infinity(), Limits::quiet_NaN()}) {
-    SeriesData back;
+    Series back;
     EXPECT_EQ(savedCell(v, true, back), ".") << v;
     EXPECT_EQ(back.dataArray.column(3, 0)[0], 99999) << v;
   }

@@ -25,7 +25,7 @@ TEST(ReadForeign, LabelsLineThenRows) {
       SCOPED_TRACE(::testing::Message() << rows << " rows, zeroOut " << zeroOut);
       ReadHarness h;
       h.options.zeroOut = zeroOut;
-      SeriesData data;
+      Series data;
       const ReadOutcome res = h.read(data, text, ',', "/data/logger.csv");
       ASSERT_TRUE(res.ok());
       EXPECT_TRUE(res.foreign);
@@ -50,7 +50,7 @@ TEST(ReadForeign, LabelsLineThenRows) {
 
 TEST(ReadForeign, FirstLineOfNumbersIsDataAndNamesTheColumns) {
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, "152,1030,.512\n152,1045,-2.5e-1\n153,0,7\n").ok());
   EXPECT_EQ(data.lines, 3);
   EXPECT_EQ(data.labelsAreText, 0);
@@ -76,7 +76,7 @@ TEST_P(RowSplitting, GivesTheseCells) {
   const RowCase& c = GetParam();
   const std::string d(1, c.delim);
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, "A" + d + "B" + d + "C\n" + c.row + "\n", c.delim).ok());
   ASSERT_EQ(data.columns, 3);
   ASSERT_EQ(data.lines, 1);
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadForeign, TabFileOpenedWithTheCommaTypeIsOneColumnOfBlanks) {
   ReadHarness h;
-  SeriesData data;
+  Series data;
   const ReadOutcome res = h.read(data, "Time\tVPD\tS1\n1\t2\t3\n4\t5\t6\n", ',');
   ASSERT_TRUE(res.ok());
   EXPECT_TRUE(res.messages.empty());
@@ -115,7 +115,7 @@ TEST(ReadForeign, TabFileOpenedWithTheCommaTypeIsOneColumnOfBlanks) {
 
 TEST(ReadForeign, LineEndingsCrLfLfAndLoneCrReadAlike) {
   const std::vector<std::string> rows = {"DOY,S1", "152,.5", "", "153,1.25", "154,2"};
-  SeriesData reference;
+  Series reference;
   bool first = true;
   for (const char* ending : {"\r\n", "\n", "\r"}) {
     for (bool finalEnding : {true, false}) {
@@ -125,7 +125,7 @@ TEST(ReadForeign, LineEndingsCrLfLfAndLoneCrReadAlike) {
         if (i + 1 < rows.size() || finalEnding) text += ending;
       }
       ReadHarness h;
-      SeriesData data;
+      Series data;
       ASSERT_TRUE(h.read(data, text).ok());
       EXPECT_EQ(data.lines, 4);
       EXPECT_THAT(columnOf(data, 1, 1), ElementsAre(0.5, 0, 1.25, 2));
@@ -140,7 +140,7 @@ TEST(ReadForeign, LineEndingsCrLfLfAndLoneCrReadAlike) {
 
 TEST(ReadForeign, CrBeforeCrLfIsAnEmptyLine) {
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, "A,B\r\n1,2\r\r\n3,4\n").ok());
   EXPECT_EQ(data.lines, 3);
   EXPECT_THAT(columnOf(data, 1, 0), ElementsAre(1, 0, 3));
@@ -148,7 +148,7 @@ TEST(ReadForeign, CrBeforeCrLfIsAnEmptyLine) {
 
 TEST(ReadForeign, LeadingEmptyLinesAreNotRows) {
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, "\r\n\r\nA,B\r\n1,2\r\n3,4\r\n").ok());
   EXPECT_THAT(data.labels, ElementsAre("A", "B", ""));
   EXPECT_EQ(data.lines, 2);
@@ -158,7 +158,7 @@ TEST(ReadForeign, LeadingEmptyLinesAreNotRows) {
 TEST(ReadForeign, FirstLineWithAnEmptyCellIsStillData) {
   // An empty cell is not text: the first row of a logger file with a gap is not taken as labels.
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, "1,,3\n4,5,6\n").ok());
   EXPECT_EQ(data.labelsAreText, 0);
   EXPECT_EQ(data.lines, 2);
@@ -168,7 +168,7 @@ TEST(ReadForeign, FirstLineWithAnEmptyCellIsStillData) {
 TEST(ReadForeign, LabelsAreKeptAsTheBytesRead) {
   const std::string odd = "T\xb5\x01x";
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, odd + ",\xe9t\xe9\n1,2\n").ok());
   EXPECT_THAT(data.labels, ElementsAre(odd, "\xe9t\xe9", ""));
 }
@@ -176,14 +176,14 @@ TEST(ReadForeign, LabelsAreKeptAsTheBytesRead) {
 TEST(ReadForeign, FirstNonEmptyLineWithinTenThousandLines) {
   {
     ReadHarness h;
-    SeriesData data;
+    Series data;
     ASSERT_TRUE(h.read(data, std::string(9999, '\n') + "A,B\n1,2\n").ok());
     EXPECT_EQ(data.lines, 1);
   }
   for (const std::string& text :
        {std::string(10000, '\n') + "A,B\n1,2\n", std::string(), std::string("\r\n\r")}) {
     ReadHarness h;
-    SeriesData data;
+    Series data;
     const ReadOutcome res = h.read(data, text);
     ASSERT_FALSE(res.ok());
     EXPECT_EQ(res.rejection->text, "This file seems to be corrupt!");
@@ -217,7 +217,7 @@ TEST(ReadForeign, DataEndBeforeTheLineWithTheFirstNulByte) {
       ReadHarness h;
       h.options.threads = threads;
       h.options.parallelMinBytes = 0;
-      SeriesData data;
+      Series data;
       const ReadOutcome res = h.read(data, c.text);
       ASSERT_TRUE(res.ok());
       EXPECT_EQ(data.lines, c.lines);
@@ -260,7 +260,7 @@ TEST(AdoptParsedFile, KeepsAutomaticModePointsOnlyWhileTheyFit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SeriesData data;
+    Series data;
     data.sensors = 1;
     data.points.sensorCol = {c.sensorCol};
     data.points.rows = c.rows;
@@ -299,7 +299,7 @@ TEST(ReadLabels, SplitsSetsColumnsOnlyWhenZeroAndMarksText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    SeriesData data;
+    Series data;
     readLabels(data, c.line, c.delim);
     EXPECT_EQ(data.labels, c.labels);
     EXPECT_EQ(data.labelsAreText, c.text);
@@ -319,7 +319,7 @@ TEST(OpenFilter, DelimiterByFileType) {
 
 TEST(ReadForeign, RealLoggerFileWithNaCellsAndTextTimestamps) {
   ReadHarness h;
-  SeriesData data;
+  Series data;
   ASSERT_TRUE(h.read(data, readBytes(XYLOTRACE_FIXTURES "/logger_na_cells_and_text_timestamps.csv")).ok());
   EXPECT_EQ(data.columns, 7);
   EXPECT_EQ(data.lines, 8);

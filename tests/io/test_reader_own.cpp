@@ -51,7 +51,7 @@ TEST_P(HeaderContents, ReadsTheSectionsAndFillsTheOtherPlanes) {
     firstSection = false;
   }
   ReadHarness h;
-  SeriesData ds;
+  Series ds;
   const ReadOutcome res = h.read(ds, text);
   ASSERT_TRUE(res.ok());
   EXPECT_FALSE(res.foreign);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadOwn, ConvertedPlaneIsFilledWithZeroUnderZeroOut) {
   ReadHarness h;
-  SeriesData ds;
+  Series ds;
   h.options.zeroOut = true;
   ASSERT_TRUE(h.read(ds, header("unconverted", 2, 2, false, "99999") + section(1, false)).ok());
   EXPECT_THAT(rowOf(ds, 3, 0), ElementsAre(0, 0));
@@ -101,7 +101,7 @@ TEST(ReadOwn, ConvertedPlaneIsFilledWithZeroUnderZeroOut) {
 
 TEST(ReadOwn, StatusTextsNameEachSection) {
   ReadHarness h;
-  SeriesData ds;
+  Series ds;
   const std::string text = header("unconverted-baseline-converted", 2, 2, false, "99999") +
                            section(1, false) + "\r\n" + section(2, false) + "\r\n" + section(3, false);
   ASSERT_TRUE(h.read(ds, text).ok());
@@ -112,7 +112,7 @@ TEST(ReadOwn, StatusTextsNameEachSection) {
 TEST(ReadOwn, WithoutLabelsCountsTheDelimitersOfTheFirstRow) {
   // The header's column count is replaced by the delimiters of the first data row.
   ReadHarness h;
-  SeriesData ds;
+  Series ds;
   const std::string text = header("converted", 7, 2, false, "99999") + "1,2,3,\r\n4,5,6,\r\n";
   ASSERT_TRUE(h.read(ds, text).ok());
   EXPECT_EQ(ds.columns, 3);
@@ -125,14 +125,14 @@ TEST(ReadOwn, LabelsLineLongerOrShorterThanTheColumns) {
   {
     // "a,b,," gives three labels (the last empty) for two columns: the surplus is dropped.
     ReadHarness h;
-    SeriesData ds;
+    Series ds;
     ASSERT_TRUE(h.read(ds, header("converted", 2, 1, true, "99999") + "a,b,,\r\n1,2,\r\n").ok());
     EXPECT_EQ(ds.columns, 2);
     EXPECT_THAT(ds.labels, ElementsAre("a", "b", ""));
   }
   {
     ReadHarness h;
-    SeriesData ds;
+    Series ds;
     ASSERT_TRUE(h.read(ds, header("converted", 3, 1, true, "99999") + "a,\r\n1,2,3,\r\n").ok());
     EXPECT_EQ(ds.columns, 3);
     EXPECT_THAT(ds.labels, ElementsAre("a", "2", "3", ""));  // unnamed columns go by number
@@ -154,7 +154,7 @@ TEST(ReadOwn, BlankNumberForms) {
     SCOPED_TRACE(c.blank);
     ReadHarness h;
     h.options.locale = c.locale;
-    SeriesData ds;
+    Series ds;
     ASSERT_TRUE(h.read(ds, header("converted", 2, 2, false, c.blank) + section(3, false)).ok());
     EXPECT_EQ(ds.blank, c.expected);
   }
@@ -163,7 +163,7 @@ TEST(ReadOwn, BlankNumberForms) {
 TEST(ReadOwn, DotsReadAsTheBlankSetting) {
   ReadHarness h;
   h.options.dotsBlank = -7;
-  SeriesData ds;
+  Series ds;
   const std::string text = header("unconverted", 2, 2, false, ".") + "1,.,\r\n.,4,\r\n";
   ASSERT_TRUE(h.read(ds, text).ok());
   EXPECT_EQ(ds.blank, -7);
@@ -177,7 +177,7 @@ TEST(ReadOwn, BlankMinusOneIsNotTheDotsForm) {
   // as readings, because -1 also marked the dots form while reading.
   ReadHarness h;
   h.options.dotsBlank = 99999;
-  SeriesData ds;
+  Series ds;
   const std::string text = header("unconverted", 2, 2, false, "-1") + "5,-1,\r\n-1,6,\r\n";
   ASSERT_TRUE(h.read(ds, text).ok());
   EXPECT_EQ(ds.blank, -1);
@@ -190,7 +190,7 @@ TEST(ReadOwn, FileEndingEarly) {
   {
     // A lost last line: the row past the end of the file is a missing value; no message.
     ReadHarness h;
-    SeriesData ds;
+    Series ds;
     const ReadOutcome res =
         h.read(ds, header("converted", 2, 4, false, "99999") + "1,2,\r\n3,4,\r\n5,6,\r\n");
     ASSERT_TRUE(res.ok());
@@ -200,7 +200,7 @@ TEST(ReadOwn, FileEndingEarly) {
   {
     // A section that starts past the end: reported, left at 0, its fills not made.
     ReadHarness h;
-    SeriesData ds;
+    Series ds;
     const std::string text = header("unconverted-converted", 2, 2, false, "99999") + section(1, false);
     const ReadOutcome res = h.read(ds, text);
     ASSERT_TRUE(res.ok());
@@ -233,7 +233,7 @@ class RowClaim : public ::testing::TestWithParam<RowClaimCase> {};
 TEST_P(RowClaim, ReadsTheRowsTheFileHolds) {
   const RowClaimCase& c = GetParam();
   ReadHarness h;
-  SeriesData ds;
+  Series ds;
   const ReadOutcome res = h.read(ds, c.text);
   ASSERT_TRUE(res.ok());
   EXPECT_EQ(ds.lines, c.lines);
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadOwn, LeadingEmptyLinesBeforeTheHeader) {
   ReadHarness h;
-  SeriesData ds;
+  Series ds;
   const std::string text = "\r\n\r\n" + header("unconverted-converted", 2, 2, true, "99999") +
                            section(1, true) + "\r\n" + section(3, true);
   ASSERT_TRUE(h.read(ds, text).ok());
@@ -327,7 +327,7 @@ TEST(ReadOwn, HeaderWordsFoundWithTheOtherDelimiters) {
                        "2 columns" + D + "2 rows each" + D + "with labels" + D + "blank='99999'\r\n";
     text += "DOY" + D + "S1" + D + "\r\n1" + D + "2" + D + "\r\n3" + D + "4" + D + "\r\n";
     ReadHarness h;
-    SeriesData ds;
+    Series ds;
     ASSERT_TRUE(h.read(ds, text, d).ok());
     EXPECT_EQ(ds.columns, 2);
     EXPECT_THAT(ds.labels, ElementsAre("DOY", "S1", ""));

@@ -51,7 +51,7 @@ TEST(ReadParallel, SameTableAsOneThread) {
       ReadHarness h;
       h.options.threads = threads;
       h.options.parallelMinBytes = 0;
-      SeriesData ds;
+      Series ds;
       const ReadOutcome res = h.read(ds, *text);
       ASSERT_TRUE(res.ok());
       EXPECT_TRUE(res.messages.empty());
@@ -72,7 +72,7 @@ TEST(ReadProgress, RowCounterAndEventsAtABoundedRate) {
     ReadHarness h;
     h.options.threads = threads;
     h.options.parallelMinBytes = 0;
-    SeriesData ds;
+    Series ds;
     ASSERT_TRUE(h.read(ds, text).ok());
     EXPECT_EQ(h.progress.lastRow, 300000);  // the counter ends on the last row
     // Never once per row: at most one report per block of rows plus the final one.

@@ -22,8 +22,8 @@ using ::testing::ElementsAre;
 const std::string kDate = "Monday, December 13, 2010";
 
 // Two columns (DOY, Probe 1), two rows, the second probe reading missing.
-DataSet twoByTwo() {
-  DataSet ds;
+Series twoByTwo() {
+  Series ds;
   ds.columns = 2;
   ds.lines = 2;
   ds.dataArray.allocate(2, 2);
@@ -34,9 +34,9 @@ DataSet twoByTwo() {
     ds.at(p, 1, 0) = probe[p - 1][0];
     ds.at(p, 1, 1) = probe[p - 1][1];
   }
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks = {1, 0};  // DOY does not convert
-  ds.labelForm.saveBox = true;
+  ds.rolesLoaded = true;
+  ds.doNotConvert = {1, 0};  // DOY does not convert
+  ds.saveLabels = true;
   ds.saveCheck = false;
   return ds;
 }
@@ -44,7 +44,7 @@ DataSet twoByTwo() {
 struct Save {
   FakeMessages messages;
   FakeProgress progress;
-  bool run(DataSet& ds, const std::string& path, char delim, const SaveContents& c,
+  bool run(Series& ds, const std::string& path, char delim, const SaveContents& c,
            const NumberLocale& loc = NumberLocale::english()) {
     return writeDataFile(ds, path, delim, c, kDate, loc, messages, progress);
   }
@@ -52,7 +52,7 @@ struct Save {
 
 TEST(Writer, TheCommaExampleFile) {
   ScratchFolder dir;
-  DataSet ds = twoByTwo();
+  Series ds = twoByTwo();
   Save save;
   save.progress.status("Mode: select data");
   SaveContents c;
@@ -78,8 +78,8 @@ TEST(Writer, SpaceAndTabLinesEndWithTheDelimiterAndSectionsWithSeparators) {
   ScratchFolder dir;
   for (char d : {' ', '\t'}) {
     const std::string D(1, d);
-    DataSet ds = twoByTwo();
-    ds.labelForm.saveBox = false;
+    Series ds = twoByTwo();
+    ds.saveLabels = false;
     Save save;
     SaveContents c;
     c.in = c.base = true;
@@ -96,14 +96,14 @@ TEST(Writer, SpaceAndTabLinesEndWithTheDelimiterAndSectionsWithSeparators) {
 
 TEST(Writer, ConvertedOnlyWithoutHeaderOpensAsAForeignFile) {
   ScratchFolder dir;
-  DataSet ds = twoByTwo();
+  Series ds = twoByTwo();
   Save save;
   SaveContents c;  // converted only
   c.header = false;
   ASSERT_TRUE(save.run(ds, dir.file("plain.csv"), ',', c));
   EXPECT_EQ(readBytes(dir.file("plain.csv")), "DOY,Probe 1,\r\n152,1.25,\r\n152,.,\r\n");
   ReadHarness h;
-  SeriesData back;
+  Series back;
   const ReadOutcome res = h.read(back, readBytes(dir.file("plain.csv")));
   ASSERT_TRUE(res.ok());
   EXPECT_TRUE(res.foreign);
@@ -113,7 +113,7 @@ TEST(Writer, ConvertedOnlyWithoutHeaderOpensAsAForeignFile) {
 }
 
 TEST(Writer, HeaderLineBlankNumberInTheLocaleForm) {
-  DataSet ds = twoByTwo();
+  Series ds = twoByTwo();
   SaveContents c;
   c.dots = false;
   struct Case {
@@ -179,8 +179,8 @@ TEST(Writer, ForcedExtensionAndDelimiterByType) {
 }
 
 // A table that exercises the number forms: negatives, small and large magnitudes, blanks.
-DataSet mixedTable(int columns, int32_t rows) {
-  DataSet ds;
+Series mixedTable(int columns, int32_t rows) {
+  Series ds;
   ds.columns = int16_t(columns);
   ds.lines = rows;
   ds.dataArray.allocate(columns, rows);
@@ -202,8 +202,8 @@ DataSet mixedTable(int columns, int32_t rows) {
         const double step = f[0] >= 1e15 ? 0 : (r % 5) * p * f[1];  // 2E+15 has no digits to spare
         ds.at(p, c, r) = (f[0] + step) / f[1];
       }
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks.assign(std::size_t(columns), 0);
+  ds.rolesLoaded = true;
+  ds.doNotConvert.assign(std::size_t(columns), 0);
   return ds;
 }
 
@@ -216,13 +216,13 @@ void roundTrip(int planes, bool labels, bool dots, bool header) {
   c.dots = dots;
   c.header = header;
   ScratchFolder dir;
-  DataSet ds = mixedTable(4, 300);
-  ds.labelForm.saveBox = labels;
+  Series ds = mixedTable(4, 300);
+  ds.saveLabels = labels;
   Save save;
   ASSERT_TRUE(save.run(ds, dir.file("trip.csv"), ',', c));
 
   ReadHarness h;
-  SeriesData back;
+  Series back;
   const ReadOutcome res = h.read(back, readBytes(dir.file("trip.csv")));
   ASSERT_TRUE(res.ok());
   EXPECT_TRUE(res.messages.empty());
@@ -271,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(SevenPlaneSets, RoundTrip,
 
 TEST(Writer, LargeTableWrittenInParallelMatchesRowByRowText) {
   ScratchFolder dir;
-  DataSet ds = mixedTable(7, 70001);
-  ds.labelForm.saveBox = true;
+  Series ds = mixedTable(7, 70001);
+  ds.saveLabels = true;
   Save save;
   SaveContents c;
   c.in = c.base = true;
@@ -297,7 +297,7 @@ TEST(Writer, ReplacesTheOldFileKeepingItsPermissionsAndLeavesNoTemporaryFile) {
   ScratchFolder dir;
   const std::string path = dir.write("out.csv", "old contents");
   ::chmod(path.c_str(), 0640);
-  DataSet ds = twoByTwo();
+  Series ds = twoByTwo();
   Save save;
   ASSERT_TRUE(save.run(ds, path, ',', SaveContents{}));
   EXPECT_EQ(readBytes(path).substr(0, 18), "Xylotrace output: ");
@@ -310,7 +310,7 @@ TEST(Writer, ReplacesTheOldFileKeepingItsPermissionsAndLeavesNoTemporaryFile) {
 TEST(Writer, LongestFileNameStillSaves) {
   ScratchFolder dir;
   const std::string path = dir.file(std::string(251, 'n') + ".csv");  // 255 bytes, the most a name may have
-  DataSet ds = twoByTwo();
+  Series ds = twoByTwo();
   Save save;
   EXPECT_TRUE(save.run(ds, path, ',', SaveContents{}));
   EXPECT_TRUE(save.messages.calls.empty());
@@ -331,7 +331,7 @@ TEST(Writer, FailuresToCreateKeepTheOldStateAndSaveCheck) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.path);
-    DataSet ds = twoByTwo();
+    Series ds = twoByTwo();
     Save save;
     save.progress.status("Mode: select data");
     EXPECT_FALSE(save.run(ds, k.path, ',', SaveContents{}));
@@ -368,7 +368,7 @@ private:
 TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
   ScratchFolder dir;
   const std::string path = dir.write("good.csv", "the user's good file");
-  DataSet ds;
+  Series ds;
   ds.columns = 1;
   ds.labels = {"x", ""};
   SaveContents c;
@@ -414,7 +414,7 @@ TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
 
 TEST(Writer, NothingToSaveBeforeTheFirstOpen) {
   ScratchFolder dir;
-  DataSet ds;
+  Series ds;
   Save save;
   EXPECT_FALSE(save.run(ds, dir.file("x.csv"), ',', SaveContents{}));
   EXPECT_EQ(save.messages.beeps, 1);

@@ -8,8 +8,8 @@ namespace xylo {
 namespace {
 
 // Columns DOY, Time, Probe, VPD; 6 rows; the upper pane shows Probe, the lower VPD.
-DataSet smallSeries() {
-  DataSet ds;
+Workspace smallSeries() {
+  Workspace ds;
   ds.columns = 4;
   ds.lines = 6;
   ds.dataArray.allocate(4, 6);
@@ -32,7 +32,7 @@ DataSet smallSeries() {
 }
 
 TEST(SelectionCopyText, SelectedRowsOfTheShownColumnsWithDateAndTime) {
-  DataSet ds = smallSeries();
+  Workspace ds = smallSeries();
   ds.at(kUnconverted, 2, 3) = ds.blank;
   EXPECT_EQ(selectionCopyText(ds, NumberLocale::english()),
             "DOY\tTime\tProbe 1\tVPD\n"
@@ -47,7 +47,7 @@ TEST(SelectionCopyText, SelectedRowsOfTheShownColumnsWithDateAndTime) {
 }
 
 TEST(SelectionCopyText, ColumnsThatAreNotThereOrShownTwice) {
-  DataSet ds = smallSeries();
+  Workspace ds = smallSeries();
   ds.dateCol = 0;         // no date column
   ds.timeCol = 9;         // beyond the table
   ds.pane[1].chosen = 2;  // both panes show the readings of Probe

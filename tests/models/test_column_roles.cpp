@@ -17,12 +17,12 @@ using testing::MapSettings;
 using testing::RecordingContext;
 
 struct Window : RecordingContext {
-  DataSet ds;
+  Workspace ds;
 };
 
 // Day, VPD, PAR and one sensor over 60 rows. VPD and PAR are low on rows 20..45 and the sensor
 // peaks at row 30 inside that lull.
-void fillLoggerData(DataSet& ds) {
+void fillLoggerData(Workspace& ds) {
   ds.columns = 4;
   ds.lines = 60;
   ASSERT_TRUE(ds.dataArray.allocate(4, 60));
@@ -41,33 +41,33 @@ void fillLoggerData(DataSet& ds) {
 }
 
 TEST(LabelsDialogTexts, TypingChecksSaveLabelsAndCancelRestoresTheTextsButNotThatBox) {
-  DataSet ds;
+  Workspace ds;
   ds.columns = 2;
   ds.labels = {"DOY", "probe", ""};
   loadLabelsDialog(ds, MapSettings());
-  ds.labelForm.checks[0] = 1;
+  ds.doNotConvert[0] = 1;
   ds.labelForm.turboCheck = false;
 
   setLabelRowText(ds, 2, "sap 1");
-  EXPECT_TRUE(ds.labelForm.saveBox);
+  EXPECT_TRUE(ds.saveLabels);
   setLabelRowText(ds, 3, "no such row");  // ignored
   setLabelRowText(ds, 0, "no such row");
   EXPECT_EQ(ds.labelForm.rowTexts, (std::vector<std::string>{"DOY", "sap 1"}));
 
   cancelLabelsDialog(ds);
   EXPECT_EQ(ds.labelForm.rowTexts, (std::vector<std::string>{"DOY", "probe"}));
-  EXPECT_TRUE(ds.labelForm.saveBox);
-  EXPECT_EQ(ds.labelForm.checks[0], 1);
+  EXPECT_TRUE(ds.saveLabels);
+  EXPECT_EQ(ds.doNotConvert[0], 1);
   EXPECT_FALSE(ds.labelForm.turboCheck);
 }
 
 TEST(LabelsDialogTexts, CancelWithoutChangesLeavesSaveLabelsUnchecked) {
-  DataSet ds;
+  Workspace ds;
   ds.columns = 2;
   ds.labels = {"DOY", "probe", ""};
   loadLabelsDialog(ds, MapSettings());
   cancelLabelsDialog(ds);
-  EXPECT_FALSE(ds.labelForm.saveBox);
+  EXPECT_FALSE(ds.saveLabels);
 }
 
 TEST(ValidateDetectionFields, ColumnsWithinTheDataAndLimitsThatAreNumbers) {
@@ -98,7 +98,7 @@ TEST(ValidateDetectionFields, ColumnsWithinTheDataAndLimitsThatAreNumbers) {
       {"11", "3", "0.05", "0.01", "3e12", "The minimum time intervals must be a whole number of 0 or more."},
   };
   for (const Case& c : cases) {
-    DataSet ds;
+    Workspace ds;
     ds.columns = 12;
     ds.labelForm.vpdText = c.vpd;
     ds.labelForm.parText = c.par;
@@ -132,9 +132,9 @@ protected:
 TEST_F(AcceptLabelsDialog, WithoutVpdPreProcessTheWindowGoesToLineMode) {
   w.ds.labelForm.turboCheck = false;
   w.ds.labelForm.vpdText = "99";  // not checked when nothing runs
-  w.ds.Turbo = true;
+  w.ds.automaticMode = true;
   EXPECT_TRUE(acceptLabelsDialog(w.ds, w.ctx));
-  EXPECT_FALSE(w.ds.Turbo);
+  EXPECT_FALSE(w.ds.automaticMode);
   EXPECT_TRUE(w.ds.lineMode);
   EXPECT_TRUE(w.ds.Sloppy);
   EXPECT_FALSE(w.ds.saveCheck);
@@ -143,7 +143,7 @@ TEST_F(AcceptLabelsDialog, WithoutVpdPreProcessTheWindowGoesToLineMode) {
 }
 
 TEST_F(AcceptLabelsDialog, WithVpdPreProcessTheFieldsAreStoredAndTheDetectionRuns) {
-  w.ds.labelForm.checks = {1, 1, 1, 0};
+  w.ds.doNotConvert = {1, 1, 1, 0};
   w.ds.labelForm.vpdText = "2";
   w.ds.labelForm.parText = "3.5";  // 2.5 after the minus one: halves to the even 2
   w.ds.labelForm.vpdLimitText = "0.1";
@@ -151,7 +151,7 @@ TEST_F(AcceptLabelsDialog, WithVpdPreProcessTheFieldsAreStoredAndTheDetectionRun
   w.ds.labelForm.lullTimeText = "2.5";  // halves to the even 2
   w.ds.lineMode = w.ds.Sloppy = true;
   ASSERT_TRUE(acceptLabelsDialog(w.ds, w.ctx)) << (w.messages.calls.empty() ? "" : w.messages.calls[0].text);
-  EXPECT_TRUE(w.ds.Turbo);
+  EXPECT_TRUE(w.ds.automaticMode);
   EXPECT_FALSE(w.ds.lineMode);
   EXPECT_FALSE(w.ds.Sloppy);
   EXPECT_FALSE(w.ds.saveCheck);
@@ -172,7 +172,7 @@ TEST_F(AcceptLabelsDialog, ARefusedFieldRunsNothing) {
   EXPECT_FALSE(acceptLabelsDialog(w.ds, w.ctx));
   ASSERT_EQ(w.messages.calls.size(), 1u);
   EXPECT_EQ(w.messages.calls[0].text, "The VPD column must be a column number from 1 to 4.");
-  EXPECT_FALSE(w.ds.Turbo);
+  EXPECT_FALSE(w.ds.automaticMode);
   EXPECT_TRUE(w.ds.saveCheck);
   EXPECT_EQ(w.ds.vpdCol, 10);
   EXPECT_TRUE(w.ds.points.sensorCol.empty());
@@ -186,7 +186,7 @@ TEST_F(AcceptLabelsDialog, ADetectionThatRefusesLeavesTheWindowInItsMode) {
   w.ds.lineMode = w.ds.Sloppy = true;
   EXPECT_FALSE(acceptLabelsDialog(w.ds, w.ctx));
   EXPECT_EQ(w.messages.calls.size(), 1u);
-  EXPECT_FALSE(w.ds.Turbo);
+  EXPECT_FALSE(w.ds.automaticMode);
   EXPECT_TRUE(w.ds.lineMode);
   EXPECT_TRUE(w.ds.Sloppy);
   EXPECT_EQ(w.ds.vpdCol, 10);

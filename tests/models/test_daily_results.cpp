@@ -89,14 +89,14 @@ TEST(DailyResultsModel, TreeTableBesideTheDataFile) {
 }
 
 // A data set with Year, DOY, Time and one probe column over two rows.
-DataSet smallData() {
-  DataSet ds;
+Workspace smallData() {
+  Workspace ds;
   ds.columns = 4;
   ds.lines = 2;
   ds.dataArray.allocate(4, 2);
   ds.labels = {"Year", "DOY", "Time", "probe", ""};
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks = {1, 1, 1, 0};
+  ds.rolesLoaded = true;
+  ds.doNotConvert = {1, 1, 1, 0};
   ds.dateCol = 2;
   ds.timeCol = 3;
   return ds;
@@ -111,7 +111,7 @@ struct FieldsCase {
 class UncertaintyDialogFields : public ::testing::TestWithParam<FieldsCase> {};
 
 TEST_P(UncertaintyDialogFields, RefusedWithAMessage) {
-  const DataSet ds = smallData();
+  const Workspace ds = smallData();
   const UncertaintyCheck c = readUncertaintyFields(GetParam().fields, ds, ZeroFlowFields{}, DailyOptions{});
   EXPECT_FALSE(c.options);
   EXPECT_EQ(c.message, GetParam().message);
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UncertaintyDialogFields, RangesCentredOnTheWindowsEquation) {
-  DataSet ds = smallData();
+  Workspace ds = smallData();
   ds.equation = "42.84*((B/X)-1)^1.231";
   UncertaintyFields f;
   f.mw = true;

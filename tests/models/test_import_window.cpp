@@ -7,13 +7,13 @@
 #include <string>
 #include <variant>
 
-#include "engine/editing.h"
 #include "engine/gap_filling.h"
 #include "models/import_window.h"
 #include "models/label_dialog.h"
 #include "models/open_file.h"
 #include "support/data_fingerprint.h"
 #include "support/fakes.h"
+#include "workspace/editing.h"
 
 namespace xylo::testing {
 namespace {
@@ -46,7 +46,7 @@ ImportedTable imported(const std::string& bytes, bool fillGaps = true) {
 }
 
 struct ImportedWindow : ::testing::Test {
-  DataSet ds;
+  Workspace ds;
   MapSettings settings;
   void SetUp() override {
     ds.dateCol = 7;  // the window's own choice before the import
@@ -58,9 +58,9 @@ TEST_F(ImportedWindow, MarksTimeAndRecordColumnsAndPointsDateAndTimeAtThem) {
   EXPECT_EQ(ds.columns, 5);
   EXPECT_EQ(ds.lines, 3);
   EXPECT_TRUE(ds.fileForeign);
-  EXPECT_THAT(ds.labelForm.checks, ElementsAre(1, 1, 1, 1, 0));
+  EXPECT_THAT(ds.doNotConvert, ElementsAre(1, 1, 1, 1, 0));
   EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("Year", "DOY", "Time", "RECORD", "dT_1"));
-  EXPECT_TRUE(ds.labelForm.saveBox);
+  EXPECT_TRUE(ds.saveLabels);
   EXPECT_EQ(ds.dateCol, 2);
   EXPECT_EQ(ds.timeCol, 3);
   const ImportTimeColumns tc = windowTimeColumns(ds);
@@ -84,7 +84,7 @@ TEST_F(ImportedWindow, JoinsASecondFileOnTimeAndUndoTakesItsColumnsAway) {
             "within half an interval, 1 row left missing.");
   ASSERT_EQ(ds.columns, 7);
   EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("Year", "DOY", "Time", "RECORD", "dT_1", "AirT", "RH"));
-  EXPECT_THAT(ds.labelForm.checks, ElementsAre(1, 1, 1, 1, 0, 0, 0));
+  EXPECT_THAT(ds.doNotConvert, ElementsAre(1, 1, 1, 1, 0, 0, 0));
   EXPECT_EQ(ds.at(1, 5, 0), 15.0);
   EXPECT_EQ(ds.at(1, 6, 1), 60.0);
   EXPECT_EQ(ds.at(1, 5, 2), double(ds.blank));
@@ -128,7 +128,7 @@ TEST_F(ImportedWindow, KeepsTheUnitsThroughJoinVpdAndUndoAndAnOpenClearsThem) {
 }
 
 TEST(ImportWithUnitsInLabels, LabelsBecomeNameAndUnitAndTheDialogShowsNoSecondUnit) {
-  DataSet ds;
+  Workspace ds;
   MapSettings settings;
   ASSERT_FALSE(adoptImport(ds, imported(kProbes), "probes.dat", settings, 0, true).has_value());
   EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("Year", "DOY", "Time", "RECORD (RN)", "dT_1 (mV)"));
@@ -165,7 +165,7 @@ TEST_F(ImportedWindow, AddsAVpdColumnAsAParameterColumnThatUndoTakesAway) {
   EXPECT_EQ(guessVpdInputs(ds), std::make_pair(5, 6));
   ASSERT_EQ(addVpdToWindow(ds, 5, 6), 7);
   EXPECT_EQ(ds.labelForm.rowTexts.back(), "VPD_kPa");
-  EXPECT_EQ(ds.labelForm.checks.back(), 1);
+  EXPECT_EQ(ds.doNotConvert.back(), 1);
   // e_s(15 C) = 0.6112 exp(17.62 * 15 / 258.12) = 1.701672 kPa; 30 % of it is missing.
   EXPECT_NEAR(ds.at(1, 7, 0), 0.510502, 1e-6);
   EXPECT_EQ(ds.at(1, 7, 2), double(ds.blank));
@@ -201,7 +201,7 @@ TEST_F(ImportedWindow, UndoOfFlagColumnsAddedAgainRestoresTheOnesWrittenOver) {
 }
 
 TEST(VpdInputGuess, FindsTemperatureAndHumidityByTheirLabels) {
-  DataSet ds;
+  Workspace ds;
   ds.columns = 4;
   ds.labels = {"DOY", "Tair_C", "rel_humidity", "Ta", ""};
   EXPECT_EQ(guessVpdInputs(ds), std::make_pair(1, 2));

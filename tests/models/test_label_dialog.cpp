@@ -14,7 +14,7 @@ namespace {
 using testing::MapSettings;
 
 TEST(LoadLabelsDialog, RowsFromTheLabelsAndFieldsWithThisDialogsDefaults) {
-  DataSet ds;
+  Workspace ds;
   ds.columns = 3;
   ds.labels = {"DOY", "Time", ""};  // fewer labels than columns: the rest start empty
   loadLabelsDialog(ds, MapSettings());
@@ -33,7 +33,7 @@ TEST(LoadLabelsDialog, RowsFromTheLabelsAndFieldsWithThisDialogsDefaults) {
 }
 
 TEST(LoadLabelsDialog, FieldsFromTheSettingsStore) {
-  DataSet ds;
+  Workspace ds;
   ds.columns = 1;
   ds.labels = {"a", ""};
   MapSettings store;
@@ -71,7 +71,7 @@ TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DataSet ds;
+    Workspace ds;
     ds.columns = int16_t(c.labels.size());
     ds.labels = c.labels;
     ds.labels.emplace_back();
@@ -85,7 +85,7 @@ TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
 }
 
 TEST(ColumnUnitText, TheFilesUnitUnlessTheLabelCarriesIt) {
-  DataSet ds;
+  Workspace ds;
   ds.columns = 6;
   ds.labels = {"Year", "dT_1", "dT_2 (mV)", "T (C)", "RH", "x", ""};
   ds.units = {"", "mV", "mV", "degC", "%", "W/m^2"};

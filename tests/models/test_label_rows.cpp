@@ -82,8 +82,8 @@ TEST(LabelsDialogLoad, AfreshUnlessLoadedForThisWidth) {
       {true, 0, -1, false},  // a column count below zero counts as none
   };
   for (const Case& c : cases) {
-    DataSet ds;
-    ds.labelForm.loaded = c.loaded;
+    Workspace ds;
+    ds.rolesLoaded = c.loaded;
     ds.labelForm.rowTexts.assign(std::size_t(c.rowTexts), "x");
     ds.columns = int16_t(c.columns);
     EXPECT_EQ(labelsDialogNeedsLoad(ds), c.load) << c.loaded << " " << c.rowTexts << " " << c.columns;

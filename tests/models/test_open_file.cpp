@@ -12,14 +12,14 @@
 #include <string>
 #include <thread>
 
-#include "core/dataset.h"
-#include "engine/conversion.h"
 #include "io/writer.h"
 #include "models/open_file.h"
 #include "support/data_fingerprint.h"
 #include "support/fakes.h"
 #include "support/rejected_files.h"
 #include "support/scratch_folder.h"
+#include "workspace/conversion.h"
+#include "workspace/workspace.h"
 
 namespace xylo::testing {
 namespace {
@@ -32,22 +32,22 @@ struct OpenHarness {
   MapSettings settings;
   OpenOptions options;
 
-  OpenResult open(DataSet& ds, const std::string& path, char delim = ',') {
+  OpenResult open(Workspace& ds, const std::string& path, char delim = ',') {
     options.delim = delim;
     return openDataFile(ds, path, options, messages, progress, settings);
   }
 };
 
 // Every field an open may touch, and every cell.
-std::string fingerprint(const DataSet& ds) {
+std::string fingerprint(const Workspace& ds) {
   std::ostringstream s;
-  s << dataFingerprint(ds) << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.labelForm.loaded
-    << '|' << ds.undo.valid << '|' << ds.Turbo << '|' << ds.selStart << '|' << ds.selEnd << '|' << ds.curCol
+  s << dataFingerprint(ds) << '|' << ds.saveName << '|' << ds.haveLabelForm << '|' << ds.rolesLoaded << '|'
+    << ds.undo.valid << '|' << ds.automaticMode << '|' << ds.selStart << '|' << ds.selEnd << '|' << ds.curCol
     << '|' << ds.pickRow << '|' << ds.points.sensorCol.size();
   return s.str();
 }
 
-std::vector<double> rowOf(const DataSet& ds, int plane, int32_t row) {
+std::vector<double> rowOf(const Workspace& ds, int plane, int32_t row) {
   std::vector<double> v;
   for (int c = 0; c < ds.columns; ++c) v.push_back(ds.at(plane, c, row));
   return v;
@@ -62,7 +62,7 @@ TEST(OpenFile, LoggerFileTakesTheWindowsFreshState) {
   const std::string path = dir.write("logger.csv", text);
 
   OpenHarness h;
-  DataSet ds;
+  Workspace ds;
   ds.saveName = "old.csv";
   ds.saveCheck = false;
   const OpenResult res = h.open(ds, path);
@@ -86,7 +86,7 @@ TEST(OpenFile, StatusTextsOfAnOwnFileWithEverySection) {
                      "blank='99999'\r\n";
   for (int p = 1; p <= 3; ++p) text += std::string(p > 1 ? "\r\n" : "") + "1,2,\r\n3,4,\r\n";
   OpenHarness h;
-  DataSet ds;
+  Workspace ds;
   const OpenResult res = h.open(ds, dir.write("all.csv", text));
   ASSERT_TRUE(res.ok);
   EXPECT_FALSE(res.foreign);
@@ -133,7 +133,7 @@ TEST(OpenFile, TheWindowsValuesReachTheReader) {
     SCOPED_TRACE(c.name);
     OpenHarness h;
     if (c.blankSetting) h.settings.values["Blank"] = c.blankSetting;
-    DataSet ds;
+    Workspace ds;
     ds.blank = c.windowBlank;
     ds.zeroOut = c.zeroOut;
     ASSERT_TRUE(h.open(ds, c.path).ok);
@@ -149,7 +149,7 @@ TEST(OpenFile, MessagesOfTheReadAreShownAndTheFileIsStillOpened) {
       kOwnHeader +
       "unconverted-converted,2 columns,2 rows each,without labels,blank='99999'\r\n1,2,\r\n3,4,\r\n";
   OpenHarness h;
-  DataSet ds;
+  Workspace ds;
   ASSERT_TRUE(h.open(ds, dir.write("cut.csv", text)).ok);
   ASSERT_EQ(h.messages.calls.size(), 1u);
   EXPECT_EQ(h.messages.calls[0].text, "62Input past end of file");
@@ -166,7 +166,7 @@ TEST_P(RefusedFile, ShowsItsMessageAndLeavesTheWindowAsItWas) {
   ScratchFolder dir;
   OpenHarness h;
   h.options.memoryLimit = kRejectedFilesMemoryLimit;
-  DataSet ds;
+  Workspace ds;
   ASSERT_TRUE(h.open(ds, dir.write("good.csv", "A,B\n1,2\n3,4\n")).ok);
   ds.at(1, 0, 1) = 42;  // an edit the failed open must not lose
   ds.blank = 555;
@@ -190,7 +190,7 @@ TEST(OpenFile, LoggerFilePaddedWithNulBytesOpensItsGoodRowsWithAWord) {
   const std::string path =
       dir.write("card.csv", std::string("Time,S1\r\n1,2\r\n3,4\r\n5,") + std::string(4096, '\0'));
   OpenHarness h;
-  DataSet ds;
+  Workspace ds;
   ASSERT_TRUE(h.open(ds, path).ok);
   EXPECT_EQ(ds.lines, 2);
   EXPECT_THAT(rowOf(ds, 1, 1), ElementsAre(3, 4));
@@ -215,7 +215,7 @@ TEST(OpenFile, FileThatShrinksDuringTheReadIsReadWholeOrRefused) {
     SCOPED_TRACE(trial);
     std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
     OpenHarness h;
-    DataSet ds;
+    Workspace ds;
     ASSERT_TRUE(h.open(ds, dir.write("good.csv", "A,B\n1,2\n3,4\n")).ok);
     const std::string before = fingerprint(ds);
     std::atomic<bool> go{false};
@@ -245,7 +245,7 @@ TEST(OpenFile, FileThatShrinksDuringTheReadIsReadWholeOrRefused) {
 TEST(OpenFile, FileThatCannotBeReadIsReported) {
   ScratchFolder dir;
   OpenHarness h;
-  DataSet ds;
+  Workspace ds;
   EXPECT_FALSE(h.open(ds, dir.file("nowhere.csv")).ok);
   ASSERT_EQ(h.messages.calls.size(), 1u);
   EXPECT_EQ(h.messages.calls[0].text, "No such file or directory");
@@ -262,12 +262,12 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
   OpenHarness h;
   h.settings.values = {
       {"VPD", "4"}, {"PAR", "5"}, {"VPDlimit", "0.2"}, {"PARlimit", "0.3"}, {"lullTime", "7"}};
-  DataSet ds;
+  Workspace ds;
   ASSERT_TRUE(h.open(ds, dir.write("a.csv", "A,B,C\n1,2,3\n4,5,6\n7,8,9\n")).ok);
-  ds.labelForm.checks[0] = 1;
-  ds.labelForm.saveBox = true;
+  ds.doNotConvert[0] = 1;
+  ds.saveLabels = true;
   ds.undo.valid = true;
-  ds.Turbo = true;
+  ds.automaticMode = true;
   ds.sensors = 1;
   ds.points.sensorCol = {3};
   ds.points.rows = 3;
@@ -281,10 +281,10 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
 
   ASSERT_TRUE(h.open(ds, dir.write("b.csv", "A,B\n1,2\n")).ok);
   EXPECT_TRUE(ds.haveLabelForm);
-  EXPECT_TRUE(ds.labelForm.loaded);
+  EXPECT_TRUE(ds.rolesLoaded);
   EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("A", "B"));
-  EXPECT_THAT(ds.labelForm.checks, ElementsAre(0, 0));
-  EXPECT_FALSE(ds.labelForm.saveBox);
+  EXPECT_THAT(ds.doNotConvert, ElementsAre(0, 0));
+  EXPECT_FALSE(ds.saveLabels);
   EXPECT_FALSE(ds.labelForm.turboCheck);  // VPD column 4 is not among the 2 columns
   EXPECT_EQ(ds.labelForm.vpdText, "4");
   EXPECT_EQ(ds.labelForm.parText, "5");
@@ -293,7 +293,7 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
   EXPECT_EQ(ds.labelForm.lullTimeText, "7");
   EXPECT_FALSE(ds.undo.valid);
   // The automatic-mode state no longer fits one row and two columns: switched off.
-  EXPECT_FALSE(ds.Turbo);
+  EXPECT_FALSE(ds.automaticMode);
   EXPECT_TRUE(ds.points.sensorCol.empty());
   EXPECT_TRUE(ds.points.allFlags().empty());
   EXPECT_EQ(ds.sensors, 0);
@@ -311,23 +311,23 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
 TEST(OpenFile, AutomaticModeThatStillFitsCarriesOver) {
   ScratchFolder dir;
   OpenHarness h;
-  DataSet ds;
+  Workspace ds;
   const std::string path = dir.write("a.csv", "A,B\n1,2\n4,5\n");
   ASSERT_TRUE(h.open(ds, path).ok);
-  ds.Turbo = true;
+  ds.automaticMode = true;
   ds.sensors = 1;
   ds.points.sensorCol = {2};
   ds.points.rows = 2;
   ds.points.setAllFlags({1, 0});
   ASSERT_TRUE(h.open(ds, path).ok);
-  EXPECT_TRUE(ds.Turbo);
+  EXPECT_TRUE(ds.automaticMode);
   EXPECT_THAT(ds.points.sensorCol, ElementsAre(2));
 }
 
 // A window's data set as the labels dialog leaves it: DOY and Time marked "Do not convert", a
 // probe converted in rows 1 and 2 (baseline 1 over the reading .8), the labels typed.
-DataSet labelledSeries() {
-  DataSet ds;
+Workspace labelledSeries() {
+  Workspace ds;
   ds.columns = 3;
   ds.lines = 3;
   ds.dataArray.allocate(3, 3);
@@ -340,10 +340,10 @@ DataSet labelledSeries() {
     }
   }
   ds.labels = {"DOY", "Time", "Stem 1", ""};
-  ds.labelForm.loaded = true;
+  ds.rolesLoaded = true;
   ds.labelForm.rowTexts = {"DOY", "Time", "Stem 1"};
-  ds.labelForm.checks = {1, 1, 0};
-  ds.labelForm.saveBox = true;
+  ds.doNotConvert = {1, 1, 0};
+  ds.saveLabels = true;
   return ds;
 }
 
@@ -364,8 +364,8 @@ TEST(OpenFile, OwnFileOpensWithTheRolesItWasSavedWith) {
     SCOPED_TRACE(k.name);
     ScratchFolder dir;
     const std::string path = dir.file("saved.csv");
-    DataSet saved = labelledSeries();
-    saved.labelForm.saveBox = k.labels;
+    Workspace saved = labelledSeries();
+    saved.saveLabels = k.labels;
     SaveContents contents;
     contents.in = k.in;
     contents.base = k.base;
@@ -374,10 +374,10 @@ TEST(OpenFile, OwnFileOpensWithTheRolesItWasSavedWith) {
     ASSERT_TRUE(writeDataFile(saved, path, ',', contents, "Monday, December 13, 2010",
                               NumberLocale::english(), h.messages, h.progress));
 
-    DataSet ds;
+    Workspace ds;
     ASSERT_TRUE(h.open(ds, path).ok);
-    EXPECT_EQ(ds.labelForm.checks, k.checks);
-    EXPECT_EQ(ds.labelForm.saveBox, k.labels);
+    EXPECT_EQ(ds.doNotConvert, k.checks);
+    EXPECT_EQ(ds.saveLabels, k.labels);
     EXPECT_EQ(ds.labelForm.rowTexts[2], k.labels ? "Stem 1" : "3");
   }
 }
@@ -385,13 +385,13 @@ TEST(OpenFile, OwnFileOpensWithTheRolesItWasSavedWith) {
 TEST(OpenFile, RecalculateAfterAReopenLeavesTheParameterColumnsAlone) {
   ScratchFolder dir;
   const std::string path = dir.file("saved.csv");
-  DataSet saved = labelledSeries();
+  Workspace saved = labelledSeries();
   SaveContents all;
   all.in = all.base = all.out = true;
   OpenHarness h;
   ASSERT_TRUE(writeDataFile(saved, path, ',', all, "Monday, December 13, 2010", NumberLocale::english(),
                             h.messages, h.progress));
-  DataSet ds;
+  Workspace ds;
   ASSERT_TRUE(h.open(ds, path).ok);
   NoHooks hooks;
   EngineContext ctx{h.messages, h.progress, hooks, NumberLocale::english()};
@@ -402,20 +402,20 @@ TEST(OpenFile, RecalculateAfterAReopenLeavesTheParameterColumnsAlone) {
   // Saved again to the same name: the roles and the labels are still there.
   ASSERT_TRUE(writeDataFile(ds, path, ',', all, "Monday, December 13, 2010", NumberLocale::english(),
                             h.messages, h.progress));
-  DataSet again;
+  Workspace again;
   ASSERT_TRUE(h.open(again, path).ok);
-  EXPECT_THAT(again.labelForm.checks, ElementsAre(1, 1, 0));
+  EXPECT_THAT(again.doNotConvert, ElementsAre(1, 1, 0));
   EXPECT_THAT(again.labels, ElementsAre("DOY", "Time", "Stem 1", ""));
 }
 
 TEST(OpenFile, LoggerFileStartsWithEveryRowUnchecked) {
   ScratchFolder dir;
   OpenHarness h;
-  DataSet ds;
+  Workspace ds;
   // Equal values in a logger file say nothing about roles.
   ASSERT_TRUE(h.open(ds, dir.write("logger.csv", "DOY,Time\n152,152\n153,153\n")).ok);
-  EXPECT_THAT(ds.labelForm.checks, ElementsAre(0, 0));
-  EXPECT_FALSE(ds.labelForm.saveBox);
+  EXPECT_THAT(ds.doNotConvert, ElementsAre(0, 0));
+  EXPECT_FALSE(ds.saveLabels);
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ TEST(CheckAndNormalise, AnEquationTooLongToEvaluateIsRefusedWithItsLength) {
 }
 
 // Two columns by three rows; the baseline and output planes start blank.
-DataSet smallData() {
-  DataSet ds;
+Workspace smallData() {
+  Workspace ds;
   ds.columns = 2;
   ds.lines = 3;
   EXPECT_TRUE(ds.dataArray.allocate(2, 3));
@@ -136,7 +136,7 @@ DataSet smallData() {
 }
 
 TEST(ApplyOptions, ColumnsHalvesToEvenAndTheBlankReMarked) {
-  DataSet ds = smallData();
+  Workspace ds = smallData();
   OptionsBoxes boxes = loadOptions(MapSettings());
   boxes.equation = "B/X";
   boxes.date = "2.5";  // halves to the even 2
@@ -154,7 +154,7 @@ TEST(ApplyOptions, ColumnsHalvesToEvenAndTheBlankReMarked) {
 }
 
 TEST(ApplyOptions, ChangeAllLeavesZeroAloneAndTextWithoutANumberGivesColumnZero) {
-  DataSet ds = smallData();
+  Workspace ds = smallData();
   OptionsBoxes boxes = loadOptions(MapSettings());
   boxes.date = "day";
   boxes.time = " 7 o'clock";

@@ -24,7 +24,7 @@ TEST(SaveChoice, AsksWithoutANameOrDelimiterAndForSaveAs) {
       {"/d/out.txt", "\t", false, false},
   };
   for (const Case& c : cases) {
-    DataSet ds;
+    Workspace ds;
     ds.saveName = c.saveName;
     ds.delim = c.delim;
     EXPECT_EQ(saveAsksForName(ds, c.saveAs), c.asks) << c.saveName << " [" << c.delim << "] " << c.saveAs;
@@ -44,7 +44,7 @@ TEST(SaveChoice, TheChoiceSetsNameWithExtensionAndDelimiter) {
       {"/d.v2/flow", 3, "/d.v2/flow.csv", ","},  // a dot in a folder name is no extension
   };
   for (const Case& c : cases) {
-    DataSet ds;
+    Workspace ds;
     ds.saveName = std::string("/old.csv");
     ds.delim = std::string(",");
     EXPECT_EQ(takeSaveChoice(ds, c.path, c.type), c.saveName);
@@ -55,7 +55,7 @@ TEST(SaveChoice, TheChoiceSetsNameWithExtensionAndDelimiter) {
 }
 
 TEST(SaveChoice, DelimiterWrittenIsACommaWithoutOne) {
-  DataSet ds;
+  Workspace ds;
   EXPECT_EQ(saveDelimiter(ds), ',');
   ds.delim = std::string("\t");
   EXPECT_EQ(saveDelimiter(ds), '\t');
@@ -84,7 +84,7 @@ TEST(SaveChoice, ALoggerFileIsNeverProposedButTheNameBesideIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DataSet ds;
+    Workspace ds;
     ds.fileName = c.dataFile;
     ds.fileForeign = c.foreign;
     EXPECT_EQ(proposedSaveName(ds, c.lastChosen, c.type), c.proposed);
@@ -96,7 +96,7 @@ TEST(SaveChoice, ReplacingTheDataFileOrAnotherFileThanAskedAboutAsksOnceMore) {
   const std::string source = dir.write("logger.csv", "A,B\n1,2\n");
   const std::string other = dir.write("other.csv", "x");
   dir.write("typed.txt", "y");
-  DataSet ds;
+  Workspace ds;
   ds.fileName = source;
   struct Case {
     const char* name;
@@ -134,7 +134,7 @@ TEST(SaveChoice, ReplacingTheDataFileOrAnotherFileThanAskedAboutAsksOnceMore) {
 }
 
 TEST(SaveChoice, AFailedSaveForgetsTheNameAndASuccessfulOneIsSaved) {
-  DataSet ds;
+  Workspace ds;
   ds.saveName = std::string("/nowhere/out.csv");
   ds.delim = std::string(",");
   ds.saveCheck = false;

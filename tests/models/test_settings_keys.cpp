@@ -106,7 +106,7 @@ TEST_P(DotsBlank, FollowsTheStoredBlank) {
   const DotsBlankCase& c = GetParam();
   MapSettings store;
   if (c.stored) store.values["Blank"] = c.stored;
-  EXPECT_EQ(readOptionsFor(SeriesData{}, WindowOptions{}, OpenOptions{}, store).dotsBlank, c.blank);
+  EXPECT_EQ(readOptionsFor(Series{}, OpenOptions{}, store).dotsBlank, c.blank);
 }
 
 INSTANTIATE_TEST_SUITE_P(

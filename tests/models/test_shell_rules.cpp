@@ -151,7 +151,7 @@ TEST(WindowSettings, StoredValuesAreRead) {
   store.values = {{"ZoomFactor", "4"}, {"MainLeft", "1500"}, {"Date", "3"},
                   {"Time", "4"},       {"Equation", "X*2"},  {"Blank", "-9999"},
                   {"Ref", "0.5"},      {"High", "0"},        {"Zero", "1"}};
-  DataSet ds;
+  Workspace ds;
   applyWindowSettings(ds, readWindowSettings(store));
   EXPECT_EQ(ds.zoomFactor, int16_t(4));
   EXPECT_EQ(ds.zoomLevel, int16_t(2));  // a 3-pixel pen from the start
@@ -168,7 +168,7 @@ TEST(WindowSettings, StoredValuesAreRead) {
 TEST(WindowSettings, UnreadableValuesGiveTheDefault) {
   MapSettings store;
   store.values = {{"Blank", "none"}, {"Date", "x"}, {"ZoomFactor", "3"}};
-  DataSet ds;
+  Workspace ds;
   applyWindowSettings(ds, readWindowSettings(store));
   EXPECT_EQ(ds.blank, 99999);
   EXPECT_EQ(ds.dateCol, int16_t(1));
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowSettings, ClosingWritesItsKeys) {
   MapSettings store;
-  DataSet ds;
+  Workspace ds;
   ds.refText = "1.5";
   ds.highBox = false;
   ds.dateCol = 3;

@@ -19,7 +19,7 @@ using testing::ScratchFolder;
 
 // Columns Year, DOY, Time, probe; two-hourly rows. Days 1 and 2 peak at 04:00 (1.06 and 1.16)
 // inside 00:00-08:00; day 3 has daytime rows only, so no predawn candidate.
-DataSet nights() {
+Workspace nights() {
   std::vector<double> doy, hhmm, x;
   for (int d = 1; d <= 2; ++d)
     for (int h = 0; h < 24; h += 2) {
@@ -32,7 +32,7 @@ DataSet nights() {
     hhmm.push_back(h * 100);
     x.push_back(0.5);
   }
-  DataSet ds;
+  Workspace ds;
   const int32_t lines = int32_t(x.size());
   ds.columns = 4;
   ds.lines = lines;
@@ -48,8 +48,8 @@ DataSet nights() {
     }
   }
   ds.lullFlags.assign(std::size_t(lines), 0);
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks = {1, 1, 1, 0};
+  ds.rolesLoaded = true;
+  ds.doNotConvert = {1, 1, 1, 0};
   ds.labelForm.rowTexts.assign(4, "");
   ds.labels = {"Year", "DOY", "Time", "probe", ""};
   ds.dateCol = 2;
@@ -139,7 +139,7 @@ TEST(ZeroFlowChoices, SavedChoicesReadBackAsTyped) {
 }
 
 TEST(CheckZeroFlowDialog, SaysWhatIsMissingOrGivesTheParameters) {
-  DataSet ds = nights();
+  Workspace ds = nights();
   ZeroFlowFields f;
   f.method = "lull";
   f.allColumns = false;  // disabled for the lull detection: it treats every probe column
@@ -164,7 +164,7 @@ TEST(CheckZeroFlowDialog, SaysWhatIsMissingOrGivesTheParameters) {
 }
 
 TEST(DailyTableRows, ShowEachDayAndJumpToItsPointOrItsFirstRow) {
-  const DataSet ds = nights();
+  const Workspace ds = nights();
   ZeroFlowFields f;
   f.method = "pd";
   const FieldsCheck check = checkZeroFlowDialog(f, ds);
@@ -188,7 +188,7 @@ TEST(DailyTableRows, ShowEachDayAndJumpToItsPointOrItsFirstRow) {
 }
 
 TEST(SaveDailyTableCsv, WritesTheTableOrSaysWhyNot) {
-  const DataSet ds = nights();
+  const Workspace ds = nights();
   ZeroFlowFields f;
   f.method = "pd";
   const DailyTable table = dailyTableOf(ds, *checkZeroFlowDialog(f, ds).params);

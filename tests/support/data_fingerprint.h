@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
-#include "core/dataset.h"
+#include "workspace/workspace.h"
 
 namespace xylo::testing {
 
 // Everything a read puts into the series data: shape, label facts, file name and every cell.
-inline std::string dataFingerprint(const SeriesData& data) {
+inline std::string dataFingerprint(const Series& data) {
   std::ostringstream s;
   s << data.columns << '|' << data.lines << '|' << data.blank << '|' << data.labelsInFile << '|'
     << data.labelsAreText << '|' << data.fileName << '|' << data.lullFlags.size() << '|';

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "batch_options.h"
-#include "core/dataset.h"
 #include "engine/equation.h"
 #include "usage.h"
+#include "workspace/workspace.h"
 
 namespace xylo::testing {
 namespace {

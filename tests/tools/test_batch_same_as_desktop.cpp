@@ -8,15 +8,15 @@
 #include <functional>
 #include <sstream>
 
-#include "core/dataset.h"
-#include "engine/conversion.h"
-#include "engine/editing.h"
 #include "engine/equation.h"
 #include "io/writer.h"
 #include "models/column_roles.h"
 #include "models/open_file.h"
 #include "support/fakes.h"
 #include "tools/program_runner.h"
+#include "workspace/conversion.h"
+#include "workspace/editing.h"
+#include "workspace/workspace.h"
 
 namespace xylo::testing {
 namespace {
@@ -51,7 +51,7 @@ struct DesktopSteps {
   char inDelim = ',';
   bool zero = false;  // "initiallize with zeros" set before the open
   // The options dialog, the labels dialog and the Tools menu as the user would use them.
-  std::function<void(DataSet&, EngineContext&)> afterOpen;
+  std::function<void(Workspace&, EngineContext&)> afterOpen;
   SaveContents contents;
   char outDelim = ',';
 };
@@ -62,7 +62,7 @@ std::string desktopOutput(const std::string& input, const DesktopSteps& steps, c
   RecordingHooks hooks;
   MapSettings settings;
   EngineContext ctx{messages, progress, hooks, NumberLocale::c()};
-  DataSet ds;
+  Workspace ds;
   ds.zeroOut = steps.zero;
   OpenOptions open;
   open.delim = steps.inDelim;
@@ -75,10 +75,10 @@ std::string desktopOutput(const std::string& input, const DesktopSteps& steps, c
 }
 
 // The labels dialog with parameter columns and the detection fields, confirmed with OK.
-void labelsDialogOk(DataSet& ds, EngineContext& ctx, int parameterColumns, bool saveLabels,
+void labelsDialogOk(Workspace& ds, EngineContext& ctx, int parameterColumns, bool saveLabels,
                     const std::string& vpdLimit = "0.05", const std::string& parLimit = "0.01") {
-  for (int c = 0; c < parameterColumns; ++c) ds.labelForm.checks[std::size_t(c)] = 1;
-  ds.labelForm.saveBox = saveLabels;
+  for (int c = 0; c < parameterColumns; ++c) ds.doNotConvert[std::size_t(c)] = 1;
+  ds.saveLabels = saveLabels;
   ds.labelForm.turboCheck = true;
   ds.labelForm.vpdText = "4";
   ds.labelForm.parText = "3";
@@ -141,14 +141,14 @@ INSTANTIATE_TEST_SUITE_P(
         SameCase{"detection_three_planes_labels", "log.csv",
                  with(kDetection, {"--save-labels", "--planes", "unconverted,baseline,converted"}), "out.csv",
                  DesktopSteps{',', false,
-                              [](DataSet& ds, EngineContext& ctx) { labelsDialogOk(ds, ctx, 4, true); },
+                              [](Workspace& ds, EngineContext& ctx) { labelsDialogOk(ds, ctx, 4, true); },
                               allPlanes(), ','}},
         SameCase{"detection_then_recalculate_low", "log.csv",
                  with(kDetection, {"--recalculate", "--low", "--equation", "119 ((B/X)-1)^1.231", "--planes",
                                    "baseline,converted"}),
                  "out.csv",
                  DesktopSteps{',', false,
-                              [](DataSet& ds, EngineContext& ctx) {
+                              [](Workspace& ds, EngineContext& ctx) {
                                 ds.equation = evaluate("119 ((B/X)-1)^1.231");
                                 ds.highBox = false;
                                 labelsDialogOk(ds, ctx, 4, false);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameCase{"zero_blank_no_dots_tab", "log.txt",
                  with(kDetection, {"--zero", "--blank", "-1", "--no-dots", "--out-type", "txt"}), "out.txt",
                  DesktopSteps{'\t', true,
-                              [](DataSet& ds, EngineContext& ctx) {
+                              [](Workspace& ds, EngineContext& ctx) {
                                 fixblanks(ds, -1);
                                 labelsDialogOk(ds, ctx, 4, false);
                               },
@@ -176,18 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Limits that take in the dusk rows as well.
         SameCase{"detection_other_limits", "log.csv",
                  with(kDetection, {"--vpd-limit", "0.5", "--par-limit", "300"}), "out.csv",
-                 DesktopSteps{
-                     ',', false,
-                     [](DataSet& ds, EngineContext& ctx) { labelsDialogOk(ds, ctx, 4, false, "0.5", "300"); },
-                     SaveContents{}, ','}},
+                 DesktopSteps{',', false,
+                              [](Workspace& ds, EngineContext& ctx) {
+                                labelsDialogOk(ds, ctx, 4, false, "0.5", "300");
+                              },
+                              SaveContents{}, ','}},
         SameCase{"roles_without_detection_space",
                  "log.asc",
                  {"--params", "1,2,3-4", "--save-labels", "--no-header"},
                  "out.asc",
                  DesktopSteps{' ', false,
-                              [](DataSet& ds, EngineContext&) {
-                                for (int c = 0; c < 4; ++c) ds.labelForm.checks[std::size_t(c)] = 1;
-                                ds.labelForm.saveBox = true;
+                              [](Workspace& ds, EngineContext&) {
+                                for (int c = 0; c < 4; ++c) ds.doNotConvert[std::size_t(c)] = 1;
+                                ds.saveLabels = true;
                               },
                               [] {
                                 SaveContents c;

@@ -36,7 +36,7 @@ void expectList(const DrawList& actual, const DrawList& expected) {
 }
 
 // Draws like the window does: what redraw found goes into the pane's fields and yScale.
-DrawList draw(DataSet& ds, int pane, bool move = true) {
+DrawList draw(Workspace& ds, int pane, bool move = true) {
   DrawList out;
   applyPaneScale(ds, pane, redraw(ds, pane, move, NumberLocale::english(), out));
   return out;
@@ -48,7 +48,7 @@ float y(double v) {
 }
 
 TEST(Redraw, BlankDrawsASpikeToTheTopEdge) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {0, 10, 99999, 5, 0});
   expectList(draw(ds, 0), {P::penWidth(1), P::clear(), P::move(0, y(0)), P::lineTo(0, y(0), c::kBlack),
                            P::lineTo(1, y(10), c::kBlack), P::lineTo(2, 0, c::kBlack),
@@ -59,7 +59,7 @@ TEST(Redraw, BlankDrawsASpikeToTheTopEdge) {
 }
 
 TEST(Redraw, BlankFirstRowStartsAtTheTop) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {99999, 0, 10});
   expectList(draw(ds, 0, false), {P::penWidth(1), P::move(0, 0), P::lineTo(0, 0, c::kBlack),
                                   P::lineTo(1, y(0), c::kBlack), P::lineTo(2, y(10), c::kBlack)});
@@ -80,7 +80,7 @@ TEST(Redraw, SegmentsTakeTheColourOfTheRowTheyEndAt) {
       {0, 4, false, 2, {c::kBlack, c::kRed, c::kRed, c::kRed, c::kRed}},  // snapRow only counts when sloppy
   };
   for (const auto& k : cases) {
-    DataSet ds;
+    Workspace ds;
     makeReadings(ds, {0, 10, 5, 0, 10});
     ds.selStart = k.selStart;
     ds.selEnd = k.selEnd;
@@ -96,7 +96,7 @@ TEST(Redraw, SegmentsTakeTheColourOfTheRowTheyEndAt) {
 }
 
 TEST(Redraw, NothingDrawnOnADisabledPaneOrWithoutAColumn) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {0, 10});
   ds.pane[0].enabled = false;
   EXPECT_TRUE(draw(ds, 0).empty());
@@ -104,14 +104,14 @@ TEST(Redraw, NothingDrawnOnADisabledPaneOrWithoutAColumn) {
   EXPECT_TRUE(draw(ds, 1).empty());
   ds.pane[1].chosen = 7;  // beyond the columns
   EXPECT_TRUE(draw(ds, 1).empty());
-  DataSet none;  // a window that never opened a file
+  Workspace none;  // a window that never opened a file
   none.pane[0].enabled = true;
   none.pane[0].chosen = 0;
   EXPECT_TRUE(draw(none, 0).empty());
 }
 
 TEST(Redraw, NoUsableValueOnlyClears) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {99999, 99999, 99999});
   ds.yScale = 7;
   expectList(draw(ds, 0, false), {P::penWidth(1), P::clear()});
@@ -125,7 +125,7 @@ TEST(Redraw, NoUsableValueOnlyClears) {
 }
 
 TEST(Redraw, ReturnsTheScaleInsteadOfStoringIt) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {0, 10, 5});
   DrawList out;
   const PaneScale found = redraw(ds, 1, true, NumberLocale::english(), out);
@@ -156,7 +156,7 @@ TEST(Redraw, ReturnsTheScaleInsteadOfStoringIt) {
 }
 
 TEST(Redraw, LowerPaneWithAndWithoutReferenceLine) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {0, 10, 5});
   ds.refText = "5";
   const DrawList data = {P::move(0, y(0)), P::lineTo(0, y(0), c::kBlack), P::lineTo(1, y(10), c::kBlack),
@@ -176,7 +176,7 @@ TEST(Redraw, LowerPaneWithAndWithoutReferenceLine) {
 }
 
 TEST(Redraw, LowerPaneAlwaysShowsReadings) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {0, 10});
   ds.at(kConverted, 0, 0) = 10;
   ds.at(kConverted, 0, 1) = 0;
@@ -186,11 +186,11 @@ TEST(Redraw, LowerPaneAlwaysShowsReadings) {
 }
 
 TEST(Redraw, LullBandsAtZoomEight) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {0, 10, 5, 0, 10, 5, 0, 10, 5, 0});
   ds.zoomFactor = 8;
   ds.zoomLevel = 3;
-  ds.Turbo = true;
+  ds.automaticMode = true;
   ds.lullFlags[2] = ds.lullFlags[3] = 1;
   for (int32_t r = 0; r < 10; ++r) ds.at(kConverted, 0, r) = ds.at(kUnconverted, 0, r);
   ds.viewMode = kConverted;  // output view: the data line is drawn over the bands
@@ -211,7 +211,7 @@ TEST(Redraw, LullBandsAtZoomEight) {
 // 100 rows with reading r / 10, a 10-pixel pane showing rows 20..30: lo 2, hi 3, yScale 100,
 // y(v) = 304.5 - 100 v. Sensor 0 is column 1 (column index 0).
 struct OverlayCase : ::testing::Test {
-  DataSet ds;
+  Workspace ds;
   void SetUp() override {
     makeData(ds, 2, 100, [](int, int32_t r) { return r / 10.0; });
     ds.paneWidth = 10;
@@ -308,7 +308,7 @@ TEST(RedrawSearch, NearestPointsFarOutsideTheWindowAreFound) {
   // at distances that fall on and beside the blocks the searches skip.
   for (int32_t left : {0, 1, 7, 8, 31, 32, 33, 63, 64, 517, 1468, 1499, 1500}) {
     for (int32_t right : {1510, 1511, 1543, 1544, 2999}) {
-      DataSet ds;
+      Workspace ds;
       testing::makeData(ds, 1, 3000, [](int, int32_t r) { return double(r % 2); });
       ds.paneWidth = 10;
       ds.scroll.max = 2989;
@@ -336,7 +336,7 @@ namespace {
 // View > Show Baseline over the readings {0, 10, 5, 0, 10}: a blank cell breaks the line, and a
 // cell alone between blanks still shows as a dot.
 TEST(Redraw, ShownBaselineRunsOverTheReadingsOfTheInputView) {
-  DataSet ds;
+  Workspace ds;
   makeReadings(ds, {0, 10, 5, 0, 10});
   const double blank = double(ds.blank);
   const double baseline[] = {1, 2, blank, 3, blank};

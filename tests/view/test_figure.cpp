@@ -37,7 +37,7 @@ std::vector<std::string> dataSteps(const DrawList& list, Rgb colour) {
 }
 
 TEST(Figure, MapsTheRowsAcrossAndTheValuesUpEachPane) {
-  DataSet ds;
+  Workspace ds;
   testing::makeReadings(ds, {1, 3, 2, 5, 4}, 2);
   const FigureRequest f = request(0, 4);
   const FigureLayout l = figureLayout(ds, f);
@@ -56,7 +56,7 @@ TEST(Figure, MapsTheRowsAcrossAndTheValuesUpEachPane) {
 }
 
 TEST(Figure, TypedLimitsAreKeptAsTheyAre) {
-  DataSet ds;
+  Workspace ds;
   testing::makeReadings(ds, {1, 3, 2}, 2);
   FigureRequest f = request(0, 2);
   f.lo[0] = 0;
@@ -67,7 +67,7 @@ TEST(Figure, TypedLimitsAreKeptAsTheyAre) {
 }
 
 TEST(Figure, ABlankBreaksTheDataLine) {
-  DataSet ds;
+  Workspace ds;
   testing::makeReadings(ds, {1, 2, B, 4, 5, 6}, 2);
   FigureRequest f = request(0, 5);
   f.column[1] = -1;
@@ -78,7 +78,7 @@ TEST(Figure, ABlankBreaksTheDataLine) {
 }
 
 TEST(Figure, BaselineIsCutAtTheFrame) {
-  DataSet ds;
+  Workspace ds;
   testing::makeReadings(ds, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 2);
   testing::makeSensorPoints(ds, {0, 5, 10});
   FigureRequest f = request(2, 8);
@@ -107,7 +107,7 @@ TEST(Figure, ValueTicksAtWholeSteps) {
   for (const Case c :
        {Case{10, 2}, Case{1, 0.2}, Case{0.03, 0.005}, Case{0.11, 0.02}, Case{4500, 1000}, Case{7, 2}})
     EXPECT_DOUBLE_EQ(niceStep(c.range, 5), c.step) << c.range;
-  DataSet ds;
+  Workspace ds;
   testing::makeReadings(ds, {0.05, 0.25}, 2);  // 0.03 .. 0.27 after the spare room: ticks at 0.05 steps
   FigureRequest f = request(0, 1);
   DrawList out;
@@ -119,7 +119,7 @@ TEST(Figure, ValueTicksAtWholeSteps) {
 }
 
 TEST(Figure, WindowFigureShowsWhatThePanesShow) {
-  DataSet ds;
+  Workspace ds;
   testing::makeData(ds, 3, 1000, [](int c, int32_t r) { return double(c * 1000 + r); });
   ds.labels = {"DOY", "Time", "Probe A", ""};
   ds.fileName = "/data/site/tree4.csv";

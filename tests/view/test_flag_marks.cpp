@@ -10,8 +10,8 @@ namespace xylo {
 namespace {
 
 // Rows 3..8 in view at two pixels per row (first 3, W 10), the pane 100 pixels high.
-DataSet scrolledData() {
-  DataSet ds;
+Workspace scrolledData() {
+  Workspace ds;
   ds.columns = 1;
   ds.lines = 20;
   ds.dataArray.allocate(1, 20);
@@ -23,7 +23,7 @@ DataSet scrolledData() {
 }
 
 TEST(FlagMarks, OneBoxPerRunOfMarkedRowsInView) {
-  const DataSet ds = scrolledData();
+  const Workspace ds = scrolledData();
   std::vector<uint8_t> flagged(20, 0), filled(20, 0);
   for (int r : {2, 3, 4, 8, 9, 10}) flagged[std::size_t(r)] = 1;  // runs crossing both edges of the view
   filled[6] = 11;
@@ -38,7 +38,7 @@ TEST(FlagMarks, OneBoxPerRunOfMarkedRowsInView) {
 }
 
 TEST(FlagMarks, NothingWithoutMarksOrBeyondThem) {
-  const DataSet ds = scrolledData();
+  const Workspace ds = scrolledData();
   DrawList out;
   appendRowMarks(ds, {}, std::vector<uint8_t>(5, 1), out);  // marks end before the last row in view
   ASSERT_EQ(out.size(), 1u);
@@ -47,7 +47,7 @@ TEST(FlagMarks, NothingWithoutMarksOrBeyondThem) {
 
 // Row 5 filled and row 6 selected: the step to row 5 turns green, the selected one stays red.
 TEST(FlagMarks, FilledRowsInTheirOwnColourOnTheDataLine) {
-  DataSet ds = scrolledData();
+  Workspace ds = scrolledData();
   for (int32_t r = 0; r < 20; ++r) ds.at(kUnconverted, 0, r) = 1 + r % 3;
   ds.pane[0].enabled = true;
   ds.pane[0].chosen = 0;

@@ -45,7 +45,7 @@ TEST_F(Pointer, ModeCycleWithPointersAndStatus) {
   EXPECT_FALSE(ds.lineMode);
   EXPECT_FALSE(ds.Sloppy);
   EXPECT_EQ(f.host.take(), (Calls{"pointer Crosshair", "status 1 Mode: traditional, edit data"}));
-  ds.Turbo = true;  // frozen
+  ds.automaticMode = true;  // frozen
   key(kKeyM);
   EXPECT_FALSE(ds.lineMode);
 }
@@ -89,7 +89,7 @@ TEST_F(Pointer, SettledModes) {
     settlePointerMode(m);
     EXPECT_EQ(m.lineMode, c.after.lineMode);
     EXPECT_EQ(m.Sloppy, c.after.Sloppy);
-    EXPECT_EQ(m.Turbo, c.after.Turbo);
+    EXPECT_EQ(m.automaticMode, c.after.automaticMode);
   }
   EXPECT_EQ(modeButtonToolTip(PointerModes{false, false, true}), "Mode Change (automatic baseline)");
 }
@@ -126,8 +126,8 @@ TEST_F(Pointer, OneClickChainInBothDirections) {
 
 TEST_F(Pointer, OneClickNeverConvertsAParameterColumn) {
   ds.lineMode = true;
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks = {1, 0, 0};
+  ds.rolesLoaded = true;
+  ds.doNotConvert = {1, 0, 0};
   press(10);
   press(20);
   EXPECT_EQ(f.messages.beeps, 1);
@@ -308,8 +308,8 @@ TEST_F(Pointer, DoubleClick) {
   EXPECT_EQ(f.messages.beeps, 1);
   EXPECT_FALSE(ds.points.at(0, 160));
 
-  // Outside Turbo mode it breaks the chain.
-  ds.Turbo = false;
+  // Outside the automatic mode it breaks the chain.
+  ds.automaticMode = false;
   ds.lineMode = ds.chainOn = true;
   Picture1_DblClick(f.ctx, 0);
   EXPECT_FALSE(ds.chainOn);
@@ -335,7 +335,7 @@ TEST_F(Pointer, RightButtonChangesTheValue) {
   EXPECT_EQ(ds.at(kUnconverted, 0, 13), 1.3);
 
   // Beyond the last row: a beep and no dialog.
-  DataSet& d = ds;
+  Workspace& d = ds;
   testing::makeData(d, 1, 10, [](int, int32_t r) { return double(r); });
   scrollset(f.ctx);
   f.host.take();

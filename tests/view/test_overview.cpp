@@ -13,15 +13,15 @@ namespace {
 
 constexpr double B = 99999;  // the blank number
 
-DataSet column(const std::vector<double>& values) {
-  DataSet ds;
+Workspace column(const std::vector<double>& values) {
+  Workspace ds;
   testing::makeReadings(ds, values, 1);
   return ds;
 }
 
 TEST(OverviewEnvelope, MinAndMaxOfTheRowsOfEachPixelColumn) {
   // Ten rows on four pixels: rows 0-1, 2-4, 5-6, 7-9.
-  const DataSet ds = column({1, 5, 2, B, 3, B, B, 4, 9, 0});
+  const Workspace ds = column({1, 5, 2, B, 3, B, B, 4, 9, 0});
   const OverviewEnvelope env = buildOverviewEnvelope(ds, 0, kUnconverted, 4);
   ASSERT_EQ(env.lo.size(), 4u);
   EXPECT_EQ(env.lo[0], 1);
@@ -36,14 +36,14 @@ TEST(OverviewEnvelope, MinAndMaxOfTheRowsOfEachPixelColumn) {
 }
 
 TEST(OverviewEnvelope, FewerRowsThanPixelsGiveEachPixelARow) {
-  const DataSet ds = column({1, 2, 3});
+  const Workspace ds = column({1, 2, 3});
   const OverviewEnvelope env = buildOverviewEnvelope(ds, 0, kUnconverted, 6);
   EXPECT_EQ(env.lo, (std::vector<double>{1, 1, 2, 2, 3, 3}));
   EXPECT_EQ(env.hi, env.lo);
 }
 
 TEST(OverviewEnvelope, PrimitivesAreOneLinePerPixelThenTheOutline) {
-  const DataSet ds = column({0, 10, 5, 5});
+  const Workspace ds = column({0, 10, 5, 5});
   const OverviewEnvelope env = buildOverviewEnvelope(ds, 0, kUnconverted, 2);
   DrawList out;
   overviewPrimitives(env, 2, 3, 24, out);
@@ -61,7 +61,7 @@ TEST(OverviewEnvelope, AFewWildReadingsAreCutAtTheEdge) {
   std::vector<double> values;
   for (int r = 0; r < 200; ++r) values.push_back(1 + (r % 20) / 19.0);
   values[77] = -50;
-  const DataSet ds = column(values);
+  const Workspace ds = column(values);
   const OverviewEnvelope env = buildOverviewEnvelope(ds, 0, kUnconverted, 100);
   EXPECT_EQ(env.min, -50);
   EXPECT_DOUBLE_EQ(env.scaleMin, 0.9);  // the wave's 1 with a tenth of its range to spare
@@ -79,7 +79,7 @@ TEST(OverviewEnvelope, AFewWildReadingsAreCutAtTheEdge) {
 
 TEST(OverviewEnvelope, FlatOrEmptyColumnIsOnlyCleared) {
   for (const auto& values : {std::vector<double>{4, 4, 4}, std::vector<double>{B, B}}) {
-    const DataSet ds = column(values);
+    const Workspace ds = column(values);
     DrawList out;
     overviewPrimitives(buildOverviewEnvelope(ds, 0, kUnconverted, 10), 0, 1, 20, out);
     EXPECT_EQ(out.size(), 1u);
@@ -87,7 +87,7 @@ TEST(OverviewEnvelope, FlatOrEmptyColumnIsOnlyCleared) {
 }
 
 TEST(OverviewEnvelope, KnowsWhenItMustBeRebuilt) {
-  DataSet ds;
+  Workspace ds;
   testing::makeData(ds, 2, 100, [](int, int32_t r) { return double(r); });
   const OverviewEnvelope env = buildOverviewEnvelope(ds, 0, kUnconverted, 50);
   EXPECT_TRUE(overviewMatches(env, ds, 0, kUnconverted, 50));

@@ -101,8 +101,8 @@ TEST_F(Readouts, NoCurrentColumnShowsNothing) {
 
 TEST_F(Readouts, ChoosingTheUpperColumn) {
   ds.haveLabelForm = true;
-  ds.labelForm.loaded = true;
-  ds.labelForm.checks = {0, 0, 1, 1};
+  ds.rolesLoaded = true;
+  ds.doNotConvert = {0, 0, 1, 1};
   ds.pane[0].enabled = false;
   ds.pane[0].chosen = 2;
   varList_Change(f.ctx, 0);
@@ -130,7 +130,7 @@ TEST_F(Readouts, NoChoiceOnlySetsTheCurrentColumn) {
 }
 
 TEST_F(Readouts, TurboChoiceFindsTheSensorAndClearsThePick) {
-  ds.Turbo = true;
+  ds.automaticMode = true;
   ds.sensors = 2;
   ds.points.sensorCol = {1, 2};
   for (auto [chosen, sensor] : {std::pair{1, 1}, {0, 0}, {3, -1}}) {

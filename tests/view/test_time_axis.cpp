@@ -19,8 +19,8 @@ struct Reading {
 
 // Columns DOY, Time, Value and, when `withYear`, a fourth column labelled "Year"; the window's
 // date and time columns are the first two.
-DataSet timed(const std::vector<Reading>& rows, bool withYear) {
-  DataSet ds;
+Workspace timed(const std::vector<Reading>& rows, bool withYear) {
+  Workspace ds;
   testing::makeData(ds, withYear ? 4 : 3, int32_t(rows.size()), [](int, int32_t) { return 1.0; });
   ds.labels = {"DOY", "Time", "Value"};
   if (withYear) ds.labels.push_back("Year");
@@ -65,7 +65,7 @@ std::vector<std::string> ticks(const DrawList& list) {
 
 struct AxisCase {
   const char* name;
-  std::function<DataSet()> data;
+  std::function<Workspace()> data;
   int32_t first, last;
   double pixelsPerRow;
   float width;
@@ -76,7 +76,7 @@ class TimeAxisCases : public ::testing::TestWithParam<AxisCase> {};
 
 TEST_P(TimeAxisCases, TicksAndLabels) {
   const AxisCase& c = GetParam();
-  const DataSet ds = c.data();
+  const Workspace ds = c.data();
   DrawList out;
   timeAxis(ds, windowTimeColumns(ds, ds), AxisRows{c.first, c.last, 0, c.pixelsPerRow, c.width, 0},
            AxisStyle{}, out);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(TimeAxis, TimeAxisCases, ::testing::ValuesIn(kAxisCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeAxis, RowNumbersWithoutDateAndTimeColumns) {
-  DataSet ds;
+  Workspace ds;
   testing::makeData(ds, 2, 400, [](int, int32_t) { return 1.0; });
   ds.dateCol = 5;  // beyond the table
   ASSERT_FALSE(windowTimeColumns(ds, ds));
@@ -188,8 +188,8 @@ TEST(TimeAxis, RowNumbersWithoutDateAndTimeColumns) {
 }
 
 TEST(TimeAxis, RowsWithoutATimeAreSkipped) {
-  DataSet ds = timed(steps(0, 100, 1380, 30, 6), false);  // 23:00 .. 01:30
-  ds.at(kUnconverted, 1, 2) = ds.blank;                   // the midnight row has no time
+  Workspace ds = timed(steps(0, 100, 1380, 30, 6), false);  // 23:00 .. 01:30
+  ds.at(kUnconverted, 1, 2) = ds.blank;                     // the midnight row has no time
   DrawList out;
   timeAxis(ds, windowTimeColumns(ds, ds), AxisRows{0, 5, 0, 60, 360, 0}, AxisStyle{}, out);
   // Two pixels per minute: every half hour; the day starts at the next timed row.

@@ -13,7 +13,7 @@ using testing::FakeViewHost;
 using testing::makeData;
 using testing::ViewFixture;
 
-void rowsOf(DataSet& ds, int32_t lines) {
+void rowsOf(Workspace& ds, int32_t lines) {
   makeData(ds, 2, lines, [](int, int32_t r) { return double(r); });
 }
 
@@ -31,7 +31,7 @@ TEST(HorizontalMapping, RowsAndPixels) {
       {100, 8, 4, 100},                     // 100.5 -> 100
   };
   for (const auto& c : cases) {
-    DataSet ds;
+    Workspace ds;
     rowsOf(ds, 1000);
     ds.zoomFactor = int16_t(c.zoom);
     ds.scroll.max = 999;
@@ -42,7 +42,7 @@ TEST(HorizontalMapping, RowsAndPixels) {
 }
 
 TEST(HorizontalMapping, PointerRowStaysInsideTheRows) {
-  DataSet ds;
+  Workspace ds;
   rowsOf(ds, 50);
   EXPECT_EQ(pointerRow(ds, -3), 0);
   EXPECT_EQ(pointerRow(ds, 49.4f), 49);
@@ -64,7 +64,7 @@ TEST(HorizontalMapping, LastVisibleRow) {
       {1000, 500, 600, 1, 999},  // 1100 lies beyond the data
   };
   for (const auto& c : cases) {
-    DataSet ds;
+    Workspace ds;
     rowsOf(ds, c.lines);
     ds.paneWidth = c.width;
     ds.zoomFactor = int16_t(c.zoom);
@@ -74,7 +74,7 @@ TEST(HorizontalMapping, LastVisibleRow) {
 }
 
 TEST(HorizontalMapping, ScrollPositionBeyondAShorterTableIsLimited) {
-  DataSet ds;
+  Workspace ds;
   rowsOf(ds, 100);
   ds.scroll.value = 5000;  // left over from a longer file
   EXPECT_EQ(firstVisibleRow(ds), 99);
@@ -157,7 +157,7 @@ TEST(ScrollRange, TurboCentresThePickedPoint) {
   for (const auto& c : cases) {
     ViewFixture f;
     rowsOf(f.ds, 1000);
-    f.ds.Turbo = true;
+    f.ds.automaticMode = true;
     f.ds.zoomFactor = int16_t(c.zoom);
     f.ds.pickRow = c.pickRow;
     f.ds.scroll.value = 123;
@@ -207,7 +207,7 @@ TEST(Zoom, KeepsTheLeftEdgeAndClampsToTheNewMax) {
 
 TEST(Zoom, PenWidthFollowsTheFactor) {
   for (auto [factor, pen] : {std::pair{1, 1.0f}, {2, 2.0f}, {4, 3.0f}, {8, 4.0f}}) {
-    DataSet ds;
+    Workspace ds;
     rowsOf(ds, 1000);
     setZoomFactor(ds, factor);  // as restored at window start
     DrawList out;
@@ -226,20 +226,20 @@ TEST(Zoom, StoredFactorsAreMadeUsable) {
 }
 
 TEST(Zoom, MenusDisabledWithoutData) {
-  DataSet ds;
+  Workspace ds;
   EXPECT_FALSE(zoomInEnabled(ds));
   EXPECT_FALSE(zoomOutEnabled(ds));
 }
 
 // The scale of pane 0 over rows 0..2 with values `v` and H = 110.
-VerticalScale scaleOf(DataSet& ds, const std::vector<double>& v,
+VerticalScale scaleOf(Workspace& ds, const std::vector<double>& v,
                       const NumberLocale& loc = NumberLocale::english()) {
   testing::makeReadings(ds, v);
   return fitVerticalScale(ds, ds, 0, 0, int32_t(v.size()) - 1, loc);
 }
 
 TEST(VerticalScale, AutomaticFitFindsFourDecimalLimits) {
-  DataSet ds;
+  Workspace ds;
   const auto s = scaleOf(ds, {2, 4, 3});
   ASSERT_TRUE(s.autoTexts);
   EXPECT_EQ(s.autoTexts->minText, "2.0000");
@@ -265,7 +265,7 @@ TEST(VerticalScale, BlanksAreLeftOut) {
       {-9999, {-9999, -9999, -9999}, "0", "0"},
   };
   for (const auto& c : cases) {
-    DataSet ds;
+    Workspace ds;
     ds.blank = c.blank;
     const auto s = scaleOf(ds, c.values);
     ASSERT_TRUE(s.autoTexts);
@@ -275,7 +275,7 @@ TEST(VerticalScale, BlanksAreLeftOut) {
 }
 
 TEST(VerticalScale, EmptyOrFlatRangeIsNotUsable) {
-  DataSet a, b;
+  Workspace a, b;
   EXPECT_FALSE(scaleOf(a, {99999, 99999}).usable);
   const auto flat = scaleOf(b, {5, 5, 5});
   EXPECT_FALSE(flat.usable);
@@ -284,7 +284,7 @@ TEST(VerticalScale, EmptyOrFlatRangeIsNotUsable) {
 }
 
 TEST(VerticalScale, RowsOutsideTheTableKeepTheFieldsAsTheyAre) {
-  DataSet ds;
+  Workspace ds;
   testing::makeReadings(ds, {1, 2, 3});
   ds.pane[0].minText = "0";
   ds.pane[0].maxText = "10";
@@ -297,14 +297,14 @@ TEST(VerticalScale, RowsOutsideTheTableKeepTheFieldsAsTheyAre) {
 }
 
 TEST(VerticalScale, ThousandsAreGroupedAndReadBack) {
-  DataSet ds;
+  Workspace ds;
   auto s = scaleOf(ds, {1000, 1850.25});
   ASSERT_TRUE(s.autoTexts);
   EXPECT_EQ(s.autoTexts->maxText, "1,850.2500");
   EXPECT_DOUBLE_EQ(s.hi, 1850.25);
   EXPECT_DOUBLE_EQ(s.lo, 1000);
 
-  DataSet de;
+  Workspace de;
   s = scaleOf(de, {-12000.5, 1850}, NumberLocale::german());
   ASSERT_TRUE(s.autoTexts);
   EXPECT_EQ(s.autoTexts->minText, "-12.000,5000");
@@ -322,7 +322,7 @@ TEST(VerticalScale, TypedLimits) {
       {"3", "3", false}, {" 2 ", " 4", true},
   };
   for (const auto& c : cases) {
-    DataSet ds;
+    Workspace ds;
     testing::makeReadings(ds, {1, 2, 3});
     ds.pane[0].scaleAuto = false;
     ds.pane[0].minText = c.lo;
@@ -358,7 +358,7 @@ TEST(ReferenceLine, OnlyStrictlyInsideTheLimits) {
       {true, "0.5", true, 99.5f}, {false, "5", false, 0}, {true, "abc", false, 0}, {true, "-", false, 0},
   };
   for (const auto& c : cases) {
-    DataSet ds;
+    Workspace ds;
     const auto s = scaleOf(ds, {0, 10});
     ds.refCheck = c.check;
     ds.refText = c.text;

@@ -26,7 +26,7 @@ std::vector<std::string> FakeViewHost::only(const std::string& prefix) const {
   return out;
 }
 
-void makeData(DataSet& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value) {
+void makeData(Workspace& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value) {
   ds.columns = int16_t(columns);
   ds.lines = lines;
   ds.dataArray.allocate(columns, lines);
@@ -49,13 +49,13 @@ void makeData(DataSet& ds, int columns, int32_t lines, const std::function<doubl
   ds.zoomLevel = 0;
 }
 
-void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns) {
+void makeReadings(Workspace& ds, const std::vector<double>& readings, int columns) {
   makeData(ds, columns, int32_t(readings.size()),
            [&](int c, int32_t r) { return c == 0 ? readings[std::size_t(r)] : double(r); });
 }
 
-void makeSensorPoints(DataSet& ds, std::initializer_list<int32_t> points) {
-  ds.Turbo = true;
+void makeSensorPoints(Workspace& ds, std::initializer_list<int32_t> points) {
+  ds.automaticMode = true;
   ds.sensors = 1;
   ds.points.sensorCol = {1};
   ds.curSensor = 0;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
 #include "engine/context.h"
 #include "support/fakes.h"
 #include "view/view_context.h"
 #include "view/view_host.h"
+#include "workspace/workspace.h"
 
 namespace xylo::testing {
 
@@ -22,7 +22,7 @@ namespace xylo::testing {
 // "skip", "busy 1", "save", "undo", "ask 0.5000".
 class FakeViewHost : public RecordingHooksOf<ViewHost> {
 public:
-  explicit FakeViewHost(DataSet& ds) : ds_(ds) {}
+  explicit FakeViewHost(Workspace& ds) : ds_(ds) {}
   std::optional<std::string> changeAnswer;  // what askChangeValue returns
   std::function<void()> onScrollValueChanged;
 
@@ -54,12 +54,12 @@ public:
   std::vector<std::string> only(const std::string& prefix) const;
 
 private:
-  DataSet& ds_;
+  Workspace& ds_;
 };
 
 // A window with its fakes wired together.
 struct ViewFixture {
-  DataSet ds;
+  Workspace ds;
   FakeMessages messages;
   FakeProgress progress;
   FakeViewHost host{ds};
@@ -70,16 +70,16 @@ struct ViewFixture {
 // A test on a window with its fakes: `f`, and its data set as `ds`.
 struct ViewTest : ::testing::Test {
   ViewFixture f;
-  DataSet& ds = f.ds;
+  Workspace& ds = f.ds;
 };
 
 // Fills `ds` with `columns` columns of `lines` rows; plane 1 of column c at row r is value(c, r),
 // planes 2 and 3 are 0. Both panes show column 0 and are enabled; W x H is 600 x 110, zoom 1.
-void makeData(DataSet& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value);
+void makeData(Workspace& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value);
 // Column 0 set from the list of readings (other columns get the row number).
-void makeReadings(DataSet& ds, const std::vector<double>& readings, int columns = 3);
+void makeReadings(Workspace& ds, const std::vector<double>& readings, int columns = 3);
 // Automatic mode on the data of `ds`: column 1 (index 0) is the only sensor and the current one,
 // with baseline point flags over every row, set at `points`.
-void makeSensorPoints(DataSet& ds, std::initializer_list<int32_t> points = {});
+void makeSensorPoints(Workspace& ds, std::initializer_list<int32_t> points = {});
 
 }  // namespace xylo::testing

@@ -46,7 +46,7 @@ void printSummary(const BatchOptions& o, RunEnvironment& env, const std::string&
 }
 
 // A column of --vpd-from: its 1-based number or its label; -1 when it is neither.
-int columnNamed(const DataSet& ds, const std::string& text) {
+int columnNamed(const Workspace& ds, const std::string& text) {
   int n = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (ec == std::errc() && end == text.data() + text.size()) return n >= 1 && n <= ds.columns ? n - 1 : -1;
@@ -69,7 +69,7 @@ ImportOptions importOptionsFrom(const BatchOptions& o, int32_t blank) {
   return io;
 }
 
-int importInput(DataSet& ds, const BatchOptions& o, const std::string& input, RunEnvironment& env,
+int importInput(Workspace& ds, const BatchOptions& o, const std::string& input, RunEnvironment& env,
                 const Settings& settings, std::vector<char>& marked) {
   ImportOptions options = importOptionsFrom(o, ds.blank);
   options.threads = env.threads;

@@ -13,6 +13,7 @@
 #include "engine/equation.h"
 #include "engine/units.h"
 #include "io/file_types.h"
+#include "pipeline/zero_flow_fields.h"
 
 namespace xylo::batch {
 namespace {

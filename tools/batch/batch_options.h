@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/dataset.h"
 #include "engine/quality.h"
 #include "engine/zero_flow.h"
+#include "workspace/workspace.h"
 
 namespace xylo::batch {
 

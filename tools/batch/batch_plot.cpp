@@ -41,7 +41,7 @@ std::optional<int64_t> calendarKey(std::string_view s) {
 }
 
 // The column a sensor of the automatic mode watches, as its index among the sensors.
-int sensorOf(const DataSet& ds, int column) {
+int sensorOf(const Workspace& ds, int column) {
   for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
     if (ds.points.sensorCol[k] == column + 1) return int(k);
   return -1;
@@ -49,7 +49,7 @@ int sensorOf(const DataSet& ds, int column) {
 
 }  // namespace
 
-std::optional<std::pair<int32_t, int32_t>> plotRows(const DataSet& ds, const std::string& text,
+std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const std::string& text,
                                                     std::string& error) {
   const std::string quoted = "--plot-rows " + text;
   const std::size_t dots = text.find("..");
@@ -105,7 +105,7 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const DataSet& ds, const std
   return std::pair(from, to);
 }
 
-std::optional<FigureRequest> plotRequest(const DataSet& ds, const BatchOptions& o, std::string& error) {
+std::optional<FigureRequest> plotRequest(const Workspace& ds, const BatchOptions& o, std::string& error) {
 #ifndef XYLOTRACE_PLOT
   error = "this xylotrace-batch was built without Qt and cannot draw figures";
   return std::nullopt;
@@ -142,11 +142,11 @@ std::optional<FigureRequest> plotRequest(const DataSet& ds, const BatchOptions& 
   FigureRequest f = columnsFigure(ds, ds, top, converted ? kConverted : kUnconverted, bottom, first, last);
   f.width = float(o.plotWidthMm * kPointsPerMm);
   f.height = float(o.plotHeightMm * kPointsPerMm);
-  if (!converted && ds.Turbo) f.sensor = sensorOf(ds, top);
+  if (!converted && ds.automaticMode) f.sensor = sensorOf(ds, top);
   return f;
 }
 
-std::string writePlot(const DataSet& ds, const BatchOptions& o, const FigureRequest& request) {
+std::string writePlot(const Workspace& ds, const BatchOptions& o, const FigureRequest& request) {
 #ifdef XYLOTRACE_PLOT
   DrawList list;
   figurePrimitives(ds, request, figureLayout(ds, request), list);

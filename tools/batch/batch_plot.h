@@ -5,8 +5,8 @@
 #include <string>
 
 #include "batch_options.h"
-#include "core/dataset.h"
 #include "view/figure.h"
+#include "workspace/workspace.h"
 
 namespace xylo::batch {
 
@@ -14,15 +14,15 @@ namespace xylo::batch {
 // "FIRST..LAST" (days of year of the date column) or "YYYY-MM-DD..YYYY-MM-DD" (calendar days,
 // with a Year column). Sets `error` and returns nothing when the text or the file does not allow
 // it.
-std::optional<std::pair<int32_t, int32_t>> plotRows(const DataSet& ds, const std::string& text,
+std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const std::string& text,
                                                     std::string& error);
 
 // The figure --plot draws: the columns (given or default), the rows, the size; the upper chart
 // shows converted values where the run produced any, the readings (with the baseline points of
 // the automatic mode) otherwise. Sets `error` when the options do not fit the file.
-std::optional<FigureRequest> plotRequest(const DataSet& ds, const BatchOptions& o, std::string& error);
+std::optional<FigureRequest> plotRequest(const Workspace& ds, const BatchOptions& o, std::string& error);
 
 // Draws the request and writes it to o.plot. Empty, or the reason of failure.
-std::string writePlot(const DataSet& ds, const BatchOptions& o, const FigureRequest& request);
+std::string writePlot(const Workspace& ds, const BatchOptions& o, const FigureRequest& request);
 
 }  // namespace xylo::batch

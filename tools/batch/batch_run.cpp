@@ -18,13 +18,10 @@
 
 #include "batch_import.h"
 #include "batch_plot.h"
-#include "core/dataset.h"
 #include "core/parallel.h"
 #include "core/row_time.h"
 #include "engine/context.h"
-#include "engine/conversion.h"
 #include "engine/daily.h"
-#include "engine/editing.h"
 #include "engine/equation.h"
 #include "engine/gap_filling.h"
 #include "engine/quality.h"
@@ -35,6 +32,10 @@
 #include "io/writer.h"
 #include "models/column_roles.h"
 #include "models/open_file.h"
+#include "pipeline/zero_flow_fields.h"
+#include "workspace/conversion.h"
+#include "workspace/editing.h"
+#include "workspace/workspace.h"
 
 namespace xylo::batch {
 namespace {
@@ -61,22 +62,21 @@ std::string comparablePath(const std::string& path) {
 // The --params flags into the labels dialog's check boxes, beside the parameter columns a file of
 // our own was saved with and the columns an import marks; false with a reason when a column is
 // beyond the file.
-bool setParameterColumns(DataSet& ds, const BatchOptions& o, const std::string& input, std::FILE* err,
+bool setParameterColumns(Workspace& ds, const BatchOptions& o, const std::string& input, std::FILE* err,
                          const std::vector<char>& marked) {
-  LabelDialogState& form = ds.labelForm;
-  form.loaded = true;
-  form.checks.resize(std::size_t(std::max<int>(ds.columns, 0)), 0);
-  for (std::size_t c = 0; c < marked.size() && c < form.checks.size(); ++c)
-    if (marked[c]) form.checks[c] = 1;
+  ds.rolesLoaded = true;
+  ds.doNotConvert.resize(std::size_t(std::max<int>(ds.columns, 0)), 0);
+  for (std::size_t c = 0; c < marked.size() && c < ds.doNotConvert.size(); ++c)
+    if (marked[c]) ds.doNotConvert[c] = 1;
   for (int c : o.paramColumns) {
     if (c > ds.columns) {
       std::fprintf(err, "xylotrace-batch: --params %s: column %d is beyond the %d columns of %s\n",
                    o.params->c_str(), c, int(ds.columns), input.c_str());
       return false;
     }
-    form.checks[std::size_t(c - 1)] = 1;
+    ds.doNotConvert[std::size_t(c - 1)] = 1;
   }
-  form.saveBox = o.saveLabels;
+  ds.saveLabels = o.saveLabels;
   return true;
 }
 
@@ -90,7 +90,7 @@ std::optional<int> columnOf(const std::string& text, int columns) {
 }
 
 // The zero-flow method of --method pd|ed|mw|dr on the opened data. Returns an ExitStatus.
-int runZeroFlowMethod(DataSet& ds, const BatchOptions& o, const std::string& input, EngineContext& ctx,
+int runZeroFlowMethod(Workspace& ds, const BatchOptions& o, const std::string& input, EngineContext& ctx,
                       RunEnvironment& env, DailyTable& daily) {
   auto reason = [&](const std::string& text) {
     std::fprintf(env.err, "xylotrace-batch: %s: %s\n", input.c_str(), text.c_str());
@@ -146,7 +146,7 @@ bool writeWhole(const std::string& path, const std::string& text, const char* wh
 }
 
 // The daily metrics' options of the command line on the opened data.
-std::optional<DailyOptions> dailyOptionsFor(const DataSet& ds, const BatchOptions& o,
+std::optional<DailyOptions> dailyOptionsFor(const Workspace& ds, const BatchOptions& o,
                                             const std::string& input, RunEnvironment& env) {
   if (o.dateCol > ds.columns || o.timeCol > ds.columns) {
     std::fprintf(
@@ -181,7 +181,7 @@ std::optional<DailyOptions> dailyOptionsFor(const DataSet& ds, const BatchOption
 }
 
 // Reads the tree table of --trees and writes each tree's water use. Returns an ExitStatus.
-int writeTreeDaily(const DataSet& ds, const BatchOptions& o, const DailyMetrics& metrics,
+int writeTreeDaily(const Workspace& ds, const BatchOptions& o, const DailyMetrics& metrics,
                    RunEnvironment& env) {
   std::ifstream in(*o.trees, std::ios::binary);
   std::ostringstream text;
@@ -212,8 +212,8 @@ bool parseCount(const std::string& text, int& value) {
 }
 
 // The Monte Carlo run of --uncertainty on the converted data. Returns an ExitStatus.
-int writeUncertainty(DataSet& ds, const BatchOptions& o, const std::string& input, const DailyOptions& daily,
-                     RunEnvironment& env) {
+int writeUncertainty(Workspace& ds, const BatchOptions& o, const std::string& input,
+                     const DailyOptions& daily, RunEnvironment& env) {
   UncertaintyOptions u;
   u.methods = o.uncertaintyMethods;
   if (u.methods.empty())
@@ -297,7 +297,7 @@ int writeUncertainty(DataSet& ds, const BatchOptions& o, const std::string& inpu
 
 // The columns the quality rules and the fills treat: every column that is neither a parameter
 // column nor the flag column of another (a file saved with flag columns, opened again).
-std::vector<int> probeColumnsOf(const DataSet& ds) {
+std::vector<int> probeColumnsOf(const Workspace& ds) {
   std::vector<int> cols;
   for (int c = 0; c < ds.columns; ++c)
     if (!ds.isParameterColumn(c) && !isFlagColumn(ds, c)) cols.push_back(c);
@@ -306,7 +306,7 @@ std::vector<int> probeColumnsOf(const DataSet& ds) {
 
 // Row times from --date-col and --time-col when given, else from the columns the import (or the
 // window's defaults) named, and the column labelled Year.
-RowTimes timesOf(const DataSet& ds, const BatchOptions& o) {
+RowTimes timesOf(const Workspace& ds, const BatchOptions& o) {
   auto given = [&](const char* name) {
     return std::find(o.methodOptionsGiven.begin(), o.methodOptionsGiven.end(), name) !=
            o.methodOptionsGiven.end();
@@ -317,8 +317,8 @@ RowTimes timesOf(const DataSet& ds, const BatchOptions& o) {
 }
 
 // The rules on the probe columns, their summary, and the blanking of what they flagged.
-QcResult runQualityControl(DataSet& ds, const BatchOptions& o, const std::string& input,
-                           const RowTimes& times, EngineContext& ctx, RunEnvironment& env) {
+QcResult runQualityControl(Workspace& ds, const BatchOptions& o, const std::string& input,
+                           const RowTimes& times, EngineContext& /*ctx*/, RunEnvironment& env) {
   const double interval = times.intervalMinutes;
   if (interval <= 0)
     std::fprintf(env.err,
@@ -332,7 +332,7 @@ QcResult runQualityControl(DataSet& ds, const BatchOptions& o, const std::string
   QcResult flags = flagColumns(ds, probeColumnsOf(ds), rules, interval, env.threads);
   for (const ColumnFlags& f : flags.columns) std::fprintf(env.err, "qc: %s\n", qcSummaryLine(f, ds).c_str());
   if (o.qcBlank) {
-    const int64_t blanked = blankFlagged(ds, flags, ctx);
+    const int64_t blanked = blankFlagged(ds, flags);
     std::fprintf(env.err, "qc: %lld flagged readings blanked\n", static_cast<long long>(blanked));
   }
   return flags;
@@ -340,7 +340,7 @@ QcResult runQualityControl(DataSet& ds, const BatchOptions& o, const std::string
 
 // The short fill in the readings, before the conversion: a run that recalculates converts the
 // bridged rows through the equation as it converts every other row.
-void runShortFill(DataSet& ds, const BatchOptions& o, const RowTimes& times, FillMarks& marks,
+void runShortFill(Workspace& ds, const BatchOptions& o, const RowTimes& times, FillMarks& marks,
                   EngineContext& ctx, RunEnvironment& env) {
   if (!o.fillShort) return;
   const double interval = times.intervalMinutes;
@@ -352,7 +352,7 @@ void runShortFill(DataSet& ds, const BatchOptions& o, const RowTimes& times, Fil
 }
 
 // The long fill in the converted output, after the conversion. Returns an ExitStatus.
-int runLongFill(DataSet& ds, const BatchOptions& o, const std::string& input, const RowTimes& times,
+int runLongFill(Workspace& ds, const BatchOptions& o, const std::string& input, const RowTimes& times,
                 FillMarks& marks, RunEnvironment& env, EngineContext& ctx) {
   const double interval = times.intervalMinutes;
   const std::vector<int> probes = probeColumnsOf(ds);
@@ -438,7 +438,7 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   NoHooks hooks;
   EngineContext ctx{env.messages, env.progress, hooks, env.locale};
 
-  DataSet ds;
+  Workspace ds;
   ds.zeroOut = o.zero;  // the fill of the converted plane happens while reading
 
   env.progress.note(input + " -> " + output);

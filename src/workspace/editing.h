@@ -5,47 +5,54 @@
 #include <string>
 #include <vector>
 
-#include "core/dataset.h"
+#include "engine/blank_number.h"
 #include "engine/context.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 
-void undoSave(DataSet& ds, int col);
+// The data changed since the last save: File > Save becomes enabled.
+inline void markUnsaved(ShellState& shell, EngineContext& ctx) {
+  shell.saveCheck = false;
+  ctx.hooks.saveStateChanged();
+}
+
+// Adds (dlt false, moving from fromPoint when it is not -1) or deletes (dlt true) a baseline point
+// of the current sensor in the current column and recomputes what depends on it.
+void setPoint(Workspace& ds, int32_t toPoint, int32_t fromPoint, bool dlt);
+
+void undoSave(Workspace& ds, int col);
 // A snapshot of whole columns (baseline and output planes) and of the automatic-mode state, for a
 // step that changes several columns at once; Edit > Undo restores it.
-void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols);
+void saveColumnsUndo(Workspace& ds, const std::vector<int32_t>& cols);
 // Puts such a snapshot back now and discards it; false (nothing restored) when it no longer fits.
-bool restoreColumnsUndo(DataSet& ds);
+bool restoreColumnsUndo(Workspace& ds);
 // Edit > Undo: restores the snapshot into its own column, selects its rows, redraws.
-void undoCommand(DataSet& ds, EngineContext& ctx);
+void undoCommand(Workspace& ds, EngineContext& ctx);
 
 // Sets plane `dimension` of the selected rows of curCol to blank and redraws pane 0.
-void deleteValues(DataSet& ds, int dimension, EngineContext& ctx);
+void deleteValues(Workspace& ds, int dimension, EngineContext& ctx);
 // Tools > Delete selection (also Edit > Clear and the Delete key).
-void deleteSelectionCommand(DataSet& ds, EngineContext& ctx);
+void deleteSelectionCommand(Workspace& ds, EngineContext& ctx);
 
 // Bridges the selection in the displayed plane; beeps on a one-row selection.
-void interpolate(DataSet& ds, EngineContext& ctx);
+void interpolate(Workspace& ds, EngineContext& ctx);
 // Tools > Interpolate: beep on a parameter column, otherwise undo snapshot, interpolate, redraw.
-void interpolateCommand(DataSet& ds, EngineContext& ctx);
+void interpolateCommand(Workspace& ds, EngineContext& ctx);
 
 // Change value, first half: false (and a beep) when `position` (first + x / zoomFactor, unrounded)
 // lies beyond the last row; otherwise selects `row`, takes the undo snapshot and returns the
 // value text for the dialog in `text` (four decimals, leading zero, "." and no grouping).
-bool beginChangeValue(DataSet& ds, int32_t row, double position, std::string& text, EngineContext& ctx);
+bool beginChangeValue(Workspace& ds, int32_t row, double position, std::string& text, EngineContext& ctx);
 // Change value, second half after OK: the shown plane at `row` becomes the leading number of
 // `typed`; refreshes the baseline in automatic mode, redraws, marks unsaved.
-void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, EngineContext& ctx);
+void finishChangeValue(Workspace& ds, int32_t row, const std::string& typed, EngineContext& ctx);
 // The value text of the change-value dialog: 0.5000, 12.3400, -1.2500.
 std::string changeValueText(double v);
 
 // Paste: `values` (one per selected row, missing ones as the blank number) written into the shown
 // plane of the selected rows of curCol, as one step of Undo. Returns false, changing nothing, when
 // the selection does not fit or the counts differ.
-bool pasteValues(DataSet& ds, const std::vector<double>& values, EngineContext& ctx);
-
-// Re-marks missing baseline and output values for a new blank number (`newBlank` as typed,
-// rounded with halves to even) and sets blank.
-void fixblanks(SeriesData& data, double newBlank);
+bool pasteValues(Workspace& ds, const std::vector<double>& values, EngineContext& ctx);
 
 }  // namespace xylo

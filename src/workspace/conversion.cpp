@@ -1,14 +1,14 @@
-#include "engine/conversion.h"
+#include "workspace/conversion.h"
 
 #include <vector>
 
-#include "engine/editing.h"
 #include "engine/equation.h"
 #include "engine/recalculation.h"
+#include "workspace/editing.h"
 
 namespace xylo {
 
-bool convertSelection(DataSet& ds, EngineContext& ctx) {
+bool convertSelection(Workspace& ds, EngineContext& ctx) {
   if (!ds.selectionFits()) return false;
   const int col = ds.curCol;
   const double* x = ds.dataArray.column(kUnconverted, col);
@@ -56,7 +56,7 @@ bool convertSelection(DataSet& ds, EngineContext& ctx) {
   return true;
 }
 
-void convertCommand(DataSet& ds, EngineContext& ctx) {
+void convertCommand(Workspace& ds, EngineContext& ctx) {
   if (ds.isParameterColumn(ds.curCol)) {
     ctx.messages.beep();
     return;
@@ -64,31 +64,29 @@ void convertCommand(DataSet& ds, EngineContext& ctx) {
   convertSelection(ds, ctx);
 }
 
-void recalculate(DataSet& ds, int col, EngineContext& ctx) {
+void recalculate(Workspace& ds, int col, EngineContext& ctx) {
   if (!ds.hasData()) return;
   std::vector<int> cols;
-  if (col == -1) {
-    for (int c = 0; c < ds.dataArray.columns(); ++c) {
-      if (!ds.isParameterColumn(c)) cols.push_back(c);
-    }
-  } else {
+  if (col != -1) {
     // A parameter column keeps its readings in every plane; converting it would overwrite them.
     if (!ds.dataArray.contains(col, 0) || ds.isParameterColumn(col)) return;
     cols.push_back(col);
   }
+  if (col == -1) {
+    recalculateAll(ds, ctx);
+    return;
+  }
   ctx.hooks.setBusy(true);
   ds.stopConvert = false;
-  if (col != -1) {
-    ds.selStart = 0;
-    ds.selEnd = ds.dataArray.lines() - 1;
-    undoSave(ds, col);
-    ctx.hooks.undoStateChanged();
-  }
+  ds.selStart = 0;
+  ds.selEnd = ds.dataArray.lines() - 1;
+  undoSave(ds, col);
+  ctx.hooks.undoStateChanged();
   recalculateColumns(ds, ds, cols, ctx);
   ctx.hooks.setBusy(false);
 }
 
-void recalculateCurrentCommand(DataSet& ds, EngineContext& ctx) {
+void recalculateCurrentCommand(Workspace& ds, EngineContext& ctx) {
   if (!ds.dataArray.contains(ds.curCol, 0) || ds.isParameterColumn(ds.curCol)) {
     ctx.messages.beep();
     return;
@@ -98,14 +96,14 @@ void recalculateCurrentCommand(DataSet& ds, EngineContext& ctx) {
   markUnsaved(ds, ctx);
 }
 
-void recalculateAllCommand(DataSet& ds, EngineContext& ctx) {
+void recalculateAllCommand(Workspace& ds, EngineContext& ctx) {
   if (!ds.hasData()) return;
   recalculate(ds, -1, ctx);
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);
 }
 
-void recalculateSelectionCommand(DataSet& ds, EngineContext& ctx) {
+void recalculateSelectionCommand(Workspace& ds, EngineContext& ctx) {
   if (!ds.selectionFits() || ds.isParameterColumn(ds.curCol)) {
     ctx.messages.beep();
     return;

@@ -1,4 +1,4 @@
-#include "engine/editing.h"
+#include "workspace/editing.h"
 
 #include <algorithm>
 
@@ -8,21 +8,25 @@
 
 namespace xylo {
 
+void setPoint(Workspace& ds, int32_t toPoint, int32_t fromPoint, bool dlt) {
+  setPoint(ds, ds.curSensor, ds.curCol, toPoint, fromPoint, dlt);
+}
+
 namespace {
 
 // The plane shown in the upper chart, the one that edits change.
-int shownPlane(const DataSet& ds) {
+int shownPlane(const Workspace& ds) {
   return ds.viewMode >= kUnconverted && ds.viewMode <= kConverted ? ds.viewMode : 1;
 }
 
-bool automaticSensorShown(const DataSet& ds) {
-  return ds.Turbo && ds.curSensor > -1 && ds.turboStateFits() &&
+bool automaticSensorShown(const Workspace& ds) {
+  return ds.automaticMode && ds.curSensor > -1 && ds.automaticStateFits() &&
          ds.curSensor < int32_t(ds.points.sensorCol.size());
 }
 
 // After readings of rows first..last changed in automatic mode: the points among them go, and the
 // baseline around them is computed again (around `first` when there was no point).
-void refreshPointsOfRows(DataSet& ds, int32_t first, int32_t last) {
+void refreshPointsOfRows(Workspace& ds, int32_t first, int32_t last) {
   bool any = false;
   for (int32_t r = first; r <= last; ++r) {
     if (ds.points.at(ds.curSensor, r)) {
@@ -34,7 +38,7 @@ void refreshPointsOfRows(DataSet& ds, int32_t first, int32_t last) {
 }
 
 // The snapshot still describes rows and a column of this table.
-bool snapshotFits(const DataSet& ds) {
+bool snapshotFits(const Workspace& ds) {
   const UndoSnapshot& u = ds.undo;
   if (!ds.dataArray.contains(u.col, u.first) || !ds.dataArray.contains(u.col, u.last) || u.first > u.last) {
     return false;
@@ -45,7 +49,7 @@ bool snapshotFits(const DataSet& ds) {
 
 }  // namespace
 
-void undoSave(DataSet& ds, int col) {
+void undoSave(Workspace& ds, int col) {
   if (!ds.selectionFits(col)) return;
   UndoSnapshot& u = ds.undo;
   u.col = col;
@@ -60,7 +64,7 @@ void undoSave(DataSet& ds, int col) {
   u.valid = true;
 }
 
-void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols) {
+void saveColumnsUndo(Workspace& ds, const std::vector<int32_t>& cols) {
   UndoSnapshot& u = ds.undo;
   ColumnsUndo& c = u.columns;
   const std::size_t n = std::size_t(std::max<int32_t>(ds.lines, 0));
@@ -82,7 +86,7 @@ void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols) {
   c.points = ds.points;
   c.lullFlags = ds.lullFlags;
   c.sensors = ds.sensors;
-  c.Turbo = ds.Turbo;
+  c.automaticMode = ds.automaticMode;
   c.valid = true;
   for (auto& plane : u.planes) plane.clear();
   u.first = 0;
@@ -91,7 +95,7 @@ void saveColumnsUndo(DataSet& ds, const std::vector<int32_t>& cols) {
   u.valid = true;
 }
 
-bool restoreColumnsUndo(DataSet& ds) {
+bool restoreColumnsUndo(Workspace& ds) {
   ColumnsUndo& c = ds.undo.columns;
   bool fits = c.valid && c.lines == ds.lines && ds.dataArray.lines() == ds.lines && c.planes &&
               c.planeCells == c.cols.size() * 2 * std::size_t(std::max<int32_t>(c.lines, 0));
@@ -108,14 +112,14 @@ bool restoreColumnsUndo(DataSet& ds) {
     ds.points = std::move(c.points);
     ds.lullFlags = std::move(c.lullFlags);
     ds.sensors = c.sensors;
-    ds.Turbo = c.Turbo;
+    ds.automaticMode = c.automaticMode;
   }
   ds.undo.columns = ColumnsUndo{};
   ds.undo.valid = false;
   return fits;
 }
 
-void undoCommand(DataSet& ds, EngineContext& ctx) {
+void undoCommand(Workspace& ds, EngineContext& ctx) {
   if (!ds.undo.valid) {
     ctx.messages.beep();
     return;
@@ -145,16 +149,16 @@ void undoCommand(DataSet& ds, EngineContext& ctx) {
   ctx.hooks.undoStateChanged();
 }
 
-void deleteValues(DataSet& ds, int dimension, EngineContext& ctx) {
+void deleteValues(Workspace& ds, int dimension, EngineContext& ctx) {
   if (dimension < kUnconverted || dimension > kConverted || !ds.selectionFits()) return;
   double* column = ds.dataArray.column(dimension, ds.curCol);
   std::fill(column + ds.selStart, column + ds.selEnd + 1, double(ds.blank));
   ctx.hooks.redraw(0, true);
 }
 
-void deleteSelectionCommand(DataSet& ds, EngineContext& ctx) {
+void deleteSelectionCommand(Workspace& ds, EngineContext& ctx) {
   if (!ds.hasData()) return;
-  if (ds.Turbo && ds.pickRow != -1) {
+  if (ds.automaticMode && ds.pickRow != -1) {
     setPoint(ds, ds.pickRow, -1, true);
     ds.pickRow = -1;
     markUnsaved(ds, ctx);
@@ -177,7 +181,7 @@ void deleteSelectionCommand(DataSet& ds, EngineContext& ctx) {
   markUnsaved(ds, ctx);
 }
 
-void interpolate(DataSet& ds, EngineContext& ctx) {
+void interpolate(Workspace& ds, EngineContext& ctx) {
   if (!ds.selectionFits()) return;
   const int32_t n = ds.selEnd - ds.selStart;
   if (n == 0) {
@@ -196,7 +200,7 @@ void interpolate(DataSet& ds, EngineContext& ctx) {
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
 }
 
-void interpolateCommand(DataSet& ds, EngineContext& ctx) {
+void interpolateCommand(Workspace& ds, EngineContext& ctx) {
   // A one-row selection bridges nothing: beep without touching the snapshot or the save state.
   if (ds.isParameterColumn(ds.curCol) || !ds.selectionFits() || ds.selStart == ds.selEnd) {
     ctx.messages.beep();
@@ -209,7 +213,7 @@ void interpolateCommand(DataSet& ds, EngineContext& ctx) {
   markUnsaved(ds, ctx);
 }
 
-bool beginChangeValue(DataSet& ds, int32_t row, double position, std::string& text, EngineContext& ctx) {
+bool beginChangeValue(Workspace& ds, int32_t row, double position, std::string& text, EngineContext& ctx) {
   if (!(position <= double(ds.lines - 1)) || !ds.dataArray.contains(ds.curCol, row)) {
     ctx.messages.beep();
     return false;
@@ -221,7 +225,7 @@ bool beginChangeValue(DataSet& ds, int32_t row, double position, std::string& te
   return true;
 }
 
-void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, EngineContext& ctx) {
+void finishChangeValue(Workspace& ds, int32_t row, const std::string& typed, EngineContext& ctx) {
   if (!ds.dataArray.contains(ds.curCol, row)) return;
   const int plane = shownPlane(ds);
   ds.at(plane, ds.curCol, row) = leadingNumber(typed);
@@ -233,7 +237,7 @@ void finishChangeValue(DataSet& ds, int32_t row, const std::string& typed, Engin
   markUnsaved(ds, ctx);
 }
 
-bool pasteValues(DataSet& ds, const std::vector<double>& values, EngineContext& ctx) {
+bool pasteValues(Workspace& ds, const std::vector<double>& values, EngineContext& ctx) {
   if (!ds.selectionFits() || values.size() != std::size_t(ds.selEnd - ds.selStart) + 1) return false;
   undoSave(ds, ds.curCol);
   ctx.hooks.undoStateChanged();
@@ -248,22 +252,6 @@ bool pasteValues(DataSet& ds, const std::vector<double>& values, EngineContext& 
 
 std::string changeValueText(double v) {
   return formatFixed4(v, NumberLocale::c());
-}
-
-void fixblanks(SeriesData& data, double newBlank) {
-  const int32_t replacement = roundToInt32(newBlank);
-  if (replacement == data.blank) return;
-  const double oldValue = double(data.blank);
-  const double newValue = double(replacement);
-  const int32_t lines = data.dataArray.lines();
-  // Missing readings are re-marked too: left at the old number they would count as readings.
-  parallelFor(std::size_t(std::max(data.dataArray.columns(), 0)), [&](std::size_t c) {
-    for (int plane = kUnconverted; plane <= kConverted; ++plane) {
-      double* column = data.dataArray.column(plane, int(c));
-      std::replace(column, column + lines, oldValue, newValue);
-    }
-  });
-  data.blank = replacement;
 }
 
 }  // namespace xylo

@@ -1,9 +1,9 @@
 #pragma once
-// The per-window data set, in parts with one meaning each: the data read from a file and computed
-// from it, the detection parameters, the conversion's equation and run state, the window options,
-// the pointer modes and pointer state, the selection, the view state, the save state and the
-// labels dialog's state. Functions take the part they need; `DataSet` is the window's aggregate
-// of all of them. Plain state: the operations live in io/, engine/, view/ and models/.
+// The window's state above the engine, in parts with one meaning each: the options dialog's
+// choices, the pointer modes and pointer state, the selection, the view state, the save state,
+// the labels dialog's texts and the undo copy of the last edit. `Workspace` is the window's
+// aggregate of all of them around the series it works on (core/series.h). Plain state: the
+// commands that edit live in workspace/commands.h and the other files of this folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "core/base_points.h"
-#include "core/table.h"
+#include "core/series.h"
 
 namespace xylo {
-
-inline constexpr const char* kAppTitle = "Xylotrace";
-inline constexpr const char* kDefaultEquation = "119*((B/X)-1)^1.23";
-inline constexpr int32_t kDefaultBlank = 99999;
 
 // A step over whole columns (a zero-flow method on every probe column): the baseline and output
 // planes of those columns, and the automatic-mode state before it. The readings stay untouched.
@@ -36,7 +32,7 @@ struct ColumnsUndo {
   BasePoints points;
   std::vector<char> lullFlags;
   int32_t sensors = 0;
-  bool Turbo = false;
+  bool automaticMode = false;
 };
 
 // One-level undo: the three planes of one column over the rows first..last, or a whole-column
@@ -53,62 +49,17 @@ struct UndoSnapshot {
   int16_t addedColumns = 0;
 };
 
-// The data: the table with its shape, labels and blank number, the zero-flow (lull) flags, the
-// baseline points of the automatic mode and the undo copy of the last edit.
-struct SeriesData {
-  int16_t columns = 0;
-  int32_t lines = 0;
-  int32_t blank = kDefaultBlank;
-  Table dataArray;
-  std::vector<std::string> labels;  // one per label read, plus one empty element after the last
-  // The columns' units as an imported file gave them ("" where none; empty for a file read by
-  // File > Open). Either empty or one per column.
-  std::vector<std::string> units;
-  bool labelsInFile = false;
-  int32_t labelsAreText = 0;
-  std::string fileName;         // data file this data came from
-  bool fileForeign = false;     // that file is a logger's own (no header of ours)
-  std::vector<char> lullFlags;  // rows 0..lines-1
-  BasePoints points;            // automatic mode: the sensors and their baseline points
-  int32_t sensors = 0;          // probe columns counted by the detection
-  UndoSnapshot undo;
-
-  bool hasData() const { return !dataArray.empty(); }
-  double& at(int plane, int col, int32_t row) { return dataArray.at(plane, col, row); }
-  double at(int plane, int col, int32_t row) const { return dataArray.at(plane, col, row); }
-  bool isBlank(double v) const { return v == double(blank); }
-};
-
-// The zero-flow detection's parameters ("VPD pre-process").
-struct DetectionParams {
-  int16_t vpdCol = 10;  // 0-based
-  int16_t parCol = 2;   // 0-based
-  float vpdLimit = 0.05f;
-  float parLimit = 0.01f;
-  int32_t lullTime = 3;
-};
-
-// The conversion: the equation, "Baseline is high", and the run state of one conversion (Cancel
-// pressed at a message, the row being converted).
-struct ConversionState {
-  std::string equation = kDefaultEquation;  // caption of FormulaBox
-  bool highBox = true;                      // "Baseline is high"
-  bool stopConvert = false;
-  int32_t convRow = 0;
-};
-
 // The options dialog's choices that are not the equation or the blank number.
 struct WindowOptions {
-  int16_t dateCol = 1;   // 1-based
-  int16_t timeCol = 2;   // 1-based
-  bool zeroOut = false;  // "initiallize with zeros": missing output read as 0
+  int16_t dateCol = 1;  // 1-based
+  int16_t timeCol = 2;  // 1-based
 };
 
-// The pointer modes: select (lineMode off), one-click, sloppy one-click, and the automatic mode.
+// The pointer modes: select (lineMode off), one-click and sloppy one-click; the automatic mode is
+// the series' (Series::automaticMode).
 struct PointerModes {
   bool lineMode = false;
   bool Sloppy = false;
-  bool Turbo = false;
 };
 
 // What the pointer is doing: a one-click chain, the snapped row, the edge-scroll position, and the
@@ -191,43 +142,30 @@ inline constexpr const char* kLabelsVpdLimitDefault = "0.05";
 inline constexpr const char* kLabelsParLimitDefault = "0.01";
 inline constexpr const char* kLabelsLullTimeDefault = "3";
 
-// What the window's column labels dialog holds: the row texts, the "Do not convert" flags
-// (parameter columns), "Save labels in output file", "VPD pre-process" and the five detection
-// fields as typed. Every command reads the parameter-column flags from here.
+// What the window's column labels dialog holds besides the column roles (Series::doNotConvert,
+// Series::saveLabels): the row texts, "VPD pre-process" and the five detection fields as typed.
 struct LabelDialogState {
-  bool loaded = false;                // rows built; before that every flag reads unchecked
   std::vector<std::string> rowTexts;  // row i+1 <-> column i
-  std::vector<char> checks;           // checkBox(i+1) checked: column i is a parameter column
-  bool saveBox = false;               // "Save labels in output file"
   bool turboCheck = true;             // "VPD pre-process"
   std::string vpdText = kLabelsVpdDefault;
   std::string parText = kLabelsParDefault;
   std::string vpdLimitText = kLabelsVpdLimitDefault;
   std::string parLimitText = kLabelsParLimitDefault;
   std::string lullTimeText = kLabelsLullTimeDefault;
-
-  // "Do not convert" checked for column c (0-based); false before loading or beyond its rows.
-  bool isParameterColumn(int c) const {
-    return loaded && c >= 0 && std::size_t(c) < checks.size() && checks[std::size_t(c)] != 0;
-  }
 };
 
-class DataSet : public SeriesData,
-                public DetectionParams,
-                public ConversionState,
-                public WindowOptions,
-                public PointerModes,
-                public PointerState,
-                public Selection,
-                public ViewState,
-                public ShellState {
+// One window's work: the series it shows and edits, and the window's own state around it.
+class Workspace : public Series,
+                  public WindowOptions,
+                  public PointerModes,
+                  public PointerState,
+                  public Selection,
+                  public ViewState,
+                  public ShellState {
 public:
   LabelDialogState labelForm;
+  UndoSnapshot undo;
 
-  bool isParameterColumn(int c) const { return labelForm.isParameterColumn(c); }
-  // Automatic-mode state fits the table: the sensors within the columns and their points covering
-  // every row.
-  bool turboStateFits() const { return points.fits(columns, lines); }
   // The selection lies in the table: curCol (or `col`) one of its columns and
   // 0 <= selStart <= selEnd <= its last row. Every command on the selection checks this first.
   bool selectionFits() const { return selectionFits(curCol); }

@@ -15,9 +15,9 @@
 
 #include "core/row_time.h"
 #include "engine/baseline.h"
-#include "engine/editing.h"
-#include "engine/engine_fixture.h"
 #include "engine/zero_flow.h"
+#include "workspace/editing.h"
+#include "workspace/workspace_fixture.h"
 
 namespace xylo::testing {
 namespace {
@@ -34,8 +34,8 @@ struct Row {
 };
 
 // Columns DOY, Time, probe, radiation; the probe is the only one converted.
-DataSet tableOf(const std::vector<Row>& rows) {
-  DataSet ds = makeData(4, int32_t(rows.size()));
+Workspace tableOf(const std::vector<Row>& rows) {
+  Workspace ds = makeData(4, int32_t(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r) {
     ds.at(kUnconverted, 0, int32_t(r)) = rows[r].doy;
     ds.at(kUnconverted, 1, int32_t(r)) = rows[r].hhmm;
@@ -77,7 +77,7 @@ void expectSameValues(const std::vector<double>& actual, const std::vector<doubl
 
 TEST(RowTime, DaysClockAndInterval) {
   // 2400 closes a day: 0:00 of the next one. Seconds are a fraction of the minutes.
-  DataSet ds = tableOf({{150, 2345, 1}, {150, 2400, 1}, {151, 15, 1}, {151, 30.5, 1}, {151, 45, 1}});
+  Workspace ds = tableOf({{150, 2345, 1}, {150, 2400, 1}, {151, 15, 1}, {151, 30.5, 1}, {151, 45, 1}});
   const RowTimes t = rowTimes(ds, TimeColumns{0, 1, -1});
   ASSERT_EQ(t.days.size(), 2u);
   EXPECT_EQ(t.days[0].doy, 150);
@@ -90,13 +90,13 @@ TEST(RowTime, DaysClockAndInterval) {
 
 TEST(RowTime, DayNumbersAcrossTheNewYear) {
   // Without a year column the day of year counts on by 365 at each fall.
-  DataSet noYear = tableOf({{365, 1200, 1}, {1, 1200, 1}, {2, 1200, 1}});
+  Workspace noYear = tableOf({{365, 1200, 1}, {1, 1200, 1}, {2, 1200, 1}});
   const RowTimes a = rowTimes(noYear, TimeColumns{0, 1, -1});
   ASSERT_EQ(a.days.size(), 3u);
   EXPECT_EQ(a.days[1].number - a.days[0].number, 1);
   // With one, a leap year's day 366 is followed by day 1 of the next year, and 2400 on the last
   // day of a year opens the next year.
-  DataSet withYear = tableOf({{366, 1200, 1}, {366, 2400, 1}, {1, 1200, 1}});
+  Workspace withYear = tableOf({{366, 1200, 1}, {366, 2400, 1}, {1, 1200, 1}});
   for (int32_t r = 0; r < 3; ++r) withYear.at(kUnconverted, 3, r) = r == 0 ? 2012 : (r == 1 ? 2012 : 2013);
   const RowTimes b = rowTimes(withYear, TimeColumns{0, 1, 3});
   ASSERT_EQ(b.days.size(), 2u);
@@ -120,7 +120,7 @@ class Predawn : public ::testing::TestWithParam<PredawnCase> {};
 
 TEST_P(Predawn, PointsAndDailyMaxima) {
   const PredawnCase& c = GetParam();
-  DataSet ds = tableOf(c.rows);
+  Workspace ds = tableOf(c.rows);
   ZeroFlowParams p = paramsFor(ZeroFlowMethod::Predawn, c.window);
   if (c.radiationBelow100) p.radiationCol = 3;
   const ColumnZeroFlow z = zeroFlowColumn(ds, rowTimes(ds, p.time), p, 2);
@@ -186,25 +186,25 @@ INSTANTIATE_TEST_SUITE_P(
 // ed on one night at 15-minute steps: steady readings ending in the day's maximum at 06:00.
 struct EnvironmentCase {
   std::string name;
-  void (*change)(DataSet&);
+  void (*change)(Workspace&);
   bool kept;
 };
 
 class Environmental : public ::testing::TestWithParam<EnvironmentCase> {};
 
-DataSet steadyNight() {
+Workspace steadyNight() {
   std::vector<Row> rows;
   for (int i = 0; i <= 32; ++i)
     rows.push_back({1, double((i / 4) * 100 + (i % 4) * 15), i == 24 ? 1.001 : 1.0, 5});
-  DataSet ds = tableOf(rows);
+  Workspace ds = tableOf(rows);
   return ds;  // VPD in column 0 would be the day of year: the case sets its own columns
 }
 
 TEST_P(Environmental, KeepsOrRejectsThePoint) {
   const EnvironmentCase& c = GetParam();
   // Columns: DOY, Time, probe, radiation; VPD is read from a fifth column added here.
-  DataSet base = steadyNight();
-  DataSet ds = makeData(5, base.lines);
+  Workspace base = steadyNight();
+  Workspace ds = makeData(5, base.lines);
   for (int col = 0; col < 4; ++col)
     for (int32_t r = 0; r < base.lines; ++r) ds.at(kUnconverted, col, r) = base.at(kUnconverted, col, r);
   for (int32_t r = 0; r < ds.lines; ++r) ds.at(kUnconverted, 4, r) = 0.05;
@@ -219,42 +219,43 @@ TEST_P(Environmental, KeepsOrRejectsThePoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Environmental,
-    ::testing::Values(
-        EnvironmentCase{"DarkHumidSteady", [](DataSet&) {}, true},
-        EnvironmentCase{"RadiationMeanAboveLimit",
-                        [](DataSet& ds) {
-                          for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 3, r) = 31;
-                        },
-                        false},
-        EnvironmentCase{"RadiationMissingBeforeTheWindowDoesNotCount",
-                        [](DataSet& ds) {
-                          for (int32_t r = 0; r <= 16; ++r) ds.at(kUnconverted, 3, r) = kBlank;
-                        },
-                        true},
-        EnvironmentCase{"VpdMissingThroughoutTheWindow",
-                        [](DataSet& ds) {
-                          for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 4, r) = kBlank;
-                        },
-                        false},
-        EnvironmentCase{"VpdMeanAboveLimit", [](DataSet& ds) { ds.at(kUnconverted, 4, 24) = 0.5; }, false},
-        EnvironmentCase{"ReadingsTooVariable", [](DataSet& ds) { ds.at(kUnconverted, 2, 20) = 0.9; }, false},
-        EnvironmentCase{"FewerThanTwoReadings",
-                        [](DataSet& ds) {
-                          for (int32_t r = 17; r <= 23; ++r) ds.at(kUnconverted, 2, r) = kBlank;
-                        },
-                        false},
-        EnvironmentCase{"WindowStartsBeforeTheFirstRow",
-                        [](DataSet& ds) {
-                          // The maximum at 01:30 (row 6): the eight rows would start at row -1.
-                          ds.at(kUnconverted, 2, 24) = 1.0;
-                          ds.at(kUnconverted, 2, 6) = 1.002;
-                          ds.at(kUnconverted, 2, 7) = 1.001;
-                        },
-                        false}),
+    ::testing::Values(EnvironmentCase{"DarkHumidSteady", [](Workspace&) {}, true},
+                      EnvironmentCase{"RadiationMeanAboveLimit",
+                                      [](Workspace& ds) {
+                                        for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 3, r) = 31;
+                                      },
+                                      false},
+                      EnvironmentCase{"RadiationMissingBeforeTheWindowDoesNotCount",
+                                      [](Workspace& ds) {
+                                        for (int32_t r = 0; r <= 16; ++r) ds.at(kUnconverted, 3, r) = kBlank;
+                                      },
+                                      true},
+                      EnvironmentCase{"VpdMissingThroughoutTheWindow",
+                                      [](Workspace& ds) {
+                                        for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 4, r) = kBlank;
+                                      },
+                                      false},
+                      EnvironmentCase{"VpdMeanAboveLimit",
+                                      [](Workspace& ds) { ds.at(kUnconverted, 4, 24) = 0.5; }, false},
+                      EnvironmentCase{"ReadingsTooVariable",
+                                      [](Workspace& ds) { ds.at(kUnconverted, 2, 20) = 0.9; }, false},
+                      EnvironmentCase{"FewerThanTwoReadings",
+                                      [](Workspace& ds) {
+                                        for (int32_t r = 17; r <= 23; ++r) ds.at(kUnconverted, 2, r) = kBlank;
+                                      },
+                                      false},
+                      EnvironmentCase{"WindowStartsBeforeTheFirstRow",
+                                      [](Workspace& ds) {
+                                        // The maximum at 01:30 (row 6): the eight rows would start at row -1.
+                                        ds.at(kUnconverted, 2, 24) = 1.0;
+                                        ds.at(kUnconverted, 2, 6) = 1.002;
+                                        ds.at(kUnconverted, 2, 7) = 1.001;
+                                      },
+                                      false}),
     [](const auto& info) { return info.param.name; });
 
 // One reading per day at 01:00: the days' predawn values are the readings.
-DataSet dailyValues(const std::vector<double>& P) {
+Workspace dailyValues(const std::vector<double>& P) {
   std::vector<Row> rows;
   for (std::size_t d = 0; d < P.size(); ++d) rows.push_back({double(d + 1), 100, P[d]});
   return tableOf(rows);
@@ -273,7 +274,7 @@ class MovingWindows : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(MovingWindows, DailyValues) {
   const WindowCase& c = GetParam();
-  DataSet ds = dailyValues(c.P);
+  Workspace ds = dailyValues(c.P);
   ZeroFlowParams p = paramsFor(c.method);
   p.days = c.days;
   const ColumnZeroFlow z = zeroFlowColumn(ds, rowTimes(ds, p.time), p, 2);
@@ -324,21 +325,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // Applying: two probe columns, one night each of three days at 2-hour steps.
-DataSet threeNights() {
+Workspace threeNights() {
   std::vector<Row> rows;
   for (int d = 1; d <= 3; ++d)
     for (int h = 0; h < 24; h += 2)
       rows.push_back({double(d), double(h * 100), 1.0 - 0.01 * h + (h == 4 ? 0.1 * d : 0)});
-  DataSet ds = tableOf(rows);
+  Workspace ds = tableOf(rows);
   return ds;
 }
 
 TEST(ApplyZeroFlow, PredawnLaysHeldPointsThatStayHeldAfterEdits) {
-  DataSet ds = threeNights();
+  Workspace ds = threeNights();
   RecordingContext rc;
   const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx);
   ASSERT_EQ(r.status, ZeroFlowStatus::Applied) << r.message;
-  EXPECT_TRUE(ds.Turbo);
+  EXPECT_TRUE(ds.automaticMode);
   EXPECT_EQ(ds.points.sensorCol, std::vector<int32_t>{3});
   EXPECT_TRUE(ds.points.at(0, 2) && ds.points.at(0, 14) && ds.points.at(0, 26));
   EXPECT_EQ(r.points, 3);
@@ -359,7 +360,7 @@ TEST(ApplyZeroFlow, PredawnLaysHeldPointsThatStayHeldAfterEdits) {
 }
 
 TEST(ApplyZeroFlow, RowsWithoutAReadingKeepBaselineAndOutput) {
-  DataSet ds = threeNights();
+  Workspace ds = threeNights();
   ds.at(kUnconverted, 2, 20) = kBlank;
   ds.at(kBaseline, 2, 20) = 7;
   ds.at(kConverted, 2, 20) = 8;
@@ -375,12 +376,12 @@ TEST(ApplyZeroFlow, RowsWithoutAReadingKeepBaselineAndOutput) {
 
 TEST(ApplyZeroFlow, PlacedValuesLinearOrInDailySteps) {
   // Predawn maxima 1.1, 1.3, 1.2 at 04:00 (rows 2, 14, 26); mw over 1 day gives them back.
-  DataSet ds = threeNights();
+  Workspace ds = threeNights();
   RecordingContext rc;
   ZeroFlowParams p = paramsFor(ZeroFlowMethod::MovingWindow);
   p.days = 1;
   ASSERT_EQ(applyZeroFlow(ds, p, rc.ctx).status, ZeroFlowStatus::Applied);
-  EXPECT_FALSE(ds.Turbo);                            // values are no points on readings
+  EXPECT_FALSE(ds.automaticMode);                    // values are no points on readings
   EXPECT_NEAR(ds.at(kBaseline, 2, 0), 1.06, 1e-12);  // held before the first placement
   EXPECT_NEAR(ds.at(kBaseline, 2, 8), (1.06 + 1.16) / 2, 1e-12);
   EXPECT_NEAR(ds.at(kBaseline, 2, 35), 1.26, 1e-12);
@@ -403,7 +404,7 @@ double nightMaximum(int day) {
   return 1.1 + 0.01 * day;
 }
 
-DataSet fiveNights(const std::vector<std::pair<int32_t, int32_t>>& blankRuns) {
+Workspace fiveNights(const std::vector<std::pair<int32_t, int32_t>>& blankRuns) {
   std::vector<Row> rows;
   for (int d = 1; d <= 5; ++d)
     for (int h = 0; h < 24; ++h) rows.push_back({double(d), double(h * 100), h == 4 ? nightMaximum(d) : 0.9});
@@ -425,7 +426,7 @@ TEST_P(GapInReadings, PointsAndPlacementsHoldUpToTheGap) {
   // mw over one day places each night's maximum at its point: the same baseline as pd's.
   for (ZeroFlowMethod m : {ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow}) {
     SCOPED_TRACE(methodName(m));
-    DataSet ds = fiveNights(c.blankRuns);
+    Workspace ds = fiveNights(c.blankRuns);
     ZeroFlowParams p = paramsFor(m);
     p.days = 1;
     ASSERT_EQ(applyZeroFlow(ds, p, rc.ctx).status, ZeroFlowStatus::Applied);
@@ -458,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GapInReadings,
                          [](const auto& info) { return info.param.name; });
 
 TEST(ApplyZeroFlow, EditedPointsStillHoldUpToALongGap) {
-  DataSet ds = fiveNights({{36, 24}});
+  Workspace ds = fiveNights({{36, 24}});
   RecordingContext rc;
   ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
   const std::vector<double> applied(ds.dataArray.column(kBaseline, 2),
@@ -481,7 +482,7 @@ TEST(ApplyZeroFlow, EditedPointsStillHoldUpToALongGap) {
 }
 
 TEST(ApplyZeroFlow, DailyStepsStartAfterALongGapAtTheNextPlacement) {
-  DataSet ds = fiveNights({{36, 24}});
+  Workspace ds = fiveNights({{36, 24}});
   RecordingContext rc;
   ZeroFlowParams p = paramsFor(ZeroFlowMethod::MovingWindow);
   p.days = 1;
@@ -493,14 +494,14 @@ TEST(ApplyZeroFlow, DailyStepsStartAfterALongGapAtTheNextPlacement) {
 }
 
 TEST(ApplyZeroFlow, OneUndoStepPutsEveryColumnAndTheModeBack) {
-  DataSet ds = threeNights();
-  const DataSet before = threeNights();
+  Workspace ds = threeNights();
+  const Workspace before = threeNights();
   RecordingContext rc;
   ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
   EXPECT_TRUE(ds.undo.valid);
   EXPECT_FALSE(ds.saveCheck);
   undoCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.Turbo);
+  EXPECT_FALSE(ds.automaticMode);
   EXPECT_TRUE(ds.points.sensorCol.empty());
   for (int32_t r = 0; r < ds.lines; ++r) {
     EXPECT_EQ(ds.at(kBaseline, 2, r), before.at(kBaseline, 2, r));
@@ -510,8 +511,8 @@ TEST(ApplyZeroFlow, OneUndoStepPutsEveryColumnAndTheModeBack) {
 }
 
 TEST(ApplyZeroFlow, LullDetectionIsOneUndoStepToo) {
-  DataSet ds = threeNights();
-  const DataSet before = threeNights();
+  Workspace ds = threeNights();
+  const Workspace before = threeNights();
   ds.vpdCol = 3;  // radiation 0 at every row: one long lull
   ds.parCol = 3;
   ds.dateCol = 0;  // no clock needed
@@ -522,10 +523,10 @@ TEST(ApplyZeroFlow, LullDetectionIsOneUndoStepToo) {
   ASSERT_TRUE(check.params) << check.message;
   const ZeroFlowResult r = applyZeroFlow(ds, *check.params, rc.ctx);
   ASSERT_EQ(r.status, ZeroFlowStatus::Applied);
-  EXPECT_TRUE(ds.Turbo);
+  EXPECT_TRUE(ds.automaticMode);
   EXPECT_GT(r.points, 0);
   undoCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.Turbo);
+  EXPECT_FALSE(ds.automaticMode);
   for (int32_t row = 0; row < ds.lines; ++row)
     EXPECT_EQ(ds.at(kBaseline, 2, row), before.at(kBaseline, 2, row));
 }
@@ -545,14 +546,14 @@ TEST(ApplyZeroFlow, CancelLeavesEverythingAsItWas) {
   // Before finding and after finding: nothing has been written yet.
   for (int at = 1; at <= 2; ++at) {
     SCOPED_TRACE(at);
-    DataSet ds = threeNights();
+    Workspace ds = threeNights();
     CancellingProgress progress(at);
     FakeMessages messages;
     RecordingHooks hooks;
     EngineContext ctx{messages, progress, hooks};
     const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), ctx);
     EXPECT_EQ(r.status, ZeroFlowStatus::Cancelled);
-    EXPECT_FALSE(ds.Turbo);
+    EXPECT_FALSE(ds.automaticMode);
     EXPECT_TRUE(ds.saveCheck);
     EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
   }
@@ -562,7 +563,7 @@ TEST(ApplyZeroFlow, CancelLeavesEverythingAsItWas) {
 TEST(ApplyZeroFlow, CancelKeepsTheEarlierUndoStep) {
   for (int at = 1; at <= 2; ++at) {
     SCOPED_TRACE(at);
-    DataSet ds = threeNights();
+    Workspace ds = threeNights();
     RecordingContext rc;
     ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
     const double pdBaseline = ds.at(kBaseline, 2, 8);
@@ -571,11 +572,11 @@ TEST(ApplyZeroFlow, CancelKeepsTheEarlierUndoStep) {
     ZeroFlowParams mw = paramsFor(ZeroFlowMethod::MovingWindow);
     mw.days = 1;
     ASSERT_EQ(applyZeroFlow(ds, mw, cancelling).status, ZeroFlowStatus::Cancelled);
-    EXPECT_TRUE(ds.Turbo);
+    EXPECT_TRUE(ds.automaticMode);
     EXPECT_EQ(ds.at(kBaseline, 2, 8), pdBaseline);
     ASSERT_TRUE(ds.undo.valid);
     undoCommand(ds, rc.ctx);
-    EXPECT_FALSE(ds.Turbo);
+    EXPECT_FALSE(ds.automaticMode);
     EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
   }
 }
@@ -583,23 +584,23 @@ TEST(ApplyZeroFlow, CancelKeepsTheEarlierUndoStep) {
 // A Cancel that comes while the columns are written is too late: the run ends, and one Undo takes
 // it back.
 TEST(ApplyZeroFlow, CancelWhileWritingFinishesTheRunAsOneUndoStep) {
-  DataSet ds = threeNights();
+  Workspace ds = threeNights();
   RecordingContext rc;
   CancellingProgress progress(3);
   EngineContext cancelling{rc.ctx.messages, progress, rc.ctx.hooks};
   ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), cancelling).status,
             ZeroFlowStatus::Applied);
-  EXPECT_TRUE(ds.Turbo);
+  EXPECT_TRUE(ds.automaticMode);
   EXPECT_NE(ds.at(kBaseline, 2, 8), kBlank);
   undoCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.Turbo);
+  EXPECT_FALSE(ds.automaticMode);
   EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
 }
 
 TEST(ApplyZeroFlow, RefusalsChangeNothing) {
   RecordingContext rc;
   {
-    DataSet ds = threeNights();
+    Workspace ds = threeNights();
     ZeroFlowParams p = paramsFor(ZeroFlowMethod::DoubleRegression);
     p.days = 4;
     const ZeroFlowResult r = applyZeroFlow(ds, p, rc.ctx);
@@ -610,19 +611,19 @@ TEST(ApplyZeroFlow, RefusalsChangeNothing) {
     EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
   }
   {
-    DataSet ds = threeNights();
+    Workspace ds = threeNights();
     ZeroFlowParams p = paramsFor(ZeroFlowMethod::Predawn, "12:30-12:45");
     const ZeroFlowResult r = applyZeroFlow(ds, p, rc.ctx);
     EXPECT_EQ(r.status, ZeroFlowStatus::Refused);
     EXPECT_EQ(r.message, "The method found no zero-flow point in any column; the data are unchanged.");
-    EXPECT_FALSE(ds.Turbo);
+    EXPECT_FALSE(ds.automaticMode);
     EXPECT_FALSE(ds.undo.valid);
   }
 }
 
 TEST(ApplyZeroFlow, ProbeWithoutPointIsNamedAndLeftAlone) {
-  DataSet ds = threeNights();
-  ds.labelForm.checks[3] = 0;  // the radiation column (all 0) becomes a probe too: 0 is a reading
+  Workspace ds = threeNights();
+  ds.doNotConvert[3] = 0;  // the radiation column (all 0) becomes a probe too: 0 is a reading
   for (int32_t r = 0; r < ds.lines; ++r) ds.at(kUnconverted, 3, r) = kBlank;
   RecordingContext rc;
   const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx);
@@ -635,14 +636,14 @@ TEST(ApplyZeroFlow, ProbeWithoutPointIsNamedAndLeftAlone) {
 
 struct FieldsCase {
   std::string name;
-  void (*change)(ZeroFlowFields&, DataSet&);
+  void (*change)(ZeroFlowFields&, Workspace&);
   std::string message;
 };
 
 class ZeroFlowFieldsCheck : public ::testing::TestWithParam<FieldsCase> {};
 
 TEST_P(ZeroFlowFieldsCheck, Message) {
-  DataSet ds = threeNights();
+  Workspace ds = threeNights();
   ZeroFlowFields f;
   GetParam().change(f, ds);
   const FieldsCheck check = readZeroFlowFields(f, ds);
@@ -653,27 +654,27 @@ TEST_P(ZeroFlowFieldsCheck, Message) {
 INSTANTIATE_TEST_SUITE_P(
     BadInput, ZeroFlowFieldsCheck,
     ::testing::Values(
-        FieldsCase{"Good", [](ZeroFlowFields&, DataSet&) {}, ""},
-        FieldsCase{"NoDateColumn", [](ZeroFlowFields&, DataSet& ds) { ds.dateCol = 0; },
+        FieldsCase{"Good", [](ZeroFlowFields&, Workspace&) {}, ""},
+        FieldsCase{"NoDateColumn", [](ZeroFlowFields&, Workspace& ds) { ds.dateCol = 0; },
                    "These methods need the date and time columns; set them in Tools > Options."},
-        FieldsCase{"TimeColumnBeyondTheData", [](ZeroFlowFields&, DataSet& ds) { ds.timeCol = 5; },
+        FieldsCase{"TimeColumnBeyondTheData", [](ZeroFlowFields&, Workspace& ds) { ds.timeCol = 5; },
                    "These methods need the date and time columns; set them in Tools > Options."},
-        FieldsCase{"WindowNotATime", [](ZeroFlowFields& f, DataSet&) { f.window = "0:00-8:61"; },
+        FieldsCase{"WindowNotATime", [](ZeroFlowFields& f, Workspace&) { f.window = "0:00-8:61"; },
                    "The predawn window must be two times as HH:MM-HH:MM, not '0:00-8:61'."},
         FieldsCase{"DaysBelowOne",
-                   [](ZeroFlowFields& f, DataSet&) {
+                   [](ZeroFlowFields& f, Workspace&) {
                      f.method = "mw";
                      f.days = "0";
                    },
                    "The number of days must be a whole number of at least 1, not '0'."},
         FieldsCase{"RadiationColumnOutside",
-                   [](ZeroFlowFields& f, DataSet&) {
+                   [](ZeroFlowFields& f, Workspace&) {
                      f.radiationCondition = true;
                      f.radiationColumn = "9";
                    },
                    "The radiation column 9 is not a column of the data (1 to 4)."},
         FieldsCase{"LimitNotANumber",
-                   [](ZeroFlowFields& f, DataSet& ds) {
+                   [](ZeroFlowFields& f, Workspace& ds) {
                      ds.vpdCol = 3;
                      ds.parCol = 3;
                      f.method = "ed";
@@ -681,7 +682,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "The CV limit must be a number, not 'half'."},
         FieldsCase{"CurrentColumnIsAParameterColumn",
-                   [](ZeroFlowFields& f, DataSet& ds) {
+                   [](ZeroFlowFields& f, Workspace& ds) {
                      f.allColumns = false;
                      ds.curCol = 0;
                    },
@@ -689,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(DailyDtmaxCsv, OneRowPerProbeAndDay) {
-  DataSet ds = threeNights();
+  Workspace ds = threeNights();
   ds.at(kUnconverted, 2, 14) = kBlank;  // day 2: 04:00 gone, its maximum is at 00:00
   RecordingContext rc;
   const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx);
@@ -701,7 +702,7 @@ TEST(DailyDtmaxCsv, OneRowPerProbeAndDay) {
 }
 
 // A numeric CSV fixture with a header line; "NA" cells become the blank number.
-DataSet readFixture(const std::string& name, std::vector<std::string>& labels) {
+Workspace readFixture(const std::string& name, std::vector<std::string>& labels) {
   std::ifstream in(std::string(XYLOTRACE_FIXTURES) + "/" + name);
   std::string line;
   std::getline(in, line);
@@ -716,7 +717,7 @@ DataSet readFixture(const std::string& name, std::vector<std::string>& labels) {
       row.push_back(cell == "NA" ? kBlank : std::stod(cell));
     rows.push_back(row);
   }
-  DataSet ds = makeData(int(labels.size()), int32_t(rows.size()));
+  Workspace ds = makeData(int(labels.size()), int32_t(rows.size()));
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (std::size_t c = 0; c < labels.size(); ++c) ds.at(kUnconverted, int(c), int32_t(r)) = rows[r][c];
   ds.labels = labels;
@@ -730,7 +731,7 @@ int columnNamed(const std::vector<std::string>& labels, const std::string& name)
 
 TEST(PublishedNumbers, TrexPredawnOnLoetschental) {
   std::vector<std::string> labels;
-  DataSet ds = readFixture("trex_loetschental_2014_ten_nights.csv", labels);
+  Workspace ds = readFixture("trex_loetschental_2014_ten_nights.csv", labels);
   const int probe = columnNamed(labels, "dV_mV");
   for (int c = 0; c < ds.columns; ++c)
     if (c != probe) markParameterColumn(ds, c);
@@ -775,7 +776,7 @@ TEST(PublishedNumbers, TrexPredawnOnLoetschental) {
 
 TEST(PublishedNumbers, FluxfixerOnLambir) {
   std::vector<std::string> labels;
-  DataSet ds = readFixture("fluxfixer_lambir_La1_forty_days.csv", labels);
+  Workspace ds = readFixture("fluxfixer_lambir_La1_forty_days.csv", labels);
   const int probe = columnNamed(labels, "dT_gf_C");
   for (int c = 0; c < ds.columns; ++c)
     if (c != probe) markParameterColumn(ds, c);

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/dataset.h"
 #include "core/memory_blocks.h"
+#include "workspace/workspace.h"
 
 namespace xylo {
 namespace {
@@ -91,11 +91,11 @@ TEST(Table, SizesThatCannotBeHeldAreRefusedAndLeaveItEmpty) {
   EXPECT_FALSE(t.allocate(-1, 5));
 }
 
-TEST(DataSet, ParameterColumnsOnlyFromALoadedDialogAndWithinItsRows) {
-  DataSet ds;
-  ds.labelForm.checks = {1, 0, 1};
+TEST(Workspace, ParameterColumnsOnlyFromALoadedDialogAndWithinItsRows) {
+  Workspace ds;
+  ds.doNotConvert = {1, 0, 1};
   EXPECT_FALSE(ds.isParameterColumn(0));  // not loaded: every flag reads unchecked
-  ds.labelForm.loaded = true;
+  ds.rolesLoaded = true;
   EXPECT_TRUE(ds.isParameterColumn(0));
   EXPECT_FALSE(ds.isParameterColumn(1));
   EXPECT_TRUE(ds.isParameterColumn(2));
@@ -117,7 +117,7 @@ class SelectionFits : public testing::TestWithParam<SelectionCase> {};
 // A table of 3 columns x 5 rows.
 TEST_P(SelectionFits, OnlyWithinTheTableAndInOrder) {
   const SelectionCase c = GetParam();
-  DataSet ds;
+  Workspace ds;
   ASSERT_TRUE(ds.dataArray.allocate(3, 5));
   ds.curCol = c.curCol;
   ds.selStart = c.selStart;
@@ -136,13 +136,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SelectionFits,
                                          SelectionCase{"column_before_the_table", -1, 0, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DataSet, NoSelectionFitsAnEmptyTable) {
-  DataSet ds;
+TEST(Workspace, NoSelectionFitsAnEmptyTable) {
+  Workspace ds;
   EXPECT_FALSE(ds.selectionFits());
 }
 
-TEST(DataSet, BlankIsComparedAsANumber) {
-  DataSet ds;
+TEST(Workspace, BlankIsComparedAsANumber) {
+  Workspace ds;
   EXPECT_TRUE(ds.isBlank(99999.0));
   EXPECT_FALSE(ds.isBlank(99999.5));
   ds.blank = -1;

@@ -13,8 +13,8 @@ using testing::markParameterColumn;
 using testing::RecordingContext;
 
 // Column 0 VPD, column 1 PAR, column 2 the one sensor. Neither value is low anywhere yet.
-DataSet detectionData(int32_t lines) {
-  DataSet ds = makeData(3, lines, 1.0);
+Workspace detectionData(int32_t lines) {
+  Workspace ds = makeData(3, lines, 1.0);
   for (int32_t r = 0; r < lines; ++r) ds.at(kUnconverted, 1, r) = 100;
   markParameterColumn(ds, 0);
   markParameterColumn(ds, 1);
@@ -26,14 +26,14 @@ DataSet detectionData(int32_t lines) {
   return ds;
 }
 
-void setLow(DataSet& ds, int32_t first, int32_t last, bool vpd, bool par) {
+void setLow(Workspace& ds, int32_t first, int32_t last, bool vpd, bool par) {
   for (int32_t r = first; r <= last; ++r) {
     if (vpd) ds.at(kUnconverted, 0, r) = 0.05;  // 0.05f is 0.0500000007: low
     if (par) ds.at(kUnconverted, 1, r) = 0.005;
   }
 }
 
-std::vector<int32_t> flaggedRows(const DataSet& ds) {
+std::vector<int32_t> flaggedRows(const Workspace& ds) {
   std::vector<int32_t> rows;
   for (int32_t r = 0; r < ds.lines; ++r) {
     if (ds.lullFlags[std::size_t(r)]) rows.push_back(r);
@@ -41,7 +41,7 @@ std::vector<int32_t> flaggedRows(const DataSet& ds) {
   return rows;
 }
 
-std::vector<int32_t> pointsOf(const DataSet& ds, int k) {
+std::vector<int32_t> pointsOf(const Workspace& ds, int k) {
   std::vector<int32_t> rows;
   for (int32_t r = 0; r < ds.lines; ++r) {
     if (ds.points.at(k, r)) rows.push_back(r);
@@ -56,7 +56,7 @@ std::vector<int32_t> range(int32_t first, int32_t last) {
 }
 
 TEST(PreProcess, FirstRowsOfALullAreNotFlagged) {
-  DataSet ds = detectionData(200);
+  Workspace ds = detectionData(200);
   setLow(ds, 100, 100, true, false);  // only VPD low: starts the lull
   setLow(ds, 101, 110, true, true);
   preProcess(ds, ds);
@@ -64,7 +64,7 @@ TEST(PreProcess, FirstRowsOfALullAreNotFlagged) {
 }
 
 TEST(PreProcess, ABlankValueEndsTheLullAndTheNextRowMayStartOne) {
-  DataSet ds = detectionData(200);
+  Workspace ds = detectionData(200);
   ds.blank = -9999;  // below the limit: only the blank test ends the lull
   setLow(ds, 100, 110, true, true);
   ds.at(kUnconverted, 0, 105) = -9999;
@@ -73,7 +73,7 @@ TEST(PreProcess, ABlankValueEndsTheLullAndTheNextRowMayStartOne) {
 }
 
 TEST(PreProcess, ALullStartingInTheLastRowsIsNotSeen) {
-  DataSet ds = detectionData(50);
+  Workspace ds = detectionData(50);
   setLow(ds, 46, 49, true, true);  // the scan ends when it reaches row 50 - 3 - 1
   preProcess(ds, ds);
   EXPECT_TRUE(flaggedRows(ds).empty());
@@ -83,7 +83,7 @@ TEST(PreProcess, ALullStartingInTheLastRowsIsNotSeen) {
 }
 
 TEST(PreProcess, ReadingsAreComparedWithTheSinglePrecisionLimits) {
-  DataSet ds = detectionData(200);
+  Workspace ds = detectionData(200);
   setLow(ds, 100, 110, true, true);
   for (int32_t r = 100; r <= 110; ++r) ds.at(kUnconverted, 1, r) = 0.01;  // 0.01f is 0.00999999978
   preProcess(ds, ds);
@@ -94,7 +94,7 @@ TEST(PreProcess, ReadingsAreComparedWithTheSinglePrecisionLimits) {
 }
 
 TEST(PreProcess, RunAgainStartsFromClearedFlags) {
-  DataSet ds = detectionData(200);
+  Workspace ds = detectionData(200);
   setLow(ds, 100, 110, true, true);
   preProcess(ds, ds);
   ds.vpdLimit = 0.01f;
@@ -104,7 +104,7 @@ TEST(PreProcess, RunAgainStartsFromClearedFlags) {
 
 class GetBase : public ::testing::Test {
 protected:
-  DataSet ds = detectionData(400);
+  Workspace ds = detectionData(400);
   RecordingContext rc;
   void lull(int32_t first, int32_t last) {
     for (int32_t r = first; r <= last; ++r) ds.lullFlags[std::size_t(r)] = 1;
@@ -215,7 +215,7 @@ class RunDetectionRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RunDetectionRefuses, WithAMessageAndNoChange) {
   const RefusalCase& c = GetParam();
-  DataSet ds = detectionData(c.lines);
+  Workspace ds = detectionData(c.lines);
   setLow(ds, 0, c.lines - 1, true, true);
   ds.vpdCol = c.vpdCol;
   ds.parCol = c.parCol;
@@ -244,23 +244,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunDetection, RefusesWithoutData) {
-  DataSet ds;
+  Workspace ds;
   RecordingContext rc;
   EXPECT_FALSE(runDetection(ds, rc.ctx));
   EXPECT_EQ(rc.messages.calls.size(), 1u);
 }
 
 TEST(RunDetection, CountsSensorsFindsLullsAndPoints) {
-  DataSet ds = detectionData(400);
+  Workspace ds = detectionData(400);
   setLow(ds, 100, 120, true, true);
   ds.at(kUnconverted, 2, 110) = 1.5;
   setLow(ds, 300, 320, true, true);
   RecordingContext rc;
   EXPECT_TRUE(runDetection(ds, rc.ctx));
   EXPECT_EQ(ds.sensors, 1);
-  EXPECT_FALSE(ds.Turbo);  // the labels dialog switches the mode, not the detection
+  EXPECT_FALSE(ds.automaticMode);  // the labels dialog switches the mode, not the detection
   EXPECT_EQ(pointsOf(ds, 0), (std::vector<int32_t>{110, 303}));
-  EXPECT_TRUE(ds.turboStateFits());
+  EXPECT_TRUE(ds.automaticStateFits());
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/baseline.h"
-#include "engine/editing.h"
 #include "engine_fixture.h"
+#include "workspace/editing.h"
 
 namespace xylo {
 namespace {
@@ -14,7 +14,7 @@ using testing::RecordingContext;
 
 class Editing : public ::testing::Test {
 protected:
-  DataSet ds = makeData(2, 40, 1.0);
+  Workspace ds = makeData(2, 40, 1.0);
   RecordingContext rc;
   void SetUp() override {
     for (int c = 0; c < 2; ++c) {
@@ -184,7 +184,7 @@ TEST(ChangeValueText, HasFourDecimalsALeadingZeroAndNoGrouping) {
 }
 
 TEST(Fixblanks, RemarksMissingValuesWithTheNewNumber) {
-  DataSet ds = makeData(2, 5, 1.0);
+  Workspace ds = makeData(2, 5, 1.0);
   ds.at(kUnconverted, 1, 2) = 99999;
   ds.at(kBaseline, 0, 0) = 3;
   fixblanks(ds, -9999);
@@ -197,7 +197,7 @@ TEST(Fixblanks, RemarksMissingValuesWithTheNewNumber) {
 }
 
 TEST(Fixblanks, RoundsHalvesToEven) {
-  DataSet ds = makeData(1, 2, 1.0);
+  Workspace ds = makeData(1, 2, 1.0);
   fixblanks(ds, 2.5);
   EXPECT_EQ(ds.blank, 2);
   EXPECT_EQ(ds.at(kBaseline, 0, 0), 2);
@@ -208,7 +208,7 @@ TEST(Fixblanks, RoundsHalvesToEven) {
 
 class EditingAutomatic : public ::testing::Test {
 protected:
-  DataSet ds = makeData(1, 100, 1.0);
+  Workspace ds = makeData(1, 100, 1.0);
   RecordingContext rc;
   void SetUp() override {
     for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 0, r) = 1.0 + 0.01 * r;

@@ -7,27 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "engine/editing.h"
 #include "engine/gap_filling.h"
 #include "engine_fixture.h"
+#include "workspace/editing.h"
 
 namespace xylo {
 namespace {
 
 constexpr double M = kDefaultBlank;
 
-std::vector<double> column(const DataSet& ds, int plane, int col) {
+std::vector<double> column(const Workspace& ds, int plane, int col) {
   const double* c = ds.dataArray.column(plane, col);
   return {c, c + ds.lines};
 }
 
-void setColumn(DataSet& ds, int plane, int col, const std::vector<double>& values) {
+void setColumn(Workspace& ds, int plane, int col, const std::vector<double>& values) {
   for (std::size_t r = 0; r < values.size(); ++r) ds.at(plane, col, int32_t(r)) = values[r];
 }
 
 TEST(ShortGaps, BridgesGapsUpToTheLimitBetweenTwoReadings) {
   testing::RecordingContext rc;
-  DataSet ds = testing::makeData(1, 9);
+  Workspace ds = testing::makeData(1, 9);
   // Two missing rows fit a limit of 2; three are one step longer; the last has no right side.
   setColumn(ds, kUnconverted, 0, {1, M, M, 4, M, M, M, 8, M});
   setColumn(ds, kBaseline, 0, {10, M, M, 10, M, M, M, 10, M});
@@ -143,7 +143,7 @@ TEST(LongGapParams, FromTheInterval) {
 
 TEST(BlankFlagged, BlanksReadingsAndOutputsAsOneUndoStep) {
   testing::RecordingContext rc;
-  DataSet ds = testing::makeData(2, 5, 2.0);
+  Workspace ds = testing::makeData(2, 5, 2.0);
   setColumn(ds, kConverted, 1, {7, 7, 7, 7, 7});
   QcResult flags;
   ColumnFlags f;
@@ -162,7 +162,7 @@ TEST(BlankFlagged, BlanksReadingsAndOutputsAsOneUndoStep) {
 }
 
 TEST(FlagColumns, OneParameterColumnPerProbeWithItsCodes) {
-  DataSet ds = testing::makeData(2, 4, 2.0);
+  Workspace ds = testing::makeData(2, 4, 2.0);
   ds.labels = {"Time", "dT", ""};
   setColumn(ds, kUnconverted, 1, {2, -1, M, M});
   setColumn(ds, kConverted, 1, {1, M, M, 3});
@@ -189,7 +189,7 @@ TEST(FlagColumns, OneParameterColumnPerProbeWithItsCodes) {
 // A second add writes over the flag column: Edit > Undo puts back the codes of the first.
 TEST(FlagColumns, AddedAgainAsOneUndoStepOverTheFirst) {
   testing::RecordingContext rc;
-  DataSet ds = testing::makeData(2, 3, 2.0);
+  Workspace ds = testing::makeData(2, 3, 2.0);
   ds.labels = {"a", "b", ""};
   QcResult flags;
   ColumnFlags f;
@@ -224,7 +224,7 @@ TEST(FlagColumns, AddedAgainAsOneUndoStepOverTheFirst) {
 
 TEST(FlagColumns, ATableThatCannotGrowKeepsTheUndoStepBefore) {
   testing::RecordingContext rc;
-  DataSet ds = testing::makeData(32767, 2);
+  Workspace ds = testing::makeData(32767, 2);
   ds.labels.assign(32768, "");
   ds.labels[0] = "a";
   ds.undo.valid = true;
@@ -239,7 +239,7 @@ TEST(FlagColumns, ATableThatCannotGrowKeepsTheUndoStepBefore) {
 // no rule or fill has and a column named after no probe are no marks. Row 0 was saved in the
 // output plane only: the readings read 0 there, the baseline blank.
 TEST(FlagColumns, MarksReadBackFromTheColumns) {
-  DataSet ds = testing::makeData(4, 8);
+  Workspace ds = testing::makeData(4, 8);
   ds.labels = {"a", "a flag", "x flag", "b flag", ""};
   setColumn(ds, kUnconverted, 1, {0, 2, 2, kCodeMissing, 11, 23, 2.5, 7});
   ds.at(kConverted, 1, 0) = 3;
@@ -259,7 +259,7 @@ TEST(FlagColumns, MarksReadBackFromTheColumns) {
 
 // What addFlagColumns writes, marksFromFlagColumns reads: each rule's code and each fill's.
 TEST(FlagColumns, WrittenCodesReadBackAsTheSameMarks) {
-  DataSet ds = testing::makeData(1, 9);
+  Workspace ds = testing::makeData(1, 9);
   ds.labels = {"dT", ""};
   QcResult flags;
   ColumnFlags f;
@@ -278,7 +278,7 @@ TEST(FlagColumns, WrittenCodesReadBackAsTheSameMarks) {
 }
 
 TEST(FillReport, StretchesWithTheirMethod) {
-  DataSet ds = testing::makeData(1, 5);
+  Workspace ds = testing::makeData(1, 5);
   ds.labels = {"dT", ""};
   FillMarks marks;
   for (int r : {1, 2}) marks.mark(0, r, kCodeShortGap, 5);

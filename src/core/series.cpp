@@ -1,0 +1,41 @@
+#include "core/series.h"
+
+namespace xylo {
+
+namespace {
+const ColumnRecord kNoRecord{};
+}  // namespace
+
+const ColumnRecord& Series::recordOf(int c) const {
+  if (c < 0 || std::size_t(c) >= records.size()) return kNoRecord;
+  return records[std::size_t(c)];
+}
+
+ColumnRecord& Series::recordOf(int c) {
+  const std::size_t n = std::size_t(std::max<int>({c + 1, int(columns), 0}));
+  if (records.size() < n) records.resize(n);
+  return records[std::size_t(c)];
+}
+
+void setTimeColumns(Series& series, const TimeColumns& columns, bool fromImport) {
+  series.timeColumns = columns;
+  series.timesFromImport = fromImport;
+  series.times = rowTimes(series, columns);
+}
+
+TimeColumns defaultTimeColumns(const Series& series, int dateCol1, int timeCol1) {
+  // A "Second" column counts when it follows the time column, as an import writes it.
+  const int second = findSecondColumn(series);
+  return TimeColumns{dateCol1 - 1, timeCol1 - 1, findYearColumn(series), second == timeCol1 ? second : -1};
+}
+
+std::string unitLabelOf(const Series& series, int c) {
+  const ColumnRecord& r = series.recordOf(c);
+  return r.unitLabel.empty() ? std::string("g m-2 s-1") : r.unitLabel;
+}
+
+double unitFactorOf(const Series& series, int c) {
+  return series.recordOf(c).unitFactor;
+}
+
+}  // namespace xylo
