@@ -170,7 +170,8 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& times, const Daily
   m.columns = o.columns;
   if (m.columns.empty() && data.hasData()) {
     for (int c = 0; c < data.columns; ++c)
-      if (c != o.time.dateCol && c != o.time.timeCol && c != o.time.yearCol) m.columns.push_back(c);
+      if (c != o.time.dateCol && c != o.time.timeCol && c != o.time.yearCol && c != o.time.secondCol)
+        m.columns.push_back(c);
   }
   std::erase_if(m.columns, [&](int c) { return !data.dataArray.contains(c, 0); });
   const RowPlan plan = planRows(times, o);
@@ -188,7 +189,8 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& times, const Daily
 std::vector<int> metricColumns(const Series& ds, const TimeColumns& time) {
   std::vector<int> cols;
   for (int c = 0; c < ds.columns; ++c)
-    if (!ds.isParameterColumn(c) && c != time.dateCol && c != time.timeCol && c != time.yearCol)
+    if (!ds.isParameterColumn(c) && c != time.dateCol && c != time.timeCol && c != time.yearCol &&
+        c != time.secondCol)
       cols.push_back(c);
   return cols;
 }

@@ -13,6 +13,7 @@
 
 #include "core/base_points.h"
 #include "core/series.h"
+#include "pipeline/detection_fields.h"
 
 namespace xylo {
 
@@ -134,13 +135,9 @@ struct ShellState {
   bool haveChangeForm = false;
 };
 
-// The labels dialog's own defaults of the five detection fields (the options dialog has other
-// defaults for "PARlimit" and "lullTime").
-inline constexpr const char* kLabelsVpdDefault = "11";
-inline constexpr const char* kLabelsParDefault = "3";
-inline constexpr const char* kLabelsVpdLimitDefault = "0.05";
-inline constexpr const char* kLabelsParLimitDefault = "0.01";
-inline constexpr const char* kLabelsLullTimeDefault = "3";
+// The labels dialog's own defaults of the five detection fields are the pipeline's
+// (pipeline/detection_fields.h); the options dialog has other defaults for "PARlimit" and
+// "lullTime".
 
 // What the window's column labels dialog holds besides the column roles (Series::doNotConvert,
 // Series::saveLabels): the row texts, "VPD pre-process" and the five detection fields as typed.

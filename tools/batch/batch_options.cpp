@@ -723,13 +723,15 @@ std::vector<OptionRow> makeOptionTable() {
       {.name = "--date-col",
        .placeholder = "N",
        .group = G::ZeroFlow,
-       .help = "1-based column of the day of year (default {default})",
+       .help = "1-based column of the day of year (default {default}; with --import\n"
+               "the import's DOY column)",
        .defaultText = "1",
        .apply = setTimeColumn<&O::dateCol>},
       {.name = "--time-col",
        .placeholder = "N",
        .group = G::ZeroFlow,
-       .help = "1-based column of the time, hours x 100 + minutes (default {default})",
+       .help = "1-based column of the time, hours x 100 + minutes (default {default};\n"
+               "with --import the import's Time column)",
        .defaultText = "2",
        .apply = setTimeColumn<&O::timeCol>},
       {.name = "--year-col",
@@ -738,6 +740,12 @@ std::vector<OptionRow> makeOptionTable() {
        .help = "1-based column of the year (default: the column labelled Year;\n"
                "without one a day is a run of rows with the same day of year)",
        .apply = setYearCol},
+      {.name = "--second-col",
+       .placeholder = "N",
+       .group = G::ZeroFlow,
+       .help = "1-based column of the seconds of the minute (default: a column\n"
+               "labelled Second right after the time column, as an import writes it)",
+       .apply = setTimeColumn<&O::secondCol>},
       {.name = "--daily-dtmax",
        .placeholder = "FILE",
        .group = G::ZeroFlow,
@@ -774,7 +782,8 @@ std::vector<OptionRow> makeOptionTable() {
        .placeholder = "TEXT",
        .group = G::Conversion,
        .help = "equation in B and X, normalised as the options dialog does\n"
-               "(default \"{default}\")",
+               "(default \"{default}\"); with --method or --auto the equation of\n"
+               "the output: the run recalculates with it after the zero flow",
        .defaultText = kDefaultEquation,
        .apply = setEquation},
       {.name = "--recalculate",
@@ -916,7 +925,8 @@ std::vector<OptionRow> makeOptionTable() {
        .placeholder = "NAME|FACTOR",
        .group = G::Daily,
        .help = "unit of the equation's output: g/m2/s, cm3/cm2/h, mL/cm2/min,\n"
-               "m3/m2/s, mm/h, or its factor to g m-2 s-1 (default {default})",
+               "m3/m2/s, mm/h, or its factor to g m-2 s-1 (default {default});\n"
+               "another unit needs --equation",
        .defaultText = O{}.unit,
        .apply = setUnit},
       {.name = "--day-start",
@@ -1248,11 +1258,28 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     for (const std::string& name : o.detectionFieldsGiven)
       if (name != "--vpd" && name != "--par" && name != "--vpd-limit")
         r.error = name + " only takes effect with --auto or --method lull";
-  } else if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect &&
-             !(o.uncertaintyRuns > 0 && std::find(o.uncertaintyMethods.begin(), o.uncertaintyMethods.end(),
-                                                  ZeroFlowMethod::Lull) != o.uncertaintyMethods.end())) {
-    r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
+  } else if (r.error.empty() && o.detectionFieldGiven && !o.autoDetect) {
+    // The uncertainty run reads them when it draws the lull detection (all five) or ed (the
+    // columns and the VPD limit).
+    auto draws = [&](ZeroFlowMethod m) {
+      return o.uncertaintyRuns > 0 && std::find(o.uncertaintyMethods.begin(), o.uncertaintyMethods.end(),
+                                                m) != o.uncertaintyMethods.end();
+    };
+    bool read = draws(ZeroFlowMethod::Lull);
+    if (!read && draws(ZeroFlowMethod::Environmental)) {
+      read = true;
+      for (const std::string& name : o.detectionFieldsGiven)
+        if (name != "--vpd" && name != "--par" && name != "--vpd-limit") read = false;
+    }
+    if (!read)
+      r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
+  // The built-in conversion and the default equation give g m-2 s-1: another unit names what an
+  // equation of the user's gives.
+  if (r.error.empty() && !o.equationGiven && o.unitFactor != 1)
+    r.error = "--unit " + o.unit +
+              " needs --equation: the built-in conversion and the default equation give "
+              "g m-2 s-1";
   if (r.error.empty() && o.dailyDtmax && o.inputs.size() > 1) r.error = "--daily-dtmax takes a single INPUT";
   if (r.error.empty() && o.plot && o.inputs.size() > 1) r.error = "--plot takes a single INPUT";
   if (r.error.empty() && o.plotOptionGiven && !o.plot)

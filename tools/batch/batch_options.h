@@ -57,6 +57,7 @@ struct BatchOptions {
   std::vector<std::string> methodOptionsGiven;    // --pd-window, --days, ... as typed
   int dateCol = 1;                                // --date-col, 1-based (the options dialog's Date)
   int timeCol = 2;                                // --time-col (Time)
+  int secondCol = 0;                              // --second-col, 1-based; 0: none given
   std::optional<std::string> dailyDtmax;          // --daily-dtmax FILE
   // --plot FILE (.png, .svg or .pdf): the figure File > Export Chart writes.
   std::optional<std::string> plot;

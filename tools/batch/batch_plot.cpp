@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-
-#include "view/time_axis.h"
+#include <tuple>
 
 #ifdef XYLOTRACE_PLOT
 #include "app/figure/headless_figure.h"
@@ -41,7 +40,7 @@ std::optional<int64_t> calendarKey(std::string_view s) {
 }
 
 // The column a sensor of the automatic mode watches, as its index among the sensors.
-int sensorOf(const Workspace& ds, int column) {
+int sensorOf(const Series& ds, int column) {
   for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
     if (ds.points.sensorCol[k] == column + 1) return int(k);
   return -1;
@@ -49,7 +48,7 @@ int sensorOf(const Workspace& ds, int column) {
 
 }  // namespace
 
-std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const std::string& text,
+std::optional<std::pair<int32_t, int32_t>> plotRows(const Series& ds, const std::string& text,
                                                     std::string& error) {
   const std::string quoted = "--plot-rows " + text;
   const std::size_t dots = text.find("..");
@@ -71,8 +70,8 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const s
   }
   const std::string_view a = std::string_view(text).substr(0, dots),
                          b = std::string_view(text).substr(dots + 2);
-  const auto columns = windowTimeColumns(ds, ds);
-  if (!columns) {
+  const TimeColumns& columns = ds.timeColumns;
+  if (!ds.dataArray.contains(columns.dateCol, 0) || !ds.dataArray.contains(columns.timeCol, 0)) {
     error = quoted + " names days, but the file has no date and time columns";
     return std::nullopt;
   }
@@ -83,17 +82,16 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const s
     error = quoted + ": give days FIRST..LAST as days of year (152..158) or dates (2014-06-01..2014-06-07)";
     return std::nullopt;
   }
-  if (calendar && columns->yearCol < 0) {
+  if (calendar && !ds.dataArray.contains(columns.yearCol, 0)) {
     error = quoted + " names calendar days, but the file has no column labelled Year";
     return std::nullopt;
   }
   int32_t from = -1, to = -1;
-  double lastDoy = std::numeric_limits<double>::quiet_NaN();
-  int64_t yearOffset = 0;
-  for (int32_t r = 0; r < ds.lines; ++r) {
-    const auto s = rowStamp(ds, *columns, r, lastDoy, yearOffset);
-    if (!s) continue;
-    const int64_t key = calendar ? int64_t(s->year) * 1000 + s->doy : s->doy;
+  for (int32_t r = 0; r < ds.lines && std::size_t(r) < ds.times.dayOf.size(); ++r) {
+    const int32_t d = ds.times.dayOf[std::size_t(r)];
+    if (d < 0) continue;
+    const RowDay& day = ds.times.days[std::size_t(d)];
+    const int64_t key = calendar ? int64_t(day.year) * 1000 + day.doy : day.doy;
     if (key < *first || key > *last) continue;
     if (from < 0) from = r;
     to = r;
@@ -105,12 +103,12 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const s
   return std::pair(from, to);
 }
 
-std::optional<FigureRequest> plotRequest(const Workspace& ds, const BatchOptions& o, std::string& error) {
+std::optional<FigureRequest> plotRequest(const Series& ds, const BatchOptions& o, std::string& error) {
 #ifndef XYLOTRACE_PLOT
   error = "this xylotrace-batch was built without Qt and cannot draw figures";
   return std::nullopt;
 #endif
-  const int dateCol = ds.dateCol - 1, timeCol = ds.timeCol - 1;
+  const int dateCol = ds.timeColumns.dateCol, timeCol = ds.timeColumns.timeCol;
   int top = -1, bottom = -1;
   if (o.plotColumns) {
     top = o.plotColumns->first - 1;
@@ -139,14 +137,16 @@ std::optional<FigureRequest> plotRequest(const Workspace& ds, const BatchOptions
   bool converted = false;
   const double* out = ds.dataArray.column(kConverted, top);
   for (int32_t r = first; r <= last && !converted; ++r) converted = !ds.isBlank(out[r]);
-  FigureRequest f = columnsFigure(ds, ds, top, converted ? kConverted : kUnconverted, bottom, first, last);
+  const WindowOptions options{int16_t(dateCol + 1), int16_t(timeCol + 1)};
+  FigureRequest f =
+      columnsFigure(ds, options, top, converted ? kConverted : kUnconverted, bottom, first, last);
   f.width = float(o.plotWidthMm * kPointsPerMm);
   f.height = float(o.plotHeightMm * kPointsPerMm);
   if (!converted && ds.automaticMode) f.sensor = sensorOf(ds, top);
   return f;
 }
 
-std::string writePlot(const Workspace& ds, const BatchOptions& o, const FigureRequest& request) {
+std::string writePlot(const Series& ds, const BatchOptions& o, const FigureRequest& request) {
 #ifdef XYLOTRACE_PLOT
   DrawList list;
   figurePrimitives(ds, request, figureLayout(ds, request), list);
@@ -157,6 +157,16 @@ std::string writePlot(const Workspace& ds, const BatchOptions& o, const FigureRe
   (void)request;
   return "built without Qt";
 #endif
+}
+
+std::string PlotStep::check(const Series& series) {
+  std::string refusal;
+  request_ = plotRequest(series, options_, refusal);
+  return request_ ? std::string() : refusal;
+}
+
+std::string PlotStep::write(const Series& series) {
+  return request_ ? writePlot(series, options_, *request_) : std::string("no figure");
 }
 
 }  // namespace xylo::batch

@@ -1,6 +1,6 @@
 #pragma once
-// One batch run: open, column roles, detection, recalculation and save of each input, through
-// the desktop program's own procedures.
+// One batch run: each input's command line as the pipeline's run parameters, run by the pipeline
+// that the desktop's commands share.
 
 #include <string>
 #include <vector>
@@ -8,10 +8,16 @@
 #include "batch_options.h"
 #include "console_seams.h"
 #include "core/numbers.h"
+#include "pipeline/run.h"
 
 namespace xylo::batch {
 
-enum ExitStatus : int { kDone = 0, kBadUsage = 1, kInputRejected = 2, kOutputNotWritten = 3 };
+enum ExitStatus : int {
+  kDone = pipeline::kDone,
+  kBadUsage = pipeline::kBadUsage,
+  kInputRejected = pipeline::kInputRejected,
+  kOutputNotWritten = pipeline::kOutputNotWritten
+};
 
 struct RunEnvironment {
   ConsoleMessages& messages;

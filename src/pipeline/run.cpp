@@ -1,0 +1,617 @@
+#include "pipeline/run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/blank_number.h"
+#include "engine/context.h"
+#include "engine/detection.h"
+#include "engine/equation.h"
+#include "engine/gap_filling.h"
+#include "engine/recalculation.h"
+#include "engine/trees.h"
+#include "io/file_bytes.h"
+#include "io/output_file.h"
+#include "io/writer.h"
+#include "pipeline/zero_flow_fields.h"
+
+namespace xylo::pipeline {
+
+namespace {
+
+// What the built-in conversion of the zero-flow methods and the lull detection records.
+constexpr const char* kBuiltInConversion = "built-in 119*((B/X)-1)^1.23";
+
+struct Log {
+  RunEnvironment& env;
+  const std::string& input;
+  // "xylotrace-batch: INPUT: text"
+  void reason(const std::string& text) const { env.log(env.programName + ": " + input + ": " + text); }
+  // "xylotrace-batch: text"
+  void plain(const std::string& text) const { env.log(env.programName + ": " + text); }
+  void line(const std::string& text) const { env.log(text); }
+};
+
+std::string formatted(const char* format, long long a, long long b = 0, long long c = 0, long long d = 0,
+                      long long e = 0) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, a, b, c, d, e);
+  return text;
+}
+
+// Shows a rejection as the desktop would and gives the status of a rejected input.
+int rejected(RunEnvironment& env, const ReadMessage& m) {
+  env.messages.ask(m.text, m.title, Buttons::OK, m.icon);
+  return kInputRejected;
+}
+
+// A 1-based column number as typed, within the file; none otherwise.
+std::optional<int> columnOf(const std::string& text, int columns) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > columns)
+    return std::nullopt;
+  return value;
+}
+
+// A column of --vpd-from: its 1-based number or its label; -1 when it is neither.
+int columnNamed(const Series& ds, const std::string& text) {
+  int n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec == std::errc() && end == text.data() + text.size()) return n >= 1 && n <= ds.columns ? n - 1 : -1;
+  for (int c = 0; c < ds.columns; ++c)
+    if (std::size_t(c) < ds.labels.size() && ds.labels[std::size_t(c)] == text) return c;
+  return -1;
+}
+
+std::optional<ImportedTable> importFile(const std::string& path, const ImportOptions& options,
+                                        RunEnvironment& env, int& status) {
+  FileBytes bytes;
+  if (!bytes.load(path)) {
+    status = rejected(env, ReadMessage{path + ": " + bytes.error(), kImportErrorTitle, Icon::Critical});
+    return std::nullopt;
+  }
+  ImportResult result = importLoggerFile(bytes.bytes(), options, env.progress);
+  if (auto* refused = std::get_if<ReadMessage>(&result)) {
+    status = rejected(env, *refused);
+    return std::nullopt;
+  }
+  return std::move(std::get<ImportedTable>(result));
+}
+
+void printSummary(RunEnvironment& env, const std::string& path, const ImportSummary& s) {
+  if (env.quiet) return;
+  env.log("  import of " + path + ":");
+  const std::string text = summaryText(s);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto end = text.find('\n', at);
+    env.log("    " + text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+}
+
+// A fresh series of the read file: what File > Open adopts, with the roles our own file was saved
+// with (parameter columns are written equal in all three planes; flag columns by their labels).
+void adoptOpened(Series& ds, ParsedFile&& file, const std::string& path) {
+  std::vector<char> parameterColumns = std::move(file.equalPlanes);
+  const bool savedWithLabels = !file.foreign && file.labelsInFile;
+  if (!adoptParsedFile(ds, std::move(file), path)) ds.automaticMode = false;
+  ds.rolesLoaded = true;
+  ds.doNotConvert.assign(std::size_t(std::max<int>(ds.columns, 0)), 0);
+  for (std::size_t c = 0; c < parameterColumns.size() && c < ds.doNotConvert.size(); ++c)
+    if (parameterColumns[c]) ds.doNotConvert[c] = 1;
+  ds.saveLabels = savedWithLabels;
+  if (savedWithLabels) keepFlagColumnsUnconverted(ds);
+}
+
+bool importSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opened& opened, int& status) {
+  const ImportStep& step = *p.import;
+  ImportOptions options = step.options;
+  options.blank = ds.blank;
+  options.threads = p.open.threads;
+  std::optional<ImportedTable> table = importFile(p.input, options, env, status);
+  if (!table) return false;
+  printSummary(env, p.input, table->summary);
+  AdoptResult adoptable = toParsedFile(std::move(*table), false, ds.zeroOut);
+  table.reset();
+  if (auto* refused = std::get_if<ReadMessage>(&adoptable)) {
+    status = rejected(env, *refused);
+    return false;
+  }
+  AdoptableImport& a = std::get<AdoptableImport>(adoptable);
+  opened.marked = a.doNotConvert;
+  opened.importTime = a.timeColumns;
+  const ImportTimeColumns timeColumns = a.timeColumns;
+  adoptOpened(ds, std::move(a.file), p.input);
+
+  ImportOptions joinOptions = options;
+  joinOptions.fillGaps = false;
+  for (const std::string& path : step.joins) {
+    std::optional<ImportedTable> second = importFile(path, joinOptions, env, status);
+    if (!second) return false;
+    printSummary(env, path, second->summary);
+    JoinResult joined = joinOnTime(ds, timeColumns, *second, ds.zeroOut);
+    if (auto* refused = std::get_if<ReadMessage>(&joined)) {
+      status = rejected(env, *refused);
+      return false;
+    }
+    const JoinReport& report = std::get<JoinReport>(joined);
+    opened.marked.insert(opened.marked.end(), report.doNotConvert.begin(), report.doNotConvert.end());
+    if (!env.quiet)
+      env.log("  joined " + path + ": " + std::to_string(report.added) +
+              " columns; rows matched: " + std::to_string(report.matchedExactly) + " at the same time, " +
+              std::to_string(report.matchedNearby) + " nearby, " + std::to_string(report.unmatched) + " not");
+  }
+  if (step.vpdFrom) {
+    const int t = columnNamed(ds, step.vpdFrom->first), rh = columnNamed(ds, step.vpdFrom->second);
+    if (t < 0 || rh < 0) {
+      env.log(env.programName + ": --vpd-from " + step.vpdFrom->first + "," + step.vpdFrom->second + ": " +
+              (t < 0 ? step.vpdFrom->first : step.vpdFrom->second) + " is not a column of " + p.input +
+              " (it has " + std::to_string(ds.columns) + ")");
+      status = kBadUsage;
+      return false;
+    }
+    if (addVpdColumn(ds, t, rh, kVpdLabel, ds.zeroOut) < 0) {
+      status = rejected(
+          env, ReadMessage{"Not enough memory for the VPD column!", kImportErrorTitle, Icon::Critical});
+      return false;
+    }
+    opened.marked.push_back(1);
+  }
+  // Joined and computed columns start as probes unless marked.
+  if (!step.joins.empty() || step.vpdFrom) {
+    ds.doNotConvert.assign(std::size_t(std::max<int>(ds.columns, 0)), 0);
+    ds.saveLabels = false;
+  }
+  opened.marked.resize(std::size_t(ds.columns), 0);
+  return true;
+}
+
+// The columns the quality rules and the fills treat: every column that is neither a parameter
+// column nor the flag column of another (a file saved with flag columns, opened again).
+std::vector<int> probeColumnsOf(const Series& ds) {
+  std::vector<int> cols;
+  for (int c = 0; c < ds.columns; ++c)
+    if (!ds.isParameterColumn(c) && !isFlagColumn(ds, c)) cols.push_back(c);
+  return cols;
+}
+
+// Writes `text` to `path` whole or not at all; false with the reason in the log.
+bool writeWhole(const Log& log, const std::string& path, const std::string& text, const char* what) {
+  int error = 0;
+  if (writeWholeFile(path, text, &error)) return true;
+  log.plain(std::string("the ") + what + " could not be written to " + path + ": " + std::strerror(error));
+  return false;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+bool parseCount(const std::string& text, int& value) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+// The date and time columns lie in the table (the methods and the daily results need them).
+bool timeColumnsFit(const Series& ds) {
+  return ds.timeColumns.dateCol < ds.columns && ds.timeColumns.timeCol < ds.columns;
+}
+
+// The zero-flow method's fields with ed's columns: a refusal (status) or the parameters.
+std::optional<ZeroFlowParams> methodParams(Series& ds, const RunParameters& p, ZeroFlowFields fields,
+                                           bool edColumns, const Log& log, int& status) {
+  if (edColumns) {
+    const auto vpd = columnOf(p.detection.vpd, ds.columns);
+    const auto par = columnOf(p.detection.par, ds.columns);
+    if (!vpd || !par) {
+      log.reason(std::string(!vpd ? "--vpd " + p.detection.vpd : "--par " + p.detection.par) +
+                 " is not a column of the data (1 to " + std::to_string(ds.columns) + ")");
+      status = kBadUsage;
+      return std::nullopt;
+    }
+    ds.vpdCol = int16_t(*vpd - 1);
+    ds.parCol = int16_t(*par - 1);
+    // ed takes --vpd-limit as its VPD limit; the lull detection's own default does not apply.
+    if (p.edVpdLimitGiven) fields.vpdLimit = p.detection.vpdLimit;
+  }
+  const FieldsCheck check = readZeroFlowFields(fields, ds);
+  if (!check.params) {
+    log.reason(check.message);
+    status = kBadUsage;
+    return std::nullopt;
+  }
+  return check.params;
+}
+
+// The zero-flow method of the run (not the lull detection). Returns a RunStatus.
+int runZeroFlowMethod(Series& ds, const RunParameters& p, const Log& log, EngineContext& ctx,
+                      RunEnvironment& env, DailyTable& daily) {
+  if (!timeColumnsFit(ds)) {
+    log.reason("--date-col " + std::to_string(ds.timeColumns.dateCol + 1) + " and --time-col " +
+               std::to_string(ds.timeColumns.timeCol + 1) + " must be columns of the data (1 to " +
+               std::to_string(ds.columns) + ")");
+    return kBadUsage;
+  }
+  int status = kDone;
+  ZeroFlowFields fields = p.zeroFlow;
+  fields.method = methodName(*p.method);
+  const auto params = methodParams(ds, p, fields, *p.method == ZeroFlowMethod::Environmental, log, status);
+  if (!params) return status;
+  const ZeroFlowResult result = applyZeroFlow(ds, *params, ctx);
+  if (result.status != ZeroFlowStatus::Applied) {
+    log.reason(result.message);
+    return kInputRejected;
+  }
+  env.note(std::string(methodName(*p.method)) + ": " + std::to_string(result.points) +
+           (givesPlacements(*p.method) ? " daily values placed" : " baseline points"));
+  const std::string without = columnsWithoutPointText(ds, result.columnsWithoutPoint);
+  if (!without.empty()) log.reason(without);
+  daily = result.daily;
+  return kDone;
+}
+
+// The rules on the probe columns, their summary, and the blanking of what they flagged.
+QcResult runQualityControl(Series& ds, const RunParameters& p, const Log& log, RunEnvironment& env) {
+  const QualityStep& q = *p.quality;
+  const double interval = ds.times.intervalMinutes;
+  if (interval <= 0)
+    log.reason("no row times in the date and time columns: the quality rules' lengths count rows");
+  QcRules rules = q.rules;
+  if (q.spikeWindow) rules.spikeWindowMinutes = q.spikeWindow->minutesAt(interval);
+  if (q.flatLength) rules.flatMinutes = q.flatLength->minutesAt(interval);
+  env.note("  Checking the readings...");
+  QcResult flags = flagColumns(ds, probeColumnsOf(ds), rules, interval, p.threads);
+  for (const ColumnFlags& f : flags.columns) log.line("qc: " + qcSummaryLine(f, ds));
+  if (q.blank) {
+    const int64_t blanked = blankFlagged(ds, flags);
+    log.line(formatted("qc: %lld flagged readings blanked", static_cast<long long>(blanked)));
+  }
+  return flags;
+}
+
+// The short fill in the readings, before the conversion: a run that recalculates converts the
+// bridged rows through the equation as it converts every other row.
+void runShortFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& marks, EngineContext& ctx) {
+  if (!p.fill.shortGaps) return;
+  const double interval = ds.times.intervalMinutes;
+  const double minutes = p.fill.shortGaps->minutesAt(interval);
+  const int64_t maxRows = int64_t(std::floor((interval > 0 ? minutes / interval : minutes) + 1e-9));
+  const ShortFillResult r = fillShortGaps(ds, probeColumnsOf(ds), maxRows, marks, ctx);
+  log.line(formatted("fill: %lld short gaps, %lld readings bridged", static_cast<long long>(r.gaps),
+                     static_cast<long long>(r.values)));
+}
+
+// The long fill in the converted output, after the conversion. Returns a RunStatus.
+int runLongFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& marks) {
+  if (!p.fill.longGaps) return kDone;
+  const double interval = ds.times.intervalMinutes;
+  if (interval <= 0) {
+    log.reason("--fill-long needs the date and time columns (--date-col, --time-col)");
+    return kInputRejected;
+  }
+  for (int col : {p.fill.radiationCol, p.fill.vpdCol}) {
+    if (col > ds.columns) {
+      log.reason("column " + std::to_string(col) + " of --fill-radiation or --fill-vpd is beyond its " +
+                 std::to_string(ds.columns) + " columns");
+      return kBadUsage;
+    }
+  }
+  if (!p.fill.radiationCol || !p.fill.vpdCol)
+    log.line("fill: without the radiation and VPD columns only the clock-time mean applies");
+  const LongFillParams params = longFillParams(interval, p.fill.longGaps->minutesAt(interval),
+                                               p.fill.radiationCol - 1, p.fill.vpdCol - 1);
+  const LongFillResult r = fillLongGaps(ds, probeColumnsOf(ds), params, marks, p.threads);
+  log.line(
+      formatted("fill: %lld long gaps: %lld steps by similar radiation and VPD in 7 days, %lld in 14 days, "
+                "%lld by the clock-time mean, %lld left missing",
+                static_cast<long long>(r.gaps), static_cast<long long>(r.byCode[0]),
+                static_cast<long long>(r.byCode[1]), static_cast<long long>(r.byCode[2]),
+                static_cast<long long>(r.leftMissing)));
+  return kDone;
+}
+
+// The daily metrics' options on the series; none (with the reason logged) when its time
+// columns lie outside it.
+std::optional<DailyOptions> dailyOptionsFor(const Series& ds, const RunParameters& p, const Log& log) {
+  if (!timeColumnsFit(ds)) {
+    log.reason("the daily results need --date-col " + std::to_string(ds.timeColumns.dateCol + 1) +
+               " and --time-col " + std::to_string(ds.timeColumns.timeCol + 1) + " within the " +
+               std::to_string(ds.columns) + " columns");
+    return std::nullopt;
+  }
+  const DailyStep& o = p.dailyOptions;
+  DailyOptions d;
+  d.time = ds.timeColumns;
+  d.dayStart = o.dayStart;
+  d.stampEnd = o.stampEnd;
+  d.coverageLimit = o.coverage;
+  d.scaleToFull = o.scaleUp;
+  d.predawnStart = o.predawnStart;
+  d.predawnEnd = o.predawnEnd;
+  d.middayStart = o.middayStart;
+  d.middayEnd = o.middayEnd;
+  d.columns = metricColumns(ds, d.time);
+  // The unit is the one the probes' output is in, as their records say.
+  d.unitFactor = 1;
+  d.unitLabel = "g m-2 s-1";
+  for (int c : d.columns) {
+    if (ds.recordOf(c).unitLabel.empty()) continue;
+    d.unitFactor = unitFactorOf(ds, c);
+    d.unitLabel = unitLabelOf(ds, c);
+    break;
+  }
+  return d;
+}
+
+// Reads the tree table and writes each tree's water use. Returns a RunStatus.
+int writeTreeDaily(const Series& ds, const RunParameters& p, const DailyMetrics& metrics, const Log& log) {
+  std::ifstream in(*p.trees, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    log.plain("the tree table " + *p.trees + " cannot be read");
+    return kInputRejected;
+  }
+  const TreesRead table = readTrees(text.str());
+  const TreeWaterUse use = table.ok ? treeWaterUse(table.table, metrics, ds) : TreeWaterUse{};
+  if (!table.ok || !use.ok) {
+    log.plain(*p.trees + ": " + (table.ok ? use.message : table.message));
+    return kInputRejected;
+  }
+  return writeWhole(log, *p.treeDaily, treeDailyCsv(use, metrics), "tree water use") ? kDone
+                                                                                     : kOutputNotWritten;
+}
+
+// The Monte Carlo run on the converted series. Returns a RunStatus.
+int writeUncertainty(Series& ds, const RunParameters& p, const DailyOptions& daily, const Log& log,
+                     RunEnvironment& env) {
+  const UncertaintyStep& o = p.uncertainty;
+  UncertaintyOptions u;
+  u.methods = o.methods;
+  if (u.methods.empty())
+    u.methods = {p.method && *p.method != ZeroFlowMethod::Lull ? *p.method : ZeroFlowMethod::Predawn};
+  auto uses = [&](ZeroFlowMethod m) {
+    return std::find(u.methods.begin(), u.methods.end(), m) != u.methods.end();
+  };
+  // The fixed parameters (window start, radiation condition, ed's columns and window) as the
+  // method fields give them, read with the method that needs the most of them.
+  ZeroFlowFields fields = p.zeroFlow;
+  const bool ed = uses(ZeroFlowMethod::Environmental);
+  fields.method = ed ? "ed" : "pd";
+  fields.allColumns = true;
+  int status = kDone;
+  const auto params = methodParams(ds, p, fields, ed, log, status);
+  if (!params) return status;
+  u.fixed = *params;
+  if (uses(ZeroFlowMethod::Lull)) {
+    // The lull detection's fields as the labels dialog reads them.
+    const auto vpd = columnOf(p.detection.vpd, ds.columns);
+    const auto par = columnOf(p.detection.par, ds.columns);
+    double vpdLimit = 0, parLimit = 0;
+    int lullTime = 0;
+    const bool numbers = parseNumber(p.detection.vpdLimit, vpdLimit) &&
+                         parseNumber(p.detection.parLimit, parLimit) &&
+                         parseCount(p.detection.lullTime, lullTime);
+    if (!vpd || !par || !numbers) {
+      log.reason("the lull detection needs --vpd and --par within the " + std::to_string(ds.columns) +
+                 " columns and numbers for --par-limit and --lull-time");
+      return kBadUsage;
+    }
+    u.lull =
+        DetectionParams{int16_t(*vpd - 1), int16_t(*par - 1), float(vpdLimit), float(parLimit), lullTime};
+  }
+  u.lullVpdLimit = {o.lullVpdLow, o.lullVpdHigh};
+  u.fixed.days = std::stoi(fields.days);
+  u.pdWindowEnd = {o.pdEndLow, o.pdEndHigh};
+  auto spread = [](double center, double share) {
+    return DrawRange{center * (1 - share), center * (1 + share)};
+  };
+  u.edSrLimit = spread(u.fixed.srLimit, o.edSpread);
+  u.edVpdLimit = spread(u.fixed.vpdLimit, o.edSpread);
+  u.edCvLimit = spread(u.fixed.cvLimit, o.edSpread);
+  u.days = {double(o.daysLow), double(o.daysHigh)};
+  double a = 119, b = 1.23;
+  calibrationOfEquation(ds.equation, a, b);
+  u.a = spread(a, o.aSpread);
+  u.b = spread(b, o.bSpread);
+  u.runs = o.runs;
+  u.seed = o.seed;
+  u.threads = p.threads;
+  u.daily = daily;
+  u.daily.time = u.fixed.time;
+  const UncertaintyResult result = runUncertainty(ds, u);
+  env.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " + std::to_string(result.seed));
+  return writeWhole(log, *p.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results")
+             ? kDone
+             : kOutputNotWritten;
+}
+
+// Records what produced each probe column's output after the conversion steps.
+void recordConversion(Series& ds, const RunParameters& p, bool zeroFlowRan, bool recalculated) {
+  for (int c = 0; c < ds.columns; ++c) {
+    if (ds.isParameterColumn(c)) continue;
+    ColumnRecord& r = ds.recordOf(c);
+    if (recalculated) {
+      r.conversion = ds.equation;
+    } else if (zeroFlowRan) {
+      r.conversion = kBuiltInConversion;
+    } else if (!p.equationGiven) {
+      continue;  // the output as read: nothing is known of it
+    }
+    // The built-in conversion gives g m-2 s-1; an equation of the user's the unit given with it.
+    const bool builtIn = !recalculated && zeroFlowRan;
+    r.unitId = builtIn ? "g/m2/s" : p.dailyOptions.unitId;
+    r.unitLabel = builtIn ? "g m-2 s-1" : p.dailyOptions.unitLabel;
+    r.unitFactor = builtIn ? 1 : p.dailyOptions.unitFactor;
+  }
+}
+
+}  // namespace
+
+bool openSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opened& opened, int& status) {
+  if (p.import) return importSeries(ds, p, env, opened, status);
+  const std::string previousStatus = env.progress.currentStatus();
+  env.progress.status("Setting up memory");
+  auto refuse = [&](const ReadMessage& m) {
+    rejected(env, m);
+    env.progress.status(previousStatus);
+    status = kInputRejected;
+    return false;
+  };
+  FileBytes bytes;
+  if (!bytes.load(p.input, p.open.threads)) return refuse(ReadMessage{bytes.error()});
+  ReadOptions read;
+  static_cast<OpenOptions&>(read) = p.open;
+  read.blank = ds.blank;
+  read.dotsBlank = kDefaultBlank;  // the batch reads no settings: "." is the built-in blank
+  read.zeroOut = ds.zeroOut;
+  ReadResult result = parseDataFile(bytes.bytes(), read, env.progress);
+  if (auto* refused = std::get_if<ReadMessage>(&result)) return refuse(*refused);
+  ParsedFile& parsed = std::get<ParsedFile>(result);
+  for (const ReadMessage& m : parsed.messages) env.messages.ask(m.text, m.title, Buttons::OK, m.icon);
+  adoptOpened(ds, std::move(parsed), p.input);
+  env.progress.status(kOpenedStatus);
+  return true;
+}
+
+TimeColumns timeColumnsOf(const Series& ds, const RunParameters& p, const Opened& opened) {
+  TimeColumns t = defaultTimeColumns(ds, 1, 2);
+  if (opened.importTime && opened.importTime->usable()) {
+    const ImportTimeColumns& i = *opened.importTime;
+    t = TimeColumns{i.doy, i.time, i.year, i.second};
+  }
+  if (p.time.dateCol) t.dateCol = *p.time.dateCol - 1;
+  if (p.time.timeCol) t.timeCol = *p.time.timeCol - 1;
+  // A Second column follows the time column it belongs to.
+  if ((p.time.dateCol || p.time.timeCol) && !opened.importTime)
+    t = defaultTimeColumns(ds, t.dateCol + 1, t.timeCol + 1);
+  if (p.time.yearCol) t.yearCol = *p.time.yearCol - 1;
+  if (p.time.secondCol) t.secondCol = *p.time.secondCol - 1;
+  return t;
+}
+
+int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
+  NoHooks hooks;
+  EngineContext ctx{env.messages, env.progress, hooks, env.locale};
+  const Log log{env, p.input};
+
+  ds = Series{};
+  ds.zeroOut = p.zeroOut;  // the fill of the converted plane happens while reading
+  Opened opened;
+  int status = kDone;
+  if (!openSeries(ds, p, env, opened, status)) return status;
+
+  // The options dialog's state: equation, "Baseline is high", blank number.
+  ds.equation = p.equation;
+  ds.highBox = p.highBox;
+  if (p.blank) fixblanks(ds, *p.blank);
+
+  // The column roles: what the file gave, and the parameter columns asked for.
+  ds.rolesLoaded = true;
+  ds.doNotConvert.resize(std::size_t(std::max<int>(ds.columns, 0)), 0);
+  for (std::size_t c = 0; c < opened.marked.size() && c < ds.doNotConvert.size(); ++c)
+    if (opened.marked[c]) ds.doNotConvert[c] = 1;
+  for (int c : p.parameterColumns) {
+    if (c > ds.columns) {
+      log.plain("--params " + p.parameterColumnsText + ": column " + std::to_string(c) + " is beyond the " +
+                std::to_string(ds.columns) + " columns of " + p.input);
+      return kBadUsage;
+    }
+    ds.doNotConvert[std::size_t(c - 1)] = 1;
+  }
+  ds.saveLabels = p.saveLabels;
+
+  // The row times, once, for every step that follows.
+  setTimeColumns(ds, timeColumnsOf(ds, p, opened), opened.importTime.has_value());
+
+  QcResult flags;
+  if (p.quality) flags = runQualityControl(ds, p, log, env);
+
+  bool zeroFlowRan = false;
+  if (p.lullDetection) {
+    // A refused field has had its message; the dialog would stay open, so nothing is written.
+    if (const std::string refusal = detectionFieldsRefusal(p.detection, ds.columns); !refusal.empty()) {
+      env.messages.ask(refusal, kAppTitle, Buttons::OK, Icon::Exclamation);
+      return kBadUsage;
+    }
+    static_cast<DetectionParams&>(ds) = detectionParamsOf(p.detection);
+    // The fields are good but the detection refused this file (too few rows, for one).
+    if (!runDetection(ds, ctx)) return kInputRejected;
+    ds.automaticMode = true;
+    for (int c = 0; c < ds.columns; ++c)
+      if (!ds.isParameterColumn(c)) ds.recordOf(c).baseline = "lull";
+    zeroFlowRan = true;
+  }
+
+  DailyTable daily;
+  const bool methodRun = p.method && *p.method != ZeroFlowMethod::Lull;
+  if (methodRun) {
+    if (const int s = runZeroFlowMethod(ds, p, log, ctx, env, daily); s != kDone) return s;
+    zeroFlowRan = true;
+  }
+
+  // The figure's columns and rows are checked before anything is written.
+  if (p.figure) {
+    if (const std::string refusal = p.figure->check(ds); !refusal.empty()) {
+      log.reason(refusal);
+      return kBadUsage;
+    }
+  }
+
+  FillMarks marks;
+  runShortFill(ds, p, log, marks, ctx);
+  // An equation given with a zero-flow step is the output's: the run converts with it.
+  const bool recalculate = p.recalculate || (p.equationGiven && zeroFlowRan);
+  if (recalculate) recalculateAll(ds, ctx);
+  recordConversion(ds, p, zeroFlowRan, recalculate);
+  if (const int s = runLongFill(ds, p, log, marks); s != kDone) return s;
+  if (p.flagColumns && !addFlagColumns(ds, probeColumnsOf(ds), p.quality ? &flags : nullptr, &marks)) {
+    log.reason("no memory for the flag columns");
+    return kInputRejected;
+  }
+
+  if (p.output && !writeDataFile(ds, *p.output, p.outputDelim, p.contents, p.headerDate, env.locale,
+                                 env.messages, env.progress))
+    return kOutputNotWritten;
+  if (p.qcReport && !writeWhole(log, *p.qcReport, qcReportCsv(flags, ds, ds.times), "quality report"))
+    return kOutputNotWritten;
+  if (p.fillReport && !writeWhole(log, *p.fillReport, fillReportCsv(marks, ds, ds.times), "fill report"))
+    return kOutputNotWritten;
+  if (p.dailyDtmax && !writeWhole(log, *p.dailyDtmax, dailyDtmaxCsv(daily, ds), "daily dTmax table"))
+    return kOutputNotWritten;
+  if (p.figure) {
+    if (const std::string failure = p.figure->write(ds); !failure.empty()) {
+      log.plain("the figure could not be written to " + p.figure->path() + ": " + failure);
+      return kOutputNotWritten;
+    }
+  }
+  if (p.daily || p.treeDaily || p.uncertaintyOut) {
+    const auto options = dailyOptionsFor(ds, p, log);
+    if (!options) return kBadUsage;
+    DailyOptions d = *options;
+    if (methodRun) {
+      d.dtmax = &daily;
+      d.method = methodName(*p.method);
+    }
+    const DailyMetrics metrics = dailyMetrics(ds, d);
+    if (p.daily && !writeWhole(log, *p.daily, dailyMetricsCsv(metrics, ds), "daily results"))
+      return kOutputNotWritten;
+    if (p.treeDaily) {
+      if (const int s = writeTreeDaily(ds, p, metrics, log); s != kDone) return s;
+    }
+    if (p.uncertaintyOut) {
+      if (const int s = writeUncertainty(ds, p, d, log, env); s != kDone) return s;
+    }
+  }
+  return kDone;
+}
+
+}  // namespace xylo::pipeline

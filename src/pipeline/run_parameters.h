@@ -1,0 +1,132 @@
+#pragma once
+// Everything one run of the pipeline does, as typed values: where the series comes from and how
+// its times are made, the column roles, the quality rules, the zero-flow method, the conversion,
+// the fills, what is saved and which results are written. Both front ends fill it: the batch
+// converter from its command line, the desktop's commands from their dialogs' models.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/numbers.h"
+#include "engine/daily.h"
+#include "engine/quality.h"
+#include "engine/uncertainty.h"
+#include "engine/zero_flow.h"
+#include "io/importer.h"
+#include "io/reader.h"
+#include "io/save_contents.h"
+#include "pipeline/detection_fields.h"
+
+namespace xylo::pipeline {
+
+// Where the row times come from: 1-based columns; none given: an import's own time columns, else
+// date 1 and time 2 with the column labelled Year and a Second column right after the time.
+struct TimeSource {
+  std::optional<int> dateCol, timeCol, yearCol, secondCol;
+};
+
+struct ImportStep {
+  ImportOptions options;
+  std::vector<std::string> joins;                              // files joined on time, in order
+  std::optional<std::pair<std::string, std::string>> vpdFrom;  // air temperature, humidity columns
+  bool printSummary = true;
+};
+
+struct QualityStep {
+  QcRules rules;
+  std::optional<Duration> spikeWindow, flatLength;  // set into the rules at the series' interval
+  bool blank = false;                               // blank what the rules flagged
+};
+
+struct FillStep {
+  std::optional<Duration> shortGaps, longGaps;
+  int radiationCol = 0, vpdCol = 0;  // 1-based; 0: none
+};
+
+struct DailyStep {
+  std::string unitId = "g/m2/s";
+  std::string unitLabel = "g m-2 s-1";
+  double unitFactor = 1;
+  double dayStart = 0;
+  bool stampEnd = false;
+  double coverage = 0.9;
+  bool scaleUp = false;
+  double predawnStart = 240, predawnEnd = 360, middayStart = 660, middayEnd = 780;
+};
+
+// The Monte Carlo run: its methods and the ranges as shares or bounds.
+struct UncertaintyStep {
+  int runs = 0;
+  uint64_t seed = 1;
+  std::vector<ZeroFlowMethod> methods;  // empty: the run's method (pd without one)
+  double pdEndLow = 360, pdEndHigh = 540;
+  double edSpread = 0.5, aSpread = 0.2, bSpread = 0.1;
+  int daysLow = 5, daysHigh = 11;
+  double lullVpdLow = 0.03, lullVpdHigh = 0.15;
+};
+
+// The figure: a front end checks it against the series before anything is written and draws it
+// at the end (the drawing is the desktop's figure code, above the pipeline).
+class FigureStep {
+public:
+  virtual ~FigureStep() = default;
+  // Why the figure cannot be drawn from this series; empty when it can.
+  virtual std::string check(const Series& series) = 0;
+  // Draws and writes it; empty, or the reason of failure.
+  virtual std::string write(const Series& series) = 0;
+  virtual std::string path() const = 0;
+};
+
+struct RunParameters {
+  // Open or import.
+  std::string input;
+  OpenOptions open;  // delimiter, locale, threads of File > Open
+  std::optional<ImportStep> import;
+  bool zeroOut = false;  // "initiallize with zeros"
+
+  TimeSource time;
+
+  // Column roles: "Do not convert" columns (1-based, ascending), "Save labels in output file".
+  std::vector<int> parameterColumns;
+  std::string parameterColumnsText;  // as typed, for messages
+  bool saveLabels = false;
+
+  // The conversion's options: the equation (normalised), whether it was asked for, "Baseline is
+  // high", a new blank number.
+  std::string equation = kDefaultEquation;
+  bool equationGiven = false;
+  bool highBox = true;
+  std::optional<double> blank;
+  bool recalculate = false;
+
+  std::optional<QualityStep> quality;
+
+  // The lull detection ("VPD pre-process") with its five fields as typed, or another method with
+  // its fields as typed (checked against the series when it is open).
+  bool lullDetection = false;
+  DetectionFields detection;
+  std::optional<ZeroFlowMethod> method;
+  ZeroFlowFields zeroFlow;
+  bool edVpdLimitGiven = false;  // ed reads the lull detection's VPD limit field when it is given
+
+  FillStep fill;
+  bool flagColumns = false;
+
+  // What is saved: the output file and its planes (no output: nothing saved).
+  std::optional<std::string> output;
+  char outputDelim = ',';
+  SaveContents contents;
+  std::string headerDate;
+
+  std::optional<std::string> qcReport, fillReport, dailyDtmax, daily, trees, treeDaily, uncertaintyOut;
+  DailyStep dailyOptions;
+  UncertaintyStep uncertainty;
+  FigureStep* figure = nullptr;
+
+  int threads = 0;
+};
+
+}  // namespace xylo::pipeline
