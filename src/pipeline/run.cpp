@@ -339,9 +339,10 @@ std::optional<DailyOptions> dailyOptionsFor(const Series& ds, const RunParameter
   d.middayStart = o.middayStart;
   d.middayEnd = o.middayEnd;
   d.columns = metricColumns(ds, d.time);
-  // The unit is the one the probes' output is in, as their records say.
-  d.unitFactor = 1;
-  d.unitLabel = "g m-2 s-1";
+  // The unit is the one the probes' output is in, as their records say; an output this run did
+  // not make is in the unit the run was given.
+  d.unitFactor = o.unitFactor;
+  d.unitLabel = o.unitLabel;
   for (int c : d.columns) {
     if (ds.recordOf(c).unitLabel.empty()) continue;
     d.unitFactor = unitFactorOf(ds, c);

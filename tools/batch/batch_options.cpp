@@ -926,7 +926,7 @@ std::vector<OptionRow> makeOptionTable() {
        .group = G::Daily,
        .help = "unit of the equation's output: g/m2/s, cm3/cm2/h, mL/cm2/min,\n"
                "m3/m2/s, mm/h, or its factor to g m-2 s-1 (default {default});\n"
-               "another unit needs --equation",
+               "a run that converts needs --equation for another unit",
        .defaultText = O{}.unit,
        .apply = setUnit},
       {.name = "--day-start",
@@ -1274,9 +1274,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     if (!read)
       r.error = "--vpd, --par, --vpd-limit, --par-limit and --lull-time only take effect with --auto";
   }
-  // The built-in conversion and the default equation give g m-2 s-1: another unit names what an
-  // equation of the user's gives.
-  if (r.error.empty() && !o.equationGiven && o.unitFactor != 1)
+  // A run that converts without an equation of the user's gives g m-2 s-1 (the built-in conversion
+  // and the default equation): another unit would label its totals wrongly. Without a conversion
+  // the output is the file's own, and --unit says what it is in.
+  const bool converts = o.autoDetect || o.method.has_value() || o.recalculate;
+  if (r.error.empty() && !o.equationGiven && o.unitFactor != 1 && converts)
     r.error = "--unit " + o.unit +
               " needs --equation: the built-in conversion and the default equation give "
               "g m-2 s-1";
