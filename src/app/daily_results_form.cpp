@@ -23,6 +23,9 @@
 #include "app/qt_seams.h"
 #include "engine/units.h"
 #include "io/output_file.h"
+#include "io/reports/daily_report.h"
+#include "io/reports/tree_report.h"
+#include "io/reports/uncertainty_report.h"
 #include "models/daily_results.h"
 
 namespace xylo::app {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/csv_field.h"
 #include "core/row_time.h"
 #include "core/series.h"
 #include "engine/zero_flow.h"
@@ -102,15 +101,7 @@ double dayTotal(double sum, int32_t values, double stepsPerDay, double intervalM
 // "YYYY-MM-DD" and the normalised year and day of year of a metric day.
 std::string dayDate(const MetricDay& day, bool hasYear);
 
-// As CSV: date, year, doy, then per column "<label> total", "<label> coverage", "<label> filled",
-// "<label> mean", "<label> max", "<label> max time", "<label> predawn", "<label> midday",
-// "<label> dTmax", "<label> method"; the second line gives the units.
-std::string dailyMetricsCsv(const DailyMetrics& metrics, const Series& data);
-
 // The label of a column, or its 1-based number when it has none.
 std::string columnLabel(const Series& data, int col);
-
-// A number as the daily files write it (shortest text that reads back the same), empty for NaN.
-std::string csvNumber(double v);
 
 }  // namespace xylo

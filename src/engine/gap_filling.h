@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/row_time.h"
 #include "core/series.h"
 #include "engine/context.h"
 #include "engine/quality.h"
@@ -84,18 +83,8 @@ LongFillResult fillLongColumn(double* out, int32_t rows, double blank, const dou
 LongFillResult fillLongGaps(Series& ds, const std::vector<int>& cols, const LongFillParams& params,
                             FillMarks& marks, int threads = 0);
 
-// A fill stretch: consecutive rows of one column with one code.
-struct FillStretch {
-  int col = 0;
-  uint8_t code = 0;
-  int32_t first = 0;
-  int32_t last = 0;
-};
-std::vector<FillStretch> fillStretches(const FillMarks& marks);
-// "linear", "similar7", "similar14", "diurnal".
+// "linear", "similar7", "similar14", "diurnal"; empty for a code that is no fill.
 const char* fillMethodName(uint8_t code);
-// column,label,method,first_row,last_row,start,end,count (rows 1-based).
-std::string fillReportCsv(const FillMarks& marks, const Series& data, const RowTimes& times);
 
 // Column `col` is the flag column of another: labelled "<label> flag" after that column's label.
 bool isFlagColumn(const Series& data, int col);

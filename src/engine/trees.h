@@ -1,17 +1,8 @@
 #pragma once
 // Whole-tree water use from the daily totals: each tree's probe columns and the sapwood area each
-// probe stands for, given in cm2 or as a share of the tree's sapwood area (a radial profile).
-// Kept beside the data file as `<name>.trees.csv`, plain CSV that users also write by hand:
-//
-//   # lines starting with '#' are comments
-//   stand_sapwood_per_ground,0.0025      (optional: m2 of sapwood per m2 of ground)
-//   tree,probe,area_cm2,share
-//   spruce1,dV_mV,412.5,
-//   oak2,,850,                            (no probe: the tree's sapwood area)
-//   oak2,outer,,0.7
-//   oak2,inner,,0.3
-//
-// A probe is a column's label or its 1-based number. A tree's shares add up to 1.
+// probe stands for, given in cm2 or as a share of the tree's sapwood area (a radial profile). A
+// probe is a column's label or its 1-based number. The table's file, `<name>.trees.csv` beside the
+// data file, is read and written by the io layer.
 
 #include <string>
 #include <vector>
@@ -38,15 +29,6 @@ struct TreeTable {
   double standSapwoodPerGround = 0;  // NaN when not given
 };
 
-struct TreesRead {
-  bool ok = false;
-  TreeTable table;
-  std::string message;  // why the text was refused, with its line
-};
-
-TreesRead readTrees(const std::string& text);
-std::string treesCsv(const TreeTable& table);
-
 // "folder/spruce.csv" -> "folder/spruce.trees.csv".
 std::string treesSidecarPath(const std::string& dataFile);
 
@@ -64,9 +46,5 @@ struct TreeWaterUse {
 };
 
 TreeWaterUse treeWaterUse(const TreeTable& table, const DailyMetrics& metrics, const Series& data);
-
-// date, year, doy, then per tree "<tree> water use" (L d-1) and, with a stand ratio,
-// "<tree> per ground" (mm d-1); units in the second line.
-std::string treeDailyCsv(const TreeWaterUse& use, const DailyMetrics& metrics);
 
 }  // namespace xylo

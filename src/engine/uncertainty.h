@@ -78,10 +78,4 @@ double drawUniform(uint64_t seed, int run, int factor);
 UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& options,
                                  const std::function<bool(int)>& progress = {});
 
-// The result as CSV: a first line recording the seed, runs and ranges; per day the date, year,
-// doy and per probe "<label> median", "<label> q05", "<label> q95"; after an empty line the
-// table probe,factor,share (first-order share of the variance of the period's total).
-std::string uncertaintyCsv(const UncertaintyResult& result, const UncertaintyOptions& options,
-                           const Series& data);
-
 }  // namespace xylo

@@ -13,6 +13,7 @@
 #include "engine/trees.h"
 #include "engine/uncertainty.h"
 #include "engine/units.h"
+#include "io/reports/tree_report.h"
 #include "view/primitives.h"
 #include "workspace/workspace.h"
 

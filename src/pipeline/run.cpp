@@ -17,6 +17,10 @@
 #include "engine/trees.h"
 #include "io/file_bytes.h"
 #include "io/output_file.h"
+#include "io/reports/daily_report.h"
+#include "io/reports/fill_report.h"
+#include "io/reports/tree_report.h"
+#include "io/reports/uncertainty_report.h"
 #include "io/writer.h"
 #include "pipeline/zero_flow_fields.h"
 

@@ -21,6 +21,7 @@
 #include "app/qt_seams.h"
 #include "engine/daily.h"
 #include "fake_main_window.h"
+#include "io/reports/daily_report.h"
 #include "models/daily_results.h"
 
 using xylo::app::DailyResultsForm;

@@ -1,6 +1,6 @@
 // Daily metrics on hand-made tables: the unit factors, totals over full days, days with gaps and
 // at the coverage limit, stamps at the interval's end or start, a day boundary at a user hour,
-// the window means and the maximum, filled values, dTmax, and the CSV.
+// the window means and the maximum, filled values and dTmax.
 
 #include <gtest/gtest.h>
 
@@ -10,40 +10,11 @@
 #include <vector>
 
 #include "engine/daily.h"
-#include "engine/engine_fixture.h"
+#include "engine/daily_fixture.h"
 #include "engine/units.h"
 
 namespace xylo::testing {
 namespace {
-
-constexpr double kBlank = 99999;
-
-// Columns Year, DOY, Time, probe: `steps` rows of `interval` minutes from 2014-05-08 (DOY 128)
-// at `startMinutes`; the probe's output is value(step), kBlank for a gap.
-Series series(int steps, int interval, const std::function<double(int)>& value, int startMinutes = 0) {
-  Series ds = makeData(4, steps);
-  for (int i = 0; i < steps; ++i) {
-    const int minutes = startMinutes + i * interval;
-    int doy = 128 + minutes / 1440;
-    int clock = minutes % 1440;
-    ds.at(kUnconverted, 0, i) = 2014;
-    ds.at(kUnconverted, 1, i) = doy;
-    ds.at(kUnconverted, 2, i) = (clock / 60) * 100 + clock % 60;
-    ds.at(kConverted, 3, i) = value(i);
-    ds.at(kBaseline, 3, i) = 0.8;
-  }
-  for (int c : {0, 1, 2}) markParameterColumn(ds, c);
-  ds.labels = {"Year", "DOY", "Time", "probe", ""};
-  setTimeColumns(ds, TimeColumns{1, 2, 0});
-  return ds;
-}
-
-DailyOptions optionsFor() {
-  DailyOptions o;
-  o.time = TimeColumns{1, 2, 0};
-  o.columns = {3};
-  return o;
-}
 
 TEST(OutputUnits, FactorsToGramsPerSquareMetreSecond) {
   struct Case {
@@ -191,19 +162,6 @@ TEST(DailyMetrics, DtmaxFromTheZeroFlowRunOrTheBaseline) {
   EXPECT_TRUE(std::isnan(m.at(0, 0).dtmax));
   EXPECT_EQ(m.at(0, 1).dtmax, 0.85);
   EXPECT_EQ(m.method, "pd");
-}
-
-TEST(DailyMetrics, CsvHasDateColumnsGroupsPerProbeAndAUnitLine) {
-  const Series ds = series(25, 60, [](int i) { return i == 24 ? kBlank : 1.0; });
-  DailyOptions o = optionsFor();
-  o.unitLabel = "cm3 cm-2 h-1";
-  const std::string csv = dailyMetricsCsv(dailyMetrics(ds, o), ds);
-  EXPECT_EQ(csv,
-            "date,year,doy,probe total,probe coverage,probe filled,probe mean,probe max,probe max time,"
-            "probe predawn,probe midday,probe dTmax,probe method\n"
-            ",,,kg m-2 d-1,fraction,fraction,cm3 cm-2 h-1,cm3 cm-2 h-1,HH:MM,cm3 cm-2 h-1,cm3 cm-2 h-1,,\n"
-            "2014-05-08,2014,128,86.4,1,,1,1,00:00,1,1,0.8,baseline\n"
-            "2014-05-09,2014,129,,0,,,,,,,,baseline\n");
 }
 
 }  // namespace

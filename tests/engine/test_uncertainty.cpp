@@ -9,61 +9,11 @@
 #include "engine/daily.h"
 #include "engine/engine_fixture.h"
 #include "engine/uncertainty.h"
+#include "engine/uncertainty_fixture.h"
 #include "engine/zero_flow.h"
 
 namespace xylo::testing {
 namespace {
-
-// Fourteen days of half-hourly rows: Year, DOY, Time, two probes whose readings dip by day from a
-// nightly maximum that drifts from night to night, and VPD and PAR, low at night.
-Series fortnight() {
-  const int rows = 14 * 48;
-  Series ds = makeData(7, rows);
-  for (int r = 0; r < rows; ++r) {
-    const int day = r / 48, minutes = (r % 48) * 30;
-    const double sun = std::max(0.0, std::sin((minutes - 360) / 720.0 * M_PI));
-    ds.at(kUnconverted, 0, r) = 2014;
-    ds.at(kUnconverted, 1, r) = 128 + day;
-    ds.at(kUnconverted, 2, r) = (minutes / 60) * 100 + minutes % 60;
-    const double night = 0.8 + 0.004 * std::sin(day * 1.7) + 0.0005 * std::cos(minutes / 97.0);
-    ds.at(kUnconverted, 3, r) = night - 0.09 * sun;
-    ds.at(kUnconverted, 4, r) = night + 0.1 - 0.05 * sun * (1 + 0.1 * (day % 3));
-    ds.at(kUnconverted, 5, r) = 0.01 + 1.5 * sun + 0.02 * (day % 4);
-    ds.at(kUnconverted, 6, r) = 800 * sun;
-  }
-  for (int c : {0, 1, 2, 5, 6}) markParameterColumn(ds, c);
-  ds.labels = {"Year", "DOY", "Time", "outer", "inner", "VPD", "PAR", ""};
-  ds.vpdCol = 5;
-  ds.parCol = 6;
-  ds.vpdLimit = 0.05f;
-  ds.parLimit = 0.01f;
-  ds.lullTime = 3;
-  setTimeColumns(ds, TimeColumns{1, 2, 0});
-  return ds;
-}
-
-UncertaintyOptions fixedOptions(ZeroFlowMethod method) {
-  UncertaintyOptions o;
-  o.methods = {method};
-  o.fixed.method = method;
-  o.fixed.time = TimeColumns{1, 2, 0};
-  o.fixed.windowStart = 0;
-  o.fixed.windowEnd = 480;
-  o.fixed.days = 7;
-  o.pdWindowEnd = {480, 480};
-  o.edSrLimit = {30, 30};
-  o.edVpdLimit = {0.1, 0.1};
-  o.edCvLimit = {0.5, 0.5};
-  o.days = {7, 7};
-  o.a = {119, 119};
-  o.b = {1.23, 1.23};
-  o.lull = DetectionParams{5, 6, 0.05f, 0.01f, 3};
-  o.lullVpdLimit = {0.05, 0.05};
-  o.runs = 16;
-  o.daily.time = o.fixed.time;
-  o.daily.columns = {3, 4};
-  return o;
-}
 
 class WidthZero : public ::testing::TestWithParam<ZeroFlowMethod> {};
 
@@ -172,23 +122,6 @@ TEST(Uncertainty, CancelStopsTheRun) {
   const Series ds = fortnight();
   const UncertaintyResult r = runUncertainty(ds, wideOptions(), [](int) { return false; });
   EXPECT_TRUE(r.cancelled);
-}
-
-TEST(Uncertainty, CsvRecordsTheSeedAndRanges) {
-  const Series ds = fortnight();
-  UncertaintyOptions o = fixedOptions(ZeroFlowMethod::Predawn);
-  o.runs = 2;
-  o.seed = 7;
-  o.a = {100, 140};
-  const std::string csv = uncertaintyCsv(runUncertainty(ds, o), o, ds);
-  EXPECT_EQ(
-      csv.substr(0, csv.find('\n')),
-      "# seed 7, runs 2, methods pd, pd window end 480 min, ed radiation limit 30, ed VPD limit 0.1, ed CV "
-      "limit 0.5 %, days 7, a 100-140, b 1.23, lull VPD limit 0.05");
-  EXPECT_NE(csv.find("\ndate,year,doy,outer median,outer q05,outer q95,inner median,inner q05,inner q95\n"),
-            std::string::npos);
-  EXPECT_NE(csv.find("\n\nprobe,factor,share of the period total's variance\nouter,method,\n"),
-            std::string::npos);
 }
 
 TEST(Uncertainty, CalibrationOfAnEquation) {

@@ -277,17 +277,5 @@ TEST(FlagColumns, WrittenCodesReadBackAsTheSameMarks) {
   EXPECT_EQ(read.fills.codes, marks.codes);
 }
 
-TEST(FillReport, StretchesWithTheirMethod) {
-  Workspace ds = testing::makeData(1, 5);
-  ds.labels = {"dT", ""};
-  FillMarks marks;
-  for (int r : {1, 2}) marks.mark(0, r, kCodeShortGap, 5);
-  marks.mark(0, 3, kCodeSimilar14, 5);
-  EXPECT_EQ(fillReportCsv(marks, ds, RowTimes{}),
-            "column,label,method,first_row,last_row,start,end,count\n"
-            "1,dT,linear,2,3,row 2,row 3,2\n"
-            "1,dT,similar14,4,4,row 4,row 4,1\n");
-}
-
 }  // namespace
 }  // namespace xylo
