@@ -22,6 +22,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "io/writer.h"
+#include "pipeline/steps.h"
 #include "pipeline/zero_flow_fields.h"
 
 namespace xylo::pipeline {
@@ -177,15 +178,6 @@ bool importSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opene
   return true;
 }
 
-// The columns the quality rules and the fills treat: every column that is neither a parameter
-// column nor the flag column of another (a file saved with flag columns, opened again).
-std::vector<int> probeColumnsOf(const Series& ds) {
-  std::vector<int> cols;
-  for (int c = 0; c < ds.columns; ++c)
-    if (!ds.isParameterColumn(c) && !isFlagColumn(ds, c)) cols.push_back(c);
-  return cols;
-}
-
 // Writes `text` to `path` whole or not at all; false with the reason in the log.
 bool writeWhole(const Log& log, const std::string& path, const std::string& text, const char* what) {
   int error = 0;
@@ -268,11 +260,8 @@ QcResult runQualityControl(Series& ds, const RunParameters& p, const Log& log, R
   const double interval = ds.times.intervalMinutes;
   if (interval <= 0)
     log.reason("no row times in the date and time columns: the quality rules' lengths count rows");
-  QcRules rules = q.rules;
-  if (q.spikeWindow) rules.spikeWindowMinutes = q.spikeWindow->minutesAt(interval);
-  if (q.flatLength) rules.flatMinutes = q.flatLength->minutesAt(interval);
   env.note("  Checking the readings...");
-  QcResult flags = flagColumns(ds, probeColumnsOf(ds), rules, interval, p.threads);
+  QcResult flags = checkQuality(ds, rulesAt(q, interval), p.threads);
   for (const ColumnFlags& f : flags.columns) log.line("qc: " + qcSummaryLine(f, ds));
   if (q.blank) {
     const int64_t blanked = blankFlagged(ds, flags);
@@ -285,10 +274,7 @@ QcResult runQualityControl(Series& ds, const RunParameters& p, const Log& log, R
 // bridged rows through the equation as it converts every other row.
 void runShortFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& marks, EngineContext& ctx) {
   if (!p.fill.shortGaps) return;
-  const double interval = ds.times.intervalMinutes;
-  const double minutes = p.fill.shortGaps->minutesAt(interval);
-  const int64_t maxRows = int64_t(std::floor((interval > 0 ? minutes / interval : minutes) + 1e-9));
-  const ShortFillResult r = fillShortGaps(ds, probeColumnsOf(ds), maxRows, marks, ctx);
+  const ShortFillResult r = fillShort(ds, shortFillRows(ds, *p.fill.shortGaps), marks, ctx);
   log.line(formatted("fill: %lld short gaps, %lld readings bridged", static_cast<long long>(r.gaps),
                      static_cast<long long>(r.values)));
 }
@@ -310,9 +296,9 @@ int runLongFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& m
   }
   if (!p.fill.radiationCol || !p.fill.vpdCol)
     log.line("fill: without the radiation and VPD columns only the clock-time mean applies");
-  const LongFillParams params = longFillParams(interval, p.fill.longGaps->minutesAt(interval),
-                                               p.fill.radiationCol - 1, p.fill.vpdCol - 1);
-  const LongFillResult r = fillLongGaps(ds, probeColumnsOf(ds), params, marks, p.threads);
+  const LongFillParams params =
+      longFillAt(ds, p.fill.longGaps->minutesAt(interval), p.fill.radiationCol - 1, p.fill.vpdCol - 1);
+  const LongFillResult r = fillLong(ds, params, marks, p.threads);
   log.line(
       formatted("fill: %lld long gaps: %lld steps by similar radiation and VPD in 7 days, %lld in 14 days, "
                 "%lld by the clock-time mean, %lld left missing",
@@ -331,29 +317,7 @@ std::optional<DailyOptions> dailyOptionsFor(const Series& ds, const RunParameter
                std::to_string(ds.columns) + " columns");
     return std::nullopt;
   }
-  const DailyStep& o = p.dailyOptions;
-  DailyOptions d;
-  d.time = ds.timeColumns;
-  d.dayStart = o.dayStart;
-  d.stampEnd = o.stampEnd;
-  d.coverageLimit = o.coverage;
-  d.scaleToFull = o.scaleUp;
-  d.predawnStart = o.predawnStart;
-  d.predawnEnd = o.predawnEnd;
-  d.middayStart = o.middayStart;
-  d.middayEnd = o.middayEnd;
-  d.columns = metricColumns(ds, d.time);
-  // The unit is the one the probes' output is in, as their records say; an output this run did
-  // not make is in the unit the run was given.
-  d.unitFactor = o.unitFactor;
-  d.unitLabel = o.unitLabel;
-  for (int c : d.columns) {
-    if (ds.recordOf(c).unitLabel.empty()) continue;
-    d.unitFactor = unitFactorOf(ds, c);
-    d.unitLabel = unitLabelOf(ds, c);
-    break;
-  }
-  return d;
+  return dailyOptionsOf(ds, p.dailyOptions);
 }
 
 // Reads the tree table and writes each tree's water use. Returns a RunStatus.
@@ -578,7 +542,7 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   if (recalculate) recalculateAll(ds, ctx);
   recordConversion(ds, p, zeroFlowRan, recalculate);
   if (const int s = runLongFill(ds, p, log, marks); s != kDone) return s;
-  if (p.flagColumns && !addFlagColumns(ds, probeColumnsOf(ds), p.quality ? &flags : nullptr, &marks)) {
+  if (p.flagColumns && !addFlagColumns(ds, probeColumns(ds), p.quality ? &flags : nullptr, &marks)) {
     log.reason("no memory for the flag columns");
     return kInputRejected;
   }
