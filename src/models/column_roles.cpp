@@ -83,6 +83,7 @@ bool acceptLabelsDialog(Workspace& ds, EngineContext& ctx) {
 
   // The detection may refuse (for example too few rows): the window then stays in the mode it had.
   const PointerModes modesBefore = ds;
+  const bool automaticBefore = ds.automaticMode;
   const DetectionParams paramsBefore = ds;
   ds.automaticMode = true;
   ds.lineMode = false;
@@ -94,6 +95,7 @@ bool acceptLabelsDialog(Workspace& ds, EngineContext& ctx) {
   ds.lullTime = roundToInt32(leadingNumber(form.lullTimeText));
   if (!runDetection(ds, ctx)) {
     static_cast<PointerModes&>(ds) = modesBefore;
+    ds.automaticMode = automaticBefore;  // the series' mode, not one of the pointer modes
     static_cast<DetectionParams&>(ds) = paramsBefore;
     return false;
   }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/baseline.h"
-#include "engine_fixture.h"
 #include "workspace/editing.h"
+#include "workspace/workspace_fixture.h"
 
 namespace xylo {
 namespace {
