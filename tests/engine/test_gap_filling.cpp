@@ -145,6 +145,20 @@ TEST(FlagColumns, OneParameterColumnPerProbeWithItsCodes) {
   EXPECT_EQ(column(ds, kUnconverted, 2), (std::vector<double>{0, 0, kCodeMissing, 0}));
 }
 
+// A table whose roles were never loaded (no "Do not convert" yet) with a flag column of a file
+// saved before: the column written over becomes a parameter column, every other one a probe.
+TEST(FlagColumns, WrittenOverBeforeTheRolesAreKnown) {
+  Series ds = testing::makeData(2, 3, 2.0);
+  ds.rolesLoaded = false;
+  ds.doNotConvert.clear();
+  ds.labels = {"dT", "dT flag", ""};
+  ASSERT_TRUE(addFlagColumns(ds, {0}, nullptr, nullptr));
+  EXPECT_EQ(ds.columns, 2);
+  EXPECT_EQ(ds.doNotConvert, (std::vector<char>{0, 1}));
+  EXPECT_TRUE(ds.isParameterColumn(1));
+  EXPECT_TRUE(ds.saveLabels);
+}
+
 // The codes of a saved flag column as the marks of its probe; the missing code, fractions, codes
 // no rule or fill has and a column named after no probe are no marks. Row 0 was saved in the
 // output plane only: the readings read 0 there, the baseline blank.

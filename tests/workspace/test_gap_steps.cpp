@@ -87,6 +87,8 @@ TEST(FlagColumns, AddedAgainAsOneUndoStepOverTheFirst) {
   ASSERT_TRUE(addFlagColumnsStep(ds, {0, 1}, nullptr, &marks, rc.ctx));
   ASSERT_EQ(ds.columns, 4);
   EXPECT_EQ(ds.labels, (std::vector<std::string>{"a", "b", "b flag", "a flag", ""}));
+  // The labels dialog has a row for each column, the new ones showing their labels.
+  EXPECT_EQ(ds.labelForm.rowTexts, (std::vector<std::string>{"", "", "b flag", "a flag"}));
   EXPECT_EQ(ds.undo.addedColumns, 1);
   EXPECT_EQ(column(ds, kUnconverted, 2), (std::vector<double>{0, 0, 0}));
   EXPECT_EQ(column(ds, kUnconverted, 3), (std::vector<double>{0, 0, kCodeShortGap}));
