@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,17 @@
 
 namespace xylo::testing {
 namespace {
+
+TEST(ClockMinutes, HoursAndMinutesOfTheDayOrNone) {
+  struct Case {
+    const char* text;
+    std::optional<double> minutes;
+  } cases[] = {
+      {"00:00", 0},   {"8:30", 510}, {"23:59", 1439}, {"24:00", 1440}, {"24:01", {}}, {"8:60", {}},
+      {"123:00", {}}, {":30", {}},   {"0800", {}},    {"8:3", {}},     {"8:3a", {}},  {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clockMinutes(c.text), c.minutes) << c.text;
+}
 
 struct FieldsCase {
   std::string name;
