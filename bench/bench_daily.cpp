@@ -13,6 +13,7 @@
 #include "engine/uncertainty.h"
 #include "engine/zero_flow.h"
 #include "generator.h"
+#include "pipeline/zero_flow_fields.h"
 #include "workspace/workspace.h"
 
 namespace xylo {
@@ -35,7 +36,7 @@ std::unique_ptr<Workspace> converted(int32_t rows) {
   SilentProgress progress;
   NoHooks hooks;
   EngineContext ctx{messages, progress, hooks};
-  const FieldsCheck check = readZeroFlowFields(ZeroFlowFields{}, *ds);
+  const FieldsCheck check = readZeroFlowFields(ZeroFlowFields{}, *ds, ds->curCol);
   if (check.params) applyZeroFlow(*ds, *check.params, ctx);
   return ds;
 }
@@ -79,7 +80,7 @@ void BM_Uncertainty(benchmark::State& state) {
   static const std::unique_ptr<Workspace> ds = converted(35040);
   UncertaintyOptions o;
   o.methods = {ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow, ZeroFlowMethod::DoubleRegression};
-  o.fixed = *readZeroFlowFields(ZeroFlowFields{}, *ds).params;
+  o.fixed = *readZeroFlowFields(ZeroFlowFields{}, *ds, ds->curCol).params;
   o.daily = optionsOf(*ds);
   o.runs = int(state.range(0));
   o.threads = int(state.range(1));

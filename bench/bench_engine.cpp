@@ -159,7 +159,7 @@ void BM_Detection(benchmark::State& state) {
   Context c;
   for (auto _ : state) {
     preProcess(ds, ds);
-    getBase(ds, ds.labelForm, c.ctx);
+    getBase(ds, c.ctx);
   }
   std::size_t points = 0;
   for (char p : ds.points.allFlags()) points += p != 0;
@@ -183,13 +183,12 @@ BENCHMARK(BM_ConvertSelection5000)->Unit(benchmark::kMicrosecond);
 // A point added in the middle of a detected sensor column and deleted again: two setPoint calls.
 void BM_SetPointAddAndDelete(benchmark::State& state) {
   Workspace& ds = detectedData();
-  ds.curSensor = 0;
-  ds.curCol = ds.points.sensorCol[0] - 1;
+  const int col = ds.points.sensorCol[0] - 1;
   int32_t row = 500000;
   while (ds.points.at(0, row)) ++row;
   for (auto _ : state) {
-    setPoint(ds, row, -1, false);
-    setPoint(ds, row, -1, true);
+    setPoint(ds, 0, col, row, -1, false);
+    setPoint(ds, 0, col, row, -1, true);
   }
 }
 BENCHMARK(BM_SetPointAddAndDelete)->Unit(benchmark::kMicrosecond);
@@ -197,13 +196,12 @@ BENCHMARK(BM_SetPointAddAndDelete)->Unit(benchmark::kMicrosecond);
 // The dearest case: the only point of a sensor, so both calls clear the whole column.
 void BM_SetPointOnlyPoint(benchmark::State& state) {
   Workspace& ds = detectedData();
-  ds.curSensor = 1;
-  ds.curCol = ds.points.sensorCol[1] - 1;
+  const int col = ds.points.sensorCol[1] - 1;
   std::fill_n(ds.points.of(1), ds.points.rows, 0);
   ds.points.recount();
   for (auto _ : state) {
-    setPoint(ds, 500000, -1, false);
-    setPoint(ds, 500000, -1, true);
+    setPoint(ds, 1, col, 500000, -1, false);
+    setPoint(ds, 1, col, 500000, -1, true);
   }
 }
 BENCHMARK(BM_SetPointOnlyPoint)->Unit(benchmark::kMicrosecond);

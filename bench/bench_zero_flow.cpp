@@ -18,6 +18,8 @@
 #include "core/parallel.h"
 #include "engine/zero_flow.h"
 #include "generator.h"
+#include "pipeline/zero_flow_fields.h"
+#include "workspace/steps.h"
 #include "workspace/workspace.h"
 
 namespace xylo {
@@ -50,14 +52,14 @@ void BM_ZeroFlow(benchmark::State& state, const std::string& method) {
   EngineContext ctx{messages, progress, hooks};
   ZeroFlowFields fields;
   fields.method = method;
-  const FieldsCheck check = readZeroFlowFields(fields, ds);
+  const FieldsCheck check = readZeroFlowFields(fields, ds, ds.curCol);
   if (!check.params) {
     state.SkipWithError(check.message.c_str());
     return;
   }
   int64_t points = 0;
   for (auto _ : state) {
-    const ZeroFlowResult r = applyZeroFlow(ds, *check.params, ctx);
+    const ZeroFlowResult r = zeroFlowStep(ds, *check.params, ctx);
     if (r.status != ZeroFlowStatus::Applied) {
       state.SkipWithError(r.message.c_str());
       return;

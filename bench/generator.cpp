@@ -216,6 +216,7 @@ void fillDataSet(Workspace& ds, const GenSpec& spec) {
   ds.labelForm.rowTexts.assign(ds.labels.begin(), ds.labels.end() - 1);
   ds.doNotConvert.assign(std::size_t(cols), 0);
   for (int c = 0; c < kEnvironmentColumns; ++c) ds.doNotConvert[std::size_t(c)] = 1;
+  setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
 }
 
 std::string foreignCsvText(const GenSpec& spec) {

@@ -330,8 +330,9 @@ bool addFlagColumns(Series& ds, const std::vector<int>& cols, const QcResult* fl
     ds.labels = std::move(labels);
     ds.columns = int16_t(newColumns);
     ds.labelsInFile = true;
-    ds.doNotConvert.resize(std::size_t(newColumns), 0);
   }
+  // Roles never loaded leave no flags at all: a column written over needs its flag too.
+  if (ds.doNotConvert.size() < std::size_t(newColumns)) ds.doNotConvert.resize(std::size_t(newColumns), 0);
   ds.rolesLoaded = true;
   ds.saveLabels = true;  // the flag columns are known by their labels when read again
   const double blank = double(ds.blank);

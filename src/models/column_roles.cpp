@@ -61,6 +61,7 @@ bool acceptLabelsDialog(Workspace& ds, EngineContext& ctx) {
 
   // The detection may refuse (for example too few rows): the window then stays in the mode it had.
   const PointerModes modesBefore = ds;
+  const bool automaticBefore = ds.automaticMode;
   const DetectionParams paramsBefore = ds;
   ds.automaticMode = true;
   ds.lineMode = false;
@@ -68,6 +69,7 @@ bool acceptLabelsDialog(Workspace& ds, EngineContext& ctx) {
   static_cast<DetectionParams&>(ds) = detectionParamsOf(fieldsOf(form));
   if (!runDetection(ds, ctx)) {
     static_cast<PointerModes&>(ds) = modesBefore;
+    ds.automaticMode = automaticBefore;  // the series' mode, not one of the pointer modes
     static_cast<DetectionParams&>(ds) = paramsBefore;
     return false;
   }

@@ -19,6 +19,15 @@ int shownPlane(const Workspace& ds) {
   return ds.viewMode >= kUnconverted && ds.viewMode <= kConverted ? ds.viewMode : 1;
 }
 
+// The row times are made once from the time columns and every step reads only them: an edit of
+// the readings of one of those columns makes them anew.
+void timesFollowEdit(Workspace& ds, int plane, int col) {
+  const TimeColumns t = ds.timeColumns;
+  if (plane == kUnconverted &&
+      (col == t.dateCol || col == t.timeCol || col == t.yearCol || col == t.secondCol))
+    setTimeColumns(ds, t, ds.timesFromImport);
+}
+
 bool automaticSensorShown(const Workspace& ds) {
   return ds.automaticMode && ds.curSensor > -1 && ds.automaticStateFits() &&
          ds.curSensor < int32_t(ds.points.sensorCol.size());
@@ -145,6 +154,7 @@ void undoCommand(Workspace& ds, EngineContext& ctx) {
     std::copy(u.planes[p].begin(), u.planes[p].end(), ds.dataArray.column(p + 1, u.col) + u.first);
   }
   u.valid = false;
+  timesFollowEdit(ds, kUnconverted, u.col);
   ctx.hooks.redraw(0, true);
   ctx.hooks.undoStateChanged();
 }
@@ -153,6 +163,7 @@ void deleteValues(Workspace& ds, int dimension, EngineContext& ctx) {
   if (dimension < kUnconverted || dimension > kConverted || !ds.selectionFits()) return;
   double* column = ds.dataArray.column(dimension, ds.curCol);
   std::fill(column + ds.selStart, column + ds.selEnd + 1, double(ds.blank));
+  timesFollowEdit(ds, dimension, ds.curCol);
   ctx.hooks.redraw(0, true);
 }
 
@@ -197,6 +208,7 @@ void interpolate(Workspace& ds, EngineContext& ctx) {
     value += step;
     v[ds.selStart + i] = value;
   }
+  timesFollowEdit(ds, plane, ds.curCol);
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
 }
 
@@ -229,6 +241,7 @@ void finishChangeValue(Workspace& ds, int32_t row, const std::string& typed, Eng
   if (!ds.dataArray.contains(ds.curCol, row)) return;
   const int plane = shownPlane(ds);
   ds.at(plane, ds.curCol, row) = leadingNumber(typed);
+  timesFollowEdit(ds, plane, ds.curCol);
   if (plane == kUnconverted && automaticSensorShown(ds)) {
     // A point keeps its place and both its segments follow the new reading.
     setPoint(ds, row, -1, !ds.points.at(ds.curSensor, row));
@@ -244,6 +257,7 @@ bool pasteValues(Workspace& ds, const std::vector<double>& values, EngineContext
   const int plane = shownPlane(ds);
   double* column = ds.dataArray.column(plane, ds.curCol);
   std::copy(values.begin(), values.end(), column + ds.selStart);
+  timesFollowEdit(ds, plane, ds.curCol);
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);

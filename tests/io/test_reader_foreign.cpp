@@ -265,11 +265,9 @@ TEST(AdoptParsedFile, KeepsAutomaticModePointsOnlyWhileTheyFit) {
     data.points.sensorCol = {c.sensorCol};
     data.points.rows = c.rows;
     data.points.setAllFlags(std::vector<char>(std::size_t(c.rows), 1));
-    data.undo.valid = true;
     ReadResult result = parseDataFile("A,B\n1,2\n4,5\n", ReadOptions{});
     ASSERT_TRUE(std::holds_alternative<ParsedFile>(result));
     EXPECT_EQ(adoptParsedFile(data, std::get<ParsedFile>(std::move(result)), "a.csv"), c.fits);
-    EXPECT_FALSE(data.undo.valid);
     if (c.fits) {
       EXPECT_EQ(data.sensors, 1);
       EXPECT_THAT(data.points.sensorCol, ElementsAre(c.sensorCol));

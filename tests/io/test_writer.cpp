@@ -37,7 +37,6 @@ Series twoByTwo() {
   ds.rolesLoaded = true;
   ds.doNotConvert = {1, 0};  // DOY does not convert
   ds.saveLabels = true;
-  ds.saveCheck = false;
   return ds;
 }
 
@@ -65,7 +64,6 @@ TEST(Writer, TheCommaExampleFile) {
       "DOY,Probe 1,\r\n152,.512,\r\n152,.,\r\n\r\n"
       "DOY,Probe 1,\r\n152,1.25,\r\n152,.,\r\n");
   EXPECT_TRUE(save.messages.calls.empty());
-  EXPECT_TRUE(ds.saveCheck);
   EXPECT_THAT(save.progress.statuses,
               ElementsAre("Mode: select data", "Status: writing file", "Mode: select data"));
   // The parameter column was copied into planes 2 and 3, and stays so in memory.
@@ -339,7 +337,6 @@ TEST(Writer, FailuresToCreateKeepTheOldStateAndSaveCheck) {
     EXPECT_EQ(save.messages.calls[0].text, k.text);
     EXPECT_EQ(save.messages.calls[0].title, "Cannot save:");
     EXPECT_EQ(save.messages.calls[0].icon, Icon::Critical);
-    EXPECT_FALSE(ds.saveCheck);
     EXPECT_EQ(save.progress.currentStatus(), "Mode: select data");
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.csv")));
@@ -386,7 +383,6 @@ TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
     ds.lines = k.rows;
     ds.dataArray.allocate(1, k.rows);
     for (int32_t r = 0; r < k.rows; ++r) ds.at(3, 0, r) = 7;
-    ds.saveCheck = false;
     Save save;
     {
       FileSizeLimit limit(k.limit);
@@ -395,7 +391,6 @@ TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
     ASSERT_EQ(save.messages.calls.size(), 1u);
     EXPECT_EQ(save.messages.calls[0].text, k.text);
     EXPECT_EQ(save.messages.calls[0].title, "Error while saving:");
-    EXPECT_FALSE(ds.saveCheck);
     EXPECT_EQ(readBytes(path), "the user's good file");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   }

@@ -99,6 +99,7 @@ Workspace smallData() {
   ds.doNotConvert = {1, 1, 1, 0};
   ds.dateCol = 2;
   ds.timeCol = 3;
+  setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
   return ds;
 }
 

@@ -14,6 +14,7 @@
 #include "support/data_fingerprint.h"
 #include "support/fakes.h"
 #include "workspace/editing.h"
+#include "workspace/steps.h"
 
 namespace xylo::testing {
 namespace {

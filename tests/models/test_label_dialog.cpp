@@ -19,10 +19,10 @@ TEST(LoadLabelsDialog, RowsFromTheLabelsAndFieldsWithThisDialogsDefaults) {
   ds.labels = {"DOY", "Time", ""};  // fewer labels than columns: the rest start empty
   loadLabelsDialog(ds, MapSettings());
   const LabelDialogState& f = ds.labelForm;
-  EXPECT_TRUE(f.loaded);
+  EXPECT_TRUE(ds.rolesLoaded);
   EXPECT_EQ(f.rowTexts, (std::vector<std::string>{"DOY", "Time", ""}));
-  EXPECT_EQ(f.checks, (std::vector<char>{0, 0, 0}));
-  EXPECT_FALSE(f.saveBox);
+  EXPECT_EQ(ds.doNotConvert, (std::vector<char>{0, 0, 0}));
+  EXPECT_FALSE(ds.saveLabels);
   // VPD column 11 lies outside the 3 columns and no label starts with "VPD".
   EXPECT_FALSE(f.turboCheck);
   EXPECT_EQ(f.vpdText, "11");
@@ -98,15 +98,15 @@ TEST(ColumnUnitText, TheFilesUnitUnlessTheLabelCarriesIt) {
 }
 
 TEST(TakeRolesFromFile, ChecksTheFlaggedRowsAndSaveLabels) {
-  LabelDialogState form;
-  form.loaded = true;
-  form.checks = {0, 0, 0};
-  takeRolesFromFile(form, {1, 0, 1, 1}, false);  // a flag beyond the rows is ignored
-  EXPECT_EQ(form.checks, (std::vector<char>{1, 0, 1}));
-  EXPECT_FALSE(form.saveBox);
-  takeRolesFromFile(form, {}, true);
-  EXPECT_EQ(form.checks, (std::vector<char>{1, 0, 1}));
-  EXPECT_TRUE(form.saveBox);
+  Series series;
+  series.rolesLoaded = true;
+  series.doNotConvert = {0, 0, 0};
+  takeRolesFromFile(series, {1, 0, 1, 1}, false);  // a flag beyond the rows is ignored
+  EXPECT_EQ(series.doNotConvert, (std::vector<char>{1, 0, 1}));
+  EXPECT_FALSE(series.saveLabels);
+  takeRolesFromFile(series, {}, true);
+  EXPECT_EQ(series.doNotConvert, (std::vector<char>{1, 0, 1}));
+  EXPECT_TRUE(series.saveLabels);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ Workspace nights() {
   ds.labels = {"Year", "DOY", "Time", "probe", ""};
   ds.dateCol = 2;
   ds.timeCol = 3;
+  setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
   ds.curCol = 3;
   return ds;
 }
@@ -158,6 +159,7 @@ TEST(CheckZeroFlowDialog, SaysWhatIsMissingOrGivesTheParameters) {
 
   f.window = "00:00-08:00";
   ds.timeCol = 9;  // outside the table
+  setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
   const FieldsCheck noClock = checkZeroFlowDialog(f, ds);
   EXPECT_FALSE(noClock.params);
   EXPECT_EQ(noClock.message, kNeedsDateAndTime);

@@ -6,9 +6,9 @@
 
 #include "engine/equation.h"
 #include "engine/recalculation.h"
-#include "engine_fixture.h"
 #include "workspace/conversion.h"
 #include "workspace/editing.h"
+#include "workspace/workspace_fixture.h"
 
 namespace xylo {
 namespace {

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+
 #include "engine/baseline.h"
-#include "engine_fixture.h"
 #include "workspace/editing.h"
+#include "workspace/workspace_fixture.h"
 
 namespace xylo {
 namespace {
@@ -278,6 +283,73 @@ TEST_F(EditingAutomatic, StaleAutomaticStateIsLeftAlone) {
   EXPECT_EQ(ds.at(kUnconverted, 0, 40), 99999);
   EXPECT_NEAR(ds.at(kBaseline, 0, 60), 1.96, 1e-12);  // untouched: 2.0 - 20 * 0.1 / 50
 }
+
+// An edit of the time column makes the row times anew (the steps read only those), and so does
+// its Undo. Rows: day 152 at 12:00, 12:15 and 13:00; the edits change the 12:15 row.
+struct TimeEditCase {
+  const char* name;
+  void (*edit)(Workspace&, EngineContext&);
+  double clock;  // of the edited row afterwards; NaN: it has no time
+};
+void PrintTo(const TimeEditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EditOfTheTimeColumn : public ::testing::TestWithParam<TimeEditCase> {};
+
+TEST_P(EditOfTheTimeColumn, MakesTheRowTimesAnew) {
+  Workspace ds = makeData(2, 3);
+  RecordingContext rc;
+  const double hhmm[] = {1200, 1215, 1300};
+  for (int32_t r = 0; r < 3; ++r) {
+    ds.at(kUnconverted, 0, r) = 152;
+    ds.at(kUnconverted, 1, r) = hhmm[r];
+  }
+  setTimeColumns(ds, defaultTimeColumns(ds, 1, 2));
+  ASSERT_EQ(ds.times.clock[1], 735);
+  ds.curCol = 1;
+  GetParam().edit(ds, rc.ctx);
+  if (std::isnan(GetParam().clock)) {
+    EXPECT_TRUE(std::isnan(ds.times.clock[1]));
+    EXPECT_EQ(ds.times.dayOf[1], -1);
+  } else {
+    EXPECT_EQ(ds.times.clock[1], GetParam().clock);
+  }
+  ASSERT_TRUE(ds.undo.valid);
+  undoCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.times.clock[1], 735);
+  EXPECT_EQ(ds.times.dayOf[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EditOfTheTimeColumn,
+                         ::testing::Values(TimeEditCase{"paste",
+                                                        [](Workspace& ds, EngineContext& ctx) {
+                                                          ds.selStart = ds.selEnd = 1;
+                                                          pasteValues(ds, {1230}, ctx);
+                                                        },
+                                                        750},
+                                           TimeEditCase{"change_value",
+                                                        [](Workspace& ds, EngineContext& ctx) {
+                                                          std::string text;
+                                                          if (beginChangeValue(ds, 1, 1, text, ctx))
+                                                            finishChangeValue(ds, 1, "1245", ctx);
+                                                        },
+                                                        765},
+                                           TimeEditCase{"interpolate",
+                                                        [](Workspace& ds, EngineContext& ctx) {
+                                                          ds.selStart = 0;
+                                                          ds.selEnd = 2;
+                                                          interpolateCommand(
+                                                              ds, ctx);  // 1200 .. 1300: 1250 between
+                                                        },
+                                                        770},
+                                           TimeEditCase{"delete",
+                                                        [](Workspace& ds, EngineContext& ctx) {
+                                                          ds.selStart = ds.selEnd = 1;
+                                                          deleteSelectionCommand(ds, ctx);
+                                                        },
+                                                        std::numeric_limits<double>::quiet_NaN()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace xylo

@@ -1,63 +1,21 @@
 // The zero-flow methods pd, ed, mw and dr: row times, each method's rule on hand-made tables, how
-// the results land in the data set (points with held ends, placed daily values, one undo step,
-// Cancel), the messages of bad input, the daily table's CSV, and the published tools' numbers on
-// excerpts of their own data (TREX, Loetschental; fluxfixer, Lambir).
+// the results land in the series (points with held ends, placed daily values) and the daily
+// table's CSV. The fields as typed and the published tools' numbers are the pipeline's tests, the
+// undo step and Cancel the workspace's.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/row_time.h"
 #include "engine/baseline.h"
 #include "engine/zero_flow.h"
-#include "workspace/editing.h"
-#include "workspace/workspace_fixture.h"
+#include "zero_flow_tables.h"
 
 namespace xylo::testing {
 namespace {
-
-constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-constexpr double kBlank = 99999;
-
-// One row of a hand-made table: day of year, hours x 100 + minutes, reading, radiation.
-struct Row {
-  double doy;
-  double hhmm;
-  double x;
-  double radiation = 0;
-};
-
-// Columns DOY, Time, probe, radiation; the probe is the only one converted.
-Workspace tableOf(const std::vector<Row>& rows) {
-  Workspace ds = makeData(4, int32_t(rows.size()));
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    ds.at(kUnconverted, 0, int32_t(r)) = rows[r].doy;
-    ds.at(kUnconverted, 1, int32_t(r)) = rows[r].hhmm;
-    ds.at(kUnconverted, 2, int32_t(r)) = rows[r].x;
-    ds.at(kUnconverted, 3, int32_t(r)) = rows[r].radiation;
-  }
-  markParameterColumn(ds, 0);
-  markParameterColumn(ds, 1);
-  markParameterColumn(ds, 3);
-  ds.labels = {"DOY", "Time", "probe", "SR", ""};
-  return ds;
-}
-
-ZeroFlowParams paramsFor(ZeroFlowMethod method, const std::string& window = "00:00-08:00") {
-  ZeroFlowParams p;
-  p.method = method;
-  const auto dash = window.find('-');
-  p.windowStart = *clockMinutes(window.substr(0, dash));
-  p.windowEnd = *clockMinutes(window.substr(dash + 1));
-  p.time = TimeColumns{0, 1, -1};
-  return p;
-}
 
 std::vector<double> dayValues(const ColumnZeroFlow& z, bool predawn) {
   std::vector<double> v;
@@ -77,7 +35,7 @@ void expectSameValues(const std::vector<double>& actual, const std::vector<doubl
 
 TEST(RowTime, DaysClockAndInterval) {
   // 2400 closes a day: 0:00 of the next one. Seconds are a fraction of the minutes.
-  Workspace ds = tableOf({{150, 2345, 1}, {150, 2400, 1}, {151, 15, 1}, {151, 30.5, 1}, {151, 45, 1}});
+  Series ds = tableOf({{150, 2345, 1}, {150, 2400, 1}, {151, 15, 1}, {151, 30.5, 1}, {151, 45, 1}});
   const RowTimes t = rowTimes(ds, TimeColumns{0, 1, -1});
   ASSERT_EQ(t.days.size(), 2u);
   EXPECT_EQ(t.days[0].doy, 150);
@@ -90,13 +48,13 @@ TEST(RowTime, DaysClockAndInterval) {
 
 TEST(RowTime, DayNumbersAcrossTheNewYear) {
   // Without a year column the day of year counts on by 365 at each fall.
-  Workspace noYear = tableOf({{365, 1200, 1}, {1, 1200, 1}, {2, 1200, 1}});
+  Series noYear = tableOf({{365, 1200, 1}, {1, 1200, 1}, {2, 1200, 1}});
   const RowTimes a = rowTimes(noYear, TimeColumns{0, 1, -1});
   ASSERT_EQ(a.days.size(), 3u);
   EXPECT_EQ(a.days[1].number - a.days[0].number, 1);
   // With one, a leap year's day 366 is followed by day 1 of the next year, and 2400 on the last
   // day of a year opens the next year.
-  Workspace withYear = tableOf({{366, 1200, 1}, {366, 2400, 1}, {1, 1200, 1}});
+  Series withYear = tableOf({{366, 1200, 1}, {366, 2400, 1}, {1, 1200, 1}});
   for (int32_t r = 0; r < 3; ++r) withYear.at(kUnconverted, 3, r) = r == 0 ? 2012 : (r == 1 ? 2012 : 2013);
   const RowTimes b = rowTimes(withYear, TimeColumns{0, 1, 3});
   ASSERT_EQ(b.days.size(), 2u);
@@ -120,7 +78,7 @@ class Predawn : public ::testing::TestWithParam<PredawnCase> {};
 
 TEST_P(Predawn, PointsAndDailyMaxima) {
   const PredawnCase& c = GetParam();
-  Workspace ds = tableOf(c.rows);
+  Series ds = tableOf(c.rows);
   ZeroFlowParams p = paramsFor(ZeroFlowMethod::Predawn, c.window);
   if (c.radiationBelow100) p.radiationCol = 3;
   const ColumnZeroFlow z = zeroFlowColumn(ds, rowTimes(ds, p.time), p, 2);
@@ -186,25 +144,25 @@ INSTANTIATE_TEST_SUITE_P(
 // ed on one night at 15-minute steps: steady readings ending in the day's maximum at 06:00.
 struct EnvironmentCase {
   std::string name;
-  void (*change)(Workspace&);
+  void (*change)(Series&);
   bool kept;
 };
 
 class Environmental : public ::testing::TestWithParam<EnvironmentCase> {};
 
-Workspace steadyNight() {
+Series steadyNight() {
   std::vector<Row> rows;
   for (int i = 0; i <= 32; ++i)
     rows.push_back({1, double((i / 4) * 100 + (i % 4) * 15), i == 24 ? 1.001 : 1.0, 5});
-  Workspace ds = tableOf(rows);
+  Series ds = tableOf(rows);
   return ds;  // VPD in column 0 would be the day of year: the case sets its own columns
 }
 
 TEST_P(Environmental, KeepsOrRejectsThePoint) {
   const EnvironmentCase& c = GetParam();
   // Columns: DOY, Time, probe, radiation; VPD is read from a fifth column added here.
-  Workspace base = steadyNight();
-  Workspace ds = makeData(5, base.lines);
+  Series base = steadyNight();
+  Series ds = makeData(5, base.lines);
   for (int col = 0; col < 4; ++col)
     for (int32_t r = 0; r < base.lines; ++r) ds.at(kUnconverted, col, r) = base.at(kUnconverted, col, r);
   for (int32_t r = 0; r < ds.lines; ++r) ds.at(kUnconverted, 4, r) = 0.05;
@@ -219,43 +177,42 @@ TEST_P(Environmental, KeepsOrRejectsThePoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Environmental,
-    ::testing::Values(EnvironmentCase{"DarkHumidSteady", [](Workspace&) {}, true},
-                      EnvironmentCase{"RadiationMeanAboveLimit",
-                                      [](Workspace& ds) {
-                                        for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 3, r) = 31;
-                                      },
-                                      false},
-                      EnvironmentCase{"RadiationMissingBeforeTheWindowDoesNotCount",
-                                      [](Workspace& ds) {
-                                        for (int32_t r = 0; r <= 16; ++r) ds.at(kUnconverted, 3, r) = kBlank;
-                                      },
-                                      true},
-                      EnvironmentCase{"VpdMissingThroughoutTheWindow",
-                                      [](Workspace& ds) {
-                                        for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 4, r) = kBlank;
-                                      },
-                                      false},
-                      EnvironmentCase{"VpdMeanAboveLimit",
-                                      [](Workspace& ds) { ds.at(kUnconverted, 4, 24) = 0.5; }, false},
-                      EnvironmentCase{"ReadingsTooVariable",
-                                      [](Workspace& ds) { ds.at(kUnconverted, 2, 20) = 0.9; }, false},
-                      EnvironmentCase{"FewerThanTwoReadings",
-                                      [](Workspace& ds) {
-                                        for (int32_t r = 17; r <= 23; ++r) ds.at(kUnconverted, 2, r) = kBlank;
-                                      },
-                                      false},
-                      EnvironmentCase{"WindowStartsBeforeTheFirstRow",
-                                      [](Workspace& ds) {
-                                        // The maximum at 01:30 (row 6): the eight rows would start at row -1.
-                                        ds.at(kUnconverted, 2, 24) = 1.0;
-                                        ds.at(kUnconverted, 2, 6) = 1.002;
-                                        ds.at(kUnconverted, 2, 7) = 1.001;
-                                      },
-                                      false}),
+    ::testing::Values(
+        EnvironmentCase{"DarkHumidSteady", [](Series&) {}, true},
+        EnvironmentCase{"RadiationMeanAboveLimit",
+                        [](Series& ds) {
+                          for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 3, r) = 31;
+                        },
+                        false},
+        EnvironmentCase{"RadiationMissingBeforeTheWindowDoesNotCount",
+                        [](Series& ds) {
+                          for (int32_t r = 0; r <= 16; ++r) ds.at(kUnconverted, 3, r) = kBlank;
+                        },
+                        true},
+        EnvironmentCase{"VpdMissingThroughoutTheWindow",
+                        [](Series& ds) {
+                          for (int32_t r = 17; r <= 24; ++r) ds.at(kUnconverted, 4, r) = kBlank;
+                        },
+                        false},
+        EnvironmentCase{"VpdMeanAboveLimit", [](Series& ds) { ds.at(kUnconverted, 4, 24) = 0.5; }, false},
+        EnvironmentCase{"ReadingsTooVariable", [](Series& ds) { ds.at(kUnconverted, 2, 20) = 0.9; }, false},
+        EnvironmentCase{"FewerThanTwoReadings",
+                        [](Series& ds) {
+                          for (int32_t r = 17; r <= 23; ++r) ds.at(kUnconverted, 2, r) = kBlank;
+                        },
+                        false},
+        EnvironmentCase{"WindowStartsBeforeTheFirstRow",
+                        [](Series& ds) {
+                          // The maximum at 01:30 (row 6): the eight rows would start at row -1.
+                          ds.at(kUnconverted, 2, 24) = 1.0;
+                          ds.at(kUnconverted, 2, 6) = 1.002;
+                          ds.at(kUnconverted, 2, 7) = 1.001;
+                        },
+                        false}),
     [](const auto& info) { return info.param.name; });
 
 // One reading per day at 01:00: the days' predawn values are the readings.
-Workspace dailyValues(const std::vector<double>& P) {
+Series dailyValues(const std::vector<double>& P) {
   std::vector<Row> rows;
   for (std::size_t d = 0; d < P.size(); ++d) rows.push_back({double(d + 1), 100, P[d]});
   return tableOf(rows);
@@ -274,7 +231,7 @@ class MovingWindows : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(MovingWindows, DailyValues) {
   const WindowCase& c = GetParam();
-  Workspace ds = dailyValues(c.P);
+  Series ds = dailyValues(c.P);
   ZeroFlowParams p = paramsFor(c.method);
   p.days = c.days;
   const ColumnZeroFlow z = zeroFlowColumn(ds, rowTimes(ds, p.time), p, 2);
@@ -324,18 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 1, 0, 1, 0}}),
     [](const auto& info) { return info.param.name; });
 
-// Applying: two probe columns, one night each of three days at 2-hour steps.
-Workspace threeNights() {
-  std::vector<Row> rows;
-  for (int d = 1; d <= 3; ++d)
-    for (int h = 0; h < 24; h += 2)
-      rows.push_back({double(d), double(h * 100), 1.0 - 0.01 * h + (h == 4 ? 0.1 * d : 0)});
-  Workspace ds = tableOf(rows);
-  return ds;
-}
-
 TEST(ApplyZeroFlow, PredawnLaysHeldPointsThatStayHeldAfterEdits) {
-  Workspace ds = threeNights();
+  Series ds = threeNights();
   RecordingContext rc;
   const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx);
   ASSERT_EQ(r.status, ZeroFlowStatus::Applied) << r.message;
@@ -360,7 +307,7 @@ TEST(ApplyZeroFlow, PredawnLaysHeldPointsThatStayHeldAfterEdits) {
 }
 
 TEST(ApplyZeroFlow, RowsWithoutAReadingKeepBaselineAndOutput) {
-  Workspace ds = threeNights();
+  Series ds = threeNights();
   ds.at(kUnconverted, 2, 20) = kBlank;
   ds.at(kBaseline, 2, 20) = 7;
   ds.at(kConverted, 2, 20) = 8;
@@ -376,7 +323,7 @@ TEST(ApplyZeroFlow, RowsWithoutAReadingKeepBaselineAndOutput) {
 
 TEST(ApplyZeroFlow, PlacedValuesLinearOrInDailySteps) {
   // Predawn maxima 1.1, 1.3, 1.2 at 04:00 (rows 2, 14, 26); mw over 1 day gives them back.
-  Workspace ds = threeNights();
+  Series ds = threeNights();
   RecordingContext rc;
   ZeroFlowParams p = paramsFor(ZeroFlowMethod::MovingWindow);
   p.days = 1;
@@ -404,7 +351,7 @@ double nightMaximum(int day) {
   return 1.1 + 0.01 * day;
 }
 
-Workspace fiveNights(const std::vector<std::pair<int32_t, int32_t>>& blankRuns) {
+Series fiveNights(const std::vector<std::pair<int32_t, int32_t>>& blankRuns) {
   std::vector<Row> rows;
   for (int d = 1; d <= 5; ++d)
     for (int h = 0; h < 24; ++h) rows.push_back({double(d), double(h * 100), h == 4 ? nightMaximum(d) : 0.9});
@@ -426,7 +373,7 @@ TEST_P(GapInReadings, PointsAndPlacementsHoldUpToTheGap) {
   // mw over one day places each night's maximum at its point: the same baseline as pd's.
   for (ZeroFlowMethod m : {ZeroFlowMethod::Predawn, ZeroFlowMethod::MovingWindow}) {
     SCOPED_TRACE(methodName(m));
-    Workspace ds = fiveNights(c.blankRuns);
+    Series ds = fiveNights(c.blankRuns);
     ZeroFlowParams p = paramsFor(m);
     p.days = 1;
     ASSERT_EQ(applyZeroFlow(ds, p, rc.ctx).status, ZeroFlowStatus::Applied);
@@ -459,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, GapInReadings,
                          [](const auto& info) { return info.param.name; });
 
 TEST(ApplyZeroFlow, EditedPointsStillHoldUpToALongGap) {
-  Workspace ds = fiveNights({{36, 24}});
+  Series ds = fiveNights({{36, 24}});
   RecordingContext rc;
   ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
   const std::vector<double> applied(ds.dataArray.column(kBaseline, 2),
@@ -482,7 +429,7 @@ TEST(ApplyZeroFlow, EditedPointsStillHoldUpToALongGap) {
 }
 
 TEST(ApplyZeroFlow, DailyStepsStartAfterALongGapAtTheNextPlacement) {
-  Workspace ds = fiveNights({{36, 24}});
+  Series ds = fiveNights({{36, 24}});
   RecordingContext rc;
   ZeroFlowParams p = paramsFor(ZeroFlowMethod::MovingWindow);
   p.days = 1;
@@ -493,136 +440,8 @@ TEST(ApplyZeroFlow, DailyStepsStartAfterALongGapAtTheNextPlacement) {
   EXPECT_DOUBLE_EQ(ds.at(kBaseline, 2, 88), nightMaximum(4));  // held to the next placement
 }
 
-TEST(ApplyZeroFlow, OneUndoStepPutsEveryColumnAndTheModeBack) {
-  Workspace ds = threeNights();
-  const Workspace before = threeNights();
-  RecordingContext rc;
-  ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
-  EXPECT_TRUE(ds.undo.valid);
-  EXPECT_FALSE(ds.saveCheck);
-  undoCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.automaticMode);
-  EXPECT_TRUE(ds.points.sensorCol.empty());
-  for (int32_t r = 0; r < ds.lines; ++r) {
-    EXPECT_EQ(ds.at(kBaseline, 2, r), before.at(kBaseline, 2, r));
-    EXPECT_EQ(ds.at(kConverted, 2, r), before.at(kConverted, 2, r));
-  }
-  EXPECT_FALSE(ds.undo.valid);
-}
-
-TEST(ApplyZeroFlow, LullDetectionIsOneUndoStepToo) {
-  Workspace ds = threeNights();
-  const Workspace before = threeNights();
-  ds.vpdCol = 3;  // radiation 0 at every row: one long lull
-  ds.parCol = 3;
-  ds.dateCol = 0;  // no clock needed
-  RecordingContext rc;
-  ZeroFlowFields f;
-  f.method = "lull";
-  const FieldsCheck check = readZeroFlowFields(f, ds);
-  ASSERT_TRUE(check.params) << check.message;
-  const ZeroFlowResult r = applyZeroFlow(ds, *check.params, rc.ctx);
-  ASSERT_EQ(r.status, ZeroFlowStatus::Applied);
-  EXPECT_TRUE(ds.automaticMode);
-  EXPECT_GT(r.points, 0);
-  undoCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.automaticMode);
-  for (int32_t row = 0; row < ds.lines; ++row)
-    EXPECT_EQ(ds.at(kBaseline, 2, row), before.at(kBaseline, 2, row));
-}
-
-// Answers Cancel at the n-th poll.
-class CancellingProgress : public FakeProgress {
-public:
-  explicit CancellingProgress(int at) : at_(at) {}
-  bool cancelRequested() override { return ++polls_ >= at_; }
-
-private:
-  int at_;
-  int polls_ = 0;
-};
-
-TEST(ApplyZeroFlow, CancelLeavesEverythingAsItWas) {
-  // Before finding and after finding: nothing has been written yet.
-  for (int at = 1; at <= 2; ++at) {
-    SCOPED_TRACE(at);
-    Workspace ds = threeNights();
-    CancellingProgress progress(at);
-    FakeMessages messages;
-    RecordingHooks hooks;
-    EngineContext ctx{messages, progress, hooks};
-    const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), ctx);
-    EXPECT_EQ(r.status, ZeroFlowStatus::Cancelled);
-    EXPECT_FALSE(ds.automaticMode);
-    EXPECT_TRUE(ds.saveCheck);
-    EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
-  }
-}
-
-// A cancelled run once dropped the undo step of the run before it.
-TEST(ApplyZeroFlow, CancelKeepsTheEarlierUndoStep) {
-  for (int at = 1; at <= 2; ++at) {
-    SCOPED_TRACE(at);
-    Workspace ds = threeNights();
-    RecordingContext rc;
-    ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
-    const double pdBaseline = ds.at(kBaseline, 2, 8);
-    CancellingProgress progress(at);
-    EngineContext cancelling{rc.ctx.messages, progress, rc.ctx.hooks};
-    ZeroFlowParams mw = paramsFor(ZeroFlowMethod::MovingWindow);
-    mw.days = 1;
-    ASSERT_EQ(applyZeroFlow(ds, mw, cancelling).status, ZeroFlowStatus::Cancelled);
-    EXPECT_TRUE(ds.automaticMode);
-    EXPECT_EQ(ds.at(kBaseline, 2, 8), pdBaseline);
-    ASSERT_TRUE(ds.undo.valid);
-    undoCommand(ds, rc.ctx);
-    EXPECT_FALSE(ds.automaticMode);
-    EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
-  }
-}
-
-// A Cancel that comes while the columns are written is too late: the run ends, and one Undo takes
-// it back.
-TEST(ApplyZeroFlow, CancelWhileWritingFinishesTheRunAsOneUndoStep) {
-  Workspace ds = threeNights();
-  RecordingContext rc;
-  CancellingProgress progress(3);
-  EngineContext cancelling{rc.ctx.messages, progress, rc.ctx.hooks};
-  ASSERT_EQ(applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), cancelling).status,
-            ZeroFlowStatus::Applied);
-  EXPECT_TRUE(ds.automaticMode);
-  EXPECT_NE(ds.at(kBaseline, 2, 8), kBlank);
-  undoCommand(ds, rc.ctx);
-  EXPECT_FALSE(ds.automaticMode);
-  EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
-}
-
-TEST(ApplyZeroFlow, RefusalsChangeNothing) {
-  RecordingContext rc;
-  {
-    Workspace ds = threeNights();
-    ZeroFlowParams p = paramsFor(ZeroFlowMethod::DoubleRegression);
-    p.days = 4;
-    const ZeroFlowResult r = applyZeroFlow(ds, p, rc.ctx);
-    EXPECT_EQ(r.status, ZeroFlowStatus::Refused);
-    EXPECT_EQ(r.message,
-              "The series of column 3 (probe) is shorter than 4 days: its predawn values span 3 calendar "
-              "days. Choose fewer days.");
-    EXPECT_EQ(ds.at(kBaseline, 2, 8), kBlank);
-  }
-  {
-    Workspace ds = threeNights();
-    ZeroFlowParams p = paramsFor(ZeroFlowMethod::Predawn, "12:30-12:45");
-    const ZeroFlowResult r = applyZeroFlow(ds, p, rc.ctx);
-    EXPECT_EQ(r.status, ZeroFlowStatus::Refused);
-    EXPECT_EQ(r.message, "The method found no zero-flow point in any column; the data are unchanged.");
-    EXPECT_FALSE(ds.automaticMode);
-    EXPECT_FALSE(ds.undo.valid);
-  }
-}
-
 TEST(ApplyZeroFlow, ProbeWithoutPointIsNamedAndLeftAlone) {
-  Workspace ds = threeNights();
+  Series ds = threeNights();
   ds.doNotConvert[3] = 0;  // the radiation column (all 0) becomes a probe too: 0 is a reading
   for (int32_t r = 0; r < ds.lines; ++r) ds.at(kUnconverted, 3, r) = kBlank;
   RecordingContext rc;
@@ -634,63 +453,8 @@ TEST(ApplyZeroFlow, ProbeWithoutPointIsNamedAndLeftAlone) {
   EXPECT_EQ(ds.at(kBaseline, 3, 0), kBlank);
 }
 
-struct FieldsCase {
-  std::string name;
-  void (*change)(ZeroFlowFields&, Workspace&);
-  std::string message;
-};
-
-class ZeroFlowFieldsCheck : public ::testing::TestWithParam<FieldsCase> {};
-
-TEST_P(ZeroFlowFieldsCheck, Message) {
-  Workspace ds = threeNights();
-  ZeroFlowFields f;
-  GetParam().change(f, ds);
-  const FieldsCheck check = readZeroFlowFields(f, ds);
-  EXPECT_EQ(check.message, GetParam().message);
-  EXPECT_EQ(check.params.has_value(), GetParam().message.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BadInput, ZeroFlowFieldsCheck,
-    ::testing::Values(
-        FieldsCase{"Good", [](ZeroFlowFields&, Workspace&) {}, ""},
-        FieldsCase{"NoDateColumn", [](ZeroFlowFields&, Workspace& ds) { ds.dateCol = 0; },
-                   "These methods need the date and time columns; set them in Tools > Options."},
-        FieldsCase{"TimeColumnBeyondTheData", [](ZeroFlowFields&, Workspace& ds) { ds.timeCol = 5; },
-                   "These methods need the date and time columns; set them in Tools > Options."},
-        FieldsCase{"WindowNotATime", [](ZeroFlowFields& f, Workspace&) { f.window = "0:00-8:61"; },
-                   "The predawn window must be two times as HH:MM-HH:MM, not '0:00-8:61'."},
-        FieldsCase{"DaysBelowOne",
-                   [](ZeroFlowFields& f, Workspace&) {
-                     f.method = "mw";
-                     f.days = "0";
-                   },
-                   "The number of days must be a whole number of at least 1, not '0'."},
-        FieldsCase{"RadiationColumnOutside",
-                   [](ZeroFlowFields& f, Workspace&) {
-                     f.radiationCondition = true;
-                     f.radiationColumn = "9";
-                   },
-                   "The radiation column 9 is not a column of the data (1 to 4)."},
-        FieldsCase{"LimitNotANumber",
-                   [](ZeroFlowFields& f, Workspace& ds) {
-                     ds.vpdCol = 3;
-                     ds.parCol = 3;
-                     f.method = "ed";
-                     f.cvLimit = "half";
-                   },
-                   "The CV limit must be a number, not 'half'."},
-        FieldsCase{"CurrentColumnIsAParameterColumn",
-                   [](ZeroFlowFields& f, Workspace& ds) {
-                     f.allColumns = false;
-                     ds.curCol = 0;
-                   },
-                   "The current column is marked \"Do not convert\"; choose a probe column."}),
-    [](const auto& info) { return info.param.name; });
-
 TEST(DailyDtmaxCsv, OneRowPerProbeAndDay) {
-  Workspace ds = threeNights();
+  Series ds = threeNights();
   ds.at(kUnconverted, 2, 14) = kBlank;  // day 2: 04:00 gone, its maximum is at 00:00
   RecordingContext rc;
   const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx);
@@ -699,124 +463,6 @@ TEST(DailyDtmaxCsv, OneRowPerProbeAndDay) {
             "3,probe,,,1,1.060000,04:00,1.060000,1\n"
             "3,probe,,,2,1.000000,00:00,1.000000,1\n"
             "3,probe,,,3,1.260000,04:00,1.260000,1\n");
-}
-
-// A numeric CSV fixture with a header line; "NA" cells become the blank number.
-Workspace readFixture(const std::string& name, std::vector<std::string>& labels) {
-  std::ifstream in(std::string(XYLOTRACE_FIXTURES) + "/" + name);
-  std::string line;
-  std::getline(in, line);
-  std::stringstream header(line);
-  labels.clear();
-  for (std::string cell; std::getline(header, cell, ',');) labels.push_back(cell);
-  std::vector<std::vector<double>> rows;
-  while (std::getline(in, line)) {
-    std::stringstream cells(line);
-    std::vector<double> row;
-    for (std::string cell; std::getline(cells, cell, ',');)
-      row.push_back(cell == "NA" ? kBlank : std::stod(cell));
-    rows.push_back(row);
-  }
-  Workspace ds = makeData(int(labels.size()), int32_t(rows.size()));
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < labels.size(); ++c) ds.at(kUnconverted, int(c), int32_t(r)) = rows[r][c];
-  ds.labels = labels;
-  ds.labels.push_back("");
-  return ds;
-}
-
-int columnNamed(const std::vector<std::string>& labels, const std::string& name) {
-  return int(std::find(labels.begin(), labels.end(), name) - labels.begin());
-}
-
-TEST(PublishedNumbers, TrexPredawnOnLoetschental) {
-  std::vector<std::string> labels;
-  Workspace ds = readFixture("trex_loetschental_2014_ten_nights.csv", labels);
-  const int probe = columnNamed(labels, "dV_mV");
-  for (int c = 0; c < ds.columns; ++c)
-    if (c != probe) markParameterColumn(ds, c);
-  ds.dateCol = 2;
-  ds.timeCol = 3;
-  ZeroFlowFields f;  // pd 00:00-08:00, the year column found by its label
-  const FieldsCheck check = readZeroFlowFields(f, ds);
-  ASSERT_TRUE(check.params) << check.message;
-  EXPECT_EQ(check.params->time.yearCol, 0);
-  RecordingContext rc;
-  const ZeroFlowResult r = applyZeroFlow(ds, *check.params, rc.ctx);
-  ASSERT_EQ(r.status, ZeroFlowStatus::Applied);
-
-  // The same points as TREX, every step tied with the night's maximum.
-  const int refPoint = columnNamed(labels, "pd_point");
-  int32_t first = -1, last = -1;
-  for (int32_t row = 0; row < ds.lines; ++row) {
-    EXPECT_EQ(ds.points.at(0, row), ds.at(kUnconverted, refPoint, row) == 1) << "row " << row;
-    if (ds.points.at(0, row)) {
-      if (first < 0) first = row;
-      last = row;
-    }
-  }
-  EXPECT_EQ(r.points, 91);
-  const int refDaily = columnNamed(labels, "dTmax_pd0008");
-  ASSERT_EQ(r.daily.rows.size(), 10u);
-  for (const DailyDtmax& day : r.daily.rows)
-    EXPECT_NEAR(day.P, ds.at(kUnconverted, refDaily, r.daily.days[std::size_t(day.day)].first), 5e-7);
-  // B and 119 K^1.23 as TREX gives them, to the file's six decimals (half a unit of the sixth
-  // decimal, and the rounding of that in binary), up to the excerpt's last
-  // point (beyond it TREX interpolates towards a night the excerpt lacks).
-  const int refB = columnNamed(labels, "B_pd0008_interp");
-  const int refSfd = columnNamed(labels, "SFD_119K123");
-  const double kSixDecimals = 5e-7 + 1e-12;
-  EXPECT_EQ(first, 0);
-  for (int32_t row = 0; row <= last; ++row) {
-    EXPECT_NEAR(ds.at(kBaseline, probe, row), ds.at(kUnconverted, refB, row), kSixDecimals) << "row " << row;
-    EXPECT_NEAR(ds.at(kConverted, probe, row), ds.at(kUnconverted, refSfd, row), kSixDecimals)
-        << "row " << row;
-  }
-}
-
-TEST(PublishedNumbers, FluxfixerOnLambir) {
-  std::vector<std::string> labels;
-  Workspace ds = readFixture("fluxfixer_lambir_La1_forty_days.csv", labels);
-  const int probe = columnNamed(labels, "dT_gf_C");
-  for (int c = 0; c < ds.columns; ++c)
-    if (c != probe) markParameterColumn(ds, c);
-  ds.dateCol = 2;
-  ds.timeCol = 3;
-  const int seriesRow = columnNamed(labels, "row");
-  // The package's days are those of the steps' ends: 00:30 .. 24:00, that is 00:00 .. 23:30 as
-  // the steps' starts the excerpt gives, and its window 00:30 .. 08:00 is 00:00 .. 07:30.
-  ZeroFlowFields f;
-  f.window = "00:00-07:30";
-  f.radiationCondition = true;
-  f.radiationColumn = std::to_string(columnNamed(labels, "sw_in_Wm2") + 1);
-  f.radiationLimit = "100";
-  f.days = "11";
-  struct MethodCase {
-    const char* method;
-    const char* reference;
-    double medianDifference;
-  };
-  // The package's double regression drops a day against the mean of the window centred on the
-  // day being computed; ours, as TREX's, against each day's own window mean.
-  for (const MethodCase& m : {MethodCase{"pd", "dTmax_pd", 0}, MethodCase{"mw", "dTmax_mw", 0},
-                              MethodCase{"dr", "dTmax_dr", 0.002379}}) {
-    SCOPED_TRACE(m.method);
-    f.method = m.method;
-    const FieldsCheck check = readZeroFlowFields(f, ds);
-    ASSERT_TRUE(check.params) << check.message;
-    const ColumnZeroFlow z = zeroFlowColumn(ds, rowTimes(ds, check.params->time), *check.params, probe);
-    const RowTimes times = rowTimes(ds, check.params->time);
-    std::vector<double> differences;
-    for (int32_t row = 0; row < ds.lines; ++row) {
-      const double n = ds.at(kUnconverted, seriesRow, row);
-      if (n < 1441 || n > 2881) continue;
-      const DailyDtmax& day = z.days[std::size_t(times.dayOf[std::size_t(row)])];
-      differences.push_back(ds.at(kUnconverted, columnNamed(labels, m.reference), row) - day.value);
-    }
-    ASSERT_EQ(differences.size(), 1441u);
-    std::nth_element(differences.begin(), differences.begin() + 720, differences.end());
-    EXPECT_NEAR(differences[720], m.medianDifference, 1e-6);
-  }
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ using testing::markParameterColumn;
 using testing::RecordingContext;
 
 // Column 0 VPD, column 1 PAR, column 2 the one sensor. Neither value is low anywhere yet.
-Workspace detectionData(int32_t lines) {
-  Workspace ds = makeData(3, lines, 1.0);
+Series detectionData(int32_t lines) {
+  Series ds = makeData(3, lines, 1.0);
   for (int32_t r = 0; r < lines; ++r) ds.at(kUnconverted, 1, r) = 100;
   markParameterColumn(ds, 0);
   markParameterColumn(ds, 1);
@@ -26,14 +26,14 @@ Workspace detectionData(int32_t lines) {
   return ds;
 }
 
-void setLow(Workspace& ds, int32_t first, int32_t last, bool vpd, bool par) {
+void setLow(Series& ds, int32_t first, int32_t last, bool vpd, bool par) {
   for (int32_t r = first; r <= last; ++r) {
     if (vpd) ds.at(kUnconverted, 0, r) = 0.05;  // 0.05f is 0.0500000007: low
     if (par) ds.at(kUnconverted, 1, r) = 0.005;
   }
 }
 
-std::vector<int32_t> flaggedRows(const Workspace& ds) {
+std::vector<int32_t> flaggedRows(const Series& ds) {
   std::vector<int32_t> rows;
   for (int32_t r = 0; r < ds.lines; ++r) {
     if (ds.lullFlags[std::size_t(r)]) rows.push_back(r);
@@ -41,7 +41,7 @@ std::vector<int32_t> flaggedRows(const Workspace& ds) {
   return rows;
 }
 
-std::vector<int32_t> pointsOf(const Workspace& ds, int k) {
+std::vector<int32_t> pointsOf(const Series& ds, int k) {
   std::vector<int32_t> rows;
   for (int32_t r = 0; r < ds.lines; ++r) {
     if (ds.points.at(k, r)) rows.push_back(r);
@@ -56,7 +56,7 @@ std::vector<int32_t> range(int32_t first, int32_t last) {
 }
 
 TEST(PreProcess, FirstRowsOfALullAreNotFlagged) {
-  Workspace ds = detectionData(200);
+  Series ds = detectionData(200);
   setLow(ds, 100, 100, true, false);  // only VPD low: starts the lull
   setLow(ds, 101, 110, true, true);
   preProcess(ds, ds);
@@ -64,7 +64,7 @@ TEST(PreProcess, FirstRowsOfALullAreNotFlagged) {
 }
 
 TEST(PreProcess, ABlankValueEndsTheLullAndTheNextRowMayStartOne) {
-  Workspace ds = detectionData(200);
+  Series ds = detectionData(200);
   ds.blank = -9999;  // below the limit: only the blank test ends the lull
   setLow(ds, 100, 110, true, true);
   ds.at(kUnconverted, 0, 105) = -9999;
@@ -73,7 +73,7 @@ TEST(PreProcess, ABlankValueEndsTheLullAndTheNextRowMayStartOne) {
 }
 
 TEST(PreProcess, ALullStartingInTheLastRowsIsNotSeen) {
-  Workspace ds = detectionData(50);
+  Series ds = detectionData(50);
   setLow(ds, 46, 49, true, true);  // the scan ends when it reaches row 50 - 3 - 1
   preProcess(ds, ds);
   EXPECT_TRUE(flaggedRows(ds).empty());
@@ -83,7 +83,7 @@ TEST(PreProcess, ALullStartingInTheLastRowsIsNotSeen) {
 }
 
 TEST(PreProcess, ReadingsAreComparedWithTheSinglePrecisionLimits) {
-  Workspace ds = detectionData(200);
+  Series ds = detectionData(200);
   setLow(ds, 100, 110, true, true);
   for (int32_t r = 100; r <= 110; ++r) ds.at(kUnconverted, 1, r) = 0.01;  // 0.01f is 0.00999999978
   preProcess(ds, ds);
@@ -94,7 +94,7 @@ TEST(PreProcess, ReadingsAreComparedWithTheSinglePrecisionLimits) {
 }
 
 TEST(PreProcess, RunAgainStartsFromClearedFlags) {
-  Workspace ds = detectionData(200);
+  Series ds = detectionData(200);
   setLow(ds, 100, 110, true, true);
   preProcess(ds, ds);
   ds.vpdLimit = 0.01f;
@@ -104,7 +104,7 @@ TEST(PreProcess, RunAgainStartsFromClearedFlags) {
 
 class GetBase : public ::testing::Test {
 protected:
-  Workspace ds = detectionData(400);
+  Series ds = detectionData(400);
   RecordingContext rc;
   void lull(int32_t first, int32_t last) {
     for (int32_t r = first; r <= last; ++r) ds.lullFlags[std::size_t(r)] = 1;
@@ -115,7 +115,7 @@ protected:
 TEST_F(GetBase, PointIsThePeakOfTheLull) {
   lull(200, 230);
   for (int32_t r = 200; r <= 230; ++r) reading(r, r <= 212 ? 1 + 0.01 * (r - 200) : 1.12 - 0.01 * (r - 212));
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   EXPECT_EQ(ds.points.sensorCol, std::vector<int32_t>{3});
   EXPECT_EQ(ds.sensors, 1);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{212});
@@ -141,7 +141,7 @@ TEST_P(GetBaseTies, ComparesWithTheCandidateInSinglePrecision) {
   lull(315, 315);
   reading(300, GetParam().reading);
   reading(315, GetParam().reading);
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{GetParam().point});
 }
 
@@ -159,23 +159,23 @@ TEST_F(GetBase, OnlyTheHigherOfTwoNearPeaksIsAPoint) {
   reading(100, 1.0);
   reading(115, 1.3);
   lull(140, 140);  // 25 rows after the point: a new candidate
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), (std::vector<int32_t>{115, 140}));
 }
 
 TEST_F(GetBase, LookAheadPastTheEndMakesTheLastRowThePoint) {
   lull(390, 390);
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{399});
   reading(399, ds.blank);
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   EXPECT_TRUE(pointsOf(ds, 0).empty());
 }
 
 TEST_F(GetBase, BlankReadingIsHigherButNeverAPoint) {
   lull(50, 55);
   reading(52, ds.blank);
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   EXPECT_EQ(pointsOf(ds, 0), std::vector<int32_t>{53});
 }
 
@@ -185,7 +185,7 @@ TEST_F(GetBase, ConvertsBetweenPointsAndLeavesTheRestAlone) {
   reading(100, 2.0);
   reading(200, 1.0);
   reading(150, 1.2);
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   ASSERT_EQ(pointsOf(ds, 0), (std::vector<int32_t>{100, 200}));
   EXPECT_NEAR(ds.at(kBaseline, 2, 150), 1.5, 1e-12);
   EXPECT_NEAR(ds.at(kConverted, 2, 150), 21.6278411951396, 1e-9);
@@ -197,7 +197,7 @@ TEST_F(GetBase, ConvertsBetweenPointsAndLeavesTheRestAlone) {
 TEST_F(GetBase, NoSensorColumnsMeansNoPoints) {
   markParameterColumn(ds, 2);
   lull(100, 100);
-  getBase(ds, ds.labelForm, rc.ctx);
+  getBase(ds, rc.ctx);
   EXPECT_TRUE(ds.points.sensorCol.empty());
   EXPECT_TRUE(ds.points.allFlags().empty());
 }
@@ -215,7 +215,7 @@ class RunDetectionRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RunDetectionRefuses, WithAMessageAndNoChange) {
   const RefusalCase& c = GetParam();
-  Workspace ds = detectionData(c.lines);
+  Series ds = detectionData(c.lines);
   setLow(ds, 0, c.lines - 1, true, true);
   ds.vpdCol = c.vpdCol;
   ds.parCol = c.parCol;
@@ -244,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunDetection, RefusesWithoutData) {
-  Workspace ds;
+  Series ds;
   RecordingContext rc;
   EXPECT_FALSE(runDetection(ds, rc.ctx));
   EXPECT_EQ(rc.messages.calls.size(), 1u);
 }
 
 TEST(RunDetection, CountsSensorsFindsLullsAndPoints) {
-  Workspace ds = detectionData(400);
+  Series ds = detectionData(400);
   setLow(ds, 100, 120, true, true);
   ds.at(kUnconverted, 2, 110) = 1.5;
   setLow(ds, 300, 320, true, true);
