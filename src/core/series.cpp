@@ -12,6 +12,12 @@ const ColumnRecord& Series::recordOf(int c) const {
 }
 
 ColumnRecord& Series::recordOf(int c) {
+  if (c < 0) {
+    // No column: what is written goes nowhere.
+    static thread_local ColumnRecord scratch;
+    scratch = ColumnRecord{};
+    return scratch;
+  }
   const std::size_t n = std::size_t(std::max<int>({c + 1, int(columns), 0}));
   if (records.size() < n) records.resize(n);
   return records[std::size_t(c)];

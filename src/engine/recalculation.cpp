@@ -145,6 +145,14 @@ void recalculateColumns(Series& data, ConversionState& conversion, const std::ve
                         EngineContext& ctx, int32_t unitRows, std::size_t slots) {
   if (slots == 0) slots = std::size_t(std::max(1u, std::thread::hardware_concurrency())) * 8;
   Recalculation(data, conversion, ctx, unitRows).run(cols, slots);
+  // The output is the equation's now; its unit is whatever the user says the equation gives.
+  for (int c : cols) {
+    ColumnRecord& r = data.recordOf(c);
+    r.conversion = conversion.equation;
+    r.unitId.clear();
+    r.unitLabel.clear();
+    r.unitFactor = 1;
+  }
 }
 
 void recalculateAll(Series& data, EngineContext& ctx) {
