@@ -24,6 +24,7 @@
 #include "engine/units.h"
 #include "io/output_file.h"
 #include "models/daily_results.h"
+#include "view/time_axis.h"
 
 namespace xylo::app {
 namespace {
@@ -162,8 +163,7 @@ void DailyResultsForm::refresh() {
   const Workspace& ds = window_.dataSet();
   message->clear();
   const ChosenUnit unit = outputUnitOf(settingsStore());
-  if (!ds.hasData() || !ds.dataArray.contains(ds.dateCol - 1, 0) ||
-      !ds.dataArray.contains(ds.timeCol - 1, 0)) {
+  if (!ds.hasData() || !hasRowTimes(ds)) {
     metrics_ = DailyMetrics{};
     message->setText(
         QStringLiteral("The daily results need data with date and time columns; set them in Tools > "

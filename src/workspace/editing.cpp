@@ -49,6 +49,12 @@ bool snapshotFits(const Workspace& ds) {
 
 }  // namespace
 
+void refreshTimesAfterEdit(Series& ds, int col) {
+  const TimeColumns t = ds.timeColumns;
+  if (col == t.dateCol || col == t.timeCol || col == t.yearCol || col == t.secondCol)
+    setTimeColumns(ds, t, ds.timesFromImport);
+}
+
 void undoSave(Workspace& ds, int col) {
   if (!ds.selectionFits(col)) return;
   UndoSnapshot& u = ds.undo;
@@ -113,6 +119,8 @@ bool restoreColumnsUndo(Workspace& ds) {
     ds.lullFlags = std::move(c.lullFlags);
     ds.sensors = c.sensors;
     ds.automaticMode = c.automaticMode;
+    if (!c.readings.empty())
+      for (int32_t col : c.cols) refreshTimesAfterEdit(ds, col);
   }
   ds.undo.columns = ColumnsUndo{};
   ds.undo.valid = false;
@@ -144,6 +152,7 @@ void undoCommand(Workspace& ds, EngineContext& ctx) {
   for (int p = 0; p < 3; ++p) {
     std::copy(u.planes[p].begin(), u.planes[p].end(), ds.dataArray.column(p + 1, u.col) + u.first);
   }
+  refreshTimesAfterEdit(ds, u.col);
   u.valid = false;
   ctx.hooks.redraw(0, true);
   ctx.hooks.undoStateChanged();
@@ -153,6 +162,7 @@ void deleteValues(Workspace& ds, int dimension, EngineContext& ctx) {
   if (dimension < kUnconverted || dimension > kConverted || !ds.selectionFits()) return;
   double* column = ds.dataArray.column(dimension, ds.curCol);
   std::fill(column + ds.selStart, column + ds.selEnd + 1, double(ds.blank));
+  if (dimension == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);
 }
 
@@ -198,6 +208,7 @@ void interpolate(Workspace& ds, EngineContext& ctx) {
     v[ds.selStart + i] = value;
   }
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
+  if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
 }
 
 void interpolateCommand(Workspace& ds, EngineContext& ctx) {
@@ -233,6 +244,7 @@ void finishChangeValue(Workspace& ds, int32_t row, const std::string& typed, Eng
     // A point keeps its place and both its segments follow the new reading.
     setPoint(ds, row, -1, !ds.points.at(ds.curSensor, row));
   }
+  if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);
 }
@@ -245,6 +257,7 @@ bool pasteValues(Workspace& ds, const std::vector<double>& values, EngineContext
   double* column = ds.dataArray.column(plane, ds.curCol);
   std::copy(values.begin(), values.end(), column + ds.selStart);
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
+  if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);
   return true;

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "view/time_axis.h"
 
@@ -71,8 +70,7 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const s
   }
   const std::string_view a = std::string_view(text).substr(0, dots),
                          b = std::string_view(text).substr(dots + 2);
-  const auto columns = windowTimeColumns(ds, ds);
-  if (!columns) {
+  if (!hasRowTimes(ds)) {
     error = quoted + " names days, but the file has no date and time columns";
     return std::nullopt;
   }
@@ -83,15 +81,13 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const Workspace& ds, const s
     error = quoted + ": give days FIRST..LAST as days of year (152..158) or dates (2014-06-01..2014-06-07)";
     return std::nullopt;
   }
-  if (calendar && columns->yearCol < 0) {
+  if (calendar && !ds.times.hasYear) {
     error = quoted + " names calendar days, but the file has no column labelled Year";
     return std::nullopt;
   }
   int32_t from = -1, to = -1;
-  double lastDoy = std::numeric_limits<double>::quiet_NaN();
-  int64_t yearOffset = 0;
   for (int32_t r = 0; r < ds.lines; ++r) {
-    const auto s = rowStamp(ds, *columns, r, lastDoy, yearOffset);
+    const auto s = rowStamp(ds, r);
     if (!s) continue;
     const int64_t key = calendar ? int64_t(s->year) * 1000 + s->doy : s->doy;
     if (key < *first || key > *last) continue;
@@ -139,7 +135,7 @@ std::optional<FigureRequest> plotRequest(const Workspace& ds, const BatchOptions
   bool converted = false;
   const double* out = ds.dataArray.column(kConverted, top);
   for (int32_t r = first; r <= last && !converted; ++r) converted = !ds.isBlank(out[r]);
-  FigureRequest f = columnsFigure(ds, ds, top, converted ? kConverted : kUnconverted, bottom, first, last);
+  FigureRequest f = columnsFigure(ds, top, converted ? kConverted : kUnconverted, bottom, first, last);
   f.width = float(o.plotWidthMm * kPointsPerMm);
   f.height = float(o.plotHeightMm * kPointsPerMm);
   if (!converted && ds.automaticMode) f.sensor = sensorOf(ds, top);
