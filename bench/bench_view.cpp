@@ -27,6 +27,7 @@ Workspace& dataSetOf(int32_t rows) {
     spec.rows = rows;
     spec.probes = 2;
     bench::fillDataSet(ds, spec);
+    setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
     for (auto& p : ds.pane) {
       p.enabled = true;
       p.chosen = kProbeColumn;
@@ -136,7 +137,7 @@ void BM_ScrollStepPanesWithStrips(benchmark::State& state) {
     redrawBoth(ds, upper, lower);
     axis.clear();
     AxisRows rows{firstVisibleRow(ds), lastVisibleRow(ds), 0, double(ds.zoomFactor), float(ds.paneWidth), 0};
-    timeAxis(ds, windowTimeColumns(ds, ds), rows, AxisStyle{}, axis);
+    timeAxis(ds, rows, AxisStyle{}, axis);
     overview.clear();
     overviewPrimitives(env, rows.first, rows.last, float(kOverviewHeight), overview);
     benchmark::DoNotOptimize(overview.data());

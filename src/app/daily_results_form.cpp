@@ -27,6 +27,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "models/daily_results.h"
+#include "view/time_axis.h"
 
 namespace xylo::app {
 namespace {
@@ -165,8 +166,7 @@ void DailyResultsForm::refresh() {
   const Workspace& ds = window_.dataSet();
   message->clear();
   const ChosenUnit unit = outputUnitOf(settingsStore());
-  if (!ds.hasData() || !ds.dataArray.contains(ds.dateCol - 1, 0) ||
-      !ds.dataArray.contains(ds.timeCol - 1, 0)) {
+  if (!ds.hasData() || !hasRowTimes(ds)) {
     metrics_ = DailyMetrics{};
     message->setText(
         QStringLiteral("The daily results need data with date and time columns; set them in Tools > "

@@ -240,7 +240,7 @@ void frmMain::setPanePointer(Qt::CursorShape shape) {
 void frmMain::varListChange(int index) {
   if (index < 0 || index > 1) return;
   ds_.pane[index].chosen = varList[index]->currentIndex();
-  xylo::varList_Change(view_, index);
+  xylo::paneColumnChosen(view_, index);
 }
 
 void frmMain::updateLabels() {

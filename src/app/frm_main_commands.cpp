@@ -363,7 +363,7 @@ void frmMain::convButton_Click() {
   convertSelection(ds_, engine_);
 }
 void frmMain::viewButton_Click() {
-  xylo::viewButton_Click(view_);
+  xylo::switchShownPlane(view_);
 }
 void frmMain::eqButton_Click() {
   frmOptions::open(this, true);

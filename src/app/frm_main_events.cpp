@@ -83,13 +83,13 @@ void frmMain::connectControls() {
     h.press = [this](int i, QMouseEvent* e, float x, float y) { paneMouse(i, e, x, y, 0); };
     h.move = [this](int i, QMouseEvent* e, float x, float y) { paneMouse(i, e, x, y, 1); };
     h.release = [this](int i, QMouseEvent* e, float x, float y) { paneMouse(i, e, x, y, 2); };
-    h.doubleClick = [this](int i) { xylo::Picture1_DblClick(view_, i); };
+    h.doubleClick = [this](int i) { xylo::chartPaneDoubleClick(view_, i); };
     h.key = [this](int i, QKeyEvent* e) { paneKey(i, e); };
     h.wheel = [this](int i, int steps) { paneWheel(i, steps); };
     h.resized = [this](int i) {
       ds_.paneWidth = Picture1[0]->drawWidth();
       ds_.paneHeight = Picture1[0]->drawHeight();
-      xylo::Picture1_Resize(view_, i);
+      xylo::chartPaneResize(view_, i);
     };
     pane->setHandlers(std::move(h));
   }
@@ -103,7 +103,7 @@ void frmMain::connectControls() {
   for (int i = 0; i < 2; ++i) {
     connect(scaleBox[i], &QCheckBox::clicked, this, [this, i](bool on) {
       ds_.pane[i].scaleAuto = on;
-      xylo::scaleBox_Click(view_, i);
+      xylo::autoScaleClicked(view_, i);
     });
     connect(varList[i], QOverload<int>::of(&QComboBox::activated), this,
             [this, i](int) { varListChange(i); });
@@ -116,16 +116,16 @@ void frmMain::connectControls() {
   }
   connect(refCheck, &QCheckBox::clicked, this, [this](bool on) {
     ds_.refCheck = on;
-    xylo::refCheck_Click(view_);
+    xylo::referenceLineClicked(view_);
   });
   connect(refBox, &QLineEdit::textChanged, this, [this](const QString& text) {
     ds_.refText = ss(text);
-    xylo::refBox_Change(view_);
+    xylo::referenceValueChanged(view_);
   });
   connect(highBox, &QCheckBox::toggled, this, [this](bool on) { ds_.highBox = on; });
   connect(labelBox, &QCheckBox::clicked, this, [this](bool on) {
     ds_.showLabels = on;
-    xylo::labelBox_Click(view_);
+    xylo::showLabelsClicked(view_);
   });
   connect(convButton, &QPushButton::clicked, this, &frmMain::convButton_Click, Qt::QueuedConnection);
   connect(viewButton, &QPushButton::clicked, this, &frmMain::viewButton_Click);
@@ -140,10 +140,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     auto* field = static_cast<QLineEdit*>(watched);
     const bool maxField = field == maxLabel[i];
     if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
-      xylo::limitField_KeyPress(view_, i);
+      xylo::limitFieldTyped(view_, i);
     } else if (event->type() == QEvent::KeyRelease) {
       (maxField ? ds_.pane[i].maxText : ds_.pane[i].minText) = ss(field->text());
-      xylo::limitField_KeyUp(view_, i, maxField);
+      xylo::limitFieldKeyReleased(view_, i, maxField);
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -154,13 +154,13 @@ void frmMain::paneMouse(int index, QMouseEvent* e, float x, float y, int kind) {
   const int shift = shiftMask(e->modifiers());
   switch (kind) {
     case 0:
-      xylo::Picture1_MouseDown(view_, index, buttonMask(e->button()), shift, x, y);
+      xylo::chartPaneMouseDown(view_, index, buttonMask(e->button()), shift, x, y);
       break;
     case 1:
-      xylo::Picture1_MouseMove(view_, index, buttonMask(e->buttons()), shift, x, y);
+      xylo::chartPaneMouseMove(view_, index, buttonMask(e->buttons()), shift, x, y);
       break;
     default:
-      xylo::Picture1_MouseUp(view_, index, buttonMask(e->button()), shift, x, y);
+      xylo::chartPaneMouseUp(view_, index, buttonMask(e->button()), shift, x, y);
       break;
   }
 }
@@ -168,7 +168,7 @@ void frmMain::paneMouse(int index, QMouseEvent* e, float x, float y, int kind) {
 void frmMain::paneKey(int index, QKeyEvent* e) {
   if (reading_) return;
   const int code = virtualKeyCode(e);
-  if (code != 0) xylo::Picture1_KeyDown(view_, index, code, shiftMask(e->modifiers()));
+  if (code != 0) xylo::chartPaneKeyDown(view_, index, code, shiftMask(e->modifiers()));
 }
 
 void frmMain::paneWheel(int /*index*/, int steps) {
@@ -182,14 +182,14 @@ void frmMain::HScroll1_Change(int value) {
   if (settingScroll_) return;
   ds_.scroll.value = value;
   navigating_ = true;
-  xylo::HScroll1_Change(view_);
+  xylo::scrollBarChanged(view_);
   navigating_ = false;
 }
 
 void frmMain::HScroll1_Scroll(int value) {
   ds_.scroll.value = value;
   navigating_ = true;
-  xylo::HScroll1_Scroll(view_);
+  xylo::scrollBarDragged(view_);
   navigating_ = false;
 }
 

@@ -23,7 +23,7 @@ void frmMain::Host::scrollValueChanged() {
   w_.settingScroll_ = true;
   w_.HScroll1->setValue(w_.ds_.scroll.value);
   w_.settingScroll_ = false;
-  xylo::HScroll1_Change(w_.view_);
+  xylo::scrollBarChanged(w_.view_);
 }
 
 void frmMain::Host::paneEnabledChanged(int pane) {

@@ -83,7 +83,7 @@ void frmMain::drawTimeAxis() {
     rows.last = lastVisibleRow(ds_);
     rows.pixelsPerRow = ds_.zoomFactor;
     rows.width = float(timeAxisStrip->drawWidth());
-    timeAxis(ds_, windowTimeColumns(ds_, ds_), rows, AxisStyle{}, list);
+    timeAxis(ds_, rows, AxisStyle{}, list);
   }
   timeAxisStrip->paintList(list);
 }

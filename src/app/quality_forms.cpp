@@ -29,10 +29,6 @@ namespace xylo::app {
 
 namespace {
 
-const RowTimes& timesOf(const Workspace& ds) {
-  return ds.times;
-}
-
 QLineEdit* field(const std::string& text, QWidget* parent) {
   auto* box = new QLineEdit(qs(text), parent);
   box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
@@ -80,7 +76,7 @@ std::vector<int> qualityColumns(const Workspace& ds) {
 }
 
 double windowInterval(const Workspace& ds) {
-  return timesOf(ds).intervalMinutes;
+  return ds.times.intervalMinutes;
 }
 
 // ---- Tools > Quality Control... ----
@@ -197,7 +193,7 @@ void QualityControlForm::showResult() {
     setRow(countsTable, int(r), cells);
     flagged += counts[r].flagged;
   }
-  const auto stretches = qualityStretchRows(flags, ds, timesOf(ds));
+  const auto stretches = qualityStretchRows(flags, ds, ds.times);
   stretchesTable->setRowCount(int(stretches.size()));
   for (std::size_t r = 0; r < stretches.size(); ++r)
     setRow(stretchesTable, int(r),
@@ -226,7 +222,7 @@ bool QualityControlForm::exportReport(const QString& path) {
   const Workspace& ds = window_->dataSet();
   const std::string target = ss(path);
   int error = 0;
-  if (!writeWholeFile(target, qcReportCsv(window_->quality.flags, ds, timesOf(ds)), &error))
+  if (!writeWholeFile(target, qcReportCsv(window_->quality.flags, ds, ds.times), &error))
     return refuse(window_->engineContext().messages,
                   "The report could not be written to " + target + ": " + std::strerror(error));
   return true;
@@ -234,7 +230,7 @@ bool QualityControlForm::exportReport(const QString& path) {
 
 void QualityControlForm::jumpTo(int index) {
   const Workspace& ds = window_->dataSet();
-  const auto stretches = qualityStretchRows(window_->quality.flags, ds, timesOf(ds));
+  const auto stretches = qualityStretchRows(window_->quality.flags, ds, ds.times);
   if (index < 0 || std::size_t(index) >= stretches.size()) return;
   const QualityStretchRow& s = stretches[std::size_t(index)];
   if (window_->varList[0]->currentIndex() != s.col && s.col < window_->varList[0]->count()) {

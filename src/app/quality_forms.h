@@ -32,7 +32,7 @@ struct QualityMarks {
 
 // The probe columns of the window: neither "Do not convert" nor a flag column.
 std::vector<int> qualityColumns(const Workspace& ds);
-// The logging interval of the window's date and time columns (0 without them).
+// The logging interval of the series' row times (0 without them).
 double windowInterval(const Workspace& ds);
 
 class QualityControlForm : public QDialog {

@@ -19,6 +19,7 @@
 #include "app/frm_main.h"
 #include "app/qt_seams.h"
 #include "models/zero_flow_dialog.h"
+#include "view/time_axis.h"
 #include "workspace/steps.h"
 
 namespace xylo::app {
@@ -226,7 +227,7 @@ void ZeroFlowForm::showStates() {
     text = QStringLiteral(
         "The lull detection uses the VPD and PAR columns and limits of the labels dialog, "
         "on every probe column.");
-  } else if (!ds.dataArray.contains(ds.dateCol - 1, 0) || !ds.dataArray.contains(ds.timeCol - 1, 0)) {
+  } else if (!hasRowTimes(ds)) {
     text = QString::fromLatin1(kNeedsDateAndTime);
   } else if (s.edFields) {
     text = QStringLiteral(

@@ -21,7 +21,7 @@ void setLabelRowText(Workspace& ds, int row, const std::string& text);
 void cancelLabelsDialog(Workspace& ds);
 
 // Applies the dialog state ds.labelForm after the labels were taken over (updateLabels) and the
-// upper pane's column applied (varList_Change): saveCheck false; with "VPD pre-process" checked,
+// upper pane's column applied (paneColumnChosen): saveCheck false; with "VPD pre-process" checked,
 // the automatic mode on, lineMode and Sloppy off, vpdCol/parCol/vpdLimit/parLimit/lullTime read from the
 // fields, then the detection; otherwise the automatic mode off, lineMode and Sloppy on.
 // Returns false when a field is refused (a clear message was shown, nothing ran, the dialog stays

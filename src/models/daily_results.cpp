@@ -53,10 +53,12 @@ void saveOutputUnit(Settings& settings, const std::string& idOrFactor) {
 
 DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit) {
   DailyOptions o;
-  o.time = TimeColumns{ds.dateCol - 1, ds.timeCol - 1, findYearColumn(ds)};
+  o.time = ds.timeColumns;
   o.unitFactor = unit.factor;
   o.unitLabel = unit.label;
   o.columns = metricColumns(ds, o.time);
+  // The seconds of a sub-minute file are part of its time, not a probe.
+  std::erase(o.columns, o.time.secondCol);
   return o;
 }
 

@@ -23,8 +23,8 @@ namespace xylo {
 ChosenUnit outputUnitOf(const Settings& settings);
 void saveOutputUnit(Settings& settings, const std::string& idOrFactor);
 
-// The daily options of the window: its date and time columns, the column labelled Year, every
-// probe column, the unit.
+// The daily options of the window: the series' time columns (its row times), every probe column
+// but those and a second column, the unit.
 DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit);
 
 // Rows of texts with their column headings.

@@ -54,13 +54,16 @@ void applyOptions(Workspace& ds, const OptionsBoxes& boxes, double blank, bool a
   if (applyZero) ds.zeroOut = boxes.zero;
   const int32_t blankBefore = ds.blank;
   fixblanks(ds, blank);
-  // The row times change only when what they are made from does.
-  const TimeColumns time = defaultTimeColumns(ds, ds.dateCol, ds.timeCol);
-  const TimeColumns& now = ds.timeColumns;
+  // The row times change only when what they are made from does. An import's own year and second
+  // columns stay while its date and time columns do.
+  const TimeColumns now = ds.timeColumns;
+  TimeColumns time = defaultTimeColumns(ds, ds.dateCol, ds.timeCol);
+  const bool keepImport = ds.timesFromImport && time.dateCol == now.dateCol && time.timeCol == now.timeCol;
+  if (keepImport) time = now;
   if (ds.hasData() &&
       (ds.blank != blankBefore || time.dateCol != now.dateCol || time.timeCol != now.timeCol ||
        time.yearCol != now.yearCol || time.secondCol != now.secondCol))
-    setTimeColumns(ds, time);
+    setTimeColumns(ds, time, keepImport);
 }
 
 void saveOptions(Settings& settings, const OptionsBoxes& boxes) {

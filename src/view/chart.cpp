@@ -137,7 +137,7 @@ void applyPaneScale(ViewState& view, int ai, const PaneScale& scale) {
   if (scale.yScale) view.yScale = *scale.yScale;
 }
 
-void viewButton_Click(ViewContext& ctx) {
+void switchShownPlane(ViewContext& ctx) {
   Workspace& ds = ctx.ds;
   if (ds.viewMode != kUnconverted) {
     ds.viewMode = kUnconverted;

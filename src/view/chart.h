@@ -36,8 +36,8 @@ void applyPaneScale(ViewState& view, int ai, const PaneScale& scale);
 inline constexpr const char* kViewingInput = "Display: viewing input data";
 inline constexpr const char* kViewingOutput = "Display: viewing output data";
 
-// `viewButton_Click` (also mnuToolsView_Click): switches the upper pane between input and output.
-void viewButton_Click(ViewContext& ctx);
+// The view button (also Tools > View): switches the upper pane between input and output.
+void switchShownPlane(ViewContext& ctx);
 
 // Status panel 2 after a file was opened, in the Open command's own words.
 inline constexpr const char* kOpenedInput = "Viewing intput data";

@@ -200,11 +200,11 @@ void figurePrimitives(const Series& data, const FigureRequest& request, const Fi
   style.minorTick = th * 0.3f;
   style.penWidth = kFrameWidth;
   style.charWidth = kCharWidth;
-  timeAxis(data, request.time, rows, style, out);
+  timeAxis(data, rows, style, out);
 }
 
-FigureRequest columnsFigure(const Series& data, const WindowOptions& options, int topColumn, int topPlane,
-                            int bottomColumn, int32_t first, int32_t last) {
+FigureRequest columnsFigure(const Series& data, int topColumn, int topPlane, int bottomColumn, int32_t first,
+                            int32_t last) {
   FigureRequest f;
   f.first = first;
   f.last = last;
@@ -223,15 +223,13 @@ FigureRequest columnsFigure(const Series& data, const WindowOptions& options, in
   const std::string file = baseName(data.fileName);
   f.title = (file.empty() ? std::string("Untitled") : file) + ": " + (names[0].empty() ? "-" : names[0]) +
             " / " + (names[1].empty() ? "-" : names[1]);
-  f.time = windowTimeColumns(data, options);
   return f;
 }
 
 FigureRequest windowFigure(const Workspace& ds, const NumberLocale& loc) {
   const int top = ds.pane[0].enabled ? paneColumn(ds, 0) : -1;
   const int bottom = ds.pane[1].enabled ? paneColumn(ds, 1) : -1;
-  FigureRequest f =
-      columnsFigure(ds, ds, top, panePlane(ds, 0), bottom, firstVisibleRow(ds), lastVisibleRow(ds));
+  FigureRequest f = columnsFigure(ds, top, panePlane(ds, 0), bottom, firstVisibleRow(ds), lastVisibleRow(ds));
   for (int p = 0; p < 2; ++p) {
     if (f.column[p] < 0 || ds.pane[p].scaleAuto) continue;
     f.lo[p] = parseLocaleNumber(ds.pane[p].minText, loc);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "core/numbers.h"
-#include "core/row_time.h"
 #include "view/primitives.h"
 #include "workspace/workspace.h"
 
@@ -30,7 +29,6 @@ struct FigureRequest {
   std::optional<double> lo[2], hi[2];
   std::string axisLabel[2];
   int sensor = -1;  // upper pane: the baseline points of this sensor, -1 for none
-  std::optional<TimeColumns> time;
   float textHeight = 8;
 };
 
@@ -64,10 +62,10 @@ void figurePrimitives(const Series& data, const FigureRequest& request, const Fi
 
 // A figure of rows first..last with `topColumn` (in `topPlane`) above and `bottomColumn` (in the
 // readings) below, either -1 for none: the axis labels from the column labels ("Column N"
-// without one), the title "file name: top column / bottom column" and the time axis from the
-// date and time columns of `options`.
-FigureRequest columnsFigure(const Series& data, const WindowOptions& options, int topColumn, int topPlane,
-                            int bottomColumn, int32_t first, int32_t last);
+// without one) and the title "file name: top column / bottom column". The time axis follows the
+// series' row times.
+FigureRequest columnsFigure(const Series& data, int topColumn, int topPlane, int bottomColumn, int32_t first,
+                            int32_t last);
 
 // The figure of a window as it shows its panes: the visible rows, the columns and planes of both
 // panes, their scale limits where typed by the user, the baseline in the input view of the

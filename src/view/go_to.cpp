@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "view/readouts.h"
+#include "view/time_axis.h"
 #include "view/viewport.h"
 
 namespace xylo {
 
 bool canGoToDayAndTime(const Workspace& ds) {
-  return ds.hasData() && ds.dataArray.contains(ds.dateCol - 1, 0) && ds.dataArray.contains(ds.timeCol - 1, 0);
+  return ds.hasData() && hasRowTimes(ds);
 }
 
 std::optional<double> minutesOfDay(double hhmm) {
@@ -23,16 +24,13 @@ std::optional<double> minutesOfDay(double hhmm) {
 
 namespace {
 
-// A day column counts the days of the year, so it starts again at 1 after the turn of a year: a
-// drop of more than half a year starts a new year, whose days follow on from the last day seen.
+// The days of one year of the series: a day's number less its day of year is the same for every
+// day of a year (the row times count on by a year where the day of year falls, or go by the year
+// column), so that difference tells the years apart.
 struct YearRun {
-  double offset;             // added to the day numbers of this year
-  double firstDay, lastDay;  // the smallest and largest day number in it
+  int64_t offset;       // day number - day of year
+  int32_t first, last;  // the smallest and largest day of year in it
 };
-
-bool readable(const Workspace& ds, double day, double time) {
-  return !ds.isBlank(day) && !ds.isBlank(time) && std::isfinite(day) && minutesOfDay(time).has_value();
-}
 
 }  // namespace
 
@@ -40,43 +38,38 @@ std::optional<int32_t> rowAtOrAfter(const Workspace& ds, double day, double hhmm
   if (!canGoToDayAndTime(ds)) return std::nullopt;
   const auto askedMinutes = minutesOfDay(hhmm);
   if (!askedMinutes || !std::isfinite(day)) return std::nullopt;
-  const double* days = ds.dataArray.column(kUnconverted, ds.dateCol - 1);
-  const double* times = ds.dataArray.column(kUnconverted, ds.timeCol - 1);
+  const RowTimes& t = ds.times;
 
   std::vector<YearRun> years;
-  std::vector<double> offsets(std::size_t(ds.lines), 0);
-  double previous = 0;
-  for (int32_t r = 0; r < ds.lines; ++r) {
-    if (!readable(ds, days[r], times[r])) continue;
-    if (years.empty()) {
-      years.push_back({0, days[r], days[r]});
-    } else if (days[r] < previous - 183) {
-      years.push_back({years.back().offset + std::floor(previous), days[r], days[r]});
+  for (const RowDay& d : t.days) {
+    const int64_t offset = int64_t(d.number) - d.doy;
+    auto y =
+        std::find_if(years.begin(), years.end(), [&](const YearRun& run) { return run.offset == offset; });
+    if (y == years.end()) {
+      years.push_back({offset, d.doy, d.doy});
+    } else {
+      y->first = std::min(y->first, d.doy);
+      y->last = std::max(y->last, d.doy);
     }
-    YearRun& y = years.back();
-    y.firstDay = std::min(y.firstDay, days[r]);
-    y.lastDay = std::max(y.lastDay, days[r]);
-    offsets[std::size_t(r)] = y.offset;
-    previous = days[r];
   }
   // The asked day is taken in the first year whose days include it, else in the first year.
-  double askedOffset = 0;
+  int64_t askedOffset = years.empty() ? 0 : years.front().offset;
   for (const YearRun& y : years) {
-    if (day >= std::floor(y.firstDay) && day <= y.lastDay) {
+    if (day >= y.first && day <= y.last) {
       askedOffset = y.offset;
       break;
     }
   }
-  const double asked = (day + askedOffset) * 1440 + *askedMinutes;
+  const double asked = (day + double(askedOffset)) * 1440 + *askedMinutes;
 
   std::optional<int32_t> best;
   double bestKey = 0;
   for (int32_t r = 0; r < ds.lines; ++r) {
-    if (!readable(ds, days[r], times[r])) continue;
-    const double key = (days[r] + offsets[std::size_t(r)]) * 1440 + *minutesOfDay(times[r]);
-    if (key >= asked && (!best || key < bestKey)) {
+    const auto s = rowStamp(ds, r);
+    if (!s) continue;
+    if (s->minute >= asked && (!best || s->minute < bestKey)) {
       best = r;
-      bestKey = key;
+      bestKey = s->minute;
     }
   }
   return best;

@@ -22,7 +22,8 @@ std::optional<double> minutesOfDay(double hhmm);
 // the rows whose day and time are not before the asked ones, the one with the earliest day and
 // time, the first such row on a tie. A series that runs over the turn of a year goes on counting
 // into the next year (365 is followed by 1), and the asked day is taken in the first year of the
-// series that holds that day. Rows with a missing or unreadable day or time are passed over.
+// series that holds that day. Rows are compared by the series' row times; rows without a time
+// are passed over.
 // Nothing when no row is at or after it, or the columns cannot be looked up.
 std::optional<int32_t> rowAtOrAfter(const Workspace& ds, double day, double hhmm);
 

@@ -27,7 +27,7 @@ bool currentColumnValid(const Workspace& ds) {
 }
 
 // Baseline points of the current sensor can be read and edited.
-bool turboEditable(const Workspace& ds) {
+bool automaticBaselineEditable(const Workspace& ds) {
   return ds.automaticMode && ds.curSensor >= 0 && ds.curSensor < int32_t(ds.points.sensorCol.size()) &&
          currentColumnValid(ds) && ds.automaticStateFits();
 }
@@ -82,7 +82,7 @@ void oneClick(ViewContext& ctx, int32_t q, double position) {
 
 void selectPress(ViewContext& ctx, int32_t p, double position, int shift) {
   Workspace& ds = ctx.ds;
-  if (turboEditable(ds)) {
+  if (automaticBaselineEditable(ds)) {
     resetDrag(ds);
     const int32_t tolerance = 3 - ds.zoomLevel;  // 3, 2, 1, 0 rows: 3 or 4 pixels either side
     int32_t found = -1;
@@ -178,7 +178,7 @@ void mnuToolsBreak_Click(ViewContext& ctx) {
   ctx.host.setPointer(PointerShape::NorthSouth);
 }
 
-void Picture1_MouseDown(ViewContext& ctx, int index, int button, int shift, float x, float /*y*/) {
+void chartPaneMouseDown(ViewContext& ctx, int index, int button, int shift, float x, float /*y*/) {
   Workspace& ds = ctx.ds;
   if (index != 0 || ds.lines <= 0 || !ds.hasData()) return;
   const double position = positionAtX(ds, x);
@@ -192,7 +192,7 @@ void Picture1_MouseDown(ViewContext& ctx, int index, int button, int shift, floa
   }
 }
 
-void Picture1_MouseMove(ViewContext& ctx, int index, int buttons, int /*shift*/, float x, float /*y*/) {
+void chartPaneMouseMove(ViewContext& ctx, int index, int buttons, int /*shift*/, float x, float /*y*/) {
   Workspace& ds = ctx.ds;
   if (index != 0 || ds.lines <= 0 || !ds.hasData()) return;
   ds.mouseX = x;
@@ -217,7 +217,7 @@ void Picture1_MouseMove(ViewContext& ctx, int index, int buttons, int /*shift*/,
     ctx.host.setToolTip(tip);
     return;
   }
-  if (buttons == kLeftButton && ds.grabRow >= 0 && turboEditable(ds)) {
+  if (buttons == kLeftButton && ds.grabRow >= 0 && automaticBaselineEditable(ds)) {
     ds.dragRow = r;
     ctx.host.redraw(0, true);
   } else if (buttons == kLeftButton) {
@@ -227,12 +227,12 @@ void Picture1_MouseMove(ViewContext& ctx, int index, int buttons, int /*shift*/,
   ctx.host.setToolTip("");
 }
 
-void Picture1_MouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*shift*/, float x, float /*y*/) {
+void chartPaneMouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*shift*/, float x, float /*y*/) {
   Workspace& ds = ctx.ds;
   if (ds.lines <= 0 || !ds.hasData()) return;
   if (!ds.lineMode) ds.scrollStop = true;
   // A grabbed point is dropped, moved or not; one dragged back onto its own row stays grabbed.
-  if (ds.grabRow < 0 || ds.dragRow == ds.grabRow || !turboEditable(ds)) return;
+  if (ds.grabRow < 0 || ds.dragRow == ds.grabRow || !automaticBaselineEditable(ds)) return;
   ds.dropRow = pointerRow(ds, x);
   if (ds.isBlank(reading(ds, ds.dropRow))) {
     resetDrag(ds);
@@ -245,14 +245,14 @@ void Picture1_MouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*sh
   ctx.host.redraw(0, true);
 }
 
-void Picture1_DblClick(ViewContext& ctx, int index) {
+void chartPaneDoubleClick(ViewContext& ctx, int index) {
   Workspace& ds = ctx.ds;
   if (index != 0) return;
   if (!ds.automaticMode || ds.curSensor < 0) {
     mnuToolsBreak_Click(ctx);
     return;
   }
-  if (ds.lines <= 0 || !turboEditable(ds)) return;
+  if (ds.lines <= 0 || !automaticBaselineEditable(ds)) return;
   const int32_t r = pointerRow(ds, ds.mouseX);
   if (ds.isBlank(reading(ds, r))) {
     ctx.engine.messages.beep();
@@ -263,7 +263,7 @@ void Picture1_DblClick(ViewContext& ctx, int index) {
   ctx.host.redraw(0, true);
 }
 
-void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*/) {
+void chartPaneKeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*/) {
   Workspace& ds = ctx.ds;
   if (!ds.hasData() || ds.lines <= 0) return;
   const double windowEnd = double(firstVisibleRow(ds)) + rowsPerScreen(ds);
@@ -319,7 +319,7 @@ void Picture1_KeyDown(ViewContext& ctx, int /*index*/, int keyCode, int /*shift*
       mnuToolsMode_Click(ctx);
       break;
     case kKeyV:
-      viewButton_Click(ctx);
+      switchShownPlane(ctx);
       break;
     case kKeyPadPlus:
     case kKeyPlusEquals:

@@ -64,13 +64,13 @@ void mnuToolsMode_Click(ViewContext& ctx);
 // `mnuToolsBreak_Click` (Esc, double-click outside the automatic mode): ends a one-click chain.
 void mnuToolsBreak_Click(ViewContext& ctx);
 
-// Pointer handlers of Picture1(index). x, y in pixels of that pane.
-void Picture1_MouseDown(ViewContext& ctx, int index, int button, int shift, float x, float y);
-void Picture1_MouseMove(ViewContext& ctx, int index, int buttons, int shift, float x, float y);
-void Picture1_MouseUp(ViewContext& ctx, int index, int buttons, int shift, float x, float y);
-void Picture1_DblClick(ViewContext& ctx, int index);
+// The pointer on chart pane `index` (0 upper, 1 lower). x, y in pixels of that pane.
+void chartPaneMouseDown(ViewContext& ctx, int index, int button, int shift, float x, float y);
+void chartPaneMouseMove(ViewContext& ctx, int index, int buttons, int shift, float x, float y);
+void chartPaneMouseUp(ViewContext& ctx, int index, int buttons, int shift, float x, float y);
+void chartPaneDoubleClick(ViewContext& ctx, int index);
 // Key table of the panes; modifiers are not looked at.
-void Picture1_KeyDown(ViewContext& ctx, int index, int keyCode, int shift);
+void chartPaneKeyDown(ViewContext& ctx, int index, int keyCode, int shift);
 
 // `skip`: moves the selection forward by its own length (Space, after Convert in select mode,
 // after Delete).

@@ -67,7 +67,7 @@ void showPointerReadouts(ViewContext& ctx, float x) {
   ctx.host.readoutsChanged();
 }
 
-void varList_Change(ViewContext& ctx, int index) {
+void paneColumnChosen(ViewContext& ctx, int index) {
   if (index < 0 || index > 1) return;
   Workspace& ds = ctx.ds;
   int32_t li = ds.pane[index].chosen;
@@ -113,7 +113,7 @@ void updateLabels(ViewContext& ctx) {
   ctx.host.columnListsChanged();
 }
 
-void labelBox_Click(ViewContext& ctx) {
+void showLabelsClicked(ViewContext& ctx) {
   ctx.ds.listsShowLabels = ctx.ds.showLabels;
   ctx.host.columnListsChanged();
 }

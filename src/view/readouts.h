@@ -29,15 +29,16 @@ bool fillSelectionReadouts(const Workspace& ds, const NumberLocale& loc, Readout
 // The pointer readouts (In, Base, Out, DOY, Time) of row `row`; nothing when the row is outside.
 void fillPointerReadouts(const Workspace& ds, int32_t row, const NumberLocale& loc, ReadoutTexts& out);
 
-// `varList_Change(Index)`: applies ds.pane[index].chosen (set by the desktop from the list).
-void varList_Change(ViewContext& ctx, int index);
+// A pane's column list chose an item: applies ds.pane[index].chosen (set by the desktop from the
+// list).
+void paneColumnChosen(ViewContext& ctx, int index);
 // `updateCues`: selection readouts refreshed and shown.
 void updateCues(ViewContext& ctx);
 // Pointer readouts of the upper pane for pixel x (row limited to the data), shown.
 void showPointerReadouts(ViewContext& ctx, float x);
 // `updateLabels`: the labels dialog's row texts become the labels and the list items.
 void updateLabels(ViewContext& ctx);
-// `labelBox_Click`: ds.showLabels already holds the new state; the list items follow.
-void labelBox_Click(ViewContext& ctx);
+// The "show" labels box clicked: ds.showLabels already holds the new state; the list items follow.
+void showLabelsClicked(ViewContext& ctx);
 
 }  // namespace xylo

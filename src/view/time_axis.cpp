@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <limits>
 #include <vector>
 
 namespace xylo {
@@ -13,12 +12,6 @@ namespace {
 
 bool isLeap(int64_t year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Days from 1970-01-01 to the first of January of `year` (proleptic Gregorian).
-int64_t daysBeforeYear(int64_t year) {
-  const int64_t y = year - 1;
-  return 365 * (year - 1970) + (y / 4 - y / 100 + y / 400) - (1969 / 4 - 1969 / 100 + 1969 / 400);
 }
 
 // Whole units of time a tick may stand at, in minutes.
@@ -46,51 +39,26 @@ float textWidth(const AxisStyle& style, std::size_t chars) {
 
 }  // namespace
 
-std::optional<TimeColumns> windowTimeColumns(const Series& data, const WindowOptions& options) {
-  const int dateCol = options.dateCol - 1;
-  const int timeCol = options.timeCol - 1;
-  if (!data.dataArray.contains(dateCol, 0) || !data.dataArray.contains(timeCol, 0)) return std::nullopt;
-  return TimeColumns{dateCol, timeCol, findYearColumn(data)};
+bool hasRowTimes(const Series& data) {
+  const TimeColumns& c = data.timeColumns;
+  return data.dataArray.contains(c.dateCol, 0) && data.dataArray.contains(c.timeCol, 0) &&
+         data.times.clock.size() == std::size_t(data.lines) &&
+         data.times.dayOf.size() == std::size_t(data.lines);
 }
 
-std::optional<RowStamp> rowStamp(const Series& data, const TimeColumns& columns, int32_t r, double& lastDoy,
-                                 int64_t& yearOffset) {
-  if (!data.dataArray.contains(columns.dateCol, r) || !data.dataArray.contains(columns.timeCol, r))
-    return std::nullopt;
-  const double d = data.at(kUnconverted, columns.dateCol, r);
-  const double hhmm = data.at(kUnconverted, columns.timeCol, r);
-  const double blank = double(data.blank);
-  if (d == blank || hhmm == blank || !std::isfinite(d) || !std::isfinite(hhmm) || hhmm < 0 || hhmm > 2400)
-    return std::nullopt;
-  const bool hasYear = data.dataArray.contains(columns.yearCol, r);
-  double yearValue = 0;
-  if (hasYear) {
-    yearValue = data.at(kUnconverted, columns.yearCol, r);
-    if (yearValue == blank || !std::isfinite(yearValue)) return std::nullopt;
-  }
-  const double hours = std::floor(hhmm / 100);
-  const double minutes = hhmm - hours * 100;
-  if (minutes >= 60 && hhmm != 2400) return std::nullopt;
+std::optional<RowStamp> rowStamp(const Series& data, int32_t r) {
+  const RowTimes& t = data.times;
+  if (r < 0 || std::size_t(r) >= t.dayOf.size() || std::size_t(r) >= t.clock.size()) return std::nullopt;
+  const int32_t day = t.dayOf[std::size_t(r)];
+  if (day < 0 || std::size_t(day) >= t.days.size()) return std::nullopt;
+  const RowDay& d = t.days[std::size_t(day)];
   RowStamp s;
-  int64_t doy = int64_t(std::floor(d));
-  int64_t dayNumber = 0;
-  if (hasYear) {
-    s.year = int32_t(std::floor(yearValue));
-    dayNumber = daysBeforeYear(s.year) + doy - 1;
-  } else {
-    if (!std::isnan(lastDoy) && d < lastDoy) yearOffset += 365;
-    lastDoy = d;
-    dayNumber = yearOffset + doy;
-  }
-  s.clock = hours * 60 + minutes;
-  if (s.clock >= 1440) {  // 2400 closes the day: 0:00 of the next one
-    s.clock -= 1440;
-    ++dayNumber;
-    ++doy;
-  }
-  while (hasYear && doy > (isLeap(s.year) ? 366 : 365)) doy -= isLeap(s.year++) ? 366 : 365;
+  s.clock = t.clock[std::size_t(r)];
+  s.minute = double(d.number) * 1440 + s.clock;
+  s.year = d.year;
+  int64_t doy = d.doy;
+  while (t.hasYear && doy > (isLeap(s.year) ? 366 : 365)) doy -= isLeap(s.year++) ? 366 : 365;
   s.doy = int32_t(doy);
-  s.minute = double(dayNumber) * 1440 + s.clock;
   return s;
 }
 
@@ -101,8 +69,7 @@ double timeStepMinutes(double pixelsPerMinute, double labelPixels) {
   return kTimeSteps[std::size(kTimeSteps) - 1];
 }
 
-void timeAxis(const Series& data, const std::optional<TimeColumns>& columns, const AxisRows& rows,
-              const AxisStyle& style, DrawList& out) {
+void timeAxis(const Series& data, const AxisRows& rows, const AxisStyle& style, DrawList& out) {
   out.push_back(Primitive::penWidth(style.penWidth));
   out.push_back(Primitive::line(rows.left, style.top, rows.left + rows.width, style.top, style.colour));
   const float labelTop = style.top + style.majorTick + 1;
@@ -133,7 +100,7 @@ void timeAxis(const Series& data, const std::optional<TimeColumns>& columns, con
   const int32_t last = std::min<int32_t>(rows.last, data.lines - 1);
   if (last < first || rows.pixelsPerRow <= 0) return;
 
-  if (!columns) {
+  if (!hasRowTimes(data)) {
     // Row numbers as the Go To dialog counts them, from 1.
     const std::size_t digits = std::to_string(last + 1).size();
     const double need = textWidth(style, digits) + gap;
@@ -153,12 +120,10 @@ void timeAxis(const Series& data, const std::optional<TimeColumns>& columns, con
 
   // The stamps of the visible rows; the row before the first, when there is one, tells whether
   // the first visible row starts a unit.
-  double lastDoy = std::numeric_limits<double>::quiet_NaN();
-  int64_t yearOffset = 0;
   const int32_t from = std::max<int32_t>(first - 1, 0);
   std::vector<std::optional<RowStamp>> stamps;
   stamps.reserve(std::size_t(last - from + 1));
-  for (int32_t r = from; r <= last; ++r) stamps.push_back(rowStamp(data, *columns, r, lastDoy, yearOffset));
+  for (int32_t r = from; r <= last; ++r) stamps.push_back(rowStamp(data, r));
   auto stampOf = [&](int32_t r) -> const std::optional<RowStamp>& { return stamps[std::size_t(r - from)]; };
 
   // Minutes per pixel over the timed rows in view.
@@ -169,7 +134,7 @@ void timeAxis(const Series& data, const std::optional<TimeColumns>& columns, con
   double pixelsPerMinute = 0;
   if (b > a && stampOf(b)->minute > stampOf(a)->minute)
     pixelsPerMinute = double(b - a) * rows.pixelsPerRow / (stampOf(b)->minute - stampOf(a)->minute);
-  const bool withYear = columns->yearCol >= 0;
+  const bool withYear = data.times.hasYear;
   const double need = textWidth(style, withYear ? 5 : 7) + gap;
   const double step = pixelsPerMinute > 0 ? timeStepMinutes(pixelsPerMinute, need) : 1440;
 

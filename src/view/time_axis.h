@@ -1,15 +1,14 @@
 #pragma once
 // The time axis under the lower pane: tick marks and labels at whole units of time that fit the
-// zoom, read from the window's date (day of year) and time (hhmm) columns and a column labelled
-// "Year" when there is one; row numbers when the table has no usable date and time.
+// zoom, read from the series' row times (core/series.h); row numbers when the series has none.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/row_time.h"
+#include "core/series.h"
 #include "view/primitives.h"
-#include "workspace/workspace.h"
 
 namespace xylo {
 
@@ -40,32 +39,28 @@ struct AxisStyle {
   Rgb colour = colours::kBlack;
 };
 
-// The columns the window's options name (1-based dateCol and timeCol) and the "Year" column, when
-// both date and time lie in the table; nothing otherwise.
-std::optional<TimeColumns> windowTimeColumns(const Series& data, const WindowOptions& options);
+// The series has row times: the date and time columns they are made from lie in its table and the
+// times cover its rows. Rows whose date or time is missing still have no time of their own.
+bool hasRowTimes(const Series& data);
 
 // One row's clock time: the minute counted from a fixed day (consecutive days 1440 apart) and the
-// calendar day it falls on. A time of 2400 is 0:00 of the next day.
+// calendar day it falls on.
 struct RowStamp {
   double minute = 0;  // day number * 1440 + minutes after midnight
   int32_t year = 0;   // 0 without a year column
-  int32_t doy = 0;
-  double clock = 0;  // minutes after midnight
+  int32_t doy = 0;    // with a year: within that year (day 366 of a common year is 1 of the next)
+  double clock = 0;   // minutes after midnight, seconds as a fraction
 };
 
-// The stamp of row r, or nothing when its date or time is missing or unreadable. Without a year
-// column the day of year counts on by 365 where it falls (`yearOffset` carries that from row to
-// row; pass the same variable for rows in order, starting at 0).
-std::optional<RowStamp> rowStamp(const Series& data, const TimeColumns& columns, int32_t r, double& lastDoy,
-                                 int64_t& yearOffset);
+// The stamp of row r from the series' row times, or nothing when the row has no time.
+std::optional<RowStamp> rowStamp(const Series& data, int32_t r);
 
 // The strip's primitives, appended to `out`: PenWidth, the base line, then per tick a Line and
-// (where it does not crowd the label before it) a Text. With `columns` the ticks stand at the
+// (where it does not crowd the label before it) a Text. With row times the ticks stand at the
 // first row at or after each whole unit (a gap moves a tick to the row after it, labelled with
 // that row's own time); day starts get long ticks and the date, other ticks the time of day.
-// Without `columns` the ticks stand at round row numbers.
-void timeAxis(const Series& data, const std::optional<TimeColumns>& columns, const AxisRows& rows,
-              const AxisStyle& style, DrawList& out);
+// Without row times the ticks stand at round row numbers.
+void timeAxis(const Series& data, const AxisRows& rows, const AxisStyle& style, DrawList& out);
 
 // The step between ticks, in minutes, for a strip on which one minute takes `pixelsPerMinute` and
 // a label needs `labelPixels`: the smallest whole unit whose ticks lie at least that far apart.

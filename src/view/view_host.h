@@ -24,12 +24,12 @@ enum class PointerShape { Crosshair, NorthSouth, FourWay, Busy };
 class ViewHost : public WindowHooks {
 public:
   // ds.scroll.value was changed by the view. Move the scroll bar to it without re-entering the
-  // view, then run HScroll1_Change (viewport.h), which redraws the panes. Only called when the
+  // view, then run scrollBarChanged (viewport.h), which redraws the panes. Only called when the
   // value really changed.
   virtual void scrollValueChanged() = 0;
   // ds.scroll's range, steps, visible or enabled flags changed: show them. No redraw.
   virtual void scrollRangeChanged() = 0;
-  // ds.pane[pane].enabled changed: enable or disable Picture1(pane).
+  // ds.pane[pane].enabled changed: enable or disable that chart pane.
   virtual void paneEnabledChanged(int pane) = 0;
   // ds.pane[pane].scaleAuto, minText or maxText changed: show them in scaleBox, minLabel, maxLabel.
   virtual void scaleFieldsChanged(int pane) = 0;

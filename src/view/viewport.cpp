@@ -247,7 +247,7 @@ void doScroll(ViewContext& ctx, float x, bool extend) {
 
 // ---- handlers ----
 
-void HScroll1_Change(ViewContext& ctx) {
+void scrollBarChanged(ViewContext& ctx) {
   ctx.host.redraw(1, true);
   if (ctx.ds.pane[0].enabled) {
     ctx.host.focusChart();
@@ -255,38 +255,38 @@ void HScroll1_Change(ViewContext& ctx) {
   }
 }
 
-void HScroll1_Scroll(ViewContext& ctx) {
+void scrollBarDragged(ViewContext& ctx) {
   ctx.host.redraw(0, true);
   ctx.host.redraw(1, true);
 }
 
-void Picture1_Resize(ViewContext& ctx, int index) {
+void chartPaneResize(ViewContext& ctx, int index) {
   ctx.host.redraw(index, true);
 }
 
-void scaleBox_Click(ViewContext& ctx, int index) {
+void autoScaleClicked(ViewContext& ctx, int index) {
   if (index < 0 || index > 1) return;
   if (ctx.ds.pane[index].scaleAuto) ctx.host.redraw(index, true);
 }
 
-void limitField_KeyPress(ViewContext& ctx, int index) {
+void limitFieldTyped(ViewContext& ctx, int index) {
   if (index < 0 || index > 1) return;
   if (!ctx.ds.pane[index].scaleAuto) return;
   ctx.ds.pane[index].scaleAuto = false;
   ctx.host.scaleFieldsChanged(index);
 }
 
-void limitField_KeyUp(ViewContext& ctx, int index, bool maxField) {
+void limitFieldKeyReleased(ViewContext& ctx, int index, bool maxField) {
   if (index < 0 || index > 1) return;
   const PaneState& ps = ctx.ds.pane[index];
   if (parseLocaleNumber(maxField ? ps.maxText : ps.minText, ctx.locale())) ctx.host.redraw(index, true);
 }
 
-void refBox_Change(ViewContext& ctx) {
+void referenceValueChanged(ViewContext& ctx) {
   ctx.host.redraw(1, true);
 }
 
-void refCheck_Click(ViewContext& ctx) {
+void referenceLineClicked(ViewContext& ctx) {
   ctx.host.setRefBoxEnabled(ctx.ds.refCheck);
   ctx.host.redraw(1, true);
 }

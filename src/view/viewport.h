@@ -85,7 +85,7 @@ std::optional<float> referenceLineY(const ViewState& view, const VerticalScale& 
 // centred on it. Tells the host about the range, then (if it moved) the value.
 void scrollset(ViewContext& ctx);
 // Sets the scroll position (limited to min..max); when it changed, tells the host, which runs
-// HScroll1_Change. Returns whether it changed.
+// scrollBarChanged. Returns whether it changed.
 bool setScrollValue(ViewContext& ctx, int32_t value);
 
 // A stored zoom factor made usable: 1, 2, 4 or 8 (other values go to the nearest power of two
@@ -113,19 +113,21 @@ void doScroll(ViewContext& ctx, float x, bool extend);
 // ---- handlers ----
 
 // Redraws the lower pane clearing, then focuses and redraws the upper pane when it is enabled.
-void HScroll1_Change(ViewContext& ctx);
+void scrollBarChanged(ViewContext& ctx);
 // Thumb dragged: redraw upper then lower, clearing.
-void HScroll1_Scroll(ViewContext& ctx);
-void Picture1_Resize(ViewContext& ctx, int index);
+void scrollBarDragged(ViewContext& ctx);
+// Chart pane `index` changed size: it redraws, clearing.
+void chartPaneResize(ViewContext& ctx, int index);
 // "Auto" clicked (ds.pane[index].scaleAuto already holds the new state): refit when checked.
-void scaleBox_Click(ViewContext& ctx, int index);
+void autoScaleClicked(ViewContext& ctx, int index);
 // A character typed into minLabel(index) or maxLabel(index): "Auto" is unchecked.
-void limitField_KeyPress(ViewContext& ctx, int index);
+void limitFieldTyped(ViewContext& ctx, int index);
 // A key released in a limit field (its text already in ds.pane[index]): redraw when the text
 // of that field is a number. `maxField` tells which of the two fields.
-void limitField_KeyUp(ViewContext& ctx, int index, bool maxField);
-void refBox_Change(ViewContext& ctx);
-// ds.refCheck already holds the new state.
-void refCheck_Click(ViewContext& ctx);
+void limitFieldKeyReleased(ViewContext& ctx, int index, bool maxField);
+// The reference value typed (refBox): the lower pane redraws.
+void referenceValueChanged(ViewContext& ctx);
+// The reference line box clicked; ds.refCheck already holds the new state.
+void referenceLineClicked(ViewContext& ctx);
 
 }  // namespace xylo

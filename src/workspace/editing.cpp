@@ -19,15 +19,6 @@ int shownPlane(const Workspace& ds) {
   return ds.viewMode >= kUnconverted && ds.viewMode <= kConverted ? ds.viewMode : 1;
 }
 
-// The row times are made once from the time columns and every step reads only them: an edit of
-// the readings of one of those columns makes them anew.
-void timesFollowEdit(Workspace& ds, int plane, int col) {
-  const TimeColumns t = ds.timeColumns;
-  if (plane == kUnconverted &&
-      (col == t.dateCol || col == t.timeCol || col == t.yearCol || col == t.secondCol))
-    setTimeColumns(ds, t, ds.timesFromImport);
-}
-
 bool automaticSensorShown(const Workspace& ds) {
   return ds.automaticMode && ds.curSensor > -1 && ds.automaticStateFits() &&
          ds.curSensor < int32_t(ds.points.sensorCol.size());
@@ -57,6 +48,12 @@ bool snapshotFits(const Workspace& ds) {
 }
 
 }  // namespace
+
+void refreshTimesAfterEdit(Series& ds, int col) {
+  const TimeColumns t = ds.timeColumns;
+  if (col == t.dateCol || col == t.timeCol || col == t.yearCol || col == t.secondCol)
+    setTimeColumns(ds, t, ds.timesFromImport);
+}
 
 void undoSave(Workspace& ds, int col) {
   if (!ds.selectionFits(col)) return;
@@ -122,6 +119,8 @@ bool restoreColumnsUndo(Workspace& ds) {
     ds.lullFlags = std::move(c.lullFlags);
     ds.sensors = c.sensors;
     ds.automaticMode = c.automaticMode;
+    if (!c.readings.empty())
+      for (int32_t col : c.cols) refreshTimesAfterEdit(ds, col);
   }
   ds.undo.columns = ColumnsUndo{};
   ds.undo.valid = false;
@@ -153,8 +152,8 @@ void undoCommand(Workspace& ds, EngineContext& ctx) {
   for (int p = 0; p < 3; ++p) {
     std::copy(u.planes[p].begin(), u.planes[p].end(), ds.dataArray.column(p + 1, u.col) + u.first);
   }
+  refreshTimesAfterEdit(ds, u.col);
   u.valid = false;
-  timesFollowEdit(ds, kUnconverted, u.col);
   ctx.hooks.redraw(0, true);
   ctx.hooks.undoStateChanged();
 }
@@ -163,7 +162,7 @@ void deleteValues(Workspace& ds, int dimension, EngineContext& ctx) {
   if (dimension < kUnconverted || dimension > kConverted || !ds.selectionFits()) return;
   double* column = ds.dataArray.column(dimension, ds.curCol);
   std::fill(column + ds.selStart, column + ds.selEnd + 1, double(ds.blank));
-  timesFollowEdit(ds, dimension, ds.curCol);
+  if (dimension == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);
 }
 
@@ -208,8 +207,8 @@ void interpolate(Workspace& ds, EngineContext& ctx) {
     value += step;
     v[ds.selStart + i] = value;
   }
-  timesFollowEdit(ds, plane, ds.curCol);
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
+  if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
 }
 
 void interpolateCommand(Workspace& ds, EngineContext& ctx) {
@@ -241,11 +240,11 @@ void finishChangeValue(Workspace& ds, int32_t row, const std::string& typed, Eng
   if (!ds.dataArray.contains(ds.curCol, row)) return;
   const int plane = shownPlane(ds);
   ds.at(plane, ds.curCol, row) = leadingNumber(typed);
-  timesFollowEdit(ds, plane, ds.curCol);
   if (plane == kUnconverted && automaticSensorShown(ds)) {
     // A point keeps its place and both its segments follow the new reading.
     setPoint(ds, row, -1, !ds.points.at(ds.curSensor, row));
   }
+  if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);
 }
@@ -257,8 +256,8 @@ bool pasteValues(Workspace& ds, const std::vector<double>& values, EngineContext
   const int plane = shownPlane(ds);
   double* column = ds.dataArray.column(plane, ds.curCol);
   std::copy(values.begin(), values.end(), column + ds.selStart);
-  timesFollowEdit(ds, plane, ds.curCol);
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
+  if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);
   return true;

@@ -21,6 +21,10 @@ inline void markUnsaved(ShellState& shell, EngineContext& ctx) {
 // of the current sensor in the current column and recomputes what depends on it.
 void setPoint(Workspace& ds, int32_t toPoint, int32_t fromPoint, bool dlt);
 
+// The row times are made from the readings of the time columns: after an edit of column `col`'s
+// readings they are made anew when it is one of them.
+void refreshTimesAfterEdit(Series& ds, int col);
+
 void undoSave(Workspace& ds, int col);
 // A snapshot of whole columns (baseline and output planes) and of the automatic-mode state, for a
 // step that changes several columns at once; Edit > Undo restores it.

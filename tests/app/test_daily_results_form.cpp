@@ -47,6 +47,7 @@ void loadThreeDays(FakeMainWindow& w) {
   w.ds.doNotConvert = {1, 1, 0};
   w.ds.dateCol = 1;
   w.ds.timeCol = 2;
+  xylo::setTimeColumns(w.ds, xylo::defaultTimeColumns(w.ds, w.ds.dateCol, w.ds.timeCol));
 }
 
 int boxesIn(const xylo::DrawList& list, xylo::Rgb colour, xylo::Primitive::Kind kind) {
@@ -95,6 +96,30 @@ private slots:
     QCOMPARE(d.table->horizontalHeaderItem(4)->text(), QStringLiteral("Mean (g m-2 s-1)"));
     QCOMPARE(boxesIn(d.chart->list, xylo::kBarColour, xylo::Primitive::Box), 3);
     QVERIFY(d.message->text().isEmpty());
+  }
+
+  void thirtySecondRowsTotalAtTheirInterval() {
+    // One day of 30-second rows: DOY, Time, Second (not marked "Do not convert") and a probe whose
+    // output is 1 g m-2 s-1 throughout.
+    w->load(4, 2880);
+    w->ds.labels = {"DOY", "Time", "Second", "probe", ""};
+    for (int r = 0; r < 2880; ++r) {
+      const int minute = r / 2;
+      w->ds.at(xylo::kUnconverted, 0, r) = 100;
+      w->ds.at(xylo::kUnconverted, 1, r) = minute / 60 * 100 + minute % 60;
+      w->ds.at(xylo::kUnconverted, 2, r) = r % 2 * 30;
+      w->ds.at(xylo::kConverted, 3, r) = 1;
+    }
+    w->ds.rolesLoaded = true;
+    w->ds.doNotConvert = {1, 1, 0, 0};
+    xylo::setTimeColumns(w->ds, xylo::defaultTimeColumns(w->ds, 1, 2));
+    xylo::app::showDailyResults(*w);
+    DailyResultsForm& d = xylo::app::dailyResultsOf(*w);
+    QCOMPARE(d.columnBox->count(), 1);  // the seconds are no probe
+    QCOMPARE(d.columnBox->currentText(), QStringLiteral("probe"));
+    QCOMPARE(d.table->rowCount(), 1);
+    // Half a minute per row: 86.4 kg m-2 over the day, where minutes would give twice that.
+    QCOMPARE(d.table->item(0, 1)->text(), QStringLiteral("86.400"));
   }
 
   void outputUnitKeptInTheSettings() {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <cmath>
 
 #include "app/chart_pane.h"
 #include "app/frm_main.h"
@@ -28,6 +29,7 @@
 #include "app/label_form.h"
 #include "app/qt_seams.h"
 #include "gui_helpers.h"
+#include "view/go_to.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -245,6 +247,26 @@ private slots:
     QCOMPARE(ds.at(kUnconverted, 2, 10), 99999.0);
     QCOMPARE(ds.at(kUnconverted, 2, 11), 99999.0);
     QCOMPARE(ds.at(kUnconverted, 2, 12), 0.62);
+    discard(w);
+  }
+
+  void pasteIntoTheTimeColumnMakesTheTimesAnew() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    Workspace& ds = w->dataSet();
+    QCOMPARE(rowAtOrAfter(ds, 153, 0), std::optional<int32_t>(48));
+    // Rows 47..49 of the Time column: midnight of day 153 loses its time.
+    ds.curCol = 1;
+    ds.selStart = 47;
+    ds.selEnd = 49;
+    QApplication::clipboard()->setText(QStringLiteral("Time\n2330\n\n30\n"));
+    w->tbToolBar_ButtonClick(w->toolButtons["Paste"]);
+    QCOMPARE(ds.at(kUnconverted, 1, 48), 99999.0);
+    QVERIFY(std::isnan(ds.times.clock[48]));
+    QCOMPARE(rowAtOrAfter(ds, 153, 0), std::optional<int32_t>(49));
+    w->mnuEditUndo_Click();
+    QCOMPARE(ds.times.clock[48], 0.0);
+    QCOMPARE(rowAtOrAfter(ds, 153, 0), std::optional<int32_t>(48));
     discard(w);
   }
 

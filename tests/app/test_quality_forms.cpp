@@ -49,6 +49,17 @@ QByteArray probeFile() {
   return text;
 }
 
+// 60 rows 30 seconds apart from DOY 152 10:00:00: DOY, Time, Second, Probe, VPD.
+QByteArray thirtySecondFile() {
+  QByteArray text = "DOY,Time,Second,Probe,VPD\r\n";
+  for (int r = 0; r < 60; ++r) {
+    const int minute = 600 + r / 2;
+    text += "152," + QByteArray::number(minute / 60 * 100 + minute % 60) + "," +
+            QByteArray::number(r % 2 * 30) + "," + QByteArray::number(0.5 + r / 100.0) + ",1\r\n";
+  }
+  return text;
+}
+
 // Only "Not positive" on.
 void onlyNotPositive(QualityControlForm& form) {
   for (int i = 0; i < kQcRuleCount; ++i)
@@ -70,14 +81,16 @@ class QualityFormsTest : public QObject {
     return w;
   }
 
-  // File > Open of probeFile(), DOY, Time and VPD "Do not convert", the probe in the upper chart.
-  void openProbeFile(frmMain* w, ScriptedDialogs& dialogs) {
-    writeFile(path("probe.csv"), probeFile());
+  // File > Open of probeFile(), DOY, Time and VPD "Do not convert", the probe in the upper chart;
+  // or of another file with the rows `parameterRows` of the labels dialog "Do not convert".
+  void openProbeFile(frmMain* w, ScriptedDialogs& dialogs, const QByteArray& contents = probeFile(),
+                     std::vector<int> parameterRows = {1, 2, 4}) {
+    writeFile(path("probe.csv"), contents);
     dialogs.answers.push_back({path("probe.csv"), 3});
-    whenIdle([w = QPointer<frmMain>(w)] {
+    whenIdle([w = QPointer<frmMain>(w), parameterRows] {
       labelForm* form = w ? w->labelFrm() : nullptr;
       if (!form || !form->isVisible()) return;
-      for (int row : {1, 2, 4}) form->checkBox(row)->click();
+      for (int row : parameterRows) form->checkBox(row)->click();
       if (form->turboCheck()->isChecked()) form->turboCheck()->click();
       form->OKButton()->click();
     });
@@ -137,6 +150,20 @@ private slots:
       QVERIFY(!form.blankButton->isEnabled());
       w->mnuEditUndo_Click();
       QCOMPARE(ds.at(kUnconverted, 2, 10), 0.0);
+    }
+    discard(w);
+  }
+
+  void subMinuteFileCountsLengthsAtItsInterval() {
+    ScriptedDialogs dialogs;
+    auto* w = new frmMain();
+    w->show();
+    openProbeFile(w, dialogs, thirtySecondFile(), {1, 2, 3, 5});
+    QCOMPARE(w->dataSet().times.intervalMinutes, 0.5);
+    QCOMPARE(windowInterval(w->dataSet()), 0.5);
+    {
+      QualityControlForm form(w);
+      QVERIFY(form.lengthsLabel->text().contains(QStringLiteral("0.5 minutes")));
     }
     discard(w);
   }

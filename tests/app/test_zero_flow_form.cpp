@@ -233,7 +233,10 @@ private slots:
     QFETCH(QString, message);
     frmMain* w = openWindow();
     Workspace& ds = w->dataSet();
-    if (!dateAndTime) ds.timeCol = 0;
+    if (!dateAndTime) {
+      ds.timeCol = 0;
+      setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
+    }
     whenMethodDialog([&](ZeroFlowForm& d) {
       d.methodBox->setCurrentIndex(methodChoiceIndex(ss(method)));
       d.windowBox->setText(window);

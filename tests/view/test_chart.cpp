@@ -276,12 +276,12 @@ TEST_F(OverlayCase, PointFlagsShorterThanTheTableAreNotRead) {
 TEST(ViewCommand, TogglesInputAndOutput) {
   testing::ViewFixture f;
   makeReadings(f.ds, {0, 1});
-  viewButton_Click(f.ctx);
+  switchShownPlane(f.ctx);
   EXPECT_EQ(f.ds.viewMode, kConverted);
   EXPECT_EQ(f.host.take(),
             (std::vector<std::string>{"status 2 Display: viewing output data", "redraw 0 1", "focus"}));
   f.ds.pane[0].enabled = false;
-  viewButton_Click(f.ctx);
+  switchShownPlane(f.ctx);
   EXPECT_EQ(f.ds.viewMode, kUnconverted);
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"status 2 Display: viewing input data", "redraw 0 1"}));
 }

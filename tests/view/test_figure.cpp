@@ -139,7 +139,14 @@ TEST(Figure, WindowFigureShowsWhatThePanesShow) {
   EXPECT_EQ(f.plane[1], kUnconverted);
   EXPECT_EQ(f.axisLabel[0], "Probe A (converted)");
   EXPECT_FALSE(f.lo[1]);
-  EXPECT_TRUE(f.time);
+  // The time axis from the row times of the DOY and Time columns (a day per row): days, not row
+  // numbers.
+  DrawList out;
+  figurePrimitives(ds, f, figureLayout(ds, f), out);
+  bool dayLabel = false;
+  for (const Primitive& p : out)
+    dayLabel = dayLabel || (p.kind == Primitive::Text && out.textOf(p).rfind("DOY ", 0) == 0);
+  EXPECT_TRUE(dayLabel);
   EXPECT_EQ(f.sensor, -1);
 }
 

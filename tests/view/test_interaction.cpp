@@ -19,18 +19,18 @@ struct Pointer : testing::ViewTest {
     f.host.take();
   }
   void press(float x, int button = kLeftButton, int shift = 0) {
-    Picture1_MouseDown(f.ctx, 0, button, shift, x, 50);
+    chartPaneMouseDown(f.ctx, 0, button, shift, x, 50);
   }
-  void moveTo(float x, int buttons = 0) { Picture1_MouseMove(f.ctx, 0, buttons, 0, x, 50); }
-  void release(float x) { Picture1_MouseUp(f.ctx, 0, kLeftButton, 0, x, 50); }
-  void key(int code) { Picture1_KeyDown(f.ctx, 0, code, 0); }
+  void moveTo(float x, int buttons = 0) { chartPaneMouseMove(f.ctx, 0, buttons, 0, x, 50); }
+  void release(float x) { chartPaneMouseUp(f.ctx, 0, kLeftButton, 0, x, 50); }
+  void key(int code) { chartPaneKeyDown(f.ctx, 0, code, 0); }
   void select(int32_t a, int32_t b) {
     ds.selStart = a;
     ds.selEnd = b;
   }
   double base(int32_t r) const { return ds.at(kBaseline, 0, r); }
   // Automatic mode with column 0 as sensor 0 and points at the given rows.
-  void turbo(std::initializer_list<int32_t> points) { testing::makeSensorPoints(ds, points); }
+  void automaticPoints(std::initializer_list<int32_t> points) { testing::makeSensorPoints(ds, points); }
 };
 
 TEST_F(Pointer, ModeCycleWithPointersAndStatus) {
@@ -76,8 +76,19 @@ TEST_F(Pointer, OpenKeepsTheModeThatTheClicksFollow) {
 }
 
 TEST_F(Pointer, SettledModes) {
+  // One-click, sloppy and the automatic mode (the series').
+  struct Modes {
+    bool lineMode, sloppy, automaticMode;
+  };
+  const auto workspaceIn = [](const Modes& m) {
+    Workspace w;
+    w.lineMode = m.lineMode;
+    w.Sloppy = m.sloppy;
+    w.automaticMode = m.automaticMode;
+    return w;
+  };
   struct Case {
-    PointerModes before, after;
+    Modes before, after;
   } cases[] = {
       {{false, true, false}, {false, false, false}},  // sloppy without one-click: select
       {{true, true, false}, {true, true, false}},
@@ -85,13 +96,13 @@ TEST_F(Pointer, SettledModes) {
       {{true, true, true}, {false, false, true}},  // automatic mode: select
   };
   for (const auto& c : cases) {
-    PointerModes m = c.before;
+    Workspace m = workspaceIn(c.before);
     settlePointerMode(m);
     EXPECT_EQ(m.lineMode, c.after.lineMode);
-    EXPECT_EQ(m.Sloppy, c.after.Sloppy);
+    EXPECT_EQ(m.Sloppy, c.after.sloppy);
     EXPECT_EQ(m.automaticMode, c.after.automaticMode);
   }
-  EXPECT_EQ(modeButtonToolTip(PointerModes{false, false, true}), "Mode Change (automatic baseline)");
+  EXPECT_EQ(modeButtonToolTip(workspaceIn({false, false, true})), "Mode Change (automatic baseline)");
 }
 
 TEST_F(Pointer, OneClickChainInBothDirections) {
@@ -229,7 +240,7 @@ TEST_F(Pointer, GrabToleranceByZoom) {
       {8, 816, -1},  {8, 832, -1},
   };
   for (const auto& c : cases) {
-    turbo({103});
+    automaticPoints({103});
     setZoomFactor(ds, c.zoom);
     ds.scroll.value = 0;
     ds.pickRow = 7;
@@ -241,13 +252,13 @@ TEST_F(Pointer, GrabToleranceByZoom) {
 }
 
 TEST_F(Pointer, GrabTakesTheLowestRowInReach) {
-  turbo({98, 101});
+  automaticPoints({98, 101});
   press(100);
   EXPECT_EQ(ds.grabRow, 98);
 }
 
 TEST_F(Pointer, DragAndDropMovesAPoint) {
-  turbo({100, 200, 300});
+  automaticPoints({100, 200, 300});
   press(200);
   moveTo(230, kLeftButton);
   EXPECT_EQ(ds.dragRow, 230);
@@ -266,7 +277,7 @@ TEST_F(Pointer, DragAndDropMovesAPoint) {
 }
 
 TEST_F(Pointer, ReleaseWithoutMovingMovesThePointToTheReleaseRow) {
-  turbo({100, 200, 300});
+  automaticPoints({100, 200, 300});
   press(198);
   release(198);
   EXPECT_FALSE(ds.points.at(0, 200));
@@ -274,7 +285,7 @@ TEST_F(Pointer, ReleaseWithoutMovingMovesThePointToTheReleaseRow) {
 }
 
 TEST_F(Pointer, DropOnABlankReadingIsRefused) {
-  turbo({100, 200, 300});
+  automaticPoints({100, 200, 300});
   ds.at(kUnconverted, 0, 220) = ds.blank;
   press(200);
   moveTo(220, kLeftButton);
@@ -287,7 +298,7 @@ TEST_F(Pointer, DropOnABlankReadingIsRefused) {
 }
 
 TEST_F(Pointer, PointDraggedBackStaysGrabbed) {
-  turbo({100, 200, 300});
+  automaticPoints({100, 200, 300});
   press(200);
   moveTo(210, kLeftButton);
   moveTo(200, kLeftButton);
@@ -297,27 +308,27 @@ TEST_F(Pointer, PointDraggedBackStaysGrabbed) {
 }
 
 TEST_F(Pointer, DoubleClick) {
-  turbo({100, 300});
+  automaticPoints({100, 300});
   ds.mouseX = 150;
-  Picture1_DblClick(f.ctx, 0);
+  chartPaneDoubleClick(f.ctx, 0);
   EXPECT_TRUE(ds.points.at(0, 150));
   EXPECT_EQ(ds.pickRow, 150);
   ds.at(kUnconverted, 0, 160) = ds.blank;
   ds.mouseX = 160;
-  Picture1_DblClick(f.ctx, 0);
+  chartPaneDoubleClick(f.ctx, 0);
   EXPECT_EQ(f.messages.beeps, 1);
   EXPECT_FALSE(ds.points.at(0, 160));
 
   // Outside the automatic mode it breaks the chain.
   ds.automaticMode = false;
   ds.lineMode = ds.chainOn = true;
-  Picture1_DblClick(f.ctx, 0);
+  chartPaneDoubleClick(f.ctx, 0);
   EXPECT_FALSE(ds.chainOn);
 }
 
 TEST_F(Pointer, LowerPaneIgnoresPressesAndMoves) {
-  Picture1_MouseDown(f.ctx, 1, kLeftButton, 0, 50, 10);
-  Picture1_MouseMove(f.ctx, 1, kLeftButton, 0, 80, 10);
+  chartPaneMouseDown(f.ctx, 1, kLeftButton, 0, 50, 10);
+  chartPaneMouseMove(f.ctx, 1, kLeftButton, 0, 80, 10);
   EXPECT_EQ(ds.selAnchor, 0);
   EXPECT_TRUE(f.host.calls.empty());
 }

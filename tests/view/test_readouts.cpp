@@ -105,38 +105,38 @@ TEST_F(Readouts, ChoosingTheUpperColumn) {
   ds.doNotConvert = {0, 0, 1, 1};
   ds.pane[0].enabled = false;
   ds.pane[0].chosen = 2;
-  varList_Change(f.ctx, 0);
+  paneColumnChosen(f.ctx, 0);
   EXPECT_EQ(ds.curCol, 2);
   EXPECT_TRUE(ds.scroll.visible);
   EXPECT_TRUE(ds.pane[0].enabled);
   EXPECT_EQ(f.host.take(), (Calls{"range", "pane 0", "redraw 0 1", "convert 0", "focus", "readouts"}));
   ds.pane[0].chosen = 1;
-  varList_Change(f.ctx, 0);
+  paneColumnChosen(f.ctx, 0);
   EXPECT_EQ(f.host.only("convert"), (Calls{"convert 1"}));
 }
 
 TEST_F(Readouts, ChoosingTheLowerColumnLeavesTheCurrentColumn) {
   ds.pane[1].chosen = 3;
-  varList_Change(f.ctx, 1);
+  paneColumnChosen(f.ctx, 1);
   EXPECT_EQ(ds.curCol, 0);
   EXPECT_EQ(f.host.take(), (Calls{"range", "redraw 1 1"}));
 }
 
 TEST_F(Readouts, NoChoiceOnlySetsTheCurrentColumn) {
   ds.pane[0].chosen = -1;
-  varList_Change(f.ctx, 0);
+  paneColumnChosen(f.ctx, 0);
   EXPECT_EQ(ds.curCol, -1);
   EXPECT_TRUE(f.host.calls.empty());
 }
 
-TEST_F(Readouts, TurboChoiceFindsTheSensorAndClearsThePick) {
+TEST_F(Readouts, AutomaticModeChoiceFindsTheSensorAndClearsThePick) {
   ds.automaticMode = true;
   ds.sensors = 2;
   ds.points.sensorCol = {1, 2};
   for (auto [chosen, sensor] : {std::pair{1, 1}, {0, 0}, {3, -1}}) {
     ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = 5;
     ds.pane[0].chosen = chosen;
-    varList_Change(f.ctx, 0);
+    paneColumnChosen(f.ctx, 0);
     EXPECT_EQ(ds.curSensor, sensor) << chosen;
     EXPECT_EQ(ds.pickRow, -1);
     EXPECT_EQ(ds.grabRow, -1);
@@ -148,7 +148,7 @@ TEST_F(Readouts, TurboChoiceFindsTheSensorAndClearsThePick) {
 TEST_F(Readouts, ListItemsAreLabelsOrNumbers) {
   EXPECT_EQ(columnListItems(ds), (std::vector<std::string>{"col1", "col2", "col3", "col4"}));
   ds.showLabels = false;
-  labelBox_Click(f.ctx);
+  showLabelsClicked(f.ctx);
   EXPECT_EQ(columnListItems(ds), (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_EQ(f.host.take(), (Calls{"lists"}));
 
@@ -159,10 +159,10 @@ TEST_F(Readouts, ListItemsAreLabelsOrNumbers) {
   // The dialog's labels go into both lists even while "show" is unchecked.
   EXPECT_EQ(columnListItems(ds), (std::vector<std::string>{"DOY", "Time", "VPD", "S1"}));
   EXPECT_EQ(f.host.take(), (Calls{"lists"}));
-  labelBox_Click(f.ctx);  // still unchecked: the numbers again
+  showLabelsClicked(f.ctx);  // still unchecked: the numbers again
   EXPECT_EQ(columnListItems(ds), (std::vector<std::string>{"1", "2", "3", "4"}));
   ds.showLabels = true;
-  labelBox_Click(f.ctx);
+  showLabelsClicked(f.ctx);
   EXPECT_EQ(columnListItems(ds), (std::vector<std::string>{"DOY", "Time", "VPD", "S1"}));
 
   ds.labels = {"a"};  // fewer labels than columns

@@ -1,5 +1,5 @@
 // The time axis strip as primitives: ticks at whole units that fit the zoom, labels that do not
-// crowd each other, row numbers without date and time columns.
+// crowd each other, row numbers without date and time columns; all from the series' row times.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,24 @@ Workspace timed(const std::vector<Reading>& rows, bool withYear) {
     ds.at(kUnconverted, 1, int32_t(r)) = rows[r].hhmm;
     if (withYear) ds.at(kUnconverted, 3, int32_t(r)) = rows[r].year;
   }
+  testing::refreshTimes(ds);
+  return ds;
+}
+
+// Columns DOY, Time, Second and Value: `count` rows `stepSeconds` apart from day `doy` at
+// `startSecond` after midnight.
+Workspace secondly(int doy, int startSecond, int stepSeconds, int count) {
+  Workspace ds;
+  testing::makeData(ds, 4, count, [](int, int32_t) { return 1.0; });
+  ds.labels = {"DOY", "Time", "Second", "Value", ""};
+  for (int r = 0; r < count; ++r) {
+    const int s = startSecond + r * stepSeconds;
+    const int clock = (s / 60) % 1440;
+    ds.at(kUnconverted, 0, r) = doy + s / 86400;
+    ds.at(kUnconverted, 1, r) = (clock / 60) * 100 + clock % 60;
+    ds.at(kUnconverted, 2, r) = s % 60;
+  }
+  testing::refreshTimes(ds);
   return ds;
 }
 
@@ -78,8 +96,7 @@ TEST_P(TimeAxisCases, TicksAndLabels) {
   const AxisCase& c = GetParam();
   const Workspace ds = c.data();
   DrawList out;
-  timeAxis(ds, windowTimeColumns(ds, ds), AxisRows{c.first, c.last, 0, c.pixelsPerRow, c.width, 0},
-           AxisStyle{}, out);
+  timeAxis(ds, AxisRows{c.first, c.last, 0, c.pixelsPerRow, c.width, 0}, AxisStyle{}, out);
   ASSERT_GE(out.size(), 2u);
   EXPECT_EQ(out[0].kind, Primitive::PenWidth);
   EXPECT_EQ(describe(out[1]), "Line(0,0," + std::to_string(int(c.width)) + ",0 black)");
@@ -163,6 +180,16 @@ const AxisCase kAxisCases[] = {
      1.2,
      150,
      {"0", "57.6 DOY 153", "115.2 DOY 154"}},
+    // 30-second rows with a Second column over midnight: 27 pixels per row are 54 per minute, too
+    // few for a label each minute (56.5 pixels), so every two minutes. Read without the seconds
+    // the rows would seem 60 pixels per minute apart and get a tick each minute.
+    {"ThirtySecondRowsOverMidnight",
+     [] { return secondly(100, 23 * 3600 + 58 * 60, 30, 12); },
+     0,
+     11,
+     27,
+     324,
+     {"0 23:58", "108 DOY 101", "216 00:02"}},
     {"EdgeDateKeepsItsPlaceBeforeATime",
      [] { return timed(steps(0, 100, 0, 10, 300), false); },
      0,
@@ -179,9 +206,10 @@ TEST(TimeAxis, RowNumbersWithoutDateAndTimeColumns) {
   Workspace ds;
   testing::makeData(ds, 2, 400, [](int, int32_t) { return 1.0; });
   ds.dateCol = 5;  // beyond the table
-  ASSERT_FALSE(windowTimeColumns(ds, ds));
+  testing::refreshTimes(ds);
+  ASSERT_FALSE(hasRowTimes(ds));
   DrawList out;
-  timeAxis(ds, std::nullopt, AxisRows{0, 299, 0, 1, 300, 0}, AxisStyle{}, out);
+  timeAxis(ds, AxisRows{0, 299, 0, 1, 300, 0}, AxisStyle{}, out);
   // Three digits need about 30 pixels: every 50 rows, counted from 1 as Go To counts them.
   EXPECT_EQ(ticks(out),
             (std::vector<std::string>{"49 50", "99 100", "149 150", "199 200", "249 250", "299 300"}));
@@ -190,8 +218,9 @@ TEST(TimeAxis, RowNumbersWithoutDateAndTimeColumns) {
 TEST(TimeAxis, RowsWithoutATimeAreSkipped) {
   Workspace ds = timed(steps(0, 100, 1380, 30, 6), false);  // 23:00 .. 01:30
   ds.at(kUnconverted, 1, 2) = ds.blank;                     // the midnight row has no time
+  testing::refreshTimes(ds);
   DrawList out;
-  timeAxis(ds, windowTimeColumns(ds, ds), AxisRows{0, 5, 0, 60, 360, 0}, AxisStyle{}, out);
+  timeAxis(ds, AxisRows{0, 5, 0, 60, 360, 0}, AxisStyle{}, out);
   // Two pixels per minute: every half hour; the day starts at the next timed row.
   EXPECT_EQ(ticks(out),
             (std::vector<std::string>{"0 23:00", "60 23:30", "180 DOY 101", "240 01:00", "300 01:30"}));

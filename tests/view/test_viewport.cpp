@@ -143,7 +143,7 @@ TEST(ScrollRange, PositionKeptUnlessBeyondTheNewMax) {
   EXPECT_EQ(f.ds.scroll.value, 0);
 }
 
-TEST(ScrollRange, TurboCentresThePickedPoint) {
+TEST(ScrollRange, AutomaticModeCentresThePickedPoint) {
   struct Case {
     int zoom;
     int32_t pickRow, value;
@@ -374,33 +374,33 @@ TEST(ReferenceLine, OnlyStrictlyInsideTheLimits) {
 TEST(ScaleFields, TypingUnchecksAutoAndRedrawsOnlyOnNumbers) {
   ViewFixture f;
   rowsOf(f.ds, 100);
-  limitField_KeyPress(f.ctx, 1);
+  limitFieldTyped(f.ctx, 1);
   EXPECT_FALSE(f.ds.pane[1].scaleAuto);
   EXPECT_TRUE(f.ds.pane[0].scaleAuto);
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"scale 1"}));
   for (auto [text, redraws] :
        {std::pair{"-", false}, {"-5", true}, {"-5.", true}, {"1,2", true}, {"x", false}}) {
     f.ds.pane[1].minText = text;
-    limitField_KeyUp(f.ctx, 1, false);
+    limitFieldKeyReleased(f.ctx, 1, false);
     EXPECT_EQ(f.host.take(), redraws ? std::vector<std::string>{"redraw 1 1"} : std::vector<std::string>{})
         << text;
   }
-  scaleBox_Click(f.ctx, 1);  // still unchecked: nothing
+  autoScaleClicked(f.ctx, 1);  // still unchecked: nothing
   EXPECT_TRUE(f.host.take().empty());
   f.ds.pane[1].scaleAuto = true;
-  scaleBox_Click(f.ctx, 1);
+  autoScaleClicked(f.ctx, 1);
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"redraw 1 1"}));
 }
 
 TEST(ScrollHandlers, ChangeRedrawsLowerThenFocusesAndRedrawsUpper) {
   ViewFixture f;
   rowsOf(f.ds, 100);
-  HScroll1_Change(f.ctx);
+  scrollBarChanged(f.ctx);
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"redraw 1 1", "focus", "redraw 0 1"}));
   f.ds.pane[0].enabled = false;
-  HScroll1_Change(f.ctx);
+  scrollBarChanged(f.ctx);
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"redraw 1 1"}));
-  refCheck_Click(f.ctx);
+  referenceLineClicked(f.ctx);
   EXPECT_EQ(f.host.take(), (std::vector<std::string>{"ref 1", "redraw 1 1"}));
 }
 

@@ -47,6 +47,11 @@ void makeData(Workspace& ds, int columns, int32_t lines, const std::function<dou
   ds.paneHeight = 110;
   ds.zoomFactor = 1;
   ds.zoomLevel = 0;
+  refreshTimes(ds);
+}
+
+void refreshTimes(Workspace& ds) {
+  setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
 }
 
 void makeReadings(Workspace& ds, const std::vector<double>& readings, int columns) {

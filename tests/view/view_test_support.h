@@ -75,7 +75,11 @@ struct ViewTest : ::testing::Test {
 
 // Fills `ds` with `columns` columns of `lines` rows; plane 1 of column c at row r is value(c, r),
 // planes 2 and 3 are 0. Both panes show column 0 and are enabled; W x H is 600 x 110, zoom 1.
+// The row times are made from the window's date and time columns.
 void makeData(Workspace& ds, int columns, int32_t lines, const std::function<double(int, int32_t)>& value);
+// The row times made anew from the window's date and time columns (and the columns labelled Year
+// and Second), as the window does when a file is opened or the options change.
+void refreshTimes(Workspace& ds);
 // Column 0 set from the list of readings (other columns get the row number).
 void makeReadings(Workspace& ds, const std::vector<double>& readings, int columns = 3);
 // Automatic mode on the data of `ds`: column 1 (index 0) is the only sensor and the current one,

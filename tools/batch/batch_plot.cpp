@@ -6,6 +6,8 @@
 #include <limits>
 #include <tuple>
 
+#include "view/time_axis.h"
+
 #ifdef XYLOTRACE_PLOT
 #include "app/figure/headless_figure.h"
 #endif
@@ -70,8 +72,7 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const Series& ds, const std:
   }
   const std::string_view a = std::string_view(text).substr(0, dots),
                          b = std::string_view(text).substr(dots + 2);
-  const TimeColumns& columns = ds.timeColumns;
-  if (!ds.dataArray.contains(columns.dateCol, 0) || !ds.dataArray.contains(columns.timeCol, 0)) {
+  if (!hasRowTimes(ds)) {
     error = quoted + " names days, but the file has no date and time columns";
     return std::nullopt;
   }
@@ -82,16 +83,15 @@ std::optional<std::pair<int32_t, int32_t>> plotRows(const Series& ds, const std:
     error = quoted + ": give days FIRST..LAST as days of year (152..158) or dates (2014-06-01..2014-06-07)";
     return std::nullopt;
   }
-  if (calendar && !ds.dataArray.contains(columns.yearCol, 0)) {
+  if (calendar && !ds.times.hasYear) {
     error = quoted + " names calendar days, but the file has no column labelled Year";
     return std::nullopt;
   }
   int32_t from = -1, to = -1;
-  for (int32_t r = 0; r < ds.lines && std::size_t(r) < ds.times.dayOf.size(); ++r) {
-    const int32_t d = ds.times.dayOf[std::size_t(r)];
-    if (d < 0) continue;
-    const RowDay& day = ds.times.days[std::size_t(d)];
-    const int64_t key = calendar ? int64_t(day.year) * 1000 + day.doy : day.doy;
+  for (int32_t r = 0; r < ds.lines; ++r) {
+    const auto s = rowStamp(ds, r);
+    if (!s) continue;
+    const int64_t key = calendar ? int64_t(s->year) * 1000 + s->doy : s->doy;
     if (key < *first || key > *last) continue;
     if (from < 0) from = r;
     to = r;
@@ -137,9 +137,7 @@ std::optional<FigureRequest> plotRequest(const Series& ds, const BatchOptions& o
   bool converted = false;
   const double* out = ds.dataArray.column(kConverted, top);
   for (int32_t r = first; r <= last && !converted; ++r) converted = !ds.isBlank(out[r]);
-  const WindowOptions options{int16_t(dateCol + 1), int16_t(timeCol + 1)};
-  FigureRequest f =
-      columnsFigure(ds, options, top, converted ? kConverted : kUnconverted, bottom, first, last);
+  FigureRequest f = columnsFigure(ds, top, converted ? kConverted : kUnconverted, bottom, first, last);
   f.width = float(o.plotWidthMm * kPointsPerMm);
   f.height = float(o.plotHeightMm * kPointsPerMm);
   if (!converted && ds.automaticMode) f.sensor = sensorOf(ds, top);
