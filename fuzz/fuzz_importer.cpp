@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     adoptParsedFile(ds, std::move(facts->file), "input");
     if (ds.columns != int(a.columns.size()) || ds.lines != a.rows) fail("adopted shape");
     const int columns = ds.columns;
-    const JoinResult joined = joinOnTime(ds, facts->timeColumns, a, false, uint64_t(64) << 20);
+    const ImportTimeColumns& tc = facts->timeColumns;
+    setTimeColumns(ds, TimeColumns{tc.doy, tc.time, tc.year, tc.second}, true);
+    const JoinResult joined = joinOnTime(ds, rowMillisOf(ds.times), a, false, uint64_t(64) << 20);
     if (const auto* report = std::get_if<JoinReport>(&joined)) {
       if (ds.columns != columns + report->added) fail("joined columns");
       if (report->matchedExactly + report->matchedNearby + report->unmatched != ds.lines) fail("join counts");

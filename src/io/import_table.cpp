@@ -119,20 +119,18 @@ AdoptResult toParsedFile(ImportedTable&& table, bool labelsWithUnits, bool zeroO
   return a;
 }
 
-std::vector<int64_t> rowTimesOf(const Series& data, const ImportTimeColumns& tc) {
-  std::vector<int64_t> times(std::size_t(std::max(data.lines, 0)), kNoTime);
-  auto fits = [&](int c) { return c >= 0 && c < data.columns; };
-  if (!fits(tc.doy) || !fits(tc.time) || !data.hasData()) return times;
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  auto value = [&](int c, int32_t r, double absent) {
-    if (!fits(c)) return absent;
-    const double v = data.at(kUnconverted, c, r);
-    return data.isBlank(v) ? nan : v;
-  };
-  for (int32_t r = 0; r < data.lines; ++r)
-    times[std::size_t(r)] = timeFromFields(value(tc.year, r, 2000), value(tc.doy, r, nan),
-                                           value(tc.time, r, nan), value(tc.second, r, 0));
-  return times;
+std::vector<int64_t> rowMillisOf(const RowTimes& t) {
+  // Without a year the day of year counts in 2000, as a table without a year column is read.
+  const int64_t noYearBase = timeFromFields(2000, 1, 0) / kMsPerDay - 1;
+  std::vector<int64_t> ms(t.dayOf.size(), kNoTime);
+  for (std::size_t r = 0; r < ms.size(); ++r) {
+    const int32_t d = t.dayOf[r];
+    if (d < 0 || std::size_t(d) >= t.days.size() || std::isnan(t.clock[r])) continue;
+    const int64_t day =
+        t.hasYear ? t.days[std::size_t(d)].number : noYearBase + t.days[std::size_t(d)].number;
+    ms[r] = day * kMsPerDay + std::llround(t.clock[r] * 60000);
+  }
+  return ms;
 }
 
 int64_t mostFrequentStep(const std::vector<int64_t>& times) {
@@ -155,9 +153,10 @@ int64_t mostFrequentStep(const std::vector<int64_t>& times) {
   return best;
 }
 
-JoinResult joinOnTime(Series& data, const ImportTimeColumns& tc, const ImportedTable& second, bool zeroOut,
-                      uint64_t memoryLimit, bool labelsWithUnits) {
-  if (!data.hasData() || !tc.usable())
+JoinResult joinOnTime(Series& data, const std::vector<int64_t>& times, const ImportedTable& second,
+                      bool zeroOut, uint64_t memoryLimit, bool labelsWithUnits) {
+  const bool timed = std::any_of(times.begin(), times.end(), [](int64_t t) { return t != kNoTime; });
+  if (!data.hasData() || !timed || times.size() != std::size_t(data.lines))
     return failure("The open data have no DOY and Time columns to match rows on.");
   if (second.times.size() != std::size_t(second.rows) || second.rows < 1) return failure(kNoTimeColumn);
   std::vector<int> taken;
@@ -166,7 +165,6 @@ JoinResult joinOnTime(Series& data, const ImportTimeColumns& tc, const ImportedT
   if (taken.empty()) return failure("This file has no columns to add besides its time columns.");
   if (data.columns + int(taken.size()) > kMaxColumns) return failure(kTooManyColumns);
 
-  const std::vector<int64_t> times = rowTimesOf(data, tc);
   std::vector<int64_t> sorted;
   for (int64_t t : times)
     if (t != kNoTime) sorted.push_back(t);

@@ -45,7 +45,9 @@ AdoptResult toParsedFile(ImportedTable&& table, bool labelsWithUnits = false, bo
                          uint64_t memoryLimit = 0);
 
 // The row times (io/import_time.h) of plane 1; kNoTime for rows whose columns do not give one.
-std::vector<int64_t> rowTimesOf(const Series& data, const ImportTimeColumns& columns);
+// The row times of a series in milliseconds since 1970 (kNoTime for a row without one); without a
+// year column the days of year count in 2000.
+std::vector<int64_t> rowMillisOf(const RowTimes& times);
 // The most frequent step of sorted times (the smaller one on a tie); 0 when there is none.
 int64_t mostFrequentStep(const std::vector<int64_t>& times);
 
@@ -62,14 +64,15 @@ struct JoinReport {
 using JoinResult = std::variant<JoinReport, ReadMessage>;
 
 // Adds every column of `second` but its time columns after the last column of `data`, matched on
-// row time: the row of the same time, else the nearest within less than half of `data`'s interval
+// row time (`times`: data's, one per row in milliseconds, as rowMillisOf gives them or an import's
+// own timestamps): the row of the same time, else the nearest within less than half of `data`'s interval
 // (the earlier on a tie), else missing (data's blank number). `second` should be imported with the
 // same options as the first file, with gap filling off and the same clock shift. Planes 2 and 3 of
 // the new columns hold the blank number (plane 3: 0 with `zeroOut`). The lull flags, baseline
 // points and undo copy stay as they are (the new columns come last). Refused with a message, data
 // untouched, when a table has no row times, nothing is left to add, or memory runs out. The added
 // columns' units join data's units; `labelsWithUnits` labels them "name (unit)" as toParsedFile does.
-JoinResult joinOnTime(Series& data, const ImportTimeColumns& columns, const ImportedTable& second,
+JoinResult joinOnTime(Series& data, const std::vector<int64_t>& times, const ImportedTable& second,
                       bool zeroOut = false, uint64_t memoryLimit = 0, bool labelsWithUnits = false);
 
 // Saturation vapour pressure over water (WMO 2008), kPa, and the vapour pressure deficit from air

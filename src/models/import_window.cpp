@@ -76,7 +76,7 @@ ImportTimeColumns windowTimeColumns(const Workspace& ds) {
 
 std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const ImportedTable& second,
                                                            uint64_t memoryLimit, bool labelsWithUnits) {
-  JoinResult result = joinOnTime(ds, windowTimeColumns(ds), second, ds.zeroOut, memoryLimit, labelsWithUnits);
+  JoinResult result = joinOnTime(ds, rowMillisOf(ds.times), second, ds.zeroOut, memoryLimit, labelsWithUnits);
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
   JoinReport& report = std::get<JoinReport>(result);
   addLabelRows(ds, report.doNotConvert);

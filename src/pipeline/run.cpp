@@ -123,6 +123,8 @@ bool importSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opene
   std::optional<ImportedTable> table = importFile(p.input, options, env, status);
   if (!table) return false;
   printSummary(env, p.input, table->summary);
+  // Joined files are matched on the import's own timestamps.
+  const std::vector<int64_t> importTimes = step.joins.empty() ? std::vector<int64_t>{} : table->times;
   AdoptResult adoptable = toParsedFile(std::move(*table), false, ds.zeroOut);
   table.reset();
   if (auto* refused = std::get_if<ReadMessage>(&adoptable)) {
@@ -132,7 +134,6 @@ bool importSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opene
   AdoptableImport& a = std::get<AdoptableImport>(adoptable);
   opened.marked = a.doNotConvert;
   opened.importTime = a.timeColumns;
-  const ImportTimeColumns timeColumns = a.timeColumns;
   adoptOpened(ds, std::move(a.file), p.input);
 
   ImportOptions joinOptions = options;
@@ -141,7 +142,7 @@ bool importSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opene
     std::optional<ImportedTable> second = importFile(path, joinOptions, env, status);
     if (!second) return false;
     printSummary(env, path, second->summary);
-    JoinResult joined = joinOnTime(ds, timeColumns, *second, ds.zeroOut);
+    JoinResult joined = joinOnTime(ds, importTimes, *second, ds.zeroOut);
     if (auto* refused = std::get_if<ReadMessage>(&joined)) {
       status = rejected(env, *refused);
       return false;

@@ -43,6 +43,13 @@ Adopted adopt(const std::string& bytes) {
   return a;
 }
 
+// The row times of the adopted table in milliseconds, made from its own time columns.
+std::vector<int64_t> millis(Adopted& a) {
+  const ImportTimeColumns& tc = a.facts.timeColumns;
+  setTimeColumns(a.data, TimeColumns{tc.doy, tc.time, tc.year, tc.second}, true);
+  return rowMillisOf(a.data.times);
+}
+
 std::vector<double> plane1(const Series& d, int col) {
   return std::vector<double>(d.dataArray.column(kUnconverted, col),
                              d.dataArray.column(kUnconverted, col) + d.lines);
@@ -80,7 +87,7 @@ TEST(ImportJoin, ExactThenNearestWithinHalfTheIntervalElseMissing) {
       "2015-05-23 00:40,12,52,2015\n2015-05-23 01:14,13,53,2015\n2015-05-23 01:45,14,54,2015\n"
       "2015-05-23 02:00,15,55,2015\n",
       false);
-  JoinResult r = joinOnTime(a.data, a.facts.timeColumns, met);
+  JoinResult r = joinOnTime(a.data, millis(a), met);
   ASSERT_TRUE(std::holds_alternative<JoinReport>(r)) << std::get<ReadMessage>(r).text;
   const JoinReport& j = std::get<JoinReport>(r);
   // The other file's time columns are not added, its other columns follow the last one.
@@ -114,8 +121,7 @@ TEST(ImportJoin, UnitsFollowTheColumnsThroughJoinVpdAndRemoval) {
     Adopted a = adopt(kProbes);
     if (firstHasUnits) a.data.units = probeUnits;
     std::vector<std::string> expected = firstHasUnits ? probeUnits : std::vector<std::string>(5);
-    ASSERT_TRUE(
-        std::holds_alternative<JoinReport>(joinOnTime(a.data, a.facts.timeColumns, imported(met, false))));
+    ASSERT_TRUE(std::holds_alternative<JoinReport>(joinOnTime(a.data, millis(a), imported(met, false))));
     expected.insert(expected.end(), {"degC", "%"});
     EXPECT_EQ(a.data.units, expected);
     EXPECT_EQ(a.data.labels[5], "AirT");
@@ -131,13 +137,13 @@ TEST(ImportJoin, UnitsFollowTheColumnsThroughJoinVpdAndRemoval) {
 
   // Nothing with a unit on either side: the units stay absent.
   Adopted plain = adopt(kProbes);
-  ASSERT_TRUE(std::holds_alternative<JoinReport>(joinOnTime(
-      plain.data, plain.facts.timeColumns, imported("TIMESTAMP,AirT\n2015-05-23 00:00,10\n", false))));
+  ASSERT_TRUE(std::holds_alternative<JoinReport>(
+      joinOnTime(plain.data, millis(plain), imported("TIMESTAMP,AirT\n2015-05-23 00:00,10\n", false))));
   EXPECT_TRUE(plain.data.units.empty());
 
   // The labels may carry the units, as for the first file.
   Adopted labelled = adopt(kProbes);
-  JoinResult r = joinOnTime(labelled.data, labelled.facts.timeColumns, imported(met, false), false, 0, true);
+  JoinResult r = joinOnTime(labelled.data, millis(labelled), imported(met, false), false, 0, true);
   ASSERT_TRUE(std::holds_alternative<JoinReport>(r));
   EXPECT_EQ(std::get<JoinReport>(r).labels, (std::vector<std::string>{"AirT (degC)", "RH (%)"}));
   EXPECT_EQ(labelled.data.labels[6], "RH (%)");
@@ -146,12 +152,12 @@ TEST(ImportJoin, UnitsFollowTheColumnsThroughJoinVpdAndRemoval) {
 TEST(ImportJoin, IsRefusedWithoutTimesAndLeavesTheDataAsItWas) {
   Adopted a = adopt(kProbes);
   const ImportedTable untimed = imported("a,b\n1,2\n3,4\n");
-  JoinResult r = joinOnTime(a.data, a.facts.timeColumns, untimed);
+  JoinResult r = joinOnTime(a.data, millis(a), untimed);
   ASSERT_TRUE(std::holds_alternative<ReadMessage>(r));
   EXPECT_EQ(std::get<ReadMessage>(r).text, kNoTimeColumn);
   EXPECT_EQ(a.data.columns, 5);
   const ImportedTable onlyTimes = imported("t\n2015-05-23 00:00\n2015-05-23 00:30\n");
-  EXPECT_TRUE(std::holds_alternative<ReadMessage>(joinOnTime(a.data, a.facts.timeColumns, onlyTimes)));
+  EXPECT_TRUE(std::holds_alternative<ReadMessage>(joinOnTime(a.data, millis(a), onlyTimes)));
   EXPECT_EQ(a.data.columns, 5);
 }
 
@@ -180,15 +186,17 @@ TEST(Vpd, ColumnComesLastAndMissingInputsGiveMissing) {
   EXPECT_EQ(a.data.columns, 6);
 }
 
-TEST(ImportRowTimes, ReadFromTheNumericColumnsOfAnyDataSet) {
-  const Adopted a = adopt(kProbes);
-  const std::vector<int64_t> times = rowTimesOf(a.data, a.facts.timeColumns);
+TEST(ImportRowTimes, ReadFromTheSeriesTimesOfAnyDataSet) {
+  Adopted a = adopt(kProbes);
+  const std::vector<int64_t> times = millis(a);
   ASSERT_EQ(times.size(), 5u);
   EXPECT_EQ(times[1] - times[0], 30 * kMsPerMinute);
   EXPECT_EQ(mostFrequentStep(times), 30 * kMsPerMinute);
   EXPECT_EQ(timeText(times[4]), "2015-05-23 02:00");
-  ImportTimeColumns none;
-  EXPECT_EQ(rowTimesOf(a.data, none), std::vector<int64_t>(5, kNoTime));
+  EXPECT_EQ(rowMillisOf(RowTimes{}), std::vector<int64_t>{});
+  // Without a year column the days of year count in 2000.
+  setTimeColumns(a.data, TimeColumns{a.facts.timeColumns.doy, a.facts.timeColumns.time, -1, -1});
+  EXPECT_EQ(timeText(rowMillisOf(a.data.times)[4]), "2000-05-22 02:00");
 }
 
 }  // namespace
