@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(SetPoint, FirstPointClearsEverythingElse) {
-  setPoint(ds, 50, -1, false);
+  setPoint(ds, 1, 1, 50, -1, false);
   EXPECT_TRUE(ds.points.at(1, 50));
   expectCleared(ds, 1, 0, 49);
   expectCleared(ds, 1, 51, 99);
@@ -100,8 +100,8 @@ TEST_F(SetPoint, FirstPointClearsEverythingElse) {
 }
 
 TEST_F(SetPoint, SecondPointComputesTheSegmentAndClearsAfterIt) {
-  setPoint(ds, 50, -1, false);
-  setPoint(ds, 80, -1, false);
+  setPoint(ds, 1, 1, 50, -1, false);
+  setPoint(ds, 1, 1, 80, -1, false);
   EXPECT_EQ(ds.at(kBaseline, 1, 50), 1.5);
   EXPECT_NEAR(ds.at(kBaseline, 1, 65), 1.65, 1e-12);
   EXPECT_NEAR(ds.at(kBaseline, 1, 80), 1.8, 1e-12);
@@ -111,7 +111,7 @@ TEST_F(SetPoint, SecondPointComputesTheSegmentAndClearsAfterIt) {
 
 TEST_F(SetPoint, DeletingTheOnlyPointClearsTheWholeColumn) {
   mark(50);
-  setPoint(ds, 50, -1, true);
+  setPoint(ds, 1, 1, 50, -1, true);
   EXPECT_FALSE(ds.points.at(1, 50));
   expectCleared(ds, 1, 0, 99);
 }
@@ -119,18 +119,18 @@ TEST_F(SetPoint, DeletingTheOnlyPointClearsTheWholeColumn) {
 TEST_F(SetPoint, DeletingTheLastPointClearsAfterThePrevious) {
   mark(10);
   mark(60);
-  setPoint(ds, 60, -1, true);
+  setPoint(ds, 1, 1, 60, -1, true);
   expectCleared(ds, 1, 11, 99);
   EXPECT_EQ(ds.at(kBaseline, 1, 10), 99999);
   mark(70);
-  setPoint(ds, 10, -1, true);
+  setPoint(ds, 1, 1, 10, -1, true);
   expectCleared(ds, 1, 0, 69);
 }
 
 TEST_F(SetPoint, RefreshOfARowThatIsNoPointRecomputesItsSegment) {
   mark(10);
   mark(90);
-  setPoint(ds, 40, -1, true);
+  setPoint(ds, 1, 1, 40, -1, true);
   EXPECT_EQ(ds.at(kBaseline, 1, 10), 1.1);
   EXPECT_NEAR(ds.at(kBaseline, 1, 90), 1.9, 1e-12);
   EXPECT_EQ(ds.at(kBaseline, 1, 9), 99999);
@@ -143,7 +143,7 @@ TEST_F(SetPoint, MovingBetweenNeighboursRecomputesBothSegments) {
   mark(90);
   for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 1, r) = 2.0;
   ds.at(kUnconverted, 1, 60) = 1.0;
-  setPoint(ds, 60, 40, false);
+  setPoint(ds, 1, 1, 60, 40, false);
   EXPECT_FALSE(ds.points.at(1, 40));
   EXPECT_NEAR(ds.at(kBaseline, 1, 35), 2.0 - 25.0 / 50.0, 1e-12);
   EXPECT_NEAR(ds.at(kBaseline, 1, 75), 1.5, 1e-12);
@@ -153,7 +153,7 @@ TEST_F(SetPoint, MovingPastANeighbourRecomputesAroundTheOldRow) {
   mark(10);
   mark(40);
   mark(60);
-  setPoint(ds, 80, 40, false);  // 40 jumps over 60
+  setPoint(ds, 1, 1, 80, 40, false);  // 40 jumps over 60
   EXPECT_EQ(ds.at(kBaseline, 1, 10), 1.1);
   EXPECT_NEAR(ds.at(kBaseline, 1, 50), 1.5, 1e-12);  // the 10 .. 60 segment now
   EXPECT_NEAR(ds.at(kBaseline, 1, 70), 1.7, 1e-12);
@@ -178,18 +178,15 @@ TEST_F(SetPoint, StateThatDoesNotFitTheTableIsNeverIndexed) {
   // Left over from a shorter file: the points cover 60 rows of 100.
   ds.points.rows = 60;
   ds.points.setAllFlags(std::vector<char>(2 * 60, 0));
-  setPoint(ds, 80, -1, false);
-  setPoint(ds, 80, -1, true);
+  setPoint(ds, 1, 1, 80, -1, false);
+  setPoint(ds, 1, 1, 80, -1, true);
   EXPECT_EQ(ds.at(kBaseline, 1, 0), 99999);
   // Sensor index beyond the list, column not the sensor's.
   enableTurbo(ds);
-  ds.curSensor = 5;
-  setPoint(ds, 20, -1, false);
-  ds.curSensor = 0;
-  setPoint(ds, 20, -1, false);
-  ds.curSensor = 1;
-  setPoint(ds, 100, -1, false);
-  setPoint(ds, -1, -1, true);
+  setPoint(ds, 5, 1, 20, -1, false);
+  setPoint(ds, 0, 1, 20, -1, false);
+  setPoint(ds, 1, 1, 100, -1, false);
+  setPoint(ds, 1, 1, -1, -1, true);
   EXPECT_FALSE(ds.points.at(0, 20));
   EXPECT_FALSE(ds.points.at(1, 20));
   EXPECT_EQ(ds.at(kBaseline, 1, 0), 99999);

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "workspace/workspace.h"
+#include "core/series.h"
 
 namespace xylo::testing {
 
