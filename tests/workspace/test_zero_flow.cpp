@@ -16,6 +16,7 @@
 #include "core/row_time.h"
 #include "engine/baseline.h"
 #include "engine/zero_flow.h"
+#include "io/reports/dtmax_report.h"
 #include "workspace/editing.h"
 #include "workspace/workspace_fixture.h"
 

@@ -29,6 +29,8 @@
 #include "engine/uncertainty.h"
 #include "engine/zero_flow.h"
 #include "io/output_file.h"
+#include "io/reports/dtmax_report.h"
+#include "io/reports/quality_report.h"
 #include "io/writer.h"
 #include "models/column_roles.h"
 #include "models/open_file.h"
