@@ -20,6 +20,7 @@
 #include "app/qt_seams.h"
 #include "core/row_time.h"
 #include "io/output_file.h"
+#include "io/reports/quality_report.h"
 #include "models/quality_dialog.h"
 #include "view/go_to.h"
 #include "workspace/editing.h"

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "core/numbers.h"
+#include "engine/sap_flux.h"
 
 namespace xylo {
 
 double builtInOutput(double x, double b, double blank) {
-  if (x <= 0 || b <= 0) return blank;
-  const double lowered = x > b ? b : x;
-  const double k = b / lowered - 1;
-  // Zero flow (a reading at or above its baseline) needs no power: 0^1.23 is 0.
-  return k == 0 ? 0.0 : storedResult(119 * std::pow(k, 1.23), blank);
+  return sapFluxDensity(x, b, kBuiltInA, kBuiltInExponent, blank);
+}
+
+void convertBuiltIn(Series& data, int col, int32_t from, int32_t to) {
+  from = std::max<int32_t>(from, 0);
+  to = std::min<int32_t>(to, data.dataArray.lines() - 1);
+  if (!data.dataArray.contains(col, 0)) return;
+  const double* x = data.dataArray.column(kUnconverted, col);
+  const double* base = data.dataArray.column(kBaseline, col);
+  double* out = data.dataArray.column(kConverted, col);
+  const double blank = double(data.blank);
+  for (int32_t r = from; r <= to; ++r)
+    if (x[r] != blank) out[r] = builtInOutput(x[r], base[r], blank);
 }
 
 void holdBaseline(Series& data, int col, int32_t from, int32_t to, double b) {
@@ -31,6 +40,27 @@ void holdBaseline(Series& data, int col, int32_t from, int32_t to, double b) {
 }
 
 namespace {
+
+// B of the rows with a reading from point l to point r: accumulated step by step from the
+// reading at l (so it meets the reading at r only up to rounding), or, across long runs without
+// a reading, each side's reading held up to the runs and the nearer one between them.
+void pointSegment(const double* x, double blank, int32_t l, int32_t r, const std::vector<BlankRun>& runs,
+                  double* base) {
+  if (runs.empty()) {
+    double b = x[l];
+    const double step = (x[r] - x[l]) / double(r - l);
+    for (int32_t row = l; row <= r; ++row) {
+      if (x[row] != blank) base[row] = b;
+      b += step;
+    }
+    return;
+  }
+  for (int32_t row = l; row <= r; ++row) {
+    if (x[row] == blank) continue;
+    const bool before = row < runs.front().first || (row <= runs.back().last && row - l <= r - row);
+    base[row] = before ? x[l] : x[r];
+  }
+}
 
 // Baseline 0 and output blank: rows outside every segment of a sensor.
 void clearRows(Series& data, int col, int32_t from, int32_t to) {
@@ -81,24 +111,7 @@ void refreshAround(Series& data, int k, int col, int32_t row) {
 }  // namespace
 
 void turboCalc(Series& data, int col, int32_t lPoint, int32_t rPoint) {
-  if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return;
-  const double* x = data.dataArray.column(kUnconverted, col);
-  double* base = data.dataArray.column(kBaseline, col);
-  double* out = data.dataArray.column(kConverted, col);
-  const double blank = double(data.blank);
-  const double xl = x[lPoint];
-  const double xr = x[rPoint];
-  if (xl == blank || xr == blank || lPoint > rPoint) return;
-  // B is accumulated step by step, so it meets xr at rPoint only up to rounding.
-  double b = xl;
-  const double step = (xr - xl) / double(rPoint - lPoint);
-  for (int32_t r = lPoint; r <= rPoint; ++r) {
-    if (x[r] != blank) {
-      out[r] = builtInOutput(x[r], b, blank);
-      base[r] = b;
-    }
-    b += step;
-  }
+  segmentBetween(data, col, lPoint, rPoint, 0);
 }
 
 std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, int32_t to, int32_t minRows) {
@@ -122,22 +135,58 @@ std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, i
 }
 
 void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap) {
-  const std::vector<BlankRun> runs = longBlankRuns(data, col, lPoint, rPoint, longGap);
-  if (runs.empty()) {
-    turboCalc(data, col, lPoint, rPoint);
+  if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return;
+  const double* x = data.dataArray.column(kUnconverted, col);
+  const double blank = double(data.blank);
+  if (x[lPoint] == blank || x[rPoint] == blank || lPoint > rPoint) return;
+  pointSegment(x, blank, lPoint, rPoint, longBlankRuns(data, col, lPoint, rPoint, longGap),
+               data.dataArray.column(kBaseline, col));
+  convertBuiltIn(data, col, lPoint, rPoint);
+}
+
+void writeBaseline(const Series& data, int col, const BaselineSource& source, std::span<double> base) {
+  const std::span<const int32_t> at = source.rows;
+  if (at.empty() || !data.dataArray.contains(col, 0)) return;
+  const double* x = data.dataArray.column(kUnconverted, col);
+  const double blank = double(data.blank);
+  const int32_t rows = int32_t(base.size());
+  auto hold = [&](int32_t from, int32_t to, double b) {
+    for (int32_t r = std::max<int32_t>(from, 0); r <= to && r < rows; ++r)
+      if (x[r] != blank) base[std::size_t(r)] = b;
+  };
+  if (source.values.empty()) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    hold(0, at.front() - 1, source.holdEnds ? x[at.front()] : kNaN);
+    for (std::size_t i = 0; i + 1 < at.size(); ++i)
+      pointSegment(x, blank, at[i], at[i + 1], longBlankRuns(data, col, at[i], at[i + 1], source.longGap),
+                   base.data());
+    if (at.size() == 1) hold(at[0], at[0], source.holdEnds ? x[at[0]] : kNaN);
+    hold(at.back() + 1, rows - 1, source.holdEnds ? x[at.back()] : kNaN);
     return;
   }
-  if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return;
-  const double xl = data.dataArray.at(kUnconverted, col, lPoint);
-  const double xr = data.dataArray.at(kUnconverted, col, rPoint);
-  if (xl == double(data.blank) || xr == double(data.blank) || lPoint > rPoint) return;
-  holdBaseline(data, col, lPoint, runs.front().first - 1, xl);
-  for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
-    // Readings cut off from both points by long runs: the nearer point's.
-    for (int32_t r = runs[i].last + 1; r < runs[i + 1].first; ++r)
-      holdBaseline(data, col, r, r, r - lPoint <= rPoint - r ? xl : xr);
+  const std::span<const double> v = source.values;
+  auto runsAfter = [&](std::size_t i) {
+    return i + 1 < at.size() ? longBlankRuns(data, col, at[i], at[i + 1], source.longGap)
+                             : std::vector<BlankRun>{};
+  };
+  std::size_t i = 0;
+  std::vector<BlankRun> runs = runsAfter(0);
+  for (int32_t r = 0; r < rows; ++r) {
+    while (i + 1 < at.size() && at[i + 1] <= r) runs = runsAfter(++i);
+    if (x[r] == blank) continue;
+    double b = v[i];
+    if (r > at[i] && i + 1 < at.size()) {
+      if (!runs.empty()) {
+        if (r > runs.back().last)
+          b = v[i + 1];
+        else if (r > runs.front().first && r - at[i] > at[i + 1] - r)
+          b = v[i + 1];
+      } else if (!source.dailySteps) {
+        b = v[i] + (v[i + 1] - v[i]) * double(r - at[i]) / double(at[i + 1] - at[i]);
+      }
+    }
+    base[std::size_t(r)] = b;
   }
-  holdBaseline(data, col, runs.back().last + 1, rPoint, xr);
 }
 
 void setPoint(Series& data, int sensor, int col, int32_t toPoint, int32_t fromPoint, bool dlt) {

@@ -1,7 +1,9 @@
 #pragma once
-// Baseline points of the automatic mode and the built-in conversion of the segments between them.
+// Baseline points of the automatic mode and the built-in conversion of the segments between them,
+// and the one writer of a column's baseline from points or daily placements.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/series.h"
@@ -10,7 +12,12 @@ namespace xylo {
 
 // The built-in conversion of the automatic mode: the default equation, no user equation, no
 // "Baseline is high" (a reading above its baseline simply gives 0); blank for X <= 0 or B <= 0.
+// engine/sap_flux.h with the built-in calibration.
 double builtInOutput(double x, double b, double blank);
+
+// The output of rows from..to of column `col` converted from their baseline by the built-in
+// conversion; rows without a reading keep their output.
+void convertBuiltIn(Series& data, int col, int32_t from, int32_t to);
 
 // B of rows from..to of column `col` becomes `b`, and their output the built-in conversion of it.
 // Rows without a reading keep their baseline and output.
@@ -34,6 +41,24 @@ std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, i
 // it, each side holds its point's reading up to the run, and readings between two such runs hold
 // the nearer point's (the earlier one on a tie). longGap 0 bridges every run.
 void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap);
+
+// Where a column's baseline comes from: baseline points (B the reading there, accumulated step by
+// step between two points) or placed values (linear in rows between two placements, or held to
+// the next). Between two points or placements with a run of at least longGap rows without a
+// reading, each side holds its own value up to the run, readings between two such runs the
+// nearer one's (the earlier on a tie); longGap 0 bridges every run.
+struct BaselineSource {
+  std::span<const int32_t> rows;   // ascending, at least one
+  std::span<const double> values;  // the placed value at each of `rows`; empty: baseline points
+  bool dailySteps = false;         // placements held to the next instead of linear
+  bool holdEnds = true;            // points: held before the first and after the last, else NaN
+  int32_t longGap = 0;
+};
+
+// B of every row of column `col` that has a reading, into `base` (one value per row of the
+// data); rows without a reading are left as they are. Placements hold their first and last
+// values out to the ends.
+void writeBaseline(const Series& data, int col, const BaselineSource& source, std::span<double> base);
 
 // Adds (dlt false, moving from fromPoint when it is not -1) or deletes (dlt true) a baseline point
 // of sensor `sensor` (column `col`, 0-based) and recomputes what depends on it.

@@ -2,7 +2,8 @@
 // Quality control of probe readings: rules that flag what a heated probe cannot have measured.
 // A flag never changes data by itself; blankFlagged (engine/gap_filling.h) acts on flags on
 // request. Rules given in time work on rows through the logging interval; without one (no date
-// and time columns) their durations are taken as rows.
+// and time columns) their durations are taken as rows. Each rule has its own file in quality/
+// and a row in quality/rules.h.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "core/row_time.h"
 #include "core/series.h"
+#include "engine/quality/fields.h"
 
 namespace xylo {
 
@@ -50,11 +52,11 @@ struct RangeLimits {
 struct QcRules {
   std::array<bool, kQcRuleCount> on = {true, true, true, true, true};
   std::vector<RangeLimits> limits;  // none by default: the out-of-range rule flags nothing
-  double spikeWindowMinutes = 120;  // the centred window of the Hampel filter
-  double spikeK = 5;
-  double powerFraction = 0.4;  // of the largest reading of the preceding days
-  double powerDays = 7;
-  double flatMinutes = 720;  // a run of identical readings at least this long
+  double spikeWindowMinutes = qcDefault(QcField::SpikeWindow);  // the centred window of the Hampel filter
+  double spikeK = qcDefault(QcField::SpikeK);
+  double powerFraction = qcDefault(QcField::PowerFraction);  // of the largest reading of the preceding days
+  double powerDays = qcDefault(QcField::PowerDays);
+  double flatMinutes = qcDefault(QcField::FlatLength);  // a run of identical readings at least this long
 
   bool enabled(QcRule rule) const { return on[std::size_t(rule)]; }
   // The limits of column `col`: its own, else those for every column, else none.
@@ -105,13 +107,7 @@ struct FlagStretch {
 std::vector<FlagStretch> flagStretches(const QcResult& result);
 
 // "YYYY-MM-DD HH:MM" of a row (day of year for the date without a year), or "row N" without a
-// time.
+// time: the start and end of a stretch in the quality and fill reports.
 std::string rowTimeText(const RowTimes& times, int32_t row);
-
-// The stretches as CSV: column,label,rule,first_row,last_row,start,end,count (rows 1-based).
-std::string qcReportCsv(const QcResult& result, const Series& data, const RowTimes& times);
-
-// One line per column for a summary: "LABEL: N flagged (range 0, positive 12, ...)".
-std::string qcSummaryLine(const ColumnFlags& flags, const Series& data);
 
 }  // namespace xylo

@@ -9,6 +9,7 @@
 #include "core/parallel.h"
 #include "engine/baseline.h"
 #include "engine/detection.h"
+#include "engine/sap_flux.h"
 
 namespace xylo {
 namespace {
@@ -30,71 +31,6 @@ int drawDays(const DrawRange& r, double u) {
   const int low = int(std::lround(r.low));
   const int high = std::max(low, int(std::lround(r.high)));
   return std::min(high, low + int(std::floor(u * double(high - low + 1))));
-}
-
-// a K^b with the automatic mode's rules: no value without a reading or baseline above 0, and a
-// reading at or above its baseline is zero flow.
-inline double powerOutput(double x, double b, double a, double exponent) {
-  if (x <= 0 || b <= 0) return kNaN;
-  const double lowered = x > b ? b : x;
-  const double k = b / lowered - 1;
-  if (k == 0) return 0.0;
-  const double v = a * std::pow(k, exponent);
-  return std::isfinite(v) ? v : kNaN;
-}
-
-// The baseline of one column from the method's result, as the zero-flow run writes it: points
-// held before the first and after the last (or, for the lull detection, nothing there) and
-// accumulated step by step between; placements linear in rows between them or held to the next.
-// Between two points or placements with a run of at least longGap rows without a reading, each
-// side holds its own value up to the run (readings between two such runs the nearer one's).
-void baselineOf(const Series& data, int col, const ColumnZeroFlow& z, bool placements, bool dailySteps,
-                bool holdEnds, int32_t longGap, std::vector<double>& base) {
-  const double* x = data.dataArray.column(kUnconverted, col);
-  const int32_t lines = data.lines;
-  const std::vector<int32_t>& at = z.points;
-  auto heldAcross = [&](const std::vector<BlankRun>& runs, int32_t l, int32_t r, int32_t last, double left,
-                        double right) {
-    for (int32_t row = l; row <= last; ++row) {
-      const bool before = row < runs.front().first || (row <= runs.back().last && row - l <= r - row);
-      base[std::size_t(row)] = before ? left : right;
-    }
-  };
-  if (placements) {
-    const std::vector<double>& v = z.placeValues;
-    std::size_t i = 0;
-    for (int32_t r = 0; r < lines; ++r) {
-      while (i + 1 < at.size() && at[i + 1] <= r) ++i;
-      double b = v[i];
-      if (r > at[i] && i + 1 < at.size() && !dailySteps)
-        b = v[i] + (v[i + 1] - v[i]) * double(r - at[i]) / double(at[i + 1] - at[i]);
-      base[std::size_t(r)] = b;
-    }
-    for (std::size_t j = 0; j + 1 < at.size(); ++j) {
-      const std::vector<BlankRun> runs = longBlankRuns(data, col, at[j], at[j + 1], longGap);
-      if (!runs.empty()) heldAcross(runs, at[j], at[j + 1], at[j + 1] - 1, v[j], v[j + 1]);
-    }
-    return;
-  }
-  const double before = holdEnds ? x[at.front()] : kNaN;
-  const double after = holdEnds ? x[at.back()] : kNaN;
-  std::fill(base.begin(), base.begin() + at.front(), before);
-  for (std::size_t i = 0; i + 1 < at.size(); ++i) {
-    const int32_t l = at[i], r = at[i + 1];
-    const std::vector<BlankRun> runs = longBlankRuns(data, col, l, r, longGap);
-    if (!runs.empty()) {
-      heldAcross(runs, l, r, r, x[l], x[r]);
-      continue;
-    }
-    double b = x[l];
-    const double step = (x[r] - x[l]) / double(r - l);
-    for (int32_t row = l; row <= r; ++row) {
-      base[std::size_t(row)] = b;
-      b += step;
-    }
-  }
-  if (at.size() == 1) base[std::size_t(at[0])] = holdEnds ? x[at[0]] : kNaN;
-  std::fill(base.begin() + at.back() + 1, base.end(), after);
 }
 
 double quantileOfSorted(const std::vector<double>& v, double p) {
@@ -284,14 +220,21 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
         z = zeroFlowColumn(data, times, p, candidates, col);
       }
       if (z.points.empty() || (placements && z.spanDays > 0 && z.spanDays < p.days)) continue;
-      baselineOf(data, col, z, placements, p.dailySteps, !byLull, byLull ? 0 : longGap, base);
+      // The baseline as the zero-flow run writes it; the lull detection's points hold no ends.
+      BaselineSource source{.rows = z.points,
+                            .values = {},
+                            .dailySteps = p.dailySteps,
+                            .holdEnds = !byLull,
+                            .longGap = byLull ? 0 : longGap};
+      if (placements) source.values = z.placeValues;
+      writeBaseline(data, col, source, base);
       const double* x = data.dataArray.column(kUnconverted, col);
       std::fill(sums.begin(), sums.end(), 0.0);
       std::fill(counts.begin(), counts.end(), 0);
       for (int32_t r = 0; r < data.lines; ++r) {
         const int32_t d = assignment.dayOf[std::size_t(r)];
         if (d < 0 || x[r] == blank) continue;
-        const double v = powerOutput(x[r], base[std::size_t(r)], a, exponent);
+        const double v = sapFluxDensity(x[r], base[std::size_t(r)], a, exponent, kNaN);
         if (std::isnan(v)) continue;
         sums[std::size_t(d)] += v;
         ++counts[std::size_t(d)];

@@ -16,6 +16,7 @@
 
 #include "core/series.h"
 #include "engine/daily.h"
+#include "engine/sap_flux.h"
 #include "engine/zero_flow.h"
 
 namespace xylo {
@@ -37,8 +38,8 @@ struct UncertaintyOptions {
   DrawRange pdWindowEnd{360, 540};                                             // minutes after midnight
   DrawRange edSrLimit{15, 45}, edVpdLimit{0.05, 0.15}, edCvLimit{0.25, 0.75};  // ed limits +-50 %
   DrawRange days{5, 11};  // mw, dr: whole days, both ends included
-  DrawRange a{119 * 0.8, 119 * 1.2};
-  DrawRange b{1.23 * 0.9, 1.23 * 1.1};
+  DrawRange a{kBuiltInA * 0.8, kBuiltInA * 1.2};
+  DrawRange b{kBuiltInExponent * 0.9, kBuiltInExponent * 1.1};
   // The lull detection: its columns, PAR limit and lull time, and the range of its VPD limit.
   DetectionParams lull;
   DrawRange lullVpdLimit{0.03, 0.15};

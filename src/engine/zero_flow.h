@@ -1,10 +1,11 @@
 #pragma once
 // The zero-flow methods of the field beside the lull detection: predawn (pd), environmental (ed),
 // moving window (mw) and double regression (dr). Each works per probe column on the series' row
-// times. pd and ed give baseline points on readings (the automatic
-// mode's points, whose first and last hold the baseline out to the ends of the data); mw and dr
-// give one value per day, placed at the day's last predawn point and written into the baseline
-// plane. Every application is one step of Edit > Undo.
+// times; each has its own file in zero_flow/ and a row in zero_flow/methods.h. pd and ed give
+// baseline points on readings (the automatic mode's points, whose first and last hold the
+// baseline out to the ends of the data); mw and dr give one value per day, placed at the day's
+// last predawn point and written into the baseline plane. Every application is one step of
+// Edit > Undo.
 //
 // The fields as typed (ZeroFlowFields) become parameters in pipeline/zero_flow_fields.h. A run
 // reports progress and polls Progress::cancelRequested; its result holds the daily dTmax table.
@@ -17,6 +18,7 @@
 #include "core/row_time.h"
 #include "core/series.h"
 #include "engine/context.h"
+#include "engine/zero_flow/fields.h"
 
 namespace xylo {
 
@@ -26,42 +28,41 @@ enum class ZeroFlowMethod { Lull, Predawn, Environmental, MovingWindow, DoubleRe
 const char* methodName(ZeroFlowMethod method);
 std::optional<ZeroFlowMethod> methodFromName(const std::string& name);
 // mw and dr: daily values placed at rows, not baseline points.
-inline bool givesPlacements(ZeroFlowMethod m) {
-  return m == ZeroFlowMethod::MovingWindow || m == ZeroFlowMethod::DoubleRegression;
-}
+bool givesPlacements(ZeroFlowMethod method);
 
 struct ZeroFlowParams {
   ZeroFlowMethod method = ZeroFlowMethod::Predawn;
   // Predawn window in minutes after midnight, both ends included; start > end wraps midnight.
-  double windowStart = 0;
-  double windowEnd = 480;
+  double windowStart = field_text::windowStart(zeroFlowDefaultText(ZeroFlowField::Window));
+  double windowEnd = field_text::windowEnd(zeroFlowDefaultText(ZeroFlowField::Window));
   int radiationCol = -1;  // 0-based: only rows with radiation below radiationLimit; -1: no condition
-  double radiationLimit = 100;
-  int days = 7;  // N of mw and dr
+  double radiationLimit = zeroFlowDefault(ZeroFlowField::Radiation);
+  int days = int(zeroFlowDefault(ZeroFlowField::Days));  // N of mw and dr
   // ed: the window ending at a point, the columns it reads (0-based) and its limits.
-  double edWindowMinutes = 120;
+  double edWindowMinutes = zeroFlowDefault(ZeroFlowField::EdWindow);
   int edRadiationCol = 2;
   int edVpdCol = 10;
-  double srLimit = 30;
-  double vpdLimit = 0.1;
-  double cvLimit = 0.5;     // per cent
+  double srLimit = zeroFlowDefault(ZeroFlowField::SrLimit);
+  double vpdLimit = zeroFlowDefault(ZeroFlowField::VpdLimit);
+  double cvLimit = zeroFlowDefault(ZeroFlowField::CvLimit);  // per cent
   bool dailySteps = false;  // mw/dr: B held from one placement to the next instead of linear
   TimeColumns time;         // 0-based date, time and year columns
   int column = -1;          // the one column to treat (0-based), -1 every probe column
 };
 
-// The fields of the method dialog as typed (and the batch options' values).
+// The fields of the method dialog as typed (and the batch options' values), their defaults those
+// of the field table.
 struct ZeroFlowFields {
   std::string method = "pd";
-  std::string window = "00:00-08:00";  // HH:MM-HH:MM
+  std::string window = zeroFlowDefaultText(ZeroFlowField::Window);  // HH:MM-HH:MM
   bool radiationCondition = false;
   std::string radiationColumn;  // 1-based
-  std::string radiationLimit = "100";
-  std::string days = "7";
-  std::string edWindow = "120";  // minutes
-  std::string srLimit = "30";
-  std::string vpdLimit = "0.1";
-  std::string cvLimit = "0.5";
+  std::string radiationLimit = zeroFlowDefaultText(ZeroFlowField::Radiation);
+  std::string days = zeroFlowDefaultText(ZeroFlowField::Days);
+  std::string edWindow = zeroFlowDefaultText(ZeroFlowField::EdWindow);  // minutes
+  std::string srLimit = zeroFlowDefaultText(ZeroFlowField::SrLimit);
+  std::string vpdLimit = zeroFlowDefaultText(ZeroFlowField::VpdLimit);
+  std::string cvLimit = zeroFlowDefaultText(ZeroFlowField::CvLimit);
   bool dailySteps = false;
   std::string yearColumn;  // 1-based; empty: the column labelled "Year", if any
   bool allColumns = true;  // false: the current column
@@ -154,8 +155,5 @@ std::string zeroFlowRecordText(const ZeroFlowParams& params);
 
 // The message naming the probe columns that got no point (empty when there are none).
 std::string columnsWithoutPointText(const Series& ds, const std::vector<int>& columns);
-
-// The daily table as CSV: column,label,date,year,doy,P,point_time,value,own.
-std::string dailyDtmaxCsv(const DailyTable& table, const Series& data);
 
 }  // namespace xylo

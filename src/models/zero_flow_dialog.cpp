@@ -7,6 +7,7 @@
 
 #include "core/row_time.h"
 #include "io/output_file.h"
+#include "io/reports/dtmax_report.h"
 #include "models/settings_keys.h"
 
 namespace xylo {

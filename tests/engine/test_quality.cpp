@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers.h"
 #include "engine/quality.h"
+#include "engine/quality/rules.h"
 #include "engine_fixture.h"
 
 namespace xylo {
@@ -105,8 +107,56 @@ TEST(QualityRules, OwnLimitsBeforeThoseOfEveryColumn) {
   EXPECT_FALSE(qcRuleFromName("Power"));
 }
 
-// Two rules on one row: the code names the first; each rule has its own count and stretch.
-TEST(QualityColumns, CodesCountsStretchesAndReport) {
+// The rule table in the order of the flag codes, and the defaults QcRules starts from read as the
+// batch options read them.
+TEST(QualityTable, RulesInCodeOrderAndTheirDefaults) {
+  const char* const names[] = {"range", "positive", "spike", "power", "flat"};
+  const char* const titles[] = {"Out of range", "Not positive", "Spike", "Heater or power failure",
+                                "Flat line"};
+  ASSERT_EQ(qcRules().size(), std::size_t(kQcRuleCount));
+  for (int i = 0; i < kQcRuleCount; ++i) {
+    const QcRuleInfo& r = qcRules()[std::size_t(i)];
+    EXPECT_EQ(int(r.rule), i);
+    EXPECT_EQ(flagCode(uint8_t(1u << i)), i + 1);
+    EXPECT_STREQ(r.name, names[i]);
+    EXPECT_STREQ(qcRuleName(r.rule), names[i]);
+    EXPECT_STREQ(qcRuleTitle(r.rule), titles[i]);
+    EXPECT_EQ(qcRuleFromName(names[i]), r.rule);
+    EXPECT_NE(r.flag, nullptr);
+  }
+  EXPECT_TRUE(qcRuleInfo(QcRule::NotPositive).fields.empty());
+  EXPECT_EQ(qcRuleInfo(QcRule::Spike).fields.size(), 2u);
+
+  const QcRules rules;
+  struct Default {
+    QcField field;
+    double value;
+    const char* option;
+  };
+  for (const Default& d : {Default{QcField::SpikeWindow, rules.spikeWindowMinutes, "--qc-spike-window"},
+                           Default{QcField::SpikeK, rules.spikeK, "--qc-spike-k"},
+                           Default{QcField::PowerFraction, rules.powerFraction, "--qc-power-fraction"},
+                           Default{QcField::PowerDays, rules.powerDays, "--qc-power-days"},
+                           Default{QcField::FlatLength, rules.flatMinutes, "--qc-flat"}}) {
+    const FieldInfo& f = qcField(d.field);
+    SCOPED_TRACE(f.option);
+    EXPECT_STREQ(f.option, d.option);
+    const std::optional<double> typed = f.kind == FieldKind::Duration
+                                            ? std::optional<double>(parseDuration(f.defaultText)->value)
+                                            : parsePlainNumber(f.defaultText);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(d.value, *typed);
+  }
+  EXPECT_EQ(rules.spikeWindowMinutes, 120);
+  EXPECT_EQ(rules.flatMinutes, 720);
+  EXPECT_EQ(rules.powerFraction, 0.4);
+  EXPECT_TRUE(rules.limits.empty());
+  EXPECT_STREQ(qcField(QcField::Range).option, "--qc-range");
+}
+
+// Two rules on one row: the code names the first; each rule has its own count and stretch (the
+// report of these stretches is tested with the report, tests/io/test_quality_report.cpp).
+TEST(QualityColumns, CodesCountsAndStretches) {
   Series ds = testing::makeData(2, 6, 1.0);
   ds.labels = {"Time", "dT, north", ""};
   const double col1[] = {0, 0, 0, 0, 5, M};
@@ -125,14 +175,14 @@ TEST(QualityColumns, CodesCountsStretchesAndReport) {
   EXPECT_EQ(f.flaggedRows, 4);
   EXPECT_EQ(flagCode(f.bits[0]), 2);  // not positive before flat line
   EXPECT_EQ(flagCode(f.bits[4]), 0);
-
-  const std::string csv = qcReportCsv(result, ds, RowTimes{});
-  EXPECT_EQ(csv,
-            "column,label,rule,first_row,last_row,start,end,count\n"
-            "1,Time,flat,1,6,row 1,row 6,6\n"
-            "2,\"dT, north\",positive,1,4,row 1,row 4,4\n"
-            "2,\"dT, north\",flat,1,4,row 1,row 4,4\n");
-  EXPECT_EQ(qcSummaryLine(f, ds), "dT, north: 4 flagged (range 0, positive 4, spike 0, power 0, flat 4)");
+  const std::vector<FlagStretch> stretches = flagStretches(result);
+  ASSERT_EQ(stretches.size(), 3u);
+  EXPECT_EQ(stretches[0].col, 0);
+  EXPECT_EQ(stretches[0].rule, QcRule::FlatLine);
+  EXPECT_EQ(stretches[0].count(), 6);
+  EXPECT_EQ(stretches[1].rule, QcRule::NotPositive);  // the same rows: by rule
+  EXPECT_EQ(stretches[2].rule, QcRule::FlatLine);
+  EXPECT_EQ(stretches[2].last, 3);
 }
 
 }  // namespace

@@ -453,17 +453,5 @@ TEST(ApplyZeroFlow, ProbeWithoutPointIsNamedAndLeftAlone) {
   EXPECT_EQ(ds.at(kBaseline, 3, 0), kBlank);
 }
 
-TEST(DailyDtmaxCsv, OneRowPerProbeAndDay) {
-  Series ds = threeNights();
-  ds.at(kUnconverted, 2, 14) = kBlank;  // day 2: 04:00 gone, its maximum is at 00:00
-  RecordingContext rc;
-  const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx);
-  EXPECT_EQ(dailyDtmaxCsv(r.daily, ds),
-            "column,label,date,year,doy,P,point_time,value,own\n"
-            "3,probe,,,1,1.060000,04:00,1.060000,1\n"
-            "3,probe,,,2,1.000000,00:00,1.000000,1\n"
-            "3,probe,,,3,1.260000,04:00,1.260000,1\n");
-}
-
 }  // namespace
 }  // namespace xylo::testing

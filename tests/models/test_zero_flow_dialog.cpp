@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/reports/dtmax_report.h"
 #include "models/zero_flow_dialog.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"

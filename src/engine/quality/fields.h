@@ -1,0 +1,68 @@
+#pragma once
+// The fields of the quality rules, each once: the rule table (quality/rules.h) names those each
+// rule reads. QcRules takes its defaults from here.
+
+#include <cstdint>
+
+#include "engine/field_info.h"
+
+namespace xylo {
+
+enum class QcField : uint8_t { Range, SpikeWindow, SpikeK, PowerFraction, PowerDays, FlatLength };
+inline constexpr int kQcFieldCount = 6;
+
+// In the order of QcField. The names are the QcRules members they set.
+inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
+    {.name = "limits",
+     .option = "--qc-range",
+     .placeholder = "LO,HI",
+     .defaultText = "",
+     .kind = FieldKind::LowHighLimits,
+     .help = "out of range: a reading below LO or above HI (either may be left\n"
+             "empty) in every probe column (default: no limits)"},
+    {.name = "spikeWindowMinutes",
+     .option = "--qc-spike-window",
+     .placeholder = "DUR",
+     .defaultText = "2h",
+     .kind = FieldKind::Duration,
+     .help = "spike: the centred window of the Hampel filter (default {default});\n"
+             "lengths as 90min, 2h, 7d or 48rows"},
+    {.name = "spikeK",
+     .option = "--qc-spike-k",
+     .placeholder = "F",
+     .defaultText = "5",
+     .kind = FieldKind::Number,
+     .help = "spike: |x - median| above F x 1.4826 x MAD of the window\n"
+             "(default {default})"},
+    {.name = "powerFraction",
+     .option = "--qc-power-fraction",
+     .placeholder = "F",
+     .defaultText = "0.4",
+     .kind = FieldKind::Number,
+     .help = "heater or power failure: a reading below F times the largest of\n"
+             "the preceding days (default {default})"},
+    {.name = "powerDays",
+     .option = "--qc-power-days",
+     .placeholder = "DAYS",
+     .defaultText = "7",
+     .kind = FieldKind::Number,
+     .help = "the days before a reading that power failure looks at (default {default})"},
+    {.name = "flatMinutes",
+     .option = "--qc-flat",
+     .placeholder = "DUR",
+     .defaultText = "12h",
+     .kind = FieldKind::Duration,
+     .help = "flat line: identical readings lasting at least DUR (default {default})"},
+};
+
+constexpr const FieldInfo& qcField(QcField field) {
+  return kQcFields[int(field)];
+}
+// The default in the rules' own unit: a number, or the minutes of a duration.
+constexpr double qcDefault(QcField field) {
+  const FieldInfo& f = qcField(field);
+  return f.kind == FieldKind::Duration ? field_text::minutes(f.defaultText)
+                                       : field_text::number(f.defaultText);
+}
+
+}  // namespace xylo

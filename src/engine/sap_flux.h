@@ -1,0 +1,27 @@
+#pragma once
+// Sap flux density a K^b with K = B/X - 1: the built-in conversion, the default equation and the
+// uncertainty run's drawn calibrations all convert through this one function.
+
+#include <cmath>
+
+#include "core/numbers.h"
+
+namespace xylo {
+
+// The calibration of the built-in conversion and of the default equation (core/series.h's
+// kDefaultEquation reads as these).
+inline constexpr double kBuiltInA = 119;
+inline constexpr double kBuiltInExponent = 1.23;
+
+// a K^b as the automatic mode converts: `blank` for X <= 0 or B <= 0 and for a result that is not
+// finite; a reading at or above its baseline is zero flow. No "Baseline is high" message: the
+// reading is simply lowered to its baseline.
+inline double sapFluxDensity(double x, double b, double a, double exponent, double blank) {
+  if (x <= 0 || b <= 0) return blank;
+  const double lowered = x > b ? b : x;
+  const double k = b / lowered - 1;
+  // Zero flow needs no power: 0^b is 0.
+  return k == 0 ? 0.0 : storedResult(a * std::pow(k, exponent), blank);
+}
+
+}  // namespace xylo

@@ -1,0 +1,83 @@
+// ed: the predawn points whose window of readings before them was dark, humid and steady.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/zero_flow/methods.h"
+
+namespace xylo {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// The k rows ending at `point` are dark, humid and steady enough.
+bool environmentKeeps(const Series& data, const RowTimes& times, const ZeroFlowParams& p, int col,
+                      int32_t point) {
+  if (times.intervalMinutes <= 0) return false;
+  const int64_t k = int64_t(std::floor(p.edWindowMinutes / times.intervalMinutes + 0.5));
+  const int64_t first = int64_t(point) - k + 1;
+  if (k < 1 || first < 0) return false;
+  const double blank = double(data.blank);
+  auto mean = [&](int c, int64_t& n, double* sd) {
+    const double* v = data.dataArray.column(kUnconverted, c);
+    double sum = 0;
+    n = 0;
+    for (int64_t r = first; r <= point; ++r) {
+      if (v[r] == blank) continue;
+      sum += v[r];
+      ++n;
+    }
+    if (n == 0) return kNaN;
+    const double m = sum / double(n);
+    if (sd && n > 1) {
+      double sq = 0;
+      for (int64_t r = first; r <= point; ++r)
+        if (v[r] != blank) sq += (v[r] - m) * (v[r] - m);
+      *sd = std::sqrt(sq / double(n - 1));
+    }
+    return m;
+  };
+  int64_t n = 0;
+  const double radiation = mean(p.edRadiationCol, n, nullptr);
+  if (n == 0 || !(radiation <= p.srLimit)) return false;
+  const double vpd = mean(p.edVpdCol, n, nullptr);
+  if (n == 0 || !(vpd <= p.vpdLimit)) return false;
+  double sd = 0;
+  const double reading = mean(col, n, &sd);
+  if (n < 2 || reading == 0) return false;
+  return sd / std::fabs(reading) * 100 <= p.cvLimit;
+}
+
+}  // namespace
+
+void environmentalColumn(ColumnZeroFlow& z, MethodInput& in) {
+  for (DailyDtmax& day : z.days) day.pointRow = -1;
+  for (int32_t r : in.predawn) {
+    if (!environmentKeeps(in.data, in.times, in.params, in.col, r)) continue;
+    z.points.push_back(r);
+    DailyDtmax& day = z.days[std::size_t(in.candidates[std::size_t(r)])];
+    day.pointRow = r;
+    day.value = day.P;
+    day.own = true;
+  }
+  // A day without a kept point shows the value of the nearest day with one (earlier on a tie).
+  std::vector<std::size_t> kept;
+  for (std::size_t d = 0; d < z.days.size(); ++d)
+    if (z.days[d].own) kept.push_back(d);
+  for (std::size_t d = 0; d < z.days.size() && !kept.empty(); ++d) {
+    if (z.days[d].own) continue;
+    const int32_t n = in.times.days[d].number;
+    auto it = std::lower_bound(kept.begin(), kept.end(), d);
+    std::size_t best = it == kept.end() ? kept.back() : *it;
+    if (it != kept.begin()) {
+      const std::size_t before = *(it - 1);
+      if (it == kept.end() || n - in.times.days[before].number <= in.times.days[best].number - n)
+        best = before;
+    }
+    z.days[d].value = z.days[best].value;
+  }
+}
+
+}  // namespace xylo

@@ -1,0 +1,97 @@
+#pragma once
+// The fields of the zero-flow methods beside the lull detection, each once: the method table
+// (zero_flow/methods.h) names those each method reads. ZeroFlowFields and ZeroFlowParams take
+// their defaults from here.
+
+#include <cstdint>
+
+#include "engine/field_info.h"
+
+namespace xylo {
+
+enum class ZeroFlowField : uint8_t {
+  Window,
+  Radiation,
+  Days,
+  DailySteps,
+  EdWindow,
+  SrLimit,
+  VpdLimit,
+  CvLimit
+};
+inline constexpr int kZeroFlowFieldCount = 8;
+
+// In the order of ZeroFlowField.
+inline constexpr FieldInfo kZeroFlowFields[kZeroFlowFieldCount] = {
+    {.name = "window",
+     .option = "--pd-window",
+     .placeholder = "FROM-TO",
+     .defaultText = "00:00-08:00",
+     .kind = FieldKind::ClockWindow,
+     .help = "predawn window HH:MM-HH:MM, both ends included; 22:00-06:00 wraps\n"
+             "midnight (default {default})"},
+    // The default is the limit's; the condition itself is off unless asked for.
+    {.name = "radiation",
+     .option = "--pd-radiation",
+     .placeholder = "COL,LIM",
+     .defaultText = "100",
+     .kind = FieldKind::ColumnLimit,
+     .help = "only rows whose radiation (1-based column) is below LIM are\n"
+             "predawn candidates, e.g. 7,100 (default: no condition)"},
+    {.name = "days",
+     .option = "--days",
+     .placeholder = "N",
+     .defaultText = "7",
+     .kind = FieldKind::WholeNumber,
+     .minimum = 1,
+     .maximum = 100000,
+     .help = "days of the mw and dr window (default {default})"},
+    {.name = "dailySteps",
+     .option = "--daily-steps",
+     .placeholder = "",
+     .defaultText = "",
+     .kind = FieldKind::Switch,
+     .help = "mw, dr: hold each day's value to the next (default: linear in rows)"},
+    {.name = "edWindow",
+     .option = "--ed-window",
+     .placeholder = "MINUTES",
+     .defaultText = "120",
+     .kind = FieldKind::Number,
+     .minimum = 0,
+     .aboveMinimum = true,
+     .help = "ed: minutes ending at a point that must be dark, humid and steady\n"
+             "(default {default}); reads the --vpd and --par columns"},
+    {.name = "srLimit",
+     .option = "--sr-limit",
+     .placeholder = "F",
+     .defaultText = "30",
+     .kind = FieldKind::Number,
+     .help = "ed: highest mean radiation (default {default}); --vpd-limit: highest\n"
+             "mean VPD (default 0.1 for ed)"},
+    // The option is shared with the lull detection, whose own default it has there.
+    {.name = "vpdLimit",
+     .option = "--vpd-limit",
+     .placeholder = "F",
+     .defaultText = "0.1",
+     .kind = FieldKind::Number,
+     .help = "ed: highest mean VPD (default {default})"},
+    {.name = "cvLimit",
+     .option = "--cv-limit",
+     .placeholder = "F",
+     .defaultText = "0.5",
+     .kind = FieldKind::Number,
+     .help = "ed: highest coefficient of variation of the readings, per cent\n"
+             "(default {default})"},
+};
+
+constexpr const FieldInfo& zeroFlowField(ZeroFlowField field) {
+  return kZeroFlowFields[int(field)];
+}
+constexpr const char* zeroFlowDefaultText(ZeroFlowField field) {
+  return zeroFlowField(field).defaultText;
+}
+constexpr double zeroFlowDefault(ZeroFlowField field) {
+  return field_text::number(zeroFlowField(field).defaultText);
+}
+
+}  // namespace xylo

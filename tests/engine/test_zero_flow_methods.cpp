@@ -1,0 +1,136 @@
+// The zero-flow method and field tables: every method's row, the defaults the typed fields and
+// parameters start from, and the record text each method's fields make.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "core/numbers.h"
+#include "engine/zero_flow.h"
+#include "engine/zero_flow/methods.h"
+
+namespace xylo {
+namespace {
+
+TEST(ZeroFlowMethods, EveryRowNamesItsMethod) {
+  struct Row {
+    ZeroFlowMethod method;
+    const char* name;
+    bool placements;
+    bool ownRun;
+    const char* title;  // as the method dialog lists it
+  };
+  const Row rows[] = {{ZeroFlowMethod::Lull, "lull", false, true, "Lull detection (VPD and PAR)"},
+                      {ZeroFlowMethod::Predawn, "pd", false, false, "Predawn (pd)"},
+                      {ZeroFlowMethod::Environmental, "ed", false, false, "Environmental (ed)"},
+                      {ZeroFlowMethod::MovingWindow, "mw", true, false, "Moving window (mw)"},
+                      {ZeroFlowMethod::DoubleRegression, "dr", true, false, "Double regression (dr)"}};
+  ASSERT_EQ(zeroFlowMethods().size(), std::size(rows));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ZeroFlowMethodInfo& info = methodInfo(row.method);
+    EXPECT_EQ(info.method, row.method);
+    EXPECT_STREQ(methodName(row.method), row.name);
+    EXPECT_EQ(methodFromName(row.name), row.method);
+    EXPECT_EQ(givesPlacements(row.method), row.placements);
+    // A method either finds per column and lets the shared run write, or runs on its own.
+    EXPECT_EQ(info.run != nullptr, row.ownRun);
+    EXPECT_EQ(info.column == nullptr, row.ownRun);
+    EXPECT_STREQ(info.title, row.title);
+  }
+  EXPECT_FALSE(methodFromName("PD"));
+  EXPECT_FALSE(methodFromName(""));
+}
+
+TEST(ZeroFlowMethods, FieldsEachMethodReads) {
+  using F = ZeroFlowField;
+  for (const ZeroFlowMethodInfo& m : zeroFlowMethods()) {
+    SCOPED_TRACE(m.name);
+    const bool clock = m.method != ZeroFlowMethod::Lull;
+    EXPECT_EQ(methodReads(m.method, F::Window), clock);
+    EXPECT_EQ(methodReads(m.method, F::Radiation), clock);
+    EXPECT_EQ(methodReads(m.method, F::Days), m.placements);
+    EXPECT_EQ(methodReads(m.method, F::DailySteps), m.placements);
+    for (const F ed : {F::EdWindow, F::SrLimit, F::VpdLimit, F::CvLimit})
+      EXPECT_EQ(methodReads(m.method, ed), m.method == ZeroFlowMethod::Environmental);
+  }
+}
+
+TEST(ZeroFlowFieldTable, OptionsAndDefaults) {
+  std::set<std::string> names, options;
+  for (const FieldInfo& f : kZeroFlowFields) {
+    SCOPED_TRACE(f.name);
+    EXPECT_TRUE(names.insert(f.name).second);
+    EXPECT_TRUE(options.insert(f.option).second);
+    EXPECT_EQ(std::string(f.option).rfind("--", 0), 0u);
+    EXPECT_FALSE(std::string(f.help).empty());
+    EXPECT_EQ(f.kind == FieldKind::Switch, std::string(f.placeholder).empty());
+    if (f.kind == FieldKind::Number || f.kind == FieldKind::WholeNumber) {
+      // The compile-time reading of a default is the program's own reading of the text.
+      const auto typed = parsePlainNumber(f.defaultText);
+      ASSERT_TRUE(typed);
+      EXPECT_EQ(field_text::number(f.defaultText), *typed);
+      EXPECT_GE(*typed, f.minimum);
+      EXPECT_LE(*typed, f.maximum);
+      if (f.aboveMinimum) {
+        EXPECT_GT(*typed, f.minimum);
+      }
+    }
+  }
+  const ZeroFlowFields fields;
+  EXPECT_EQ(fields.window, "00:00-08:00");
+  EXPECT_EQ(fields.radiationLimit, "100");
+  EXPECT_EQ(fields.days, "7");
+  EXPECT_EQ(fields.edWindow, "120");
+  EXPECT_EQ(fields.srLimit, "30");
+  EXPECT_EQ(fields.vpdLimit, "0.1");
+  EXPECT_EQ(fields.cvLimit, "0.5");
+  const ZeroFlowParams params;
+  EXPECT_EQ(params.windowStart, 0);
+  EXPECT_EQ(params.windowEnd, 480);
+  EXPECT_EQ(params.radiationLimit, 100);
+  EXPECT_EQ(params.days, 7);
+  EXPECT_EQ(params.edWindowMinutes, 120);
+  EXPECT_EQ(params.srLimit, 30);
+  EXPECT_EQ(params.vpdLimit, 0.1);
+  EXPECT_EQ(params.cvLimit, 0.5);
+}
+
+TEST(ZeroFlowFieldTable, DefaultClockWindows) {
+  EXPECT_EQ(field_text::windowStart("22:15-06:30"), 22 * 60 + 15);
+  EXPECT_EQ(field_text::windowEnd("22:15-06:30"), 6 * 60 + 30);
+  EXPECT_EQ(field_text::minutes("12h"), 720);
+  EXPECT_EQ(field_text::minutes("90min"), 90);
+  EXPECT_EQ(field_text::minutes("7d"), 7 * 1440);
+}
+
+TEST(ZeroFlowRecordText, TheFieldsOfEachMethod) {
+  struct Case {
+    ZeroFlowMethod method;
+    int radiationCol;
+    bool dailySteps;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ZeroFlowMethod::Lull, 3, true, "lull"},
+      {ZeroFlowMethod::Predawn, -1, true, "pd window 00:00-08:00"},
+      {ZeroFlowMethod::Predawn, 3, false, "pd window 00:00-08:00 radiation column 4 below 100.000000"},
+      {ZeroFlowMethod::Environmental, -1, false,
+       "ed window 00:00-08:00 ed window 120.000000 min sr 30.000000 vpd 0.100000 cv 0.500000"},
+      {ZeroFlowMethod::MovingWindow, -1, false, "mw window 00:00-08:00 days 7"},
+      {ZeroFlowMethod::DoubleRegression, 3, true,
+       "dr window 00:00-08:00 radiation column 4 below 100.000000 days 7 daily steps"},
+  };
+  for (const Case& c : cases) {
+    ZeroFlowParams p;
+    p.method = c.method;
+    p.radiationCol = c.radiationCol;
+    p.dailySteps = c.dailySteps;
+    EXPECT_EQ(zeroFlowRecordText(p), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace xylo
