@@ -25,11 +25,19 @@ struct FieldInfo {
   const char* placeholder;  // the option's value in the help ("" for a switch)
   const char* defaultText;  // as typed; "" when there is none
   FieldKind kind;
-  // Limits of a number, both ends included unless `aboveMinimum`.
+  // Limits of a number, both ends included unless `aboveMinimum` / `belowMaximum`.
   double minimum = -std::numeric_limits<double>::infinity();
   double maximum = std::numeric_limits<double>::infinity();
   bool aboveMinimum = false;
   const char* help = "";  // the batch help; "{default}" stands for defaultText
+  bool belowMaximum = false;
+  const char* unit = "";  // what the number counts ("minutes"), for the checks' messages
+
+  // The number lies within the limits.
+  constexpr bool allows(double v) const {
+    if (aboveMinimum ? !(v > minimum) : !(v >= minimum)) return false;
+    return belowMaximum ? v < maximum : v <= maximum;
+  }
 };
 
 namespace field_text {

@@ -11,7 +11,9 @@
 
 #include "core/numbers.h"
 #include "engine/equation.h"
+#include "engine/quality/fields.h"
 #include "engine/units.h"
+#include "engine/zero_flow/fields.h"
 #include "io/file_types.h"
 #include "pipeline/zero_flow_fields.h"
 
@@ -83,6 +85,13 @@ std::string setMethod(ParseResult& r, std::string_view name, const std::string& 
   return {};
 }
 
+// A limit of a field's descriptor as its messages name it: "0", "1".
+std::string limitText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
 std::string setPdWindow(ParseResult& r, std::string_view name, const std::string& value) {
   const auto dash = value.find('-');
   if (dash == std::string::npos || !clockMinutes(value.substr(0, dash)) ||
@@ -109,20 +118,25 @@ std::string setPdRadiation(ParseResult& r, std::string_view name, const std::str
 }
 
 std::string setDays(ParseResult& r, std::string_view name, const std::string& value) {
-  if (!parsePositive(value))
-    return std::string(name) + " must be a whole number of at least 1, not '" + value + "'";
+  const FieldInfo& f = zeroFlowField(ZeroFlowField::Days);
+  const auto days = parsePositive(value);
+  if (!days || !f.allows(double(*days)))
+    return std::string(name) + " must be a whole number of at least " + limitText(f.minimum) + ", not '" +
+           value + "'";
   r.options.zeroFlow.days = value;
   methodOptionGiven(r, name);
   return {};
 }
 
-// A number of a zero-flow method, kept as typed.
-template <std::string ZeroFlowFields::*Field>
+// A number of a zero-flow method within its field's limits, kept as typed.
+template <std::string ZeroFlowFields::*Field, ZeroFlowField Info>
 std::string setMethodNumber(ParseResult& r, std::string_view name, const std::string& value) {
+  const FieldInfo& f = zeroFlowField(Info);
   const auto number = parsePlainNumber(value);
   if (!number) return std::string(name) + " must be a number, not '" + value + "'";
-  if (Field == &ZeroFlowFields::edWindow && *number <= 0)
-    return std::string(name) + " must be a number of minutes above 0, not '" + value + "'";
+  if (!f.allows(*number))
+    return std::string(name) + " must be a number" + (*f.unit ? std::string(" of ") + f.unit : "") +
+           " above " + limitText(f.minimum) + ", not '" + value + "'";
   r.options.zeroFlow.*Field = value;
   methodOptionGiven(r, name);
   return {};
@@ -532,22 +546,27 @@ std::string setQcRange(ParseResult& r, std::string_view name, const std::string&
   return {};
 }
 
-template <std::optional<Duration> BatchOptions::*Field>
+template <std::optional<Duration> BatchOptions::*Field, QcField Info>
 std::string setQcDuration(ParseResult& r, std::string_view name, const std::string& value) {
   const auto duration = parseDuration(value);
-  if (!duration || duration->value <= 0)
+  if (!duration || !qcField(Info).allows(duration->value))
     return std::string(name) + " needs a length such as 90min, 2h, 7d or 48rows, not '" + value + "'";
   r.options.*Field = duration;
   r.options.qc = true;
   return {};
 }
 
-template <double QcRules::*Field>
+// A number of a quality rule within its field's limits: above the minimum, and below a maximum
+// where the field is a fraction.
+template <double QcRules::*Field, QcField Info>
 std::string setQcNumber(ParseResult& r, std::string_view name, const std::string& value) {
+  const FieldInfo& f = qcField(Info);
   const auto number = parsePlainNumber(value);
-  if (!number || *number <= 0) return std::string(name) + " must be a number above 0, not '" + value + "'";
-  if (Field == &QcRules::powerFraction && *number >= 1)
-    return std::string(name) + " must be a fraction between 0 and 1, not '" + value + "'";
+  if (!number || !(f.aboveMinimum ? *number > f.minimum : *number >= f.minimum))
+    return std::string(name) + " must be a number above " + limitText(f.minimum) + ", not '" + value + "'";
+  if (!f.allows(*number))
+    return std::string(name) + " must be a fraction between " + limitText(f.minimum) + " and " +
+           limitText(f.maximum) + ", not '" + value + "'";
   r.options.qcRules.*Field = *number;
   r.options.qc = true;
   return {};
@@ -591,8 +610,110 @@ std::string setFillColumn(ParseResult& r, std::string_view name, const std::stri
   return {};
 }
 
+std::vector<OptionRow> fixedOptionRows();
+
+// An option of a method's or rule's field, as its descriptor gives it: name, value, help and
+// default.
+OptionRow fieldRow(const FieldInfo& f, OptionGroup group,
+                   std::string (*apply)(ParseResult&, std::string_view, const std::string&)) {
+  const std::string_view help = f.help;
+  return OptionRow{.name = f.option,
+                   .placeholder = f.placeholder,
+                   .group = group,
+                   .help = help,
+                   .defaultText = help.find("{default}") == std::string_view::npos ? "" : f.defaultText,
+                   .apply = apply};
+}
+
+// The zero-flow methods' fields in the order of their table; --vpd-limit is the lull detection's
+// option, listed with it, that ed reads too.
+std::vector<OptionRow> methodFieldRows() {
+  using F = ZeroFlowField;
+  using Z = ZeroFlowFields;
+  std::vector<OptionRow> rows;
+  for (int i = 0; i < kZeroFlowFieldCount; ++i) {
+    const F field = F(i);
+    std::string (*apply)(ParseResult&, std::string_view, const std::string&) = nullptr;
+    switch (field) {
+      case F::Window:
+        apply = setPdWindow;
+        break;
+      case F::Radiation:
+        apply = setPdRadiation;
+        break;
+      case F::Days:
+        apply = setDays;
+        break;
+      case F::DailySteps:
+        apply = setDailySteps;
+        break;
+      case F::EdWindow:
+        apply = setMethodNumber<&Z::edWindow, F::EdWindow>;
+        break;
+      case F::SrLimit:
+        apply = setMethodNumber<&Z::srLimit, F::SrLimit>;
+        break;
+      case F::CvLimit:
+        apply = setMethodNumber<&Z::cvLimit, F::CvLimit>;
+        break;
+      case F::VpdLimit:
+        continue;
+    }
+    rows.push_back(fieldRow(zeroFlowField(field), OptionGroup::ZeroFlow, apply));
+  }
+  return rows;
+}
+
+// The quality rules' fields in the order of their table.
+std::vector<OptionRow> qualityFieldRows() {
+  using F = QcField;
+  using O = BatchOptions;
+  std::vector<OptionRow> rows;
+  for (int i = 0; i < kQcFieldCount; ++i) {
+    const F field = F(i);
+    std::string (*apply)(ParseResult&, std::string_view, const std::string&) = nullptr;
+    switch (field) {
+      case F::Range:
+        apply = setQcRange;
+        break;
+      case F::SpikeWindow:
+        apply = setQcDuration<&O::spikeWindow, F::SpikeWindow>;
+        break;
+      case F::SpikeK:
+        apply = setQcNumber<&QcRules::spikeK, F::SpikeK>;
+        break;
+      case F::PowerFraction:
+        apply = setQcNumber<&QcRules::powerFraction, F::PowerFraction>;
+        break;
+      case F::PowerDays:
+        apply = setQcNumber<&QcRules::powerDays, F::PowerDays>;
+        break;
+      case F::FlatLength:
+        apply = setQcDuration<&O::flatLength, F::FlatLength>;
+        break;
+    }
+    rows.push_back(fieldRow(qcField(field), OptionGroup::Quality, apply));
+  }
+  return rows;
+}
+
 // The defaults shown are the constants BatchOptions starts from.
 std::vector<OptionRow> makeOptionTable() {
+  std::vector<OptionRow> rows = fixedOptionRows();
+  // The methods' and rules' fields go where their groups list them: after --method and after
+  // --qc-rules.
+  auto after = [&](std::string_view name, std::vector<OptionRow> more) {
+    const auto at =
+        std::find_if(rows.begin(), rows.end(), [&](const OptionRow& r) { return r.name == name; });
+    rows.insert(at + 1, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+  };
+  after("--method", methodFieldRows());
+  after("--qc-rules", qualityFieldRows());
+  return rows;
+}
+
+// Every option that is not a method's or rule's field, in the order --help lists them.
+std::vector<OptionRow> fixedOptionRows() {
   using G = OptionGroup;
   using O = BatchOptions;
   return {
@@ -676,50 +797,6 @@ std::vector<OptionRow> makeOptionTable() {
                "regression of pd (default: none, or lull with --auto); pd and ed\n"
                "switch the automatic mode on",
        .apply = setMethod},
-      {.name = "--pd-window",
-       .placeholder = "FROM-TO",
-       .group = G::ZeroFlow,
-       .help = "predawn window HH:MM-HH:MM, both ends included; 22:00-06:00 wraps\n"
-               "midnight (default {default})",
-       .defaultText = ZeroFlowFields{}.window,
-       .apply = setPdWindow},
-      {.name = "--pd-radiation",
-       .placeholder = "COL,LIM",
-       .group = G::ZeroFlow,
-       .help = "only rows whose radiation (1-based column) is below LIM are\n"
-               "predawn candidates, e.g. 7,100 (default: no condition)",
-       .apply = setPdRadiation},
-      {.name = "--days",
-       .placeholder = "N",
-       .group = G::ZeroFlow,
-       .help = "days of the mw and dr window (default {default})",
-       .defaultText = ZeroFlowFields{}.days,
-       .apply = setDays},
-      {.name = "--daily-steps",
-       .group = G::ZeroFlow,
-       .help = "mw, dr: hold each day's value to the next (default: linear in rows)",
-       .apply = setDailySteps},
-      {.name = "--ed-window",
-       .placeholder = "MINUTES",
-       .group = G::ZeroFlow,
-       .help = "ed: minutes ending at a point that must be dark, humid and steady\n"
-               "(default {default}); reads the --vpd and --par columns",
-       .defaultText = ZeroFlowFields{}.edWindow,
-       .apply = setMethodNumber<&ZeroFlowFields::edWindow>},
-      {.name = "--sr-limit",
-       .placeholder = "F",
-       .group = G::ZeroFlow,
-       .help = "ed: highest mean radiation (default {default}); --vpd-limit: highest\n"
-               "mean VPD (default 0.1 for ed)",
-       .defaultText = ZeroFlowFields{}.srLimit,
-       .apply = setMethodNumber<&ZeroFlowFields::srLimit>},
-      {.name = "--cv-limit",
-       .placeholder = "F",
-       .group = G::ZeroFlow,
-       .help = "ed: highest coefficient of variation of the readings, per cent\n"
-               "(default {default})",
-       .defaultText = ZeroFlowFields{}.cvLimit,
-       .apply = setMethodNumber<&ZeroFlowFields::cvLimit>},
       {.name = "--date-col",
        .placeholder = "N",
        .group = G::ZeroFlow,
@@ -1051,45 +1128,6 @@ std::vector<OptionRow> makeOptionTable() {
        .help = "the rules switched on, any of range,positive,spike,power,flat\n"
                "(default: all; range flags nothing without --qc-range)",
        .apply = setQcRules},
-      {.name = "--qc-range",
-       .placeholder = "LO,HI",
-       .group = G::Quality,
-       .help = "out of range: a reading below LO or above HI (either may be left\n"
-               "empty) in every probe column (default: no limits)",
-       .apply = setQcRange},
-      {.name = "--qc-spike-window",
-       .placeholder = "DUR",
-       .group = G::Quality,
-       .help = "spike: the centred window of the Hampel filter (default {default});\n"
-               "lengths as 90min, 2h, 7d or 48rows",
-       .defaultText = "2h",
-       .apply = setQcDuration<&O::spikeWindow>},
-      {.name = "--qc-spike-k",
-       .placeholder = "F",
-       .group = G::Quality,
-       .help = "spike: |x - median| above F x 1.4826 x MAD of the window\n"
-               "(default {default})",
-       .defaultText = "5",
-       .apply = setQcNumber<&QcRules::spikeK>},
-      {.name = "--qc-power-fraction",
-       .placeholder = "F",
-       .group = G::Quality,
-       .help = "heater or power failure: a reading below F times the largest of\n"
-               "the preceding days (default {default})",
-       .defaultText = "0.4",
-       .apply = setQcNumber<&QcRules::powerFraction>},
-      {.name = "--qc-power-days",
-       .placeholder = "DAYS",
-       .group = G::Quality,
-       .help = "the days before a reading that power failure looks at (default {default})",
-       .defaultText = "7",
-       .apply = setQcNumber<&QcRules::powerDays>},
-      {.name = "--qc-flat",
-       .placeholder = "DUR",
-       .group = G::Quality,
-       .help = "flat line: identical readings lasting at least DUR (default {default})",
-       .defaultText = "12h",
-       .apply = setQcDuration<&O::flatLength>},
       {.name = "--qc-blank",
        .group = G::Quality,
        .help = "blank the flagged readings (and their output) before the zero flow",

@@ -60,7 +60,8 @@ inline constexpr FieldInfo kZeroFlowFields[kZeroFlowFieldCount] = {
      .minimum = 0,
      .aboveMinimum = true,
      .help = "ed: minutes ending at a point that must be dark, humid and steady\n"
-             "(default {default}); reads the --vpd and --par columns"},
+             "(default {default}); reads the --vpd and --par columns",
+     .unit = "minutes"},
     {.name = "srLimit",
      .option = "--sr-limit",
      .placeholder = "F",
