@@ -75,21 +75,21 @@ QualityCheck readQualityFields(const QualityFields& f, double interval) {
     return refuse("The lower limit lies above the upper one.");
   if (limits.lower || limits.upper) rules.limits = {limits};
   const auto window = parseDuration(f.spikeWindow);
-  if (!window || window->value <= 0)
+  if (!window || !qcField(QcField::SpikeWindow).allows(window->value))
     return refuse("The spike window must be a length such as 2h, 90min or 8rows.");
   rules.spikeWindowMinutes = window->minutesAt(interval);
   const auto k = numberOf(f.spikeK);
-  if (!k || *k <= 0) return refuse("The spike factor k must be a number above 0.");
+  if (!k || !qcField(QcField::SpikeK).allows(*k)) return refuse("The spike factor k must be a number above 0.");
   rules.spikeK = *k;
   const auto fraction = numberOf(f.powerFraction);
-  if (!fraction || *fraction <= 0 || *fraction >= 1)
+  if (!fraction || !qcField(QcField::PowerFraction).allows(*fraction))
     return refuse("The power-failure fraction must be a number between 0 and 1.");
   rules.powerFraction = *fraction;
   const auto days = numberOf(f.powerDays);
-  if (!days || *days <= 0) return refuse("The power-failure days must be a number above 0.");
+  if (!days || !qcField(QcField::PowerDays).allows(*days)) return refuse("The power-failure days must be a number above 0.");
   rules.powerDays = *days;
   const auto flat = parseDuration(f.flatLength);
-  if (!flat || flat->value <= 0)
+  if (!flat || !qcField(QcField::FlatLength).allows(flat->value))
     return refuse("The flat-line length must be a length such as 12h or 48rows.");
   rules.flatMinutes = flat->minutesAt(interval);
   check.rules = rules;

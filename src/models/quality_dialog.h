@@ -11,6 +11,7 @@
 #include "core/row_time.h"
 #include "core/seams.h"
 #include "engine/quality.h"
+#include "engine/quality/fields.h"
 
 namespace xylo {
 
@@ -18,11 +19,11 @@ struct QualityFields {
   std::array<bool, kQcRuleCount> on = {true, true, true, true, true};
   std::string rangeLow;  // empty: no limit on that side
   std::string rangeHigh;
-  std::string spikeWindow = "2h";
-  std::string spikeK = "5";
-  std::string powerFraction = "0.4";
-  std::string powerDays = "7";
-  std::string flatLength = "12h";
+  std::string spikeWindow = qcField(QcField::SpikeWindow).defaultText;
+  std::string spikeK = qcField(QcField::SpikeK).defaultText;
+  std::string powerFraction = qcField(QcField::PowerFraction).defaultText;
+  std::string powerDays = qcField(QcField::PowerDays).defaultText;
+  std::string flatLength = qcField(QcField::FlatLength).defaultText;
 };
 
 QualityFields loadQualityFields(const Settings& store);

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "core/seams.h"
+#include "engine/quality/fields.h"
+#include "engine/zero_flow/fields.h"
 #include "workspace/workspace.h"
 
 namespace xylo {
@@ -104,31 +106,33 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::OpenType, "OpenType", "1", SettingKind::Number},
     // The equation's output unit for the daily results: an id of engine/units.h or a factor.
     {SettingId::OutputUnit, "OutputUnit", "g/m2/s", SettingKind::Text},
-    // The zero-flow method dialog's last choices, kept as typed (they passed its checks).
+    // The zero-flow method dialog's last choices, kept as typed (they passed its checks); the
+    // defaults are the methods' table's.
     {SettingId::ZeroFlowMethod, "ZeroFlowMethod", "lull", SettingKind::Text},
-    {SettingId::ZeroFlowWindow, "ZeroFlowWindow", "00:00-08:00", SettingKind::Text},
+    {SettingId::ZeroFlowWindow, "ZeroFlowWindow", zeroFlowDefaultText(ZeroFlowField::Window), SettingKind::Text},
     {SettingId::ZeroFlowRadiation, "ZeroFlowRadiation", "0", SettingKind::Boolean},
     {SettingId::ZeroFlowRadiationColumn, "ZeroFlowRadiationColumn", "", SettingKind::Text},
-    {SettingId::ZeroFlowRadiationLimit, "ZeroFlowRadiationLimit", "100", SettingKind::Text},
-    {SettingId::ZeroFlowDays, "ZeroFlowDays", "7", SettingKind::Text},
-    {SettingId::ZeroFlowEdWindow, "ZeroFlowEdWindow", "120", SettingKind::Text},
-    {SettingId::ZeroFlowSrLimit, "ZeroFlowSrLimit", "30", SettingKind::Text},
-    {SettingId::ZeroFlowVpdLimit, "ZeroFlowVpdLimit", "0.1", SettingKind::Text},
-    {SettingId::ZeroFlowCvLimit, "ZeroFlowCvLimit", "0.5", SettingKind::Text},
+    {SettingId::ZeroFlowRadiationLimit, "ZeroFlowRadiationLimit", zeroFlowDefaultText(ZeroFlowField::Radiation), SettingKind::Text},
+    {SettingId::ZeroFlowDays, "ZeroFlowDays", zeroFlowDefaultText(ZeroFlowField::Days), SettingKind::Text},
+    {SettingId::ZeroFlowEdWindow, "ZeroFlowEdWindow", zeroFlowDefaultText(ZeroFlowField::EdWindow), SettingKind::Text},
+    {SettingId::ZeroFlowSrLimit, "ZeroFlowSrLimit", zeroFlowDefaultText(ZeroFlowField::SrLimit), SettingKind::Text},
+    {SettingId::ZeroFlowVpdLimit, "ZeroFlowVpdLimit", zeroFlowDefaultText(ZeroFlowField::VpdLimit), SettingKind::Text},
+    {SettingId::ZeroFlowCvLimit, "ZeroFlowCvLimit", zeroFlowDefaultText(ZeroFlowField::CvLimit), SettingKind::Text},
     {SettingId::ZeroFlowDailySteps, "ZeroFlowDailySteps", "0", SettingKind::Boolean},
     {SettingId::ZeroFlowYearColumn, "ZeroFlowYearColumn", "", SettingKind::Text},
     {SettingId::ZeroFlowAllColumns, "ZeroFlowAllColumns", "1", SettingKind::Boolean},
     {SettingId::ShowBaseline, "ShowBaseline", "0", SettingKind::Boolean},
     // Tools > Quality Control...: the rules switched on (range, positive, spike, power, flat as
-    // 0 or 1 each) and their fields as typed; View > Show Flags; Tools > Fill Gaps... limits.
+    // 0 or 1 each) and their fields as typed (the rules' table gives the defaults); View > Show
+    // Flags; Tools > Fill Gaps... limits.
     {SettingId::QcRules, "QcRules", "11111", SettingKind::Text},
     {SettingId::QcRangeLow, "QcRangeLow", "", SettingKind::Text},
     {SettingId::QcRangeHigh, "QcRangeHigh", "", SettingKind::Text},
-    {SettingId::QcSpikeWindow, "QcSpikeWindow", "2h", SettingKind::Text},
-    {SettingId::QcSpikeK, "QcSpikeK", "5", SettingKind::Text},
-    {SettingId::QcPowerFraction, "QcPowerFraction", "0.4", SettingKind::Text},
-    {SettingId::QcPowerDays, "QcPowerDays", "7", SettingKind::Text},
-    {SettingId::QcFlatLength, "QcFlatLength", "12h", SettingKind::Text},
+    {SettingId::QcSpikeWindow, "QcSpikeWindow", qcField(QcField::SpikeWindow).defaultText, SettingKind::Text},
+    {SettingId::QcSpikeK, "QcSpikeK", qcField(QcField::SpikeK).defaultText, SettingKind::Text},
+    {SettingId::QcPowerFraction, "QcPowerFraction", qcField(QcField::PowerFraction).defaultText, SettingKind::Text},
+    {SettingId::QcPowerDays, "QcPowerDays", qcField(QcField::PowerDays).defaultText, SettingKind::Text},
+    {SettingId::QcFlatLength, "QcFlatLength", qcField(QcField::FlatLength).defaultText, SettingKind::Text},
     {SettingId::ShowFlags, "ShowFlags", "0", SettingKind::Boolean},
     {SettingId::FillShort, "FillShort", "2h", SettingKind::Text},
     {SettingId::FillLong, "FillLong", "7d", SettingKind::Text},

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/zero_flow/fields.h"
+
 namespace xylo {
 
 namespace {
@@ -83,13 +85,13 @@ FieldsCheck readZeroFlowFields(const ZeroFlowFields& f, const Series& ds, int cu
   }
   if (givesPlacements(p.method)) {
     const auto n = wholeNumber(f.days);
-    if (!n || *n != std::floor(*n) || *n < 1 || *n > 100000)
+    if (!n || *n != std::floor(*n) || !zeroFlowField(ZeroFlowField::Days).allows(*n))
       return fail("The number of days must be a whole number of at least 1, not '" + f.days + "'.");
     p.days = int(*n);
   }
   if (p.method == ZeroFlowMethod::Environmental) {
     const auto w = wholeNumber(f.edWindow);
-    if (!w || *w <= 0)
+    if (!w || !zeroFlowField(ZeroFlowField::EdWindow).allows(*w))
       return fail("The environmental window must be a number of minutes above 0, not '" + f.edWindow + "'.");
     p.edWindowMinutes = *w;
     struct Limit {
