@@ -81,7 +81,7 @@ ZeroFlowForm::ZeroFlowForm(MainWindowApi& window, QWidget* parent) : QDialog(par
 
   methodBox = new QComboBox(this);
   methodBox->setObjectName(QStringLiteral("methodBox"));
-  for (const MethodChoice& m : kMethodChoices) methodBox->addItem(QString::fromLatin1(m.caption));
+  for (const MethodChoice& m : methodChoices()) methodBox->addItem(QString::fromLatin1(m.caption));
   caption(QStringLiteral("&Method:"), methodBox, row, 0);
   grid->addWidget(methodBox, row++, 1, 1, 3);
 
@@ -164,7 +164,8 @@ ZeroFlowForm::ZeroFlowForm(MainWindowApi& window, QWidget* parent) : QDialog(par
 ZeroFlowFields ZeroFlowForm::fields() const {
   ZeroFlowFields f;
   f.method =
-      kMethodChoices[std::clamp(methodBox->currentIndex(), 0, int(std::size(kMethodChoices)) - 1)].name;
+      methodChoices()[std::size_t(std::clamp(methodBox->currentIndex(), 0, int(methodChoices().size()) - 1))]
+          .name;
   f.window = ss(windowBox->text().trimmed());
   f.radiationCondition = radiationCheck->isChecked();
   f.radiationColumn = ss(radiationColumnBox->text().trimmed());

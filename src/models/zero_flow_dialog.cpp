@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/row_time.h"
+#include "engine/zero_flow/methods.h"
 #include "io/output_file.h"
 #include "io/reports/dtmax_report.h"
 #include "models/settings_keys.h"
@@ -31,27 +32,37 @@ std::string clockText(double minutes) {
 
 }  // namespace
 
+std::vector<MethodChoice> methodChoices() {
+  std::vector<MethodChoice> choices;
+  for (const ZeroFlowMethodInfo& m : zeroFlowMethods()) choices.push_back(MethodChoice{m.name, m.title});
+  return choices;
+}
+
 int methodChoiceIndex(const std::string& name) {
-  for (std::size_t i = 0; i < std::size(kMethodChoices); ++i)
-    if (name == kMethodChoices[i].name) return int(i);
+  const std::vector<MethodChoice> choices = methodChoices();
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    if (name == choices[i].name) return int(i);
   return 0;
 }
 
 ZeroFlowFieldStates fieldStates(const std::string& method) {
   ZeroFlowFieldStates s;
   const auto m = methodFromName(method);
-  if (!m || *m == ZeroFlowMethod::Lull) return s;
-  s.window = true;
-  s.columns = true;
-  s.days = givesPlacements(*m);
-  s.steps = givesPlacements(*m);
-  s.edFields = *m == ZeroFlowMethod::Environmental;
+  if (!m) return s;
+  using F = ZeroFlowField;
+  s.window = methodReads(*m, F::Window);
+  // A method with a run of its own (the lull detection) treats every probe column at once.
+  s.columns = methodInfo(*m).run == nullptr;
+  s.days = methodReads(*m, F::Days);
+  s.steps = methodReads(*m, F::DailySteps);
+  s.edFields = methodReads(*m, F::EdWindow);
   return s;
 }
 
 ZeroFlowFields loadZeroFlowFields(const Settings& store) {
   ZeroFlowFields f;
-  f.method = kMethodChoices[methodChoiceIndex(settingText(store, SettingId::ZeroFlowMethod))].name;
+  f.method =
+      methodChoices()[std::size_t(methodChoiceIndex(settingText(store, SettingId::ZeroFlowMethod)))].name;
   f.window = settingText(store, SettingId::ZeroFlowWindow);
   f.radiationCondition = settingTruth(store, SettingId::ZeroFlowRadiation);
   f.radiationColumn = settingText(store, SettingId::ZeroFlowRadiationColumn);

@@ -18,14 +18,9 @@ struct MethodChoice {
   const char* name;     // as ZeroFlowFields::method
   const char* caption;  // as the dialog lists it
 };
-inline constexpr MethodChoice kMethodChoices[] = {
-    {"lull", "Lull detection (VPD and PAR)"},
-    {"pd", "Predawn (pd)"},
-    {"ed", "Environmental (ed)"},
-    {"mw", "Moving window (mw)"},
-    {"dr", "Double regression (dr)"},
-};
-// The index of `name` in kMethodChoices, 0 (the lull detection) for a name it does not hold.
+// The dialog's choices: every method of the methods' table, in its order.
+std::vector<MethodChoice> methodChoices();
+// The index of `name` in methodChoices(), 0 (the lull detection) for a name it does not hold.
 int methodChoiceIndex(const std::string& name);
 
 // Which of the dialog's fields the chosen method reads; the others are disabled.
