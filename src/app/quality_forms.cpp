@@ -22,6 +22,7 @@
 #include "io/output_file.h"
 #include "io/reports/quality_report.h"
 #include "models/quality_dialog.h"
+#include "pipeline/steps.h"
 #include "view/go_to.h"
 #include "workspace/editing.h"
 #include "workspace/steps.h"
@@ -70,10 +71,7 @@ const std::vector<uint8_t>& QualityMarks::filledRows(int col, int32_t rows) cons
 }
 
 std::vector<int> qualityColumns(const Workspace& ds) {
-  std::vector<int> cols;
-  for (int c = 0; c < ds.columns; ++c)
-    if (!ds.isParameterColumn(c) && !isFlagColumn(ds, c)) cols.push_back(c);
-  return cols;
+  return pipeline::probeColumns(ds);
 }
 
 double windowInterval(const Workspace& ds) {
@@ -175,7 +173,7 @@ bool QualityControlForm::runCheck() {
   if (!check.rules) return refuse(window_->engineContext().messages, check.message);
   saveQualityFields(settingsStore(), fields);
   if (!ds.hasData()) return refuse(window_->engineContext().messages, "Open a file first.");
-  window_->quality.flags = flagColumns(ds, qualityColumns(ds), *check.rules, interval);
+  window_->quality.flags = pipeline::checkQuality(ds, *check.rules);
   showResult();
   window_->redraw(0, true);
   return true;
@@ -326,8 +324,8 @@ bool FillGapsForm::fill() {
   if (check.shortRows > 0) fillShortGapsStep(ds, cols, check.shortRows, marks, ctx);
   progress->setValue(1);
   if (fields.longGaps) {
-    const LongFillResult r = fillLongGaps(
-        ds, cols, longFillParams(interval, check.longMinutes, check.radiationCol, check.vpdCol), marks);
+    const LongFillResult r = pipeline::fillLong(
+        ds, pipeline::longFillAt(ds, check.longMinutes, check.radiationCol, check.vpdCol), marks);
     if (r.byCode[0] + r.byCode[1] + r.byCode[2] > 0) markUnsaved(ds, ctx);
   }
   progress->setValue(2);

@@ -8,6 +8,7 @@
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
+#include "engine/sap_flux.h"
 
 namespace xylo {
 
@@ -131,6 +132,7 @@ void getBase(Series& data, EngineContext& ctx) {
   ctx.progress.status("Converting all data...");
   parallelFor(bp.sensorCol.size(),
               [&](std::size_t k) { convertBetweenPoints(data, bp.sensorCol[k] - 1, flags[k]); });
+  for (int32_t col : bp.sensorCol) recordBuiltIn(data.recordOf(col - 1), "lull");
 }
 
 bool runDetection(Series& ds, EngineContext& ctx) {

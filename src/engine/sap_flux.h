@@ -3,8 +3,11 @@
 // uncertainty run's drawn calibrations all convert through this one function.
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "core/numbers.h"
+#include "core/series.h"
 
 namespace xylo {
 
@@ -22,6 +25,19 @@ inline double sapFluxDensity(double x, double b, double a, double exponent, doub
   const double k = b / lowered - 1;
   // Zero flow needs no power: 0^b is 0.
   return k == 0 ? 0.0 : storedResult(a * std::pow(k, exponent), blank);
+}
+
+// What a column's record says of the built-in conversion; its output is in g m-2 s-1.
+inline constexpr const char* kBuiltInConversion = "built-in 119*((B/X)-1)^1.23";
+
+// The record of a column whose baseline `baseline` laid and that the built-in conversion
+// converted.
+inline void recordBuiltIn(ColumnRecord& record, std::string baseline) {
+  record.baseline = std::move(baseline);
+  record.conversion = kBuiltInConversion;
+  record.unitId = "g/m2/s";
+  record.unitLabel = "g m-2 s-1";
+  record.unitFactor = 1;
 }
 
 }  // namespace xylo

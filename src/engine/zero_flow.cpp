@@ -9,6 +9,7 @@
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
+#include "engine/sap_flux.h"
 #include "engine/zero_flow/methods.h"
 
 namespace xylo {
@@ -297,7 +298,7 @@ ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&
     ds.automaticMode = true;
     ds.lullFlags.assign(std::size_t(ds.lines), 0);  // no lull bands: the points come from the clock
   }
-  for (int col : run.changed) ds.recordOf(col).baseline = zeroFlowRecordText(p);
+  for (int col : run.changed) recordBuiltIn(ds.recordOf(col), zeroFlowRecordText(p));
   ctx.hooks.setBusy(false);
   ctx.progress.status(run.statusBefore);
   return result;

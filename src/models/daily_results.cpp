@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "models/settings_keys.h"
+#include "pipeline/steps.h"
 #include "pipeline/zero_flow_fields.h"
 
 namespace xylo {
@@ -52,14 +53,13 @@ void saveOutputUnit(Settings& settings, const std::string& idOrFactor) {
 }
 
 DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit) {
-  DailyOptions o;
-  o.time = ds.timeColumns;
-  o.unitFactor = unit.factor;
-  o.unitLabel = unit.label;
-  o.columns = metricColumns(ds, o.time);
-  // The seconds of a sub-minute file are part of its time, not a probe.
-  std::erase(o.columns, o.time.secondCol);
-  return o;
+  // The run's own options: the unit chosen is the one of an output no step recorded (a file read
+  // with its converted values, an equation of the user's); a recorded unit wins.
+  pipeline::DailyStep step;
+  step.unitId = unit.id;
+  step.unitLabel = unit.label;
+  step.unitFactor = unit.factor;
+  return pipeline::dailyOptionsOf(ds, step);
 }
 
 TextTable dailyTable(const DailyMetrics& metrics, std::size_t column) {

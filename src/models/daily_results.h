@@ -24,7 +24,8 @@ ChosenUnit outputUnitOf(const Settings& settings);
 void saveOutputUnit(Settings& settings, const std::string& idOrFactor);
 
 // The daily options of the window: the series' time columns (its row times), every probe column
-// but those and a second column, the unit.
+// but those and a second column, and the unit the probes' records give (`unit` for an output no
+// step recorded).
 DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit);
 
 // Rows of texts with their column headings.

@@ -31,9 +31,6 @@ namespace xylo::pipeline {
 
 namespace {
 
-// What the built-in conversion of the zero-flow methods and the lull detection records.
-constexpr const char* kBuiltInConversion = "built-in 119*((B/X)-1)^1.23";
-
 struct Log {
   RunEnvironment& env;
   const std::string& input;
@@ -406,23 +403,15 @@ int writeUncertainty(Series& ds, const RunParameters& p, const DailyOptions& dai
              : kOutputNotWritten;
 }
 
-// Records what produced each probe column's output after the conversion steps.
-void recordConversion(Series& ds, const RunParameters& p, bool zeroFlowRan, bool recalculated) {
+// The recalculated columns' output is in the unit the run was given for its equation.
+void recordEquationUnit(Series& ds, const RunParameters& p) {
   for (int c = 0; c < ds.columns; ++c) {
     if (ds.isParameterColumn(c)) continue;
     ColumnRecord& r = ds.recordOf(c);
-    if (recalculated) {
-      r.conversion = ds.equation;
-    } else if (zeroFlowRan) {
-      r.conversion = kBuiltInConversion;
-    } else if (!p.equationGiven) {
-      continue;  // the output as read: nothing is known of it
-    }
-    // The built-in conversion gives g m-2 s-1; an equation of the user's the unit given with it.
-    const bool builtIn = !recalculated && zeroFlowRan;
-    r.unitId = builtIn ? "g/m2/s" : p.dailyOptions.unitId;
-    r.unitLabel = builtIn ? "g m-2 s-1" : p.dailyOptions.unitLabel;
-    r.unitFactor = builtIn ? 1 : p.dailyOptions.unitFactor;
+    if (r.conversion != ds.equation || !r.unitLabel.empty()) continue;
+    r.unitId = p.dailyOptions.unitId;
+    r.unitLabel = p.dailyOptions.unitLabel;
+    r.unitFactor = p.dailyOptions.unitFactor;
   }
 }
 
@@ -518,8 +507,6 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
     // The fields are good but the detection refused this file (too few rows, for one).
     if (!runDetection(ds, ctx)) return kInputRejected;
     ds.automaticMode = true;
-    for (int c = 0; c < ds.columns; ++c)
-      if (!ds.isParameterColumn(c)) ds.recordOf(c).baseline = "lull";
     zeroFlowRan = true;
   }
 
@@ -542,8 +529,10 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   runShortFill(ds, p, log, marks, ctx);
   // An equation given with a zero-flow step is the output's: the run converts with it.
   const bool recalculate = p.recalculate || (p.equationGiven && zeroFlowRan);
-  if (recalculate) recalculateAll(ds, ctx);
-  recordConversion(ds, p, zeroFlowRan, recalculate);
+  if (recalculate) {
+    recalculateAll(ds, ctx);
+    recordEquationUnit(ds, p);
+  }
   if (const int s = runLongFill(ds, p, log, marks); s != kDone) return s;
   if (p.flagColumns && !addFlagColumns(ds, probeColumns(ds), p.quality ? &flags : nullptr, &marks)) {
     log.reason("no memory for the flag columns");

@@ -218,7 +218,12 @@ FigureRequest columnsFigure(const Series& data, int topColumn, int topPlane, int
     const std::size_t c = std::size_t(f.column[p]);
     names[p] = c < data.labels.size() && !data.labels[c].empty() ? data.labels[c]
                                                                  : "Column " + std::to_string(c + 1);
-    f.axisLabel[p] = names[p] + (p == 0 && f.plane[p] == kConverted ? " (converted)" : "");
+    // Converted values carry the unit their column's record gives, when a step recorded one.
+    const std::string& unit = data.recordOf(int(c)).unitLabel;
+    f.axisLabel[p] =
+        names[p] + (p == 0 && f.plane[p] == kConverted
+                        ? (unit.empty() ? std::string(" (converted)") : " (converted, " + unit + ")")
+                        : std::string());
   }
   const std::string file = baseName(data.fileName);
   f.title = (file.empty() ? std::string("Untitled") : file) + ": " + (names[0].empty() ? "-" : names[0]) +
