@@ -49,7 +49,7 @@ struct ShortFillResult {
 // Runs of at most `maxRows` missing readings with a reading on either side, in each of `cols`,
 // bridged by a straight line. In the automatic mode the baseline between the points around each
 // gap is computed again; otherwise a baseline present on both sides is bridged as well and the
-// output converted through the window's equation. Marks kCodeShortGap. No undo step of its own.
+// output converted through the series' equation. Marks kCodeShortGap. No undo step of its own.
 ShortFillResult fillShortGaps(Series& ds, const std::vector<int>& cols, int64_t maxRows, FillMarks& marks,
                               EngineContext& ctx);
 

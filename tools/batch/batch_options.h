@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/series.h"
 #include "engine/quality.h"
 #include "engine/zero_flow.h"
-#include "workspace/workspace.h"
+#include "pipeline/detection_fields.h"
 
 namespace xylo::batch {
 
