@@ -45,7 +45,7 @@ Workspace& dataSetOf(int32_t rows) {
   return ds;
 }
 
-void setTurbo(Workspace& ds, bool on) {
+void setAutomaticMode(Workspace& ds, bool on) {
   ds.automaticMode = on;
   if (!on) return;
   ds.sensors = 1;
@@ -73,13 +73,13 @@ void redrawRepeatedly(benchmark::State& state, Workspace& ds, int pane) {
 
 void BM_RedrawUpperPane(benchmark::State& state) {
   Workspace& ds = dataSetOf(int32_t(state.range(0)));
-  setTurbo(ds, false);
+  setAutomaticMode(ds, false);
   redrawRepeatedly(state, ds, 0);
 }
 
 void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
   Workspace& ds = dataSetOf(int32_t(state.range(0)));
-  setTurbo(ds, false);
+  setAutomaticMode(ds, false);
   DrawList out;
   // A reference value halfway up the visible range, so the line is drawn.
   applyPaneScale(ds, 1, redraw(ds, 1, true, NumberLocale::english(), out));
@@ -90,16 +90,17 @@ void BM_RedrawLowerPaneWithReference(benchmark::State& state) {
   redrawRepeatedly(state, ds, 1);
 }
 
-void BM_RedrawTurboFarPoints(benchmark::State& state) {
+// The automatic mode with its only two points at the ends of the data.
+void BM_RedrawFarBaselinePoints(benchmark::State& state) {
   Workspace& ds = dataSetOf(int32_t(state.range(0)));
-  setTurbo(ds, true);
+  setAutomaticMode(ds, true);
   redrawRepeatedly(state, ds, 0);
-  setTurbo(ds, false);
+  setAutomaticMode(ds, false);
 }
 
 BENCHMARK(BM_RedrawUpperPane)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawLowerPaneWithReference)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RedrawTurboFarPoints)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawFarBaselinePoints)->Arg(10000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
 // The overview's envelope of a whole column on 2,000 pixels: built once per data change.
 void BM_OverviewEnvelope(benchmark::State& state) {
@@ -120,7 +121,7 @@ void redrawBoth(Workspace& ds, DrawList& upper, DrawList& lower) {
 
 void BM_ScrollStepPanes(benchmark::State& state) {
   Workspace& ds = dataSetOf(int32_t(state.range(0)));
-  setTurbo(ds, false);
+  setAutomaticMode(ds, false);
   DrawList upper, lower;
   for (auto _ : state) {
     redrawBoth(ds, upper, lower);
@@ -130,7 +131,7 @@ void BM_ScrollStepPanes(benchmark::State& state) {
 
 void BM_ScrollStepPanesWithStrips(benchmark::State& state) {
   Workspace& ds = dataSetOf(int32_t(state.range(0)));
-  setTurbo(ds, false);
+  setAutomaticMode(ds, false);
   const OverviewEnvelope env = buildOverviewEnvelope(ds, kProbeColumn, kUnconverted, 2000);
   DrawList upper, lower, axis, overview;
   for (auto _ : state) {

@@ -146,7 +146,7 @@ labelForm::labelForm(MainWindowApi* parentForm)
   bindField(PARlBox_, &LabelDialogState::parLimitText);
   bindField(timeBox_, &LabelDialogState::lullTimeText);
   connect(turboCheck_, &QCheckBox::toggled, this, [this](bool on) {
-    parentForm_->dataSet().labelForm.turboCheck = on;
+    parentForm_->dataSet().labelForm.vpdPreProcess = on;
     paramFrame_->setEnabled(on);
   });
 
@@ -274,8 +274,8 @@ void labelForm::showState() {
   const QSignalBlocker blockSave(saveBox_);
   saveBox_->setChecked(ws.saveLabels);
   const QSignalBlocker blockTurbo(turboCheck_);
-  turboCheck_->setChecked(form.turboCheck);
-  paramFrame_->setEnabled(form.turboCheck);
+  turboCheck_->setChecked(form.vpdPreProcess);
+  paramFrame_->setEnabled(form.vpdPreProcess);
 }
 
 void labelForm::centreOverWindow() {
@@ -353,7 +353,7 @@ void labelForm::OKButton_Click() {
   Workspace& ds = parentForm_->dataSet();
   EngineContext& ctx = parentForm_->engineContext();
   // Refused fields leave everything as it was and the dialog open with what was typed.
-  if (ds.labelForm.turboCheck && !validateDetectionFields(ds, ctx.messages)) return;
+  if (ds.labelForm.vpdPreProcess && !validateDetectionFields(ds, ctx.messages)) return;
   parentForm_->updateLabels();
   ds.saveCheck = false;
   parentForm_->saveStateChanged();

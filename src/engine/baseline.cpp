@@ -110,7 +110,7 @@ void refreshAround(Series& data, int k, int col, int32_t row) {
 
 }  // namespace
 
-void turboCalc(Series& data, int col, int32_t lPoint, int32_t rPoint) {
+void baselineBetweenPoints(Series& data, int col, int32_t lPoint, int32_t rPoint) {
   segmentBetween(data, col, lPoint, rPoint, 0);
 }
 

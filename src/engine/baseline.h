@@ -24,7 +24,7 @@ void convertBuiltIn(Series& data, int col, int32_t from, int32_t to);
 void holdBaseline(Series& data, int col, int32_t from, int32_t to, double b);
 
 // Recomputes B and the output of column `col` for rows lPoint..rPoint (two consecutive points).
-void turboCalc(Series& data, int col, int32_t lPoint, int32_t rPoint);
+void baselineBetweenPoints(Series& data, int col, int32_t lPoint, int32_t rPoint);
 
 // Rows first..last of a column, none of which has a reading.
 struct BlankRun {
@@ -36,10 +36,10 @@ struct BlankRun {
 // column `col`, in row order; none when minRows < 1.
 std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, int32_t to, int32_t minRows);
 
-// Recomputes rows lPoint..rPoint (two consecutive points) as turboCalc does, unless a run of at
-// least longGap rows without a reading lies between them: then the baseline is not drawn across
-// it, each side holds its point's reading up to the run, and readings between two such runs hold
-// the nearer point's (the earlier one on a tie). longGap 0 bridges every run.
+// Recomputes rows lPoint..rPoint (two consecutive points) as baselineBetweenPoints does, unless a
+// run of at least longGap rows without a reading lies between them: then the baseline is not drawn
+// across it, each side holds its point's reading up to the run, and readings between two such runs
+// hold the nearer point's (the earlier one on a tie). longGap 0 bridges every run.
 void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap);
 
 // Where a column's baseline comes from: baseline points (B the reading there, accumulated step by

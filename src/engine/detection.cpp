@@ -67,7 +67,7 @@ void convertBetweenPoints(Series& data, int col, const char* points) {
   while (prev != end) {
     const char* point = std::find(prev + 1, end, 1);
     if (point == end) break;
-    turboCalc(data, col, int32_t(prev - points), int32_t(point - points));
+    baselineBetweenPoints(data, col, int32_t(prev - points), int32_t(point - points));
     prev = point;
   }
 }

@@ -48,11 +48,11 @@ bool validateDetectionFields(const Workspace& ds, Messages& messages) {
 
 bool acceptLabelsDialog(Workspace& ds, EngineContext& ctx) {
   const LabelDialogState& form = ds.labelForm;
-  if (form.turboCheck && !validateDetectionFields(ds, ctx.messages)) return false;
+  if (form.vpdPreProcess && !validateDetectionFields(ds, ctx.messages)) return false;
 
   markUnsaved(ds, ctx);
 
-  if (!form.turboCheck) {
+  if (!form.vpdPreProcess) {
     ds.automaticMode = false;
     ds.lineMode = true;
     ds.Sloppy = true;

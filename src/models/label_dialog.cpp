@@ -77,7 +77,7 @@ void guessDetectionColumns(const Series& data, LabelDialogState& form) {
       found = false;
     }
   }
-  if (!found) form.turboCheck = false;
+  if (!found) form.vpdPreProcess = false;
 }
 
 void loadLabelsDialog(Workspace& ds, const Settings& settings) {
@@ -87,7 +87,7 @@ void loadLabelsDialog(Workspace& ds, const Settings& settings) {
   for (std::size_t i = 0; i < rows; ++i) form.rowTexts[i] = columnLabel(ds, i);
   ds.doNotConvert.assign(rows, 0);
   ds.saveLabels = false;
-  form.turboCheck = true;
+  form.vpdPreProcess = true;
   // The dialog's own detection defaults, not the options dialog's.
   form.vpdText = settingText(settings, SettingId::VPD, kLabelsVpdDefault);
   form.parText = settingText(settings, SettingId::PAR, kLabelsParDefault);

@@ -87,14 +87,15 @@ struct Selection {
 
 // Per-pane control state of the chart panes.
 struct PaneState {
-  bool enabled = false;   // Picture1(i) enabled
+  bool enabled = false;   // the chart pane is enabled
   int32_t chosen = -1;    // chosen item of varList(i), -1 = none
   bool scaleAuto = true;  // scaleBox(i) "Auto"
   std::string minText = "Min";
   std::string maxText = "Max";
 };
 
-// Shared scroll bar HScroll1. Value is 32-bit so that long data sets scroll over their whole length.
+// The scroll bar shared by both panes; its value is the first visible row, 32-bit so that long
+// data sets scroll over their whole length.
 struct ScrollState {
   bool visible = false;
   bool enabled = false;
@@ -143,7 +144,7 @@ struct ShellState {
 // Series::saveLabels): the row texts, "VPD pre-process" and the five detection fields as typed.
 struct LabelDialogState {
   std::vector<std::string> rowTexts;  // row i+1 <-> column i
-  bool turboCheck = true;             // "VPD pre-process"
+  bool vpdPreProcess = true;          // "VPD pre-process"
   std::string vpdText = kLabelsVpdDefault;
   std::string parText = kLabelsParDefault;
   std::string vpdLimitText = kLabelsVpdLimitDefault;

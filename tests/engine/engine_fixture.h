@@ -41,7 +41,7 @@ inline void markParameterColumn(Series& ds, int col) {
 }
 
 // Automatic mode over every column as a sensor, no points yet.
-inline void enableTurbo(Series& ds) {
+inline void enableAutomaticMode(Series& ds) {
   ds.automaticMode = true;
   ds.points.sensorCol.clear();
   for (int c = 1; c <= ds.columns; ++c) ds.points.sensorCol.push_back(c);

@@ -6,7 +6,7 @@
 namespace xylo {
 namespace {
 
-using testing::enableTurbo;
+using testing::enableAutomaticMode;
 using testing::makeData;
 
 // Rows with B = 0 and output blank, as outside every segment.
@@ -17,14 +17,14 @@ void expectCleared(const Series& ds, int col, int32_t first, int32_t last) {
   }
 }
 
-TEST(TurboCalc, StepsTheBaselineAndConvertsWithTheBuiltInEquation) {
+TEST(BaselineBetweenPoints, StepsTheBaselineAndConvertsWithTheBuiltInEquation) {
   Series ds = makeData(1, 30, 1.0);
   ds.at(kUnconverted, 0, 10) = 2.0;
   ds.at(kUnconverted, 0, 15) = 1.2;
   ds.at(kUnconverted, 0, 17) = 1.9;  // above its baseline (1.3)
   ds.at(kUnconverted, 0, 18) = 0;    // no reading of 0 or below is converted
   ds.at(kUnconverted, 0, 20) = 1.0;
-  turboCalc(ds, 0, 10, 20);
+  baselineBetweenPoints(ds, 0, 10, 20);
   EXPECT_EQ(ds.at(kBaseline, 0, 10), 2.0);
   EXPECT_EQ(ds.at(kBaseline, 0, 15), 1.4999999999999996);  // 2.0 plus five steps of -0.1
   EXPECT_NEAR(ds.at(kConverted, 0, 15), 21.6278411951396, 1e-12);
@@ -37,46 +37,46 @@ TEST(TurboCalc, StepsTheBaselineAndConvertsWithTheBuiltInEquation) {
   EXPECT_EQ(ds.at(kBaseline, 0, 21), 99999);
 }
 
-TEST(TurboCalc, BlankReadingKeepsItsValuesAndTheStepGoesOn) {
+TEST(BaselineBetweenPoints, BlankReadingKeepsItsValuesAndTheStepGoesOn) {
   Series ds = makeData(1, 30, 1.0);
   ds.at(kUnconverted, 0, 10) = 2.0;
   ds.at(kUnconverted, 0, 20) = 1.0;
   ds.at(kUnconverted, 0, 14) = ds.blank;
   ds.at(kBaseline, 0, 14) = 5;
   ds.at(kConverted, 0, 14) = 6;
-  turboCalc(ds, 0, 10, 20);
+  baselineBetweenPoints(ds, 0, 10, 20);
   EXPECT_EQ(ds.at(kBaseline, 0, 14), 5);
   EXPECT_EQ(ds.at(kConverted, 0, 14), 6);
   EXPECT_EQ(ds.at(kBaseline, 0, 15), 1.4999999999999996);
 }
 
-TEST(TurboCalc, BaselineOfZeroOrBelowGivesBlankOutput) {
+TEST(BaselineBetweenPoints, BaselineOfZeroOrBelowGivesBlankOutput) {
   Series ds = makeData(1, 10, 0.5);
   ds.at(kUnconverted, 0, 0) = -1.0;
   ds.at(kUnconverted, 0, 4) = 1.0;
-  turboCalc(ds, 0, 0, 4);
+  baselineBetweenPoints(ds, 0, 0, 4);
   EXPECT_EQ(ds.at(kBaseline, 0, 1), -0.5);
   EXPECT_EQ(ds.at(kConverted, 0, 1), 99999);
   EXPECT_EQ(ds.at(kBaseline, 0, 3), 0.5);
   EXPECT_EQ(ds.at(kConverted, 0, 3), 0);
 }
 
-TEST(TurboCalc, OverflowingOutputIsMissing) {
+TEST(BaselineBetweenPoints, OverflowingOutputIsMissing) {
   Series ds = makeData(1, 5, 1.0);
   ds.at(kUnconverted, 0, 2) = 1e-300;  // B/X = 1e300, and its power 1.23 overflows
-  turboCalc(ds, 0, 0, 4);
+  baselineBetweenPoints(ds, 0, 0, 4);
   EXPECT_EQ(ds.at(kConverted, 0, 2), 99999);
   EXPECT_EQ(ds.at(kBaseline, 0, 2), 1.0);
   EXPECT_EQ(ds.at(kConverted, 0, 1), 0);
 }
 
-TEST(TurboCalc, BlankEndsOrReversedPointsDoNothingAndNothingOutsideTheTable) {
+TEST(BaselineBetweenPoints, BlankEndsOrReversedPointsDoNothingAndNothingOutsideTheTable) {
   Series ds = makeData(1, 10, 1.0);
   ds.at(kUnconverted, 0, 0) = ds.blank;
-  turboCalc(ds, 0, 0, 5);
-  turboCalc(ds, 0, 6, 2);
-  turboCalc(ds, 0, 2, 10);
-  turboCalc(ds, 3, 2, 5);
+  baselineBetweenPoints(ds, 0, 0, 5);
+  baselineBetweenPoints(ds, 0, 6, 2);
+  baselineBetweenPoints(ds, 0, 2, 10);
+  baselineBetweenPoints(ds, 3, 2, 5);
   for (int32_t r = 0; r < 10; ++r) EXPECT_EQ(ds.at(kBaseline, 0, r), 99999);
 }
 
@@ -86,7 +86,7 @@ protected:
   Series ds = makeData(2, 100, 1.0);
   void SetUp() override {
     for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 1, r) = 1.0 + 0.01 * r;
-    enableTurbo(ds);
+    enableAutomaticMode(ds);
   }
   void mark(int32_t row) { ds.points.set(1, row, true); }
 };
@@ -183,7 +183,7 @@ TEST_F(SetPoint, StateThatDoesNotFitTheTableIsNeverIndexed) {
   setPoint(ds, 1, 1, 80, -1, true);
   EXPECT_EQ(ds.at(kBaseline, 1, 0), 99999);
   // Sensor index beyond the list, column not the sensor's.
-  enableTurbo(ds);
+  enableAutomaticMode(ds);
   setPoint(ds, 5, 1, 20, -1, false);
   setPoint(ds, 0, 1, 20, -1, false);
   setPoint(ds, 1, 1, 100, -1, false);

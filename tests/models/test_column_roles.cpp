@@ -46,7 +46,7 @@ TEST(LabelsDialogTexts, TypingChecksSaveLabelsAndCancelRestoresTheTextsButNotTha
   ds.labels = {"DOY", "probe", ""};
   loadLabelsDialog(ds, MapSettings());
   ds.doNotConvert[0] = 1;
-  ds.labelForm.turboCheck = false;
+  ds.labelForm.vpdPreProcess = false;
 
   setLabelRowText(ds, 2, "sap 1");
   EXPECT_TRUE(ds.saveLabels);
@@ -58,7 +58,7 @@ TEST(LabelsDialogTexts, TypingChecksSaveLabelsAndCancelRestoresTheTextsButNotTha
   EXPECT_EQ(ds.labelForm.rowTexts, (std::vector<std::string>{"DOY", "probe"}));
   EXPECT_TRUE(ds.saveLabels);
   EXPECT_EQ(ds.doNotConvert[0], 1);
-  EXPECT_FALSE(ds.labelForm.turboCheck);
+  EXPECT_FALSE(ds.labelForm.vpdPreProcess);
 }
 
 TEST(LabelsDialogTexts, CancelWithoutChangesLeavesSaveLabelsUnchecked) {
@@ -130,7 +130,7 @@ protected:
 };
 
 TEST_F(AcceptLabelsDialog, WithoutVpdPreProcessTheWindowGoesToLineMode) {
-  w.ds.labelForm.turboCheck = false;
+  w.ds.labelForm.vpdPreProcess = false;
   w.ds.labelForm.vpdText = "99";  // not checked when nothing runs
   w.ds.automaticMode = true;
   EXPECT_TRUE(acceptLabelsDialog(w.ds, w.ctx));

@@ -24,7 +24,7 @@ TEST(LoadLabelsDialog, RowsFromTheLabelsAndFieldsWithThisDialogsDefaults) {
   EXPECT_EQ(ds.doNotConvert, (std::vector<char>{0, 0, 0}));
   EXPECT_FALSE(ds.saveLabels);
   // VPD column 11 lies outside the 3 columns and no label starts with "VPD".
-  EXPECT_FALSE(f.turboCheck);
+  EXPECT_FALSE(f.vpdPreProcess);
   EXPECT_EQ(f.vpdText, "11");
   EXPECT_EQ(f.parText, "3");
   EXPECT_EQ(f.vpdLimitText, "0.05");
@@ -55,7 +55,7 @@ TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
     const char* par;
     const char* vpdAfter;
     const char* parAfter;
-    bool turbo;
+    bool vpdPreProcess;
   } cases[] = {
       {"stored_columns_fit", {"DOY", "vpd", "PAR", "S1"}, "1", "4", "1", "4", true},
       {"both_guessed", {"DOY", "S1", "Rg_Avg", "vpd_kPa", "VPD2"}, "11", "30", "4", "3", true},
@@ -80,7 +80,7 @@ TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
     loadLabelsDialog(ds, store);
     EXPECT_EQ(ds.labelForm.vpdText, c.vpdAfter);
     EXPECT_EQ(ds.labelForm.parText, c.parAfter);
-    EXPECT_EQ(ds.labelForm.turboCheck, c.turbo);
+    EXPECT_EQ(ds.labelForm.vpdPreProcess, c.vpdPreProcess);
   }
 }
 

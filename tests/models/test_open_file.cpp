@@ -285,7 +285,7 @@ TEST(OpenFile, ResetsWhatBelongedToThePreviousTable) {
   EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("A", "B"));
   EXPECT_THAT(ds.doNotConvert, ElementsAre(0, 0));
   EXPECT_FALSE(ds.saveLabels);
-  EXPECT_FALSE(ds.labelForm.turboCheck);  // VPD column 4 is not among the 2 columns
+  EXPECT_FALSE(ds.labelForm.vpdPreProcess);  // VPD column 4 is not among the 2 columns
   EXPECT_EQ(ds.labelForm.vpdText, "4");
   EXPECT_EQ(ds.labelForm.parText, "5");
   EXPECT_EQ(ds.labelForm.vpdLimitText, "0.2");

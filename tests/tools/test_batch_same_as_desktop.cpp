@@ -79,7 +79,7 @@ void labelsDialogOk(Workspace& ds, EngineContext& ctx, int parameterColumns, boo
                     const std::string& vpdLimit = "0.05", const std::string& parLimit = "0.01") {
   for (int c = 0; c < parameterColumns; ++c) ds.doNotConvert[std::size_t(c)] = 1;
   ds.saveLabels = saveLabels;
-  ds.labelForm.turboCheck = true;
+  ds.labelForm.vpdPreProcess = true;
   ds.labelForm.vpdText = "4";
   ds.labelForm.parText = "3";
   ds.labelForm.vpdLimitText = vpdLimit;

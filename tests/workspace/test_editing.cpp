@@ -12,7 +12,7 @@
 namespace xylo {
 namespace {
 
-using testing::enableTurbo;
+using testing::enableAutomaticMode;
 using testing::makeData;
 using testing::markParameterColumn;
 using testing::RecordingContext;
@@ -218,10 +218,10 @@ protected:
   void SetUp() override {
     for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 0, r) = 1.0 + 0.01 * r;
     ds.at(kUnconverted, 0, 40) = 2.0;  // segments 1.1 .. 2.0 and 2.0 .. 1.9
-    enableTurbo(ds, 0);
+    enableAutomaticMode(ds, 0);
     for (int32_t p : {10, 40, 90}) ds.points.set(0, p, true);
-    turboCalc(ds, 0, 10, 40);
-    turboCalc(ds, 0, 40, 90);
+    baselineBetweenPoints(ds, 0, 10, 40);
+    baselineBetweenPoints(ds, 0, 40, 90);
   }
 };
 

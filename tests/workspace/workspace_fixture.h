@@ -42,7 +42,7 @@ inline void markParameterColumn(Workspace& ds, int col) {
 }
 
 // Automatic mode over every column as a sensor, no points yet; current sensor = column `col`.
-inline void enableTurbo(Workspace& ds, int col) {
+inline void enableAutomaticMode(Workspace& ds, int col) {
   ds.automaticMode = true;
   ds.points.sensorCol.clear();
   for (int c = 1; c <= ds.columns; ++c) ds.points.sensorCol.push_back(c);
