@@ -11,13 +11,8 @@
 #include "models/shell_rules.h"
 
 namespace xylo::app {
-namespace {
 
-QRect px(double left, double top, double width, double height) {
-  return pixelRect({left, top, width, height});
-}
-
-}  // namespace
+// The design's places in twips over 15 are whole pixels here.
 
 FileTypeFrm::FileTypeFrm(MainWindowApi* parent)
     : QDialog(parent ? parent->widget() : nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint |
@@ -26,36 +21,36 @@ FileTypeFrm::FileTypeFrm(MainWindowApi* parent)
   setObjectName(QStringLiteral("FileTypeFrm"));
   setWindowTitle(QStringLiteral("Save:"));
   setModal(false);
-  setFixedSize(twipsToPixels(4230), twipsToPixels(2490));
+  setFixedSize(282, 166);  // 4230 x 2490 twips
 
-  auto check = [this](const char* name, const char* text, double top, double width, bool checked) {
+  auto check = [this](const char* name, const char* text, int top, int width, bool checked) {
     auto* box = new QCheckBox(QString::fromLatin1(text), this);
     box->setObjectName(QString::fromLatin1(name));
     box->setChecked(checked);
-    box->setGeometry(px(360, top, width, 255));
+    box->setGeometry(24, top, width, 17);
     return box;
   };
-  inCheck = check("inCheck", "unconverted data", 120, 2160, false);
-  baseCheck = check("baseCheck", "baseline data", 480, 2160, false);
-  outCheck = check("outCheck", "converted data", 840, 2160, true);
+  inCheck = check("inCheck", "unconverted data", 8, 144, false);
+  baseCheck = check("baseCheck", "baseline data", 32, 144, false);
+  outCheck = check("outCheck", "converted data", 56, 144, true);
   Line1 = new QFrame(this);
   Line1->setObjectName(QStringLiteral("Line1"));
   Line1->setFrameShape(QFrame::HLine);
   Line1->setFrameShadow(QFrame::Sunken);
-  Line1->setGeometry(px(240, 1410, 3720, 60));
-  headerCheck = check("headerCheck", "Include a header line (recommended)", 1680, 3780, true);
+  Line1->setGeometry(16, 94, 248, 4);
+  headerCheck = check("headerCheck", "Include a header line (recommended)", 112, 252, true);
   headerCheck->setToolTip(
       QStringLiteral("The first line will describe the contents of the file and enable "
                      "Xylotrace to open the file correctly next time"));
-  blankCheck = check("blankCheck", "Replace missing values with dots", 2040, 3780, true);
+  blankCheck = check("blankCheck", "Replace missing values with dots", 136, 252, true);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setGeometry(px(2640, 240, 1335, 375));
+  OKButton->setGeometry(176, 16, 89, 25);
   OKButton->setDefault(true);
   CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton->setGeometry(px(2640, 720, 1335, 375));
+  CancelButton->setGeometry(176, 48, 89, 25);
 
   // A click goes to the model, which may change the other boxes too.
   const std::pair<QCheckBox*, void (SaveContentsModel::*)(bool)> clicks[] = {

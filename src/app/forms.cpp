@@ -82,8 +82,8 @@ void waitUntilHidden(QWidget* widget) {
   }
 }
 
-QRect pixelRect(const TwipsRect& t) {
-  return QRect(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width), twipsToPixels(t.height));
+QRect pixelRect(const PixelRect& p) {
+  return QRect(wholePixels(p.left), wholePixels(p.top), wholePixels(p.width), wholePixels(p.height));
 }
 
 void centreOver(QWidget* dialog, const QWidget* over) {
@@ -104,11 +104,11 @@ void fitToScreen(QWidget* window) {
   const int extraW = window->isVisible() ? frame.width() - inner.width() : 0;
   const int extraH = window->isVisible() ? frame.height() - inner.height() : 0;
   auto rect = [](const QRect& r) {
-    return TwipsRect{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
+    return PixelRect{double(r.x()), double(r.y()), double(r.width()), double(r.height())};
   };
   const QSize least = window->minimumSize();
   const QRect outer = window->isVisible() ? frame : QRect(window->pos(), window->size());
-  const TwipsRect fitted =
+  const PixelRect fitted =
       fitIntoArea(rect(outer), rect(area), least.width() + extraW, least.height() + extraH);
   const QSize size(int(fitted.width) - extraW, int(fitted.height) - extraH);
   if (size != window->size()) window->resize(size);

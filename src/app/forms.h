@@ -34,7 +34,8 @@ void centreOver(QWidget* dialog, const QWidget* over);
 // minimum size). Works on the frame, so the title bar stays on the screen too.
 void fitToScreen(QWidget* window);
 
-// A design place in twips as a rectangle in pixels.
-QRect pixelRect(const TwipsRect& twips);
+// A place in pixels, fractions and all, as the toolkit's whole-pixel rectangle (wholePixels on
+// each of its four values).
+QRect pixelRect(const PixelRect& place);
 
 }  // namespace xylo::app

@@ -72,8 +72,7 @@ frmMain::frmMain(QWidget* parent)
   edgeTimer_->setInterval(16);  // the run is paced by time; this is only how often it looks
   connect(edgeTimer_, &QTimer::timeout, this, &frmMain::tickEdgeScroll);
 
-  setMinimumSize(int(std::ceil(kMinMainWidth / kTwipsPerPixel)),
-                 int(std::ceil(kMinMainHeight / kTwipsPerPixel)));
+  setMinimumSize(int(std::ceil(kMinMainWidth)), int(std::ceil(kMinMainHeight)));
   Form_Load();
 }
 
@@ -101,9 +100,9 @@ void frmMain::Form_Load() {
   timeAxisStrip->setVisible(timeAxisOn_);
   overviewPane->setVisible(overviewOn_);
   setMinimumSize(minimumWidth(), minimumHeight() + stripPixels());
-  move(twipsToPixels(s.geometry.left), twipsToPixels(s.geometry.top));
-  resize(std::max(minimumWidth(), twipsToPixels(s.geometry.width)),
-         std::max(minimumHeight(), twipsToPixels(s.geometry.height)));
+  move(wholePixels(s.geometry.left), wholePixels(s.geometry.top));
+  resize(std::max(minimumWidth(), wholePixels(s.geometry.width)),
+         std::max(minimumHeight(), wholePixels(s.geometry.height)));
   FormulaBox->setText(qs(ds_.equation));
   {
     const QSignalBlocker block(refBox);
@@ -275,9 +274,8 @@ void frmMain::focusChart() {
 
 // ---- windows ----
 
-TwipsRect frmMain::geometryTwips() const {
-  return TwipsRect{pixelsToTwips(pos().x()), pixelsToTwips(pos().y()), pixelsToTwips(width()),
-                   pixelsToTwips(height())};
+PixelRect frmMain::pixelGeometry() const {
+  return PixelRect{double(pos().x()), double(pos().y()), double(width()), double(height())};
 }
 
 bool frmMain::savedialog(const QString& title) {
@@ -294,8 +292,7 @@ bool frmMain::savedialog(const QString& title) {
 frmMain* frmMain::newWindow() {
   const QScreen* s = screen() ? screen() : QApplication::primaryScreen();
   const QRect area = s ? s->geometry() : QRect(0, 0, 1024, 768);
-  const TwipsRect next =
-      newWindowGeometry(geometryTwips(), pixelsToTwips(area.width()), pixelsToTwips(area.height()));
+  const PixelRect next = newWindowGeometry(pixelGeometry(), area.width(), area.height());
   writeNewWindowGeometry(settingsStore(), next);
   auto* w = new frmMain();
   w->show();
@@ -332,7 +329,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
   closeLabelForm();
   closeTypeForm();
   if (ds_.haveChangeForm) closeChangeForm();
-  writeClosingSettings(settingsStore(), ds_, isMinimized() ? std::nullopt : std::optional(geometryTwips()));
+  writeClosingSettings(settingsStore(), ds_, isMinimized() ? std::nullopt : std::optional(pixelGeometry()));
   edgeTimer_->stop();
   view_.edge.cancel();
   quality = QualityMarks{};  // the marks go with the data they belong to

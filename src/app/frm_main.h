@@ -69,7 +69,7 @@ public:
   // ---- shell (start-up, windows, settings) ----
   bool savedialog(const QString& title);
   frmMain* newWindow();
-  TwipsRect geometryTwips() const;
+  PixelRect pixelGeometry() const;
 
   // ---- commands ----
   void mnuFileNew_Click();
@@ -283,8 +283,8 @@ private:
   bool closing_ = false;
   bool reading_ = false;
   Qt::CursorShape paneCursor_ = Qt::CrossCursor;
-  double scaleFieldWidth_ = 615;  // twips; the design width until fitTextsToControls
-  double chartLeft_ = 840;        // twips, inside Frame1
+  double scaleFieldWidth_ = 615.0 / 15;  // the design width until fitTextsToControls
+  double chartLeft_ = 840.0 / 15;        // inside Frame1
   bool fittedOnShow_ = false;
   bool timeAxisOn_ = false;
   bool overviewOn_ = false;

@@ -1,5 +1,5 @@
-// frmMain: the menu tree, the toolbar, the status bar, the controls at their design places in
-// twips, and the resize rule.
+// frmMain: the menu tree, the toolbar, the status bar, the controls at their design places, and
+// the resize rule. Places are in pixels: the design's twips over 15, so some have fractions.
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,44 +38,44 @@
 namespace xylo::app {
 namespace {
 
-void place(QWidget* w, const TwipsRect& at) {
+void place(QWidget* w, const PixelRect& at) {
   w->setGeometry(pixelRect(at));
 }
 
 // The controls' design places, written once: the window is built with them, and the resize rule
 // keeps their left edges and sizes but for what it moves or stretches (mainLayout).
 struct DesignPlaces {
-  TwipsRect eqButton, FormulaBox, convButton, viewButton;
-  TwipsRect Frame1;
-  TwipsRect highBox;  // below the frame, in the last readout row
+  PixelRect eqButton, FormulaBox, convButton, viewButton;
+  PixelRect Frame1;
+  PixelRect highBox;  // below the frame, in the last readout row
   // Inside Frame1.
-  TwipsRect Label1, Label2, varList[2], labelButton, labelBox;
-  TwipsRect Picture1[2], HScroll1;
-  TwipsRect maxLabel[2], scaleBox[2], minLabel[2], refCheck, refBox;
+  PixelRect Label1, Label2, varList[2], labelButton, labelBox;
+  PixelRect Picture1[2], HScroll1;
+  PixelRect maxLabel[2], scaleBox[2], minLabel[2], refCheck, refBox;
 };
 constexpr DesignPlaces kDesign = {
-    .eqButton = {120, 560, 855, 255},
-    .FormulaBox = {1080, 560, 3735, 255},
-    .convButton = {4920, 480, 855, 375},
-    .viewButton = {6000, 480, 975, 375},
-    .Frame1 = {0, kFrameTop, 7575, 4575},
-    .highBox = {120, 6600, 1575, 255},
-    .Label1 = {360, 120, 375, 255},
-    .Label2 = {120, 480, 615, 255},
-    .varList = {{840, 120, 1695, 315}, {840, 480, 1695, 315}},
-    .labelButton = {2640, 180, 735, 255},
-    .labelBox = {2640, 480, 735, 255},
-    .Picture1 = {{840, kUpperChartTop, 6600, 1680}, {840, 2520, 6600, 1680}},
-    .HScroll1 = {840, 4200, 6615, 255},
-    .maxLabel = {{120, kUpperChartTop, 615, kLimitFieldHeight}, {120, 2400, 615, kLimitFieldHeight}},
-    .scaleBox = {{120, 1200, 700, kCheckHeight}, {120, 2760, 735, kCheckHeight}},
-    .minLabel = {{120, 1920, 615, kLimitFieldHeight}, {120, 3840, 615, kLimitFieldHeight}},
-    .refCheck = {120, 3120, 615, kCheckHeight},
-    .refBox = {120, 3360, 615, 285},
+    .eqButton = {8, 560.0 / 15, 57, 17},
+    .FormulaBox = {72, 560.0 / 15, 249, 17},
+    .convButton = {328, 32, 57, 25},
+    .viewButton = {400, 32, 65, 25},
+    .Frame1 = {0, kFrameTop, 505, 305},
+    .highBox = {8, 440, 105, 17},
+    .Label1 = {24, 8, 25, 17},
+    .Label2 = {8, 32, 41, 17},
+    .varList = {{56, 8, 113, 21}, {56, 32, 113, 21}},
+    .labelButton = {176, 12, 49, 17},
+    .labelBox = {176, 32, 49, 17},
+    .Picture1 = {{56, kUpperChartTop, 440, 112}, {56, 168, 440, 112}},
+    .HScroll1 = {56, 280, 441, 17},
+    .maxLabel = {{8, kUpperChartTop, 41, kLimitFieldHeight}, {8, 160, 41, kLimitFieldHeight}},
+    .scaleBox = {{8, 80, 700.0 / 15, kCheckHeight}, {8, 184, 49, kCheckHeight}},
+    .minLabel = {{8, 128, 41, kLimitFieldHeight}, {8, 256, 41, kLimitFieldHeight}},
+    .refCheck = {8, 208, 41, kCheckHeight},
+    .refBox = {8, 224, 41, 19},
 };
 
 // A design place moved to `top`.
-TwipsRect atTop(TwipsRect design, double top) {
+PixelRect atTop(PixelRect design, double top) {
   design.top = top;
   return design;
 }
@@ -105,7 +105,7 @@ struct Menu {
 struct ReadoutLabel {
   const char* name;
   const char* text;
-  TwipsRect at;
+  PixelRect at;
   QLabel* frmMain::*field = nullptr;
 };
 
@@ -116,36 +116,36 @@ struct ReadoutRow {
   ReadoutLabel label;
 };
 const ReadoutRow kReadoutRows[] = {
-    {0, {"Label3", "Columns:", {120, 5910, 735, 255}}},
-    {0, {"colLabel", "0", {960, 5910, 495, 255}, &frmMain::colLabel}},
-    {0, {"Label12", "In:", {2280, 5910, 255, 255}}},
-    {0, {"inLabel", "", {2640, 5910, 1455, 255}, &frmMain::inLabel}},
-    {0, {"dateTag", "DOY:", {4440, 5910, 375, 255}}},
-    {0, {"dateLabel", "", {5040, 5910, 1575, 255}, &frmMain::dateLabel}},
-    {1, {"Label6", "Rows:", {120, 6270, 735, 255}}},
-    {1, {"rowLabel", "0", {960, 6270, 855, 255}, &frmMain::rowLabel}},
-    {1, {"Label4", "Base:", {2040, 6240, 495, 255}}},
-    {1, {"baseLabel", "", {2640, 6270, 1455, 255}, &frmMain::baseLabel}},
-    {1, {"timeTag", "Time:", {4440, 6240, 495, 255}}},
-    {1, {"timeLabel", "", {5040, 6270, 1575, 255}, &frmMain::timeLabel}},
-    {2, {"Label5", "Out:", {2160, 6630, 375, 255}}},
-    {2, {"outLabel", "", {2640, 6630, 1455, 255}, &frmMain::outLabel}},
+    {0, {"Label3", "Columns:", {8, 394, 49, 17}}},
+    {0, {"colLabel", "0", {64, 394, 33, 17}, &frmMain::colLabel}},
+    {0, {"Label12", "In:", {152, 394, 17, 17}}},
+    {0, {"inLabel", "", {176, 394, 97, 17}, &frmMain::inLabel}},
+    {0, {"dateTag", "DOY:", {296, 394, 25, 17}}},
+    {0, {"dateLabel", "", {336, 394, 105, 17}, &frmMain::dateLabel}},
+    {1, {"Label6", "Rows:", {8, 418, 49, 17}}},
+    {1, {"rowLabel", "0", {64, 418, 57, 17}, &frmMain::rowLabel}},
+    {1, {"Label4", "Base:", {136, 416, 33, 17}}},
+    {1, {"baseLabel", "", {176, 418, 97, 17}, &frmMain::baseLabel}},
+    {1, {"timeTag", "Time:", {296, 416, 33, 17}}},
+    {1, {"timeLabel", "", {336, 418, 105, 17}, &frmMain::timeLabel}},
+    {2, {"Label5", "Out:", {144, 442, 25, 17}}},
+    {2, {"outLabel", "", {176, 442, 97, 17}, &frmMain::outLabel}},
 };
 constexpr int kHighBoxRow = 2;  // the "Baseline is high" box ends the last row
 
 // The value, DOY and time of the selection's left and right ends, inside Frame1.
 const ReadoutLabel kEndReadouts[] = {
-    {"Label7", "Value", {4800, 120, 615, 255}},
-    {"Label8", "DOY", {5880, 120, 495, 255}},
-    {"Label9", "Time", {6600, 120, 495, 255}},
-    {"Label10", "Left:", {3960, 360, 495, 255}},
-    {"slLabel", "", {4680, 360, 975, 255}, &frmMain::slLabel},
-    {"ldLabel", "", {5880, 360, 495, 255}, &frmMain::ldLabel},
-    {"ltLabel", "", {6600, 360, 735, 255}, &frmMain::ltLabel},
-    {"Label11", "Right:", {3960, 600, 495, 255}},
-    {"srLabel", "", {4680, 600, 975, 255}, &frmMain::srLabel},
-    {"rdLabel", "", {5880, 600, 495, 255}, &frmMain::rdLabel},
-    {"rtLabel", "", {6600, 600, 735, 255}, &frmMain::rtLabel},
+    {"Label7", "Value", {320, 8, 41, 17}},
+    {"Label8", "DOY", {392, 8, 33, 17}},
+    {"Label9", "Time", {440, 8, 33, 17}},
+    {"Label10", "Left:", {264, 24, 33, 17}},
+    {"slLabel", "", {312, 24, 65, 17}, &frmMain::slLabel},
+    {"ldLabel", "", {392, 24, 33, 17}, &frmMain::ldLabel},
+    {"ltLabel", "", {440, 24, 49, 17}, &frmMain::ltLabel},
+    {"Label11", "Right:", {264, 40, 33, 17}},
+    {"srLabel", "", {312, 40, 65, 17}, &frmMain::srLabel},
+    {"rdLabel", "", {392, 40, 33, 17}, &frmMain::rdLabel},
+    {"rtLabel", "", {440, 40, 49, 17}, &frmMain::rtLabel},
 };
 
 // The longest texts the value labels show in practice: a four-decimal reading (after a Delete
@@ -242,12 +242,11 @@ void frmMain::fitTextsToControls() {
   // The scale fields take the width of the longest scale number; the charts start after them.
   const QString longest = QString::fromLatin1(kLongestScale);
   const int fieldWidth =
-      std::max(twipsToPixels(kDesign.maxLabel[0].width), lineEditWidthFor(maxLabel[0], longest));
-  scaleFieldWidth_ = pixelsToTwips(fieldWidth);
+      std::max(wholePixels(kDesign.maxLabel[0].width), lineEditWidthFor(maxLabel[0], longest));
+  scaleFieldWidth_ = fieldWidth;
   const int gap =
-      twipsToPixels(kDesign.Picture1[0].left - kDesign.maxLabel[0].left - kDesign.maxLabel[0].width);
-  chartLeft_ =
-      std::max(kChartLeft, pixelsToTwips(twipsToPixels(kDesign.maxLabel[0].left) + fieldWidth + gap));
+      wholePixels(kDesign.Picture1[0].left - kDesign.maxLabel[0].left - kDesign.maxLabel[0].width);
+  chartLeft_ = std::max(kChartLeft, double(wholePixels(kDesign.maxLabel[0].left) + fieldWidth + gap));
 }
 
 void frmMain::buildMenus() {
@@ -606,27 +605,26 @@ void frmMain::buildControls(QWidget* client) {
 
 void frmMain::layoutControls() {
   if (isMinimized()) return;
-  const double W = pixelsToTwips(width());
-  const double H = pixelsToTwips(height());
+  const double W = width();
+  const double H = height();
   const int strips = stripPixels();
   const int overviewPixels = overviewOn_ ? strips - (timeAxisOn_ ? kTimeAxisHeight : 0) : 0;
-  const StripLayout laid = mainLayoutWithStrips(W, H, chartLeft_, pixelsToTwips(overviewPixels),
-                                                pixelsToTwips(strips - overviewPixels));
+  const StripLayout laid = mainLayoutWithStrips(W, H, chartLeft_, overviewPixels, strips - overviewPixels);
   const MainLayout& m = laid.main;
   if (m.width > W || m.height > H) {
     // Never smaller than the minimum: snap back (the resize runs again).
-    resize(std::max(width(), twipsToPixels(m.width)), std::max(height(), twipsToPixels(m.height)));
+    resize(std::max(width(), wholePixels(m.width)), std::max(height(), wholePixels(m.height)));
   }
   if (client_) tbToolBar->setGeometry(0, 0, client_->width(), tbToolBar->sizeHint().height());
-  Frame1->resize(twipsToPixels(m.frameWidth), twipsToPixels(m.frameHeight));
+  Frame1->resize(wholePixels(m.frameWidth), wholePixels(m.frameHeight));
   // The scale fields as wide as their numbers need (fitTextsToControls), the check boxes as their
   // captions need.
-  auto field = [this](TwipsRect design, double top) {
+  auto field = [this](PixelRect design, double top) {
     design.width = scaleFieldWidth_;
     return atTop(design, top);
   };
-  auto check = [](const QWidget* box, TwipsRect design, double top) {
-    design.width = std::max(design.width, pixelsToTwips(box->width()));
+  auto check = [](const QWidget* box, PixelRect design, double top) {
+    design.width = std::max(design.width, double(box->width()));
     return atTop(design, top);
   };
   for (int i = 0; i < 2; ++i) {
@@ -641,7 +639,7 @@ void frmMain::layoutControls() {
   // The strips: the overview as wide as the charts, the time axis under their drawing areas.
   if (overviewOn_) {
     const QRect chart = Picture1[0]->geometry();
-    overviewPane->setGeometry(chart.x(), twipsToPixels(laid.overviewTop), chart.width(), kOverviewHeight + 2);
+    overviewPane->setGeometry(chart.x(), wholePixels(laid.overviewTop), chart.width(), kOverviewHeight + 2);
   }
   if (timeAxisOn_) {
     const QRect chart = Picture1[1]->geometry();
@@ -650,7 +648,7 @@ void frmMain::layoutControls() {
   }
 
   // Readouts below the frame; left places and sizes stay.
-  auto moveTop = [](QWidget* w, double top) { w->move(w->x(), twipsToPixels(top)); };
+  auto moveTop = [](QWidget* w, double top) { w->move(w->x(), wholePixels(top)); };
   for (const ReadoutRow& r : kReadoutRows) {
     moveTop(client_->findChild<QWidget*>(QString::fromLatin1(r.label.name)), m.readoutRow[r.row]);
   }

@@ -51,8 +51,7 @@ void frmMain::showStrips(bool timeAxis, bool overview) {
   overviewPane->setVisible(overview);
   overviewStale_ = true;
   // The window grows by the strips instead of shrinking the charts.
-  setMinimumSize(int(std::ceil(kMinMainWidth / kTwipsPerPixel)),
-                 int(std::ceil(kMinMainHeight / kTwipsPerPixel)) + after);
+  setMinimumSize(int(std::ceil(kMinMainWidth)), int(std::ceil(kMinMainHeight)) + after);
   if (after != before) resize(width(), target + after - before);
   layoutControls();
   if (ds_.hasData()) {

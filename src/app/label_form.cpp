@@ -27,8 +27,8 @@ namespace xylo::app {
 
 namespace {
 
-// Design positions are in twips, converted to pixels by the window's rule (twipsToPixels); the
-// rows of the label list are laid out in pixels.
+// Design positions are the design's twips over 15, all whole pixels; the rows of the label list
+// are laid out in pixels.
 constexpr int kRowHeight = 21;
 constexpr int kColLabelLeft = 8;
 constexpr int kLabelBoxLeft = 32;
@@ -78,59 +78,52 @@ labelForm::labelForm(MainWindowApi* parentForm)
   QFont small = font();
   small.setPointSizeF(8);
   setFont(small);
-  setFixedSize(pixelRect({0, 0, 7350, 6930}).size());
+  setFixedSize(490, 462);  // 7350 x 6930 twips
   setModal(false);
 
-  label(this, QStringLiteral("Column"), twipsToPixels(120), twipsToPixels(240), 45);
-  label(this, QStringLiteral("Label"), twipsToPixels(840), twipsToPixels(240), 60);
-  auto* label3 =
-      label(this, QStringLiteral("Do not convert"), twipsToPixels(1920), twipsToPixels(120), 60, 30);
+  label(this, QStringLiteral("Column"), 8, 16, 45);
+  label(this, QStringLiteral("Label"), 56, 16, 60);
+  auto* label3 = label(this, QStringLiteral("Do not convert"), 128, 8, 60, 30);
   label3->setObjectName(QStringLiteral("Label3"));
   label3->setWordWrap(true);  // two lines over the check boxes
 
   formPicture_ = new QWidget(this);
   formPicture_->setObjectName(QStringLiteral("formPicture"));
-  formPicture_->setGeometry(pixelRect({120, 600, 2535, 6240}));
+  formPicture_->setGeometry(8, 40, 169, 416);
   formPicture_->setFocusPolicy(Qt::ClickFocus);  // takes the focus after scrolling, not on Tab
   formPicture_->installEventFilter(this);
 
   VScroll1_ = new QScrollBar(Qt::Vertical, this);
   VScroll1_->setObjectName(QStringLiteral("VScroll1"));
-  VScroll1_->setGeometry(twipsToPixels(2640), twipsToPixels(600), 17, twipsToPixels(6255));
+  VScroll1_->setGeometry(176, 40, 17, 417);
   VScroll1_->setFocusPolicy(Qt::NoFocus);
   VScroll1_->hide();
   connect(VScroll1_, &QScrollBar::valueChanged, this, &labelForm::VScroll1_Change);
 
   saveBox_ = new QCheckBox(QStringLiteral("Save labels in output file"), this);
   saveBox_->setObjectName(QStringLiteral("saveBox"));
-  saveBox_->setGeometry(twipsToPixels(3120), twipsToPixels(240), 240, 17);
+  saveBox_->setGeometry(208, 16, 240, 17);
   connect(saveBox_, &QCheckBox::toggled, this, [this](bool on) { parentForm_->dataSet().saveLabels = on; });
 
   turboCheck_ = new QCheckBox(QStringLiteral("VPD pre-process"), this);
   turboCheck_->setObjectName(QStringLiteral("turboCheck"));
-  turboCheck_->setGeometry(twipsToPixels(3120), twipsToPixels(480), 240, 17);
+  turboCheck_->setGeometry(208, 32, 240, 17);
 
   paramFrame_ = new QGroupBox(this);
   paramFrame_->setObjectName(QStringLiteral("paramFrame"));
-  paramFrame_->setGeometry(pixelRect({3000, 840, 4215, 1455}));
-  label(paramFrame_, QStringLiteral("VPD column"), twipsToPixels(120), twipsToPixels(240),
-        twipsToPixels(1080));
-  vpdBox_ = textBox(paramFrame_, twipsToPixels(1200), twipsToPixels(240) - 2, 50);
-  label(paramFrame_, QStringLiteral("VPD limit"), twipsToPixels(2400), twipsToPixels(240),
-        twipsToPixels(840));
-  VPDlBox_ = textBox(paramFrame_, twipsToPixels(3240), twipsToPixels(240) - 2, 55);
-  label(paramFrame_, QStringLiteral("PAR column"), twipsToPixels(120), twipsToPixels(600),
-        twipsToPixels(1080));
-  parBox_ = textBox(paramFrame_, twipsToPixels(1200), twipsToPixels(600) - 2, 50);
-  label(paramFrame_, QStringLiteral("PAR limit"), twipsToPixels(2400), twipsToPixels(600),
-        twipsToPixels(840));
-  PARlBox_ = textBox(paramFrame_, twipsToPixels(3240), twipsToPixels(600) - 2, 55);
-  auto* label4 = label(paramFrame_, QStringLiteral("Minimum time intervals"), twipsToPixels(120),
-                       twipsToPixels(1080), twipsToPixels(1680));
+  paramFrame_->setGeometry(200, 56, 281, 97);
+  label(paramFrame_, QStringLiteral("VPD column"), 8, 16, 72);
+  vpdBox_ = textBox(paramFrame_, 80, 16 - 2, 50);
+  label(paramFrame_, QStringLiteral("VPD limit"), 160, 16, 56);
+  VPDlBox_ = textBox(paramFrame_, 216, 16 - 2, 55);
+  label(paramFrame_, QStringLiteral("PAR column"), 8, 40, 72);
+  parBox_ = textBox(paramFrame_, 80, 40 - 2, 50);
+  label(paramFrame_, QStringLiteral("PAR limit"), 160, 40, 56);
+  PARlBox_ = textBox(paramFrame_, 216, 40 - 2, 55);
+  auto* label4 = label(paramFrame_, QStringLiteral("Minimum time intervals"), 8, 72, 112);
   label4->adjustSize();
   // Right of its label however wide the font draws it.
-  timeBox_ = textBox(paramFrame_, std::max(twipsToPixels(1800), label4->geometry().right() + 6),
-                     twipsToPixels(1080) - 2, 50);
+  timeBox_ = textBox(paramFrame_, std::max(120, label4->geometry().right() + 6), 72 - 2, 50);
   vpdBox_->setObjectName(QStringLiteral("vpdBox"));
   VPDlBox_->setObjectName(QStringLiteral("VPDlBox"));
   parBox_->setObjectName(QStringLiteral("parBox"));
@@ -153,17 +146,16 @@ labelForm::labelForm(MainWindowApi* parentForm)
   tipLabel_ = new QLabel(tipsText(), this);
   tipLabel_->setObjectName(QStringLiteral("tipLabel"));
   // Down to the buttons: the four paragraphs need a little more than the design height here.
-  tipLabel_->setGeometry(twipsToPixels(3120), twipsToPixels(2520), twipsToPixels(3975),
-                         twipsToPixels(6480) - twipsToPixels(2520) - 2);
+  tipLabel_->setGeometry(208, 168, 265, 432 - 168 - 2);
   tipLabel_->setWordWrap(true);
   tipLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   CancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
   CancelButton_->setObjectName(QStringLiteral("CancelButton"));
-  CancelButton_->setGeometry(twipsToPixels(4560), twipsToPixels(6480), 81, 25);
+  CancelButton_->setGeometry(304, 432, 81, 25);
   OKButton_ = new QPushButton(QStringLiteral("OK"), this);
   OKButton_->setObjectName(QStringLiteral("OKButton"));
-  OKButton_->setGeometry(twipsToPixels(6000), twipsToPixels(6480), 81, 25);
+  OKButton_->setGeometry(400, 432, 81, 25);
   // Enter in a label box must not confirm the whole dialog.
   CancelButton_->setAutoDefault(false);
   OKButton_->setAutoDefault(false);

@@ -2,21 +2,34 @@
 
 namespace xylo {
 
+// Sizes a window edge keeps, and steps between controls (the design's twips over 15).
+constexpr double kFrameSideRoom = 100.0 / 15;    // the window's width beside Frame1
+constexpr double kFrameRoomBelow = 2800.0 / 15;  // the window's height outside Frame1
+constexpr double kChartSideRoom = 1000.0 / 15;   // the window's width beside the charts
+constexpr double kChartGap = 10.0 / 15;          // between the two charts
+constexpr double kCheckStep = 220.0 / 15;        // Ref to its field below, and to the lower Auto above
+constexpr double kReadoutGap = 50.0 / 15;        // Frame1 to the first readout row
+constexpr double kReadoutStep = 280.0 / 15;      // one readout row to the next
+// The window's height outside the two charts: 3940 twips and the 2 x 10 of the design's
+// (H - 3940) / 2 - 10, taken together so that 264 is exact and an odd H gives each chart exactly a
+// half pixel, which rounds as the twips always did.
+constexpr double kRoomOutsideCharts = 3960.0 / 15;
+
 MainLayout mainLayout(double W, double H, double chartLeft) {
   MainLayout m;
   if (W < kMinMainWidth) W = kMinMainWidth;
   if (H < kMinMainHeight) H = kMinMainHeight;
   m.width = W;
   m.height = H;
-  m.frameWidth = W - 100;
-  m.frameHeight = H - 2800;
+  m.frameWidth = W - kFrameSideRoom;
+  m.frameHeight = H - kFrameRoomBelow;
 
   m.chartLeft = chartLeft < kChartLeft ? kChartLeft : chartLeft;
-  m.chartWidth = W - 1000 - (m.chartLeft - kChartLeft);
-  const double h = (H - 3940) / 2 - 10;
+  m.chartWidth = W - kChartSideRoom - (m.chartLeft - kChartLeft);
+  const double h = (H - kRoomOutsideCharts) / 2;
   m.chartHeight = h;
   m.chartTop[0] = kUpperChartTop;
-  m.chartTop[1] = m.chartTop[0] + h + 10;
+  m.chartTop[1] = m.chartTop[0] + h + kChartGap;
 
   m.maxLabelTop[0] = kUpperChartTop;
   m.minLabelTop[0] = m.chartTop[0] + h - kLimitFieldHeight;
@@ -26,15 +39,18 @@ MainLayout mainLayout(double W, double H, double chartLeft) {
   const double shift = m.maxLabelTop[1] - m.maxLabelTop[0];
   m.minLabelTop[1] = m.minLabelTop[0] + shift;
   m.refCheckTop = m.scaleBoxTop[0] + shift;
-  m.scaleBoxTop[1] = m.refCheckTop - 220;
-  m.refBoxTop = m.refCheckTop + 220;
+  // refCheckTop - kCheckStep, but from exact terms: refCheckTop carries the inexact 10 / 15 of the
+  // chart gap, while 220 - 10 twips are exactly 14 pixels, so the quarter or half pixel this top
+  // can fall on stays exact and rounds as the twips did.
+  m.scaleBoxTop[1] = m.scaleBoxTop[0] + h - (220.0 - 10) / 15;
+  m.refBoxTop = m.refCheckTop + kCheckStep;
 
   m.scrollWidth = m.chartWidth;
   m.scrollTop = m.chartTop[1] + h;
 
-  m.readoutRow[0] = kFrameTop + m.frameHeight + 50;
-  m.readoutRow[1] = m.readoutRow[0] + 280;
-  m.readoutRow[2] = m.readoutRow[1] + 280;
+  m.readoutRow[0] = kFrameTop + m.frameHeight + kReadoutGap;
+  m.readoutRow[1] = m.readoutRow[0] + kReadoutStep;
+  m.readoutRow[2] = m.readoutRow[1] + kReadoutStep;
   return m;
 }
 

@@ -1,19 +1,20 @@
 #pragma once
-// The resize rule of the main window: what follows the window's size, in twips. The charts and
-// their left column are relative to Frame1; the readout rows are relative to the window.
+// The resize rule of the main window: what follows the window's size, in pixels. The charts and
+// their left column are relative to Frame1; the readout rows are relative to the window. The
+// design was drawn in twips (15 to a pixel); its lengths are written as the twips over 15.
 
 #include "models/shell_rules.h"
 
 namespace xylo {
 
-inline constexpr double kMinMainWidth = 7800;
-inline constexpr double kMinMainHeight = 6650;
+inline constexpr double kMinMainWidth = 7800.0 / 15;
+inline constexpr double kMinMainHeight = 6650.0 / 15;
 // Design places that the rule keeps or measures from.
-inline constexpr double kFrameTop = 960;
-inline constexpr double kUpperChartTop = 840;
-inline constexpr double kChartLeft = 840;
-inline constexpr double kLimitFieldHeight = 285;  // maxLabel, minLabel
-inline constexpr double kCheckHeight = 255;       // scaleBox, refCheck
+inline constexpr double kFrameTop = 960.0 / 15;
+inline constexpr double kUpperChartTop = 840.0 / 15;
+inline constexpr double kChartLeft = 840.0 / 15;
+inline constexpr double kLimitFieldHeight = 285.0 / 15;  // maxLabel, minLabel
+inline constexpr double kCheckHeight = 255.0 / 15;       // scaleBox, refCheck
 
 struct MainLayout {
   double width = 0;   // W after the minimum rule
@@ -30,7 +31,7 @@ struct MainLayout {
   double readoutRow[3] = {0, 0, 0};  // tops of the three readout rows below the frame
 };
 
-// W and H are the window's outer width and height in twips. `chartLeft` is the charts' left edge
+// W and H are the window's outer width and height in pixels. `chartLeft` is the charts' left edge
 // inside Frame1: the design place, or further right when the scale fields left of the charts need
 // more room for their numbers; the charts and the scroll bar then start there and end where they
 // would have ended.
@@ -40,8 +41,8 @@ MainLayout mainLayout(double W, double H, double chartLeft = kChartLeft);
 
 namespace xylo {
 
-// The layout with an overview band `overviewHeight` twips high above the upper chart and a strip
-// `stripHeight` twips high between the lower chart and the scroll bar. The window is that much
+// The layout with an overview band `overviewHeight` pixels high above the upper chart and a strip
+// `stripHeight` pixels high between the lower chart and the scroll bar. The window is that much
 // taller than the layout of `W` x `H` without them: everything from the upper chart down moves
 // down by the overview, everything from the scroll bar down by both, and the frame grows by
 // both, so the charts keep their size. `overviewTop` and `stripTop` are where the two go; with

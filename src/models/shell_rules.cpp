@@ -7,11 +7,8 @@
 
 namespace xylo {
 
-int twipsToPixels(double twips) {
-  return roundToInt32(twips / kTwipsPerPixel);
-}
-double pixelsToTwips(int pixels) {
-  return pixels * kTwipsPerPixel;
+int wholePixels(double pixels) {
+  return roundToInt32(pixels);
 }
 
 std::string uniqueCaption(std::string captn, const std::vector<std::string>& loaded) {
@@ -25,19 +22,20 @@ std::string uniqueCaption(std::string captn, const std::vector<std::string>& loa
   return captn;
 }
 
-TwipsRect newWindowGeometry(const TwipsRect& current, double screenWidth, double screenHeight) {
-  TwipsRect next;
-  next.left = current.left + 300;
-  next.top = current.top + 300;
+PixelRect newWindowGeometry(const PixelRect& current, double screenWidth, double screenHeight) {
+  PixelRect next;
+  const double by = kNewWindowOffset;
+  next.left = current.left + by;
+  next.top = current.top + by;
   next.height =
-      current.height + current.top + 300 <= screenHeight ? current.height : screenHeight - current.top - 300;
+      current.height + current.top + by <= screenHeight ? current.height : screenHeight - current.top - by;
   next.width =
-      current.width + current.left + 300 <= screenWidth ? current.width : screenWidth - current.left - 300;
+      current.width + current.left + by <= screenWidth ? current.width : screenWidth - current.left - by;
   return next;
 }
 
-TwipsRect fitIntoArea(const TwipsRect& window, const TwipsRect& area, double minWidth, double minHeight) {
-  TwipsRect r = window;
+PixelRect fitIntoArea(const PixelRect& window, const PixelRect& area, double minWidth, double minHeight) {
+  PixelRect r = window;
   r.width = std::max(std::min(r.width, area.width), minWidth);
   r.height = std::max(std::min(r.height, area.height), minHeight);
   // Past the right or bottom edge: move in; then never past the left or top edge.

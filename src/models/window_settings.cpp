@@ -4,15 +4,24 @@
 #include "view/viewport.h"
 
 namespace xylo {
+namespace {
+
+// The stored geometry's unit: twips, 1440 per inch, so 15 to a logical pixel at 96 per inch.
+constexpr double kStoredTwipsPerPixel = 15;
+
+}  // namespace
 
 WindowStartSettings readWindowSettings(const Settings& store) {
   WindowStartSettings s;
   s.zoomFactor = settingInt16(store, SettingId::ZoomFactor);
-  // The geometry is kept at single precision, as it always was.
-  s.geometry.left = float(settingNumber(store, SettingId::MainLeft));
-  s.geometry.top = float(settingNumber(store, SettingId::MainTop));
-  s.geometry.width = float(settingNumber(store, SettingId::MainWidth));
-  s.geometry.height = float(settingNumber(store, SettingId::MainHeight));
+  // The geometry is kept at single precision, as it always was, and stored in twips.
+  auto pixels = [&store](SettingId id) {
+    return double(float(settingNumber(store, id))) / kStoredTwipsPerPixel;
+  };
+  s.geometry.left = pixels(SettingId::MainLeft);
+  s.geometry.top = pixels(SettingId::MainTop);
+  s.geometry.width = pixels(SettingId::MainWidth);
+  s.geometry.height = pixels(SettingId::MainHeight);
   s.dateCol = settingInt16(store, SettingId::Date);
   s.timeCol = settingInt16(store, SettingId::Time);
   s.equation = settingText(store, SettingId::Equation);
@@ -34,7 +43,7 @@ void applyWindowSettings(Workspace& ds, const WindowStartSettings& s) {
   ds.zeroOut = s.zero;
 }
 
-void writeClosingSettings(Settings& store, const Workspace& ds, const std::optional<TwipsRect>& geometry) {
+void writeClosingSettings(Settings& store, const Workspace& ds, const std::optional<PixelRect>& geometry) {
   saveSetting(store, SettingId::Ref, ds.refText);
   saveSettingTruth(store, SettingId::High, ds.highBox);
   saveSetting(store, SettingId::Date, std::to_string(ds.dateCol));
@@ -43,11 +52,12 @@ void writeClosingSettings(Settings& store, const Workspace& ds, const std::optio
   if (geometry) writeNewWindowGeometry(store, *geometry);
 }
 
-void writeNewWindowGeometry(Settings& store, const TwipsRect& next) {
-  saveSettingNumber(store, SettingId::MainLeft, next.left);
-  saveSettingNumber(store, SettingId::MainTop, next.top);
-  saveSettingNumber(store, SettingId::MainWidth, next.width);
-  saveSettingNumber(store, SettingId::MainHeight, next.height);
+void writeNewWindowGeometry(Settings& store, const PixelRect& next) {
+  // Stored in twips, as saved settings have them.
+  saveSettingNumber(store, SettingId::MainLeft, next.left * kStoredTwipsPerPixel);
+  saveSettingNumber(store, SettingId::MainTop, next.top * kStoredTwipsPerPixel);
+  saveSettingNumber(store, SettingId::MainWidth, next.width * kStoredTwipsPerPixel);
+  saveSettingNumber(store, SettingId::MainHeight, next.height * kStoredTwipsPerPixel);
 }
 
 }  // namespace xylo

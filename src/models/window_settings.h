@@ -1,6 +1,8 @@
 #pragma once
 // What a main window reads from the settings store when it loads and writes when it closes. The
 // keys, their defaults and text forms are those of the settings table (models/settings_keys.h).
+// The store keeps the window's geometry in twips, as saved settings always had it (15 to a
+// pixel); it is read into pixels and saved back as twips here and nowhere else.
 
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@ namespace xylo {
 
 struct WindowStartSettings {
   int16_t zoomFactor = 1;
-  TwipsRect geometry{1000, 1000, 6500, 6500};
+  PixelRect geometry{1000.0 / 15, 1000.0 / 15, 6500.0 / 15, 6500.0 / 15};  // in pixels
   int16_t dateCol = 1;
   int16_t timeCol = 2;
   std::string equation = kDefaultEquation;
@@ -31,11 +33,11 @@ WindowStartSettings readWindowSettings(const Settings& store);
 // than 1, 2, 4 or 8 is made one of them, since the zoom commands only step through those.
 void applyWindowSettings(Workspace& ds, const WindowStartSettings& s);
 
-// Window closing: "Ref", "High", "Date", "Time", "ZoomFactor", then the geometry unless the window
-// is minimised (no geometry given).
-void writeClosingSettings(Settings& store, const Workspace& ds, const std::optional<TwipsRect>& geometry);
+// Window closing: "Ref", "High", "Date", "Time", "ZoomFactor", then the geometry (in pixels)
+// unless the window is minimised (no geometry given).
+void writeClosingSettings(Settings& store, const Workspace& ds, const std::optional<PixelRect>& geometry);
 
-// New window: the four geometry keys of the window to come.
-void writeNewWindowGeometry(Settings& store, const TwipsRect& next);
+// New window: the four geometry keys of the window to come (`next` in pixels).
+void writeNewWindowGeometry(Settings& store, const PixelRect& next);
 
 }  // namespace xylo

@@ -1,12 +1,12 @@
-// The toolkit-free rules of the shell: unique captions, the placement of a new window, the resize
-// rule of the main window, and the settings a window reads and writes.
+// The toolkit-free rules of the shell: unique captions, the placement of a new window, and the
+// settings a window reads and writes (the resize rule is in test_main_layout.cpp).
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "models/main_layout.h"
+#include "models/settings_keys.h"
 #include "models/shell_rules.h"
 #include "models/window_settings.h"
 #include "support/fakes.h"
@@ -40,27 +40,62 @@ TEST(UniqueCaption, IsTheFirstFreeNumber) {
 }
 
 TEST(NewWindowGeometry, IsOffsetAndClampedToTheScreen) {
-  // Screen 19200 x 14400 twips (1280 x 960 pixels).
-  const TwipsRect free = newWindowGeometry({1000, 1000, 6500, 6500}, 19200, 14400);
-  EXPECT_DOUBLE_EQ(free.left, 1300.0);
-  EXPECT_DOUBLE_EQ(free.top, 1300.0);
-  EXPECT_DOUBLE_EQ(free.width, 6500.0);
-  EXPECT_DOUBLE_EQ(free.height, 6500.0);
-  // Near the bottom right corner: it would end at 12000 + 300 + 8000 > 19200 and 9000 + 300 + 6000 > 14400.
-  const TwipsRect corner = newWindowGeometry({12000, 9000, 8000, 6000}, 19200, 14400);
-  EXPECT_DOUBLE_EQ(corner.left, 12300.0);
-  EXPECT_DOUBLE_EQ(corner.top, 9300.0);
-  EXPECT_DOUBLE_EQ(corner.width, 19200.0 - 12000 - 300);
-  EXPECT_DOUBLE_EQ(corner.height, 14400.0 - 9000 - 300);
+  // Screen 1280 x 960 pixels; the offset is 20 pixels (300 twips).
+  const PixelRect free = newWindowGeometry({1000.0 / 15, 1000.0 / 15, 6500.0 / 15, 6500.0 / 15}, 1280, 960);
+  EXPECT_DOUBLE_EQ(free.left, 1300.0 / 15);
+  EXPECT_DOUBLE_EQ(free.top, 1300.0 / 15);
+  EXPECT_DOUBLE_EQ(free.width, 6500.0 / 15);
+  EXPECT_DOUBLE_EQ(free.height, 6500.0 / 15);
+  // Near the bottom right corner: it would end at 800 + 20 + 533 > 1280 and 600 + 20 + 400 > 960.
+  const PixelRect corner = newWindowGeometry({800, 600, 8000.0 / 15, 400}, 1280, 960);
+  EXPECT_DOUBLE_EQ(corner.left, 820.0);
+  EXPECT_DOUBLE_EQ(corner.top, 620.0);
+  EXPECT_DOUBLE_EQ(corner.width, 1280.0 - 800 - 20);
+  EXPECT_DOUBLE_EQ(corner.height, 960.0 - 600 - 20);
   // Exactly fitting keeps the size.
-  EXPECT_DOUBLE_EQ(newWindowGeometry({0, 0, 18900, 14100}, 19200, 14400).width, 18900.0);
+  EXPECT_DOUBLE_EQ(newWindowGeometry({0, 0, 1260, 940}, 1280, 960).width, 1260.0);
+}
+
+// The next window's place goes to the store in twips: from the window's whole pixels it is the
+// text the twips rule (300 twips of offset, all in twips) always stored, clamped or not.
+TEST(NewWindowGeometry, StoresTheTwipsItAlwaysStored) {
+  auto twipsRule = [](double left, double top, double width, double height, double screenWidth,
+                      double screenHeight) {
+    return std::vector<double>{left + 300, top + 300,
+                               width + left + 300 <= screenWidth ? width : screenWidth - left - 300,
+                               height + top + 300 <= screenHeight ? height : screenHeight - top - 300};
+  };
+  const SettingId keys[] = {SettingId::MainLeft, SettingId::MainTop, SettingId::MainWidth,
+                            SettingId::MainHeight};
+  std::vector<std::string> differences;
+  for (int left = -40; left <= 1400; left += 37) {
+    for (int width : {444, 520, 777, 1259, 1260, 1261, 2000}) {
+      for (const auto& [screenWidth, screenHeight] : {std::pair{1280, 960}, std::pair{1920, 1080}}) {
+        const int top = left / 2;
+        const int height = width * 3 / 4;
+        MapSettings pixels;
+        writeNewWindowGeometry(
+            pixels, newWindowGeometry({double(left), double(top), double(width), double(height)}, screenWidth,
+                                      screenHeight));
+        MapSettings twips;
+        const std::vector<double> t = twipsRule(left * 15.0, top * 15.0, width * 15.0, height * 15.0,
+                                                screenWidth * 15.0, screenHeight * 15.0);
+        for (int i = 0; i < 4; ++i) saveSettingNumber(twips, keys[i], t[size_t(i)]);
+        if (pixels.values != twips.values) {
+          differences.push_back(std::to_string(left) + " " + std::to_string(width) + " on " +
+                                std::to_string(screenWidth));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(differences.empty()) << differences.size() << " differ, the first: " << differences.front();
 }
 
 TEST(FitIntoArea, KeepsWhatFitsAndMovesOrShrinksTheRest) {
-  const TwipsRect area{0, 30, 640, 480};  // a 2x screen of 1280 x 1024 less a panel, in pixels
+  const PixelRect area{0, 30, 640, 480};  // a 2x screen of 1280 x 1024 less a panel, in pixels
   struct Case {
     const char* name;
-    TwipsRect window, fitted;
+    PixelRect window, fitted;
   } cases[] = {
       {"inside: kept", {67, 67, 520, 400}, {67, 67, 520, 400}},
       {"past the bottom: moved up", {67, 67, 520, 444}, {67, 66, 520, 444}},
@@ -69,14 +104,14 @@ TEST(FitIntoArea, KeepsWhatFitsAndMovesOrShrinksTheRest) {
       {"above and left of it: moved in", {-50, 0, 200, 100}, {0, 30, 200, 100}},
   };
   for (const auto& c : cases) {
-    const TwipsRect r = fitIntoArea(c.window, area);
+    const PixelRect r = fitIntoArea(c.window, area);
     EXPECT_EQ(r.left, c.fitted.left) << c.name;
     EXPECT_EQ(r.top, c.fitted.top) << c.name;
     EXPECT_EQ(r.width, c.fitted.width) << c.name;
     EXPECT_EQ(r.height, c.fitted.height) << c.name;
   }
   // A least size larger than the area is kept, from the area's corner.
-  const TwipsRect r = fitIntoArea({100, 100, 900, 900}, area, 700, 500);
+  const PixelRect r = fitIntoArea({100, 100, 900, 900}, area, 700, 500);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 30);
   EXPECT_EQ(r.width, 700);
@@ -90,53 +125,15 @@ TEST(OptionsNotApplied, CountsTheWindows) {
             "The new options were saved but could not be applied to 3 open windows.");
 }
 
-TEST(MainLayout, AtTheMinimum) {
-  const MainLayout m = mainLayout(7800, 6650);
-  EXPECT_DOUBLE_EQ(m.chartHeight, 1345.0);  // (6650 - 3940) / 2 - 10
-  EXPECT_DOUBLE_EQ(m.frameWidth, 7700.0);
-  EXPECT_DOUBLE_EQ(m.frameHeight, 3850.0);
-  EXPECT_DOUBLE_EQ(m.chartWidth, 6800.0);
-  EXPECT_DOUBLE_EQ(m.chartTop[1], 840.0 + 1345 + 10);
-  EXPECT_DOUBLE_EQ(m.readoutRow[0], 960.0 + 3850 + 50);
-  EXPECT_DOUBLE_EQ(m.readoutRow[2], 960.0 + 3850 + 50 + 560);
-  EXPECT_DOUBLE_EQ(m.minLabelTop[0], 840.0 + 1345 - 285);
-  EXPECT_DOUBLE_EQ(m.scaleBoxTop[0], 840.0 + (1345 - 255) / 2);
-  EXPECT_DOUBLE_EQ(m.maxLabelTop[1], m.chartTop[1]);
-  EXPECT_DOUBLE_EQ(m.refCheckTop, m.scaleBoxTop[0] + (m.chartTop[1] - 840));
-  EXPECT_DOUBLE_EQ(m.scaleBoxTop[1], m.refCheckTop - 220);
-  EXPECT_DOUBLE_EQ(m.refBoxTop, m.refCheckTop + 220);
-  EXPECT_DOUBLE_EQ(m.scrollTop, m.chartTop[1] + 1345);
-  EXPECT_DOUBLE_EQ(m.scrollWidth, m.chartWidth);
-}
-
-TEST(MainLayout, WiderScaleFieldsMoveTheChartsLeftEdgeOnly) {
-  const MainLayout design = mainLayout(9000, 8000);
-  const MainLayout wider = mainLayout(9000, 8000, 840 + 450);
-  EXPECT_EQ(wider.chartLeft, 1290);
-  EXPECT_EQ(wider.chartWidth, design.chartWidth - 450);  // the right edge stays
-  EXPECT_EQ(wider.scrollWidth, wider.chartWidth);
-  EXPECT_EQ(wider.chartHeight, design.chartHeight);
-  EXPECT_EQ(wider.readoutRow[2], design.readoutRow[2]);
-  EXPECT_EQ(mainLayout(9000, 8000, 500).chartLeft, 840);  // never left of the design place
-}
-
-TEST(MainLayout, SnapsToTheMinimumAndGrowsTheCharts) {
-  const MainLayout small = mainLayout(3000, 2000);
-  EXPECT_DOUBLE_EQ(small.width, 7800.0);
-  EXPECT_DOUBLE_EQ(small.height, 6650.0);
-  // Two more twips of height give each chart one more.
-  EXPECT_DOUBLE_EQ(mainLayout(9000, 6652).chartHeight, 1346.0);
-  EXPECT_DOUBLE_EQ(mainLayout(9000, 6652).chartWidth, 8000.0);
-}
-
 TEST(WindowSettings, EmptyStoreGivesTheDefaults) {
   MapSettings store;
   const WindowStartSettings s = readWindowSettings(store);
   EXPECT_EQ(s.zoomFactor, int16_t(1));
-  EXPECT_DOUBLE_EQ(s.geometry.left, 1000.0);
-  EXPECT_DOUBLE_EQ(s.geometry.top, 1000.0);
-  EXPECT_DOUBLE_EQ(s.geometry.width, 6500.0);
-  EXPECT_DOUBLE_EQ(s.geometry.height, 6500.0);
+  // The stored twips in pixels.
+  EXPECT_DOUBLE_EQ(s.geometry.left, 1000.0 / 15);
+  EXPECT_DOUBLE_EQ(s.geometry.top, 1000.0 / 15);
+  EXPECT_DOUBLE_EQ(s.geometry.width, 6500.0 / 15);
+  EXPECT_DOUBLE_EQ(s.geometry.height, 6500.0 / 15);
   EXPECT_EQ(s.dateCol, int16_t(1));
   EXPECT_EQ(s.timeCol, int16_t(2));
   EXPECT_EQ(s.equation, "119*((B/X)-1)^1.23");
@@ -162,7 +159,7 @@ TEST(WindowSettings, StoredValuesAreRead) {
   EXPECT_EQ(ds.refText, "0.5");
   EXPECT_FALSE(ds.highBox);
   EXPECT_TRUE(ds.zeroOut);
-  EXPECT_DOUBLE_EQ(readWindowSettings(store).geometry.left, 1500.0);
+  EXPECT_DOUBLE_EQ(readWindowSettings(store).geometry.left, 100.0);  // 1500 twips
 }
 
 TEST(WindowSettings, UnreadableValuesGiveTheDefault) {
@@ -229,9 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // "High" is read as a number only, so a truth word gives the default.
                       StoredNumberCase{"HighWord", "High", "False", highOf, 1},
                       StoredNumberCase{"ZoomTwo", "ZoomFactor", "2", zoomOf, 2},
+                      // The geometry is stored in twips and read in pixels.
                       StoredNumberCase{"GeometrySinglePrecision", "MainWidth", "1500.3", widthOf,
-                                       double(float(1500.3))},
-                      StoredNumberCase{"GeometryWord", "MainWidth", "wide", widthOf, 6500}),
+                                       double(float(1500.3)) / 15},
+                      StoredNumberCase{"GeometryWord", "MainWidth", "wide", widthOf, 6500.0 / 15}),
     [](const ::testing::TestParamInfo<StoredNumberCase>& info) { return info.param.name; });
 
 TEST(WindowSettings, ClosingWritesItsKeys) {
@@ -242,48 +240,22 @@ TEST(WindowSettings, ClosingWritesItsKeys) {
   ds.dateCol = 3;
   ds.timeCol = 5;
   ds.zoomFactor = 2;
-  writeClosingSettings(store, ds, TwipsRect{1200, 900, 8000, 7000});
+  writeClosingSettings(store, ds, PixelRect{80, 60, 520, 440});
   EXPECT_EQ(store.values["Ref"], "1.5");
   EXPECT_EQ(store.values["High"], "0");
   EXPECT_EQ(store.values["Date"], "3");
   EXPECT_EQ(store.values["Time"], "5");
   EXPECT_EQ(store.values["ZoomFactor"], "2");
+  // The pixels stored as twips, as saved settings have them.
   EXPECT_EQ(store.values["MainLeft"], "1200");
-  EXPECT_EQ(store.values["MainHeight"], "7000");
+  EXPECT_EQ(store.values["MainTop"], "900");
+  EXPECT_EQ(store.values["MainWidth"], "7800");
+  EXPECT_EQ(store.values["MainHeight"], "6600");
   // Minimised: the geometry stays as it was stored.
   MapSettings minimised;
   writeClosingSettings(minimised, ds, std::nullopt);
   EXPECT_EQ(minimised.values.count("MainLeft"), 0u);
   EXPECT_EQ(minimised.values["Ref"], "1.5");
-}
-
-TEST(MainLayout, StripsMakeTheWindowTallerAndKeepTheCharts) {
-  const MainLayout plain = mainLayout(9000, 8000);
-  // 600 twips of overview and 360 of time axis on a window that much taller.
-  const StripLayout s = mainLayoutWithStrips(9000, 8000 + 960, 840, 600, 360);
-  EXPECT_DOUBLE_EQ(s.main.height, 8960.0);
-  EXPECT_DOUBLE_EQ(s.main.chartHeight, plain.chartHeight);
-  EXPECT_DOUBLE_EQ(s.main.frameHeight, plain.frameHeight + 960);
-  EXPECT_DOUBLE_EQ(s.overviewTop, 840.0);
-  EXPECT_DOUBLE_EQ(s.main.chartTop[0], 840.0 + 600);
-  EXPECT_DOUBLE_EQ(s.main.chartTop[1], plain.chartTop[1] + 600);
-  EXPECT_DOUBLE_EQ(s.main.minLabelTop[1], plain.minLabelTop[1] + 600);
-  EXPECT_DOUBLE_EQ(s.main.refBoxTop, plain.refBoxTop + 600);
-  EXPECT_DOUBLE_EQ(s.stripTop, s.main.chartTop[1] + s.main.chartHeight);
-  EXPECT_DOUBLE_EQ(s.main.scrollTop, s.stripTop + 360);
-  EXPECT_DOUBLE_EQ(s.main.readoutRow[0], plain.readoutRow[0] + 960);
-  // At the minimum size the window's minimum grows by the strips.
-  EXPECT_DOUBLE_EQ(mainLayoutWithStrips(3000, 2000, 840, 600, 360).main.height, 6650.0 + 960);
-}
-
-TEST(MainLayout, WithoutStripsIsThePlainLayout) {
-  const MainLayout plain = mainLayout(9000, 8000);
-  const MainLayout none = mainLayoutWithStrips(9000, 8000, 840, 0, 0).main;
-  EXPECT_EQ(none.height, plain.height);
-  EXPECT_EQ(none.frameHeight, plain.frameHeight);
-  EXPECT_EQ(none.chartTop[1], plain.chartTop[1]);
-  EXPECT_EQ(none.scrollTop, plain.scrollTop);
-  EXPECT_EQ(none.readoutRow[2], plain.readoutRow[2]);
 }
 
 }  // namespace
