@@ -79,14 +79,16 @@ QualityCheck readQualityFields(const QualityFields& f, double interval) {
     return refuse("The spike window must be a length such as 2h, 90min or 8rows.");
   rules.spikeWindowMinutes = window->minutesAt(interval);
   const auto k = numberOf(f.spikeK);
-  if (!k || !qcField(QcField::SpikeK).allows(*k)) return refuse("The spike factor k must be a number above 0.");
+  if (!k || !qcField(QcField::SpikeK).allows(*k))
+    return refuse("The spike factor k must be a number above 0.");
   rules.spikeK = *k;
   const auto fraction = numberOf(f.powerFraction);
   if (!fraction || !qcField(QcField::PowerFraction).allows(*fraction))
     return refuse("The power-failure fraction must be a number between 0 and 1.");
   rules.powerFraction = *fraction;
   const auto days = numberOf(f.powerDays);
-  if (!days || !qcField(QcField::PowerDays).allows(*days)) return refuse("The power-failure days must be a number above 0.");
+  if (!days || !qcField(QcField::PowerDays).allows(*days))
+    return refuse("The power-failure days must be a number above 0.");
   rules.powerDays = *days;
   const auto flat = parseDuration(f.flatLength);
   if (!flat || !qcField(QcField::FlatLength).allows(flat->value))
