@@ -63,17 +63,6 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
   return std::nullopt;
 }
 
-ImportTimeColumns windowTimeColumns(const Workspace& ds) {
-  ImportTimeColumns tc;
-  const int doy = ds.dateCol - 1, time = ds.timeCol - 1;
-  if (doy >= 0 && doy < ds.columns) tc.doy = doy;
-  if (time >= 0 && time < ds.columns) tc.time = time;
-  if (tc.doy > 0 && columnLabel(ds, std::size_t(tc.doy - 1)) == "Year") tc.year = tc.doy - 1;
-  if (tc.time >= 0 && tc.time + 1 < ds.columns && columnLabel(ds, std::size_t(tc.time + 1)) == "Second")
-    tc.second = tc.time + 1;
-  return tc;
-}
-
 std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const ImportedTable& second,
                                                            uint64_t memoryLimit, bool labelsWithUnits) {
   JoinResult result = joinOnTime(ds, rowMillisOf(ds.times), second, ds.zeroOut, memoryLimit, labelsWithUnits);

@@ -27,11 +27,7 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
                                        const Settings& settings, uint64_t memoryLimit = 0,
                                        bool labelsWithUnits = false);
 
-// The window's row-time columns: DOY and Time from its Date and Time options, Year the column
-// labelled "Year" just before DOY, Second the column labelled "Second" just after Time.
-ImportTimeColumns windowTimeColumns(const Workspace& ds);
-
-// Joins `second` onto the window's data by row time (joinOnTime). The added columns get rows in
+// Joins `second` onto the window's data by its row times (joinOnTime). The added columns get rows in
 // the labels dialog (their time columns checked), the data set becomes unsaved, and Undo takes
 // them away (with their units). `labelsWithUnits` as for adoptImport. On a refusal the data set is
 // untouched and the message is returned.

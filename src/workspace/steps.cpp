@@ -73,13 +73,22 @@ bool addFlagColumnsStep(Workspace& ds, const std::vector<int>& cols, const QcRes
 
 ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContext& ctx) {
   // The method's clock is the series': a year column typed in the dialog makes the times anew.
-  if (p.method != ZeroFlowMethod::Lull && ds.hasData() &&
-      (p.time.dateCol != ds.timeColumns.dateCol || p.time.timeCol != ds.timeColumns.timeCol ||
-       p.time.yearCol != ds.timeColumns.yearCol || p.time.secondCol != ds.timeColumns.secondCol))
-    setTimeColumns(ds, p.time);
+  const TimeColumns timesBefore = ds.timeColumns;
+  const bool fromImport = ds.timesFromImport;
+  const bool newTimes = p.method != ZeroFlowMethod::Lull && ds.hasData() &&
+                        (p.time.dateCol != timesBefore.dateCol || p.time.timeCol != timesBefore.timeCol ||
+                         p.time.yearCol != timesBefore.yearCol || p.time.secondCol != timesBefore.secondCol);
+  if (newTimes) setTimeColumns(ds, p.time);
+  // A run that changes nothing leaves the times as they were too.
+  auto keepTimes = [&] {
+    if (newTimes) setTimeColumns(ds, timesBefore, fromImport);
+  };
   const PointerModes modesBefore = ds;
   ZeroFlowFound found = findZeroFlow(ds, p, ctx);
-  if (found.result.status != ZeroFlowStatus::Applied) return std::move(found.result);
+  if (found.result.status != ZeroFlowStatus::Applied) {
+    keepTimes();
+    return std::move(found.result);
+  }
   std::vector<int32_t> changed = found.changed;
   const bool lull = p.method == ZeroFlowMethod::Lull;
   if (lull)
@@ -103,6 +112,7 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
     ds.undo = std::move(undoBefore);
     static_cast<PointerModes&>(ds) = modesBefore;
     ds.automaticMode = wasAutomatic;
+    keepTimes();
     ctx.hooks.undoStateChanged();
     return result;
   }

@@ -64,11 +64,13 @@ TEST_F(ImportedWindow, MarksTimeAndRecordColumnsAndPointsDateAndTimeAtThem) {
   EXPECT_TRUE(ds.saveLabels);
   EXPECT_EQ(ds.dateCol, 2);
   EXPECT_EQ(ds.timeCol, 3);
-  const ImportTimeColumns tc = windowTimeColumns(ds);
-  EXPECT_EQ(tc.year, 0);
-  EXPECT_EQ(tc.doy, 1);
-  EXPECT_EQ(tc.time, 2);
-  EXPECT_EQ(tc.second, -1);
+  // The row times come from the import's own time columns.
+  const TimeColumns& tc = ds.timeColumns;
+  EXPECT_TRUE(ds.timesFromImport);
+  EXPECT_EQ(tc.yearCol, 0);
+  EXPECT_EQ(tc.dateCol, 1);
+  EXPECT_EQ(tc.timeCol, 2);
+  EXPECT_EQ(tc.secondCol, -1);
 }
 
 TEST_F(ImportedWindow, JoinsASecondFileOnTimeAndUndoTakesItsColumnsAway) {
@@ -136,7 +138,7 @@ TEST(ImportWithUnitsInLabels, LabelsBecomeNameAndUnitAndTheDialogShowsNoSecondUn
   EXPECT_EQ(ds.units.at(4), "mV");
   EXPECT_EQ(columnUnitText(ds, 4), "");
   // Date and Time still find the derived columns, whose labels carry no unit.
-  EXPECT_EQ(windowTimeColumns(ds).year, 0);
+  EXPECT_EQ(ds.timeColumns.yearCol, 0);
   const char* const met = "time,AirT\n,degC\n2015-05-23 07:30,15.0\n2015-05-23 08:00,16.0\n";
   ASSERT_TRUE(std::holds_alternative<JoinReport>(addColumnsFromImport(ds, imported(met, false), 0, true)));
   EXPECT_EQ(ds.labelForm.rowTexts.back(), "AirT (degC)");

@@ -146,6 +146,17 @@ TEST(ZeroFlowStep, RefusalsChangeNothing) {
     EXPECT_FALSE(ds.automaticMode);
     EXPECT_FALSE(ds.undo.valid);
   }
+  {
+    // A year column typed for a run that is refused: the row times stay those of the series.
+    Workspace ds = threeNightsWorkspace();
+    const TimeColumns before = ds.timeColumns;
+    const std::size_t days = ds.times.days.size();
+    ZeroFlowParams p = paramsFor(ZeroFlowMethod::Predawn, "12:30-12:45");
+    p.time.yearCol = 2;
+    EXPECT_EQ(zeroFlowStep(ds, p, rc.ctx).status, ZeroFlowStatus::Refused);
+    EXPECT_EQ(ds.timeColumns.yearCol, before.yearCol);
+    EXPECT_EQ(ds.times.days.size(), days);
+  }
 }
 
 }  // namespace
