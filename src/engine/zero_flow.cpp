@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -57,11 +58,11 @@ std::string columnName(const Series& data, int col) {
   return label.empty() ? std::to_string(col + 1) : std::to_string(col + 1) + " (" + label + ")";
 }
 
+// The shortest text that reads back as `v`, for the record of a run's parameters.
 std::string numberText(double v) {
-  if (std::isnan(v)) return {};
   char text[64];
-  std::snprintf(text, sizeof text, "%.6f", v);
-  return text;
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
 }  // namespace

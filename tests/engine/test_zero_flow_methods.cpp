@@ -116,12 +116,12 @@ TEST(ZeroFlowRecordText, TheFieldsOfEachMethod) {
   const Case cases[] = {
       {ZeroFlowMethod::Lull, 3, true, "lull"},
       {ZeroFlowMethod::Predawn, -1, true, "pd window 00:00-08:00"},
-      {ZeroFlowMethod::Predawn, 3, false, "pd window 00:00-08:00 radiation column 4 below 100.000000"},
+      {ZeroFlowMethod::Predawn, 3, false, "pd window 00:00-08:00 radiation column 4 below 100"},
       {ZeroFlowMethod::Environmental, -1, false,
-       "ed window 00:00-08:00 ed window 120.000000 min sr 30.000000 vpd 0.100000 cv 0.500000"},
+       "ed window 00:00-08:00 ed window 120 min sr 30 vpd 0.1 cv 0.5"},
       {ZeroFlowMethod::MovingWindow, -1, false, "mw window 00:00-08:00 days 7"},
       {ZeroFlowMethod::DoubleRegression, 3, true,
-       "dr window 00:00-08:00 radiation column 4 below 100.000000 days 7 daily steps"},
+       "dr window 00:00-08:00 radiation column 4 below 100 days 7 daily steps"},
   };
   for (const Case& c : cases) {
     ZeroFlowParams p;

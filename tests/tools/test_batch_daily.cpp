@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "batch_options.h"
+#include "tools/csv_lines.h"
 #include "tools/option_error_case.h"
 #include "tools/program_runner.h"
 
@@ -52,15 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BatchDaily, SeveralInputsAreRefused) {
   EXPECT_EQ(batch::parseArguments({"--daily", "d.csv", "--out-dir", "o", "a.csv", "b.csv"}).error,
             "--daily takes a single INPUT");
-}
-
-// The fields of a CSV line (no quoted fields in these files).
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
 }
 
 // A file of ours with two days of hourly rows of DOY, Time and a converted probe: 1 at every

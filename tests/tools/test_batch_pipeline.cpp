@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/csv_lines.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -18,21 +19,6 @@ namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 const std::string kDate = "Monday, December 13, 2010";
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
-}
 
 std::string number(double x) {
   char buf[32];

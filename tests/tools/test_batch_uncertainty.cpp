@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "batch_options.h"
+#include "tools/csv_lines.h"
 #include "tools/option_error_case.h"
 #include "tools/program_runner.h"
 
@@ -52,21 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--range-a", "1"},
                   "--range-a must be a share from 0 to below 1 such as 0.2, not '1'"}),
     [](const auto& info) { return info.param.name; });
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::stringstream in(line);
-  for (std::string f; std::getline(in, f, ',');) out.push_back(f);
-  if (!line.empty() && line.back() == ',') out.emplace_back();
-  return out;
-}
 
 // Three nights of half-hourly readings of one probe, dipping by day.
 std::string threeNights() {

@@ -13,13 +13,13 @@
 namespace xylo {
 namespace {
 
-using testing::makeData;
+using testing::makeWorkspace;
 using testing::markParameterColumn;
 using testing::RecordingContext;
 
 class ConvertSelection : public ::testing::Test {
 protected:
-  Workspace ds = makeData(2, 40, 0.8);
+  Workspace ds = makeWorkspace(2, 40, 0.8);
   RecordingContext rc;
   void select(int32_t first, int32_t last) {
     ds.selStart = first;
@@ -127,7 +127,7 @@ TEST_F(ConvertSelection, MenuBeepsOnParameterColumns) {
 
 class Recalculate : public ::testing::Test {
 protected:
-  Workspace ds = makeData(3, 30, 1.0);
+  Workspace ds = makeWorkspace(3, 30, 1.0);
   RecordingContext rc;
   void SetUp() override {
     for (int c = 0; c < 3; ++c) {
@@ -184,7 +184,7 @@ TEST_F(Recalculate, CancelStopsEveryFurtherColumn) {
 TEST(RecalculateInParallel, MatchesOneSequentialPass) {
   const int columns = 6;
   const int32_t lines = 3000;
-  Workspace start = makeData(columns, lines);
+  Workspace start = makeWorkspace(columns, lines);
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> reading(0.2, 1.2);
   for (int c = 0; c < columns; ++c) {
@@ -200,8 +200,8 @@ TEST(RecalculateInParallel, MatchesOneSequentialPass) {
   start.equation = "119*((B/X)-1)^1.23";
 
   for (const int cancelAt : {-1, 3, 9}) {
-    Workspace expected = makeData(columns, lines);
-    Workspace actual = makeData(columns, lines);
+    Workspace expected = makeWorkspace(columns, lines);
+    Workspace actual = makeWorkspace(columns, lines);
     for (Workspace* d : {&expected, &actual}) {
       for (int p = 1; p <= 3; ++p) {
         for (int c = 0; c < columns; ++c) {
@@ -254,7 +254,7 @@ TEST(RecalculateInParallel, MatchesOneSequentialPass) {
 // stored as missing values, as the chart shows them; a saved file then opens with the same cells.
 class NotFiniteResult : public ::testing::TestWithParam<const char*> {
 protected:
-  Workspace ds = makeData(1, 12, 10.0);
+  Workspace ds = makeWorkspace(1, 12, 10.0);
   RecordingContext rc;
   void SetUp() override {
     ds.equation = GetParam();
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Equations, NotFiniteResult,
 
 // After a row that shows a message the rest of the run goes row by row; those rows too.
 TEST(NotFiniteResultAfterAMessage, IsStoredAsMissing) {
-  Workspace ds = makeData(1, 8, 10.0);
+  Workspace ds = makeWorkspace(1, 8, 10.0);
   RecordingContext rc;
   for (int32_t r = 0; r < ds.lines; ++r) ds.at(kBaseline, 0, r) = 10.0;
   ds.at(kUnconverted, 0, 3) = 2.0;

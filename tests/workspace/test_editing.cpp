@@ -13,13 +13,13 @@ namespace xylo {
 namespace {
 
 using testing::enableAutomaticMode;
-using testing::makeData;
+using testing::makeWorkspace;
 using testing::markParameterColumn;
 using testing::RecordingContext;
 
 class Editing : public ::testing::Test {
 protected:
-  Workspace ds = makeData(2, 40, 1.0);
+  Workspace ds = makeWorkspace(2, 40, 1.0);
   RecordingContext rc;
   void SetUp() override {
     for (int c = 0; c < 2; ++c) {
@@ -189,7 +189,7 @@ TEST(ChangeValueText, HasFourDecimalsALeadingZeroAndNoGrouping) {
 }
 
 TEST(Fixblanks, RemarksMissingValuesWithTheNewNumber) {
-  Workspace ds = makeData(2, 5, 1.0);
+  Workspace ds = makeWorkspace(2, 5, 1.0);
   ds.at(kUnconverted, 1, 2) = 99999;
   ds.at(kBaseline, 0, 0) = 3;
   fixblanks(ds, -9999);
@@ -202,7 +202,7 @@ TEST(Fixblanks, RemarksMissingValuesWithTheNewNumber) {
 }
 
 TEST(Fixblanks, RoundsHalvesToEven) {
-  Workspace ds = makeData(1, 2, 1.0);
+  Workspace ds = makeWorkspace(1, 2, 1.0);
   fixblanks(ds, 2.5);
   EXPECT_EQ(ds.blank, 2);
   EXPECT_EQ(ds.at(kBaseline, 0, 0), 2);
@@ -213,7 +213,7 @@ TEST(Fixblanks, RoundsHalvesToEven) {
 
 class EditingAutomatic : public ::testing::Test {
 protected:
-  Workspace ds = makeData(1, 100, 1.0);
+  Workspace ds = makeWorkspace(1, 100, 1.0);
   RecordingContext rc;
   void SetUp() override {
     for (int32_t r = 0; r < 100; ++r) ds.at(kUnconverted, 0, r) = 1.0 + 0.01 * r;
@@ -298,7 +298,7 @@ void PrintTo(const TimeEditCase& c, std::ostream* os) {
 class EditOfTheTimeColumn : public ::testing::TestWithParam<TimeEditCase> {};
 
 TEST_P(EditOfTheTimeColumn, MakesTheRowTimesAnew) {
-  Workspace ds = makeData(2, 3);
+  Workspace ds = makeWorkspace(2, 3);
   RecordingContext rc;
   const double hhmm[] = {1200, 1215, 1300};
   for (int32_t r = 0; r < 3; ++r) {

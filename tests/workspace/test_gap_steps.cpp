@@ -28,7 +28,7 @@ void setColumn(Workspace& ds, int plane, int col, const std::vector<double>& val
 
 TEST(ShortGaps, BridgesGapsUpToTheLimitBetweenTwoReadings) {
   testing::RecordingContext rc;
-  Workspace ds = testing::makeData(1, 9);
+  Workspace ds = testing::makeWorkspace(1, 9);
   // Two missing rows fit a limit of 2; three are one step longer; the last has no right side.
   setColumn(ds, kUnconverted, 0, {1, M, M, 4, M, M, M, 8, M});
   setColumn(ds, kBaseline, 0, {10, M, M, 10, M, M, M, 10, M});
@@ -47,7 +47,7 @@ TEST(ShortGaps, BridgesGapsUpToTheLimitBetweenTwoReadings) {
 
 TEST(BlankFlagged, BlanksReadingsAndOutputsAsOneUndoStep) {
   testing::RecordingContext rc;
-  Workspace ds = testing::makeData(2, 5, 2.0);
+  Workspace ds = testing::makeWorkspace(2, 5, 2.0);
   setColumn(ds, kConverted, 1, {7, 7, 7, 7, 7});
   QcResult flags;
   ColumnFlags f;
@@ -68,7 +68,7 @@ TEST(BlankFlagged, BlanksReadingsAndOutputsAsOneUndoStep) {
 // A second add writes over the flag column: Edit > Undo puts back the codes of the first.
 TEST(FlagColumns, AddedAgainAsOneUndoStepOverTheFirst) {
   testing::RecordingContext rc;
-  Workspace ds = testing::makeData(2, 3, 2.0);
+  Workspace ds = testing::makeWorkspace(2, 3, 2.0);
   ds.labels = {"a", "b", ""};
   QcResult flags;
   ColumnFlags f;
@@ -105,7 +105,7 @@ TEST(FlagColumns, AddedAgainAsOneUndoStepOverTheFirst) {
 
 TEST(FlagColumns, ATableThatCannotGrowKeepsTheUndoStepBefore) {
   testing::RecordingContext rc;
-  Workspace ds = testing::makeData(32767, 2);
+  Workspace ds = testing::makeWorkspace(32767, 2);
   ds.labels.assign(32768, "");
   ds.labels[0] = "a";
   ds.undo.valid = true;
