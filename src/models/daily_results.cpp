@@ -219,18 +219,8 @@ UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const Workspa
   const FieldsCheck fields = readZeroFlowFields(zf, ds, ds.curCol);
   if (!fields.params) return fail(fields.message);
   o.fixed = *fields.params;
-  const auto spread = [](double centre, double share) {
-    return DrawRange{centre * (1 - share), centre * (1 + share)};
-  };
-  o.edSrLimit = spread(o.fixed.srLimit, spreads[0]);
-  o.edVpdLimit = spread(o.fixed.vpdLimit, spreads[0]);
-  o.edCvLimit = spread(o.fixed.cvLimit, spreads[0]);
-  double a = 119, b = 1.23;
-  calibrationOfEquation(ds.equation, a, b);
-  o.a = spread(a, spreads[1]);
-  o.b = spread(b, spreads[2]);
   o.daily = daily;
-  o.daily.time = o.fixed.time;
+  pipeline::centreDrawnRanges(o, ds, spreads[0], spreads[1], spreads[2]);
   check.options = o;
   return check;
 }

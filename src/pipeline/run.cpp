@@ -380,22 +380,12 @@ int writeUncertainty(Series& ds, const RunParameters& p, const DailyOptions& dai
   u.lullVpdLimit = {o.lullVpdLow, o.lullVpdHigh};
   u.fixed.days = std::stoi(fields.days);
   u.pdWindowEnd = {o.pdEndLow, o.pdEndHigh};
-  auto spread = [](double center, double share) {
-    return DrawRange{center * (1 - share), center * (1 + share)};
-  };
-  u.edSrLimit = spread(u.fixed.srLimit, o.edSpread);
-  u.edVpdLimit = spread(u.fixed.vpdLimit, o.edSpread);
-  u.edCvLimit = spread(u.fixed.cvLimit, o.edSpread);
   u.days = {double(o.daysLow), double(o.daysHigh)};
-  double a = 119, b = 1.23;
-  calibrationOfEquation(ds.equation, a, b);
-  u.a = spread(a, o.aSpread);
-  u.b = spread(b, o.bSpread);
   u.runs = o.runs;
   u.seed = o.seed;
   u.threads = p.threads;
   u.daily = daily;
-  u.daily.time = u.fixed.time;
+  centreDrawnRanges(u, ds, o.edSpread, o.aSpread, o.bSpread);
   const UncertaintyResult result = runUncertainty(ds, u);
   env.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " + std::to_string(result.seed));
   return writeWhole(log, *p.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results")

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/sap_flux.h"
+
 namespace xylo::pipeline {
 
 std::vector<int> probeColumns(const Series& ds) {
@@ -61,6 +63,21 @@ DailyOptions dailyOptionsOf(const Series& ds, const DailyStep& o) {
     break;
   }
   return d;
+}
+
+void centreDrawnRanges(UncertaintyOptions& o, const Series& ds, double edShare, double aShare,
+                       double bShare) {
+  auto spread = [](double centre, double share) {
+    return DrawRange{centre * (1 - share), centre * (1 + share)};
+  };
+  o.edSrLimit = spread(o.fixed.srLimit, edShare);
+  o.edVpdLimit = spread(o.fixed.vpdLimit, edShare);
+  o.edCvLimit = spread(o.fixed.cvLimit, edShare);
+  double a = kBuiltInA, b = kBuiltInExponent;
+  calibrationOfEquation(ds.equation, a, b);
+  o.a = spread(a, aShare);
+  o.b = spread(b, bShare);
+  o.daily.time = o.fixed.time;
 }
 
 }  // namespace xylo::pipeline

@@ -11,6 +11,7 @@
 #include "engine/daily.h"
 #include "engine/gap_filling.h"
 #include "engine/quality.h"
+#include "engine/uncertainty.h"
 #include "pipeline/run_parameters.h"
 
 namespace xylo::pipeline {
@@ -41,5 +42,12 @@ LongFillResult fillLong(Series& series, const LongFillParams& params, FillMarks&
 // The daily metrics' options on the series: its time columns, the probe columns, and the unit the
 // probes' output is in as their records say (the step's unit for an output no step recorded).
 DailyOptions dailyOptionsOf(const Series& series, const DailyStep& step);
+
+// The uncertainty run's ranges centred on its fixed zero-flow parameters (`options.fixed`) and on
+// the series' equation when it reads a*((B/X)-1)^b (else the built-in conversion's a and b): the
+// ed limits within +-edShare, a within +-aShare, b within +-bShare (shares of the centre); the
+// daily results on the fixed parameters' time columns.
+void centreDrawnRanges(UncertaintyOptions& options, const Series& series, double edShare, double aShare,
+                       double bShare);
 
 }  // namespace xylo::pipeline
