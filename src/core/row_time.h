@@ -48,6 +48,11 @@ int findSecondColumn(const Series& data);
 // by setTimeColumns (core/series.h) alone: every step reads the series' times.
 RowTimes rowTimes(const Series& data, const TimeColumns& columns);
 
+// The times have a clock and a day for each of `lines` rows (made for this table, not another).
+inline bool timesCover(const RowTimes& times, int32_t lines) {
+  return lines >= 0 && times.clock.size() == std::size_t(lines) && times.dayOf.size() == times.clock.size();
+}
+
 // "YYYY-MM-DD" of a year and day of year.
 std::string calendarDate(int32_t year, int32_t doy);
 

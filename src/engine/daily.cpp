@@ -158,7 +158,14 @@ DailyMetrics dailyMetrics(const Series& data, const DailyOptions& options) {
   return dailyMetrics(data, data.times, options);
 }
 
-DailyMetrics dailyMetrics(const Series& data, const RowTimes& times, const DailyOptions& o) {
+DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const DailyOptions& o) {
+  // Times made for another table count as none: no day is summed on rows they do not describe.
+  const RowTimes none{std::vector<double>(std::size_t(std::max(data.lines, 0)), kNaN),
+                      std::vector<int32_t>(std::size_t(std::max(data.lines, 0)), -1),
+                      {},
+                      0,
+                      false};
+  const RowTimes& times = timesCover(given, data.lines) ? given : none;
   DailyMetrics m;
   m.unitLabel = o.unitLabel;
   m.method = o.dtmax ? o.method : (o.method.empty() ? "baseline" : o.method);

@@ -149,7 +149,8 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   result.seed = o.seed;
   result.columns = o.daily.columns;
   std::erase_if(result.columns, [&](int c) { return !data.dataArray.contains(c, 0); });
-  if (o.methods.empty() || result.runs == 0) return result;
+  // Without row times for this table there are no days to total.
+  if (o.methods.empty() || result.runs == 0 || !timesCover(data.times, data.lines)) return result;
   const RowTimes& times = data.times;
   DailyOptions dailyOptions = o.daily;
   dailyOptions.time = o.fixed.time;

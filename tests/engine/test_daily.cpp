@@ -46,6 +46,16 @@ TEST(DailyMetrics, FullDayOfQuarterHoursGives86Point4Kilograms) {
   EXPECT_NEAR(dailyMetrics(cm, o).at(0, 0).total, 86.4, 1e-9);
 }
 
+// Row times made for another table (a step that forgot to make them anew after the rows
+// changed) count as none: no day, no read beyond them.
+TEST(DailyMetrics, TimesOfAnotherTableGiveNoDays) {
+  Series ds = series(96, 15, [](int) { return 1.0; });
+  ds.times = series(48, 15, [](int) { return 1.0; }).times;
+  EXPECT_TRUE(dailyMetrics(ds, optionsFor()).days.empty());
+  ds.times = RowTimes{};
+  EXPECT_TRUE(dailyMetrics(ds, optionsFor()).days.empty());
+}
+
 // 24 hourly steps with `present` of them valued 1, the others missing.
 struct CoverageCase {
   const char* name;
