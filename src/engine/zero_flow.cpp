@@ -155,7 +155,8 @@ ZeroFlowFound findZeroFlow(const Series& ds, const ZeroFlowParams& p, EngineCont
     result.status = ZeroFlowStatus::Applied;
     return run;
   }
-  if (!ds.dataArray.contains(p.time.dateCol, 0) || !ds.dataArray.contains(p.time.timeCol, 0))
+  if (!ds.dataArray.contains(p.time.dateCol, 0) || !ds.dataArray.contains(p.time.timeCol, 0) ||
+      !timesCover(ds.times, ds.lines))
     return refuse("These methods need the date and time columns; set them in Tools > Options.");
   run.cols = probeColumns(ds, p);
   const std::vector<int>& cols = run.cols;
