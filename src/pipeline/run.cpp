@@ -480,7 +480,16 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   }
   ds.saveLabels = p.saveLabels;
 
-  // The row times, once, for every step that follows.
+  // The row times, once, for every step that follows. A year or second column named on the
+  // command line must be one of the file's: ignoring it would give other days without a word.
+  for (const auto& [column, option] :
+       {std::pair{p.time.yearCol, "--year-col"}, std::pair{p.time.secondCol, "--second-col"}}) {
+    if (column && *column > ds.columns) {
+      log.reason(std::string(option) + " " + std::to_string(*column) + " is not a column of the data (1 to " +
+                 std::to_string(ds.columns) + ")");
+      return kBadUsage;
+    }
+  }
   setTimeColumns(ds, timeColumnsOf(ds, p, opened), opened.importTime.has_value());
 
   QcResult flags;
