@@ -348,6 +348,22 @@ TEST(BatchPipeline, UnitWithoutEquationIsRefused) {
   EXPECT_FALSE(exists(dir.file("d.csv")));
 }
 
+// A year or second column beyond the file would give other days without a word: refused, and
+// nothing is written.
+TEST(BatchPipeline, TimeColumnsBeyondTheFileAreRefused) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", twelveDays());
+  for (const char* option : {"--year-col", "--second-col"}) {
+    const ProgramResult r = runProgram(kProgram, {"--quiet", "--params", "1-4", "--qc", option, "40",
+                                                  "--qc-report", dir.file("q.csv"), in, dir.file("out.csv")});
+    EXPECT_EQ(r.status, 1) << option;
+    EXPECT_NE(r.err.find(std::string(option) + " 40 is not a column of the data"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(exists(dir.file("out.csv")));
+    EXPECT_FALSE(exists(dir.file("q.csv")));
+  }
+}
+
 // --- ed drawn beside the method of the run
 
 // --vpd and --par name ed's columns when ed is among the drawn methods, whatever --method is.
