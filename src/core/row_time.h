@@ -53,6 +53,10 @@ inline bool timesCover(const RowTimes& times, int32_t lines) {
   return lines >= 0 && times.clock.size() == std::size_t(lines) && times.dayOf.size() == times.clock.size();
 }
 
+// "YYYY-MM-DD HH:MM" of a row (day of year for the date without a year), or "row N" without a
+// time: as the reports and the quality dialog name a stretch's start and end.
+std::string rowTimeText(const RowTimes& times, int32_t row);
+
 // "YYYY-MM-DD" of a year and day of year.
 std::string calendarDate(int32_t year, int32_t doy);
 

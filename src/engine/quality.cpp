@@ -133,15 +133,4 @@ std::vector<FlagStretch> flagStretches(const QcResult& result) {
   return stretches;
 }
 
-std::string rowTimeText(const RowTimes& times, int32_t row) {
-  if (row < 0 || std::size_t(row) >= times.dayOf.size() || times.dayOf[std::size_t(row)] < 0)
-    return "row " + std::to_string(row + 1);
-  const RowDay& day = times.days[std::size_t(times.dayOf[std::size_t(row)])];
-  const int minutes = int(std::floor(times.clock[std::size_t(row)]));
-  char clock[16];
-  std::snprintf(clock, sizeof clock, " %02d:%02d", minutes / 60, minutes % 60);
-  const std::string date = times.hasYear ? calendarDate(day.year, day.doy) : "DOY " + std::to_string(day.doy);
-  return date + clock;
-}
-
 }  // namespace xylo

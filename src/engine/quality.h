@@ -106,8 +106,4 @@ struct FlagStretch {
 // The stretches of every column, by column, then by first row, then by rule.
 std::vector<FlagStretch> flagStretches(const QcResult& result);
 
-// "YYYY-MM-DD HH:MM" of a row (day of year for the date without a year), or "row N" without a
-// time: the start and end of a stretch in the quality and fill reports.
-std::string rowTimeText(const RowTimes& times, int32_t row);
-
 }  // namespace xylo

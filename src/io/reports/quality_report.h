@@ -1,7 +1,7 @@
 #pragma once
 // The quality rules' flags as the report CSV (the quality dialog's Export and the batch's
-// --qc-report) and the summary line the batch prints per column. rowTimeText, the stretches'
-// start and end, is the engine's (engine/quality.h): the fill report shares it.
+// --qc-report) and the summary line the batch prints per column. The stretches' start and end
+// are written by rowTimeText (core/row_time.h), which the fill report shares.
 
 #include <string>
 
