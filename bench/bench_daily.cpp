@@ -1,7 +1,7 @@
-// Speed of the daily results: the daily metrics of 1,000,000 rows x 30 probes (row times
-// included), and a Monte Carlo run over the zero-flow choice of 1,000 runs over one year of
-// 15-minute rows (35,040) x 30 probes, drawing the method among pd, mw and dr, the predawn
-// window's end, the days and a and b.
+// Speed of the daily results: the daily metrics of 1,000,000 rows x 30 probes on the series' row
+// times, making those times once (what every run pays after a file is read), and a Monte Carlo run over the
+// zero-flow choice of 1,000 runs over one year of 15-minute rows (35,040) x 30 probes, drawing the method
+// among pd, mw and dr, the predawn window's end, the days and a and b.
 
 #include <benchmark/benchmark.h>
 
@@ -63,18 +63,17 @@ void BM_DailyMetrics(benchmark::State& state) {
 }
 BENCHMARK(BM_DailyMetrics)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same with the row times taken once, as the desktop's dialog does for every redraw.
-void BM_DailyMetricsOnRowTimes(benchmark::State& state) {
+// Making the row times of the 1,000,000 rows: once per run, when a file is read or imported or its
+// time columns change.
+void BM_RowTimes(benchmark::State& state) {
   static const std::unique_ptr<Workspace> ds = converted(1000000);
-  const DailyOptions o = optionsOf(*ds);
-  const RowTimes times = rowTimes(*ds, o.time);
   for (auto _ : state) {
-    const DailyMetrics m = dailyMetrics(*ds, times, o);
-    benchmark::DoNotOptimize(m.cells.data());
+    setTimeColumns(*ds, ds->timeColumns, ds->timesFromImport);
+    benchmark::DoNotOptimize(ds->times.days.data());
   }
-  state.SetItemsProcessed(state.iterations() * int64_t(ds->lines) * kProbes);
+  state.SetItemsProcessed(state.iterations() * int64_t(ds->lines));
 }
-BENCHMARK(BM_DailyMetricsOnRowTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RowTimes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Uncertainty(benchmark::State& state) {
   static const std::unique_ptr<Workspace> ds = converted(35040);

@@ -85,7 +85,24 @@ RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
   t.hasYear = hasYear;
   const double blank = double(data.blank);
 
-  std::vector<double> absolute(t.clock.size(), std::numeric_limits<double>::quiet_NaN());
+  // The logging interval: the most frequent positive step between neighbouring timed rows,
+  // counted in microminutes so that steps with seconds compare exactly. A run of equal steps is
+  // counted at once: most rows of a logger file follow the one before by the interval.
+  std::map<int64_t, int64_t> steps;
+  double previous = std::numeric_limits<double>::quiet_NaN();
+  int64_t runStep = 0, runCount = 0;
+  auto countStep = [&](double absolute) {
+    if (!std::isnan(previous) && absolute > previous) {
+      const int64_t step = std::llround((absolute - previous) * 1e6);
+      if (step != runStep && runCount > 0) {
+        steps[runStep] += runCount;
+        runCount = 0;
+      }
+      runStep = step;
+      ++runCount;
+    }
+    previous = absolute;
+  };
   int64_t yearOffset = 0;  // without a year column: 365 for each fall of the day of year
   double lastDoy = std::numeric_limits<double>::quiet_NaN();
   for (int32_t r = 0; r < lines; ++r) {
@@ -126,7 +143,7 @@ RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
       }
     }
     t.clock[std::size_t(r)] = clock;
-    absolute[std::size_t(r)] = double(dayNumber) * 1440 + clock;
+    countStep(double(dayNumber) * 1440 + clock);
     if (t.days.empty() || t.days.back().number != int32_t(dayNumber)) {
       t.days.push_back(RowDay{int32_t(dayNumber), y, int32_t(doy), r, r});
     }
@@ -134,15 +151,7 @@ RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
     t.dayOf[std::size_t(r)] = int32_t(t.days.size() - 1);
   }
 
-  // The logging interval: the most frequent positive step between neighbouring timed rows,
-  // counted in microminutes so that steps with seconds compare exactly.
-  std::map<int64_t, int64_t> steps;
-  double previous = std::numeric_limits<double>::quiet_NaN();
-  for (double a : absolute) {
-    if (std::isnan(a)) continue;
-    if (!std::isnan(previous) && a > previous) ++steps[std::llround((a - previous) * 1e6)];
-    previous = a;
-  }
+  if (runCount > 0) steps[runStep] += runCount;
   int64_t best = 0;
   int64_t bestCount = 0;
   for (const auto& [step, count] : steps) {
