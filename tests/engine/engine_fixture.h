@@ -2,9 +2,11 @@
 // Small data sets and a recording context for the engine tests.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/series.h"
 #include "engine/context.h"
+#include "engine/quality.h"
 #include "support/fakes.h"
 
 namespace xylo::testing {
@@ -33,6 +35,31 @@ inline Series makeData(int columns, int32_t lines, double reading = 1.0) {
   ds.lullFlags.assign(std::size_t(lines), 0);
   ds.rolesLoaded = true;
   ds.doNotConvert.assign(std::size_t(columns), 0);
+  return ds;
+}
+
+// Plane `plane` of column `col`, every row.
+inline std::vector<double> column(const Series& ds, int plane, int col) {
+  const double* c = ds.dataArray.column(plane, col);
+  return {c, c + ds.lines};
+}
+
+inline void setColumn(Series& ds, int plane, int col, const std::vector<double>& values) {
+  for (std::size_t r = 0; r < values.size(); ++r) ds.at(plane, col, int32_t(r)) = values[r];
+}
+
+// Two columns of six rows at 30-minute steps where two rules hit one row: column 0 ("Time") is
+// one flat run of six rows; column 1 ("dT, north", a label with a comma) is zero for four rows
+// (not positive and flat), then a reading and a missing one. The flat-line rule at two hours,
+// spike and power failure off.
+inline Series twoRulesOnOneRow(QcRules& rules) {
+  Series ds = makeData(2, 6, 1.0);
+  ds.labels = {"Time", "dT, north", ""};
+  setColumn(ds, kUnconverted, 1, {0, 0, 0, 0, 5, kDefaultBlank});
+  rules = QcRules{};
+  rules.flatMinutes = 120;
+  rules.on[std::size_t(QcRule::Spike)] = false;
+  rules.on[std::size_t(QcRule::PowerFailure)] = false;
   return ds;
 }
 

@@ -14,14 +14,8 @@ namespace {
 
 constexpr double M = kDefaultBlank;
 
-std::vector<double> column(const Series& ds, int plane, int col) {
-  const double* c = ds.dataArray.column(plane, col);
-  return {c, c + ds.lines};
-}
-
-void setColumn(Series& ds, int plane, int col, const std::vector<double>& values) {
-  for (std::size_t r = 0; r < values.size(); ++r) ds.at(plane, col, int32_t(r)) = values[r];
-}
+using testing::column;
+using testing::setColumn;
 
 // Four rows per day, +-2 days (8 rows) for the first fallback, +-1 row for the clock time.
 LongFillParams smallParams() {

@@ -157,14 +157,8 @@ TEST(QualityTable, RulesInCodeOrderAndTheirDefaults) {
 // Two rules on one row: the code names the first; each rule has its own count and stretch (the
 // report of these stretches is tested with the report, tests/io/test_quality_report.cpp).
 TEST(QualityColumns, CodesCountsAndStretches) {
-  Series ds = testing::makeData(2, 6, 1.0);
-  ds.labels = {"Time", "dT, north", ""};
-  const double col1[] = {0, 0, 0, 0, 5, M};
-  for (int r = 0; r < 6; ++r) ds.at(kUnconverted, 1, r) = col1[r];
   QcRules rules;
-  rules.flatMinutes = 120;
-  rules.on[std::size_t(QcRule::Spike)] = false;
-  rules.on[std::size_t(QcRule::PowerFailure)] = false;
+  const Series ds = testing::twoRulesOnOneRow(rules);
   const QcResult result = flagColumns(ds, {0, 1}, rules, kStep, 2);
   ASSERT_EQ(result.columns.size(), 2u);
   // Column 0 is one flat run of six rows.

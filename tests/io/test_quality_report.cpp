@@ -13,14 +13,8 @@ namespace {
 
 // Two rules on one row: each has its own stretch; a label with a comma is quoted.
 TEST(QualityReport, StretchesAsCsvAndASummaryLine) {
-  Series ds = testing::makeData(2, 6, 1.0);
-  ds.labels = {"Time", "dT, north", ""};
-  const double col1[] = {0, 0, 0, 0, 5, kDefaultBlank};
-  for (int r = 0; r < 6; ++r) ds.at(kUnconverted, 1, r) = col1[r];
   QcRules rules;
-  rules.flatMinutes = 120;
-  rules.on[std::size_t(QcRule::Spike)] = false;
-  rules.on[std::size_t(QcRule::PowerFailure)] = false;
+  Series ds = testing::twoRulesOnOneRow(rules);
   const QcResult result = flagColumns(ds, {0, 1}, rules, 30, 2);
   ASSERT_EQ(result.columns.size(), 2u);
 

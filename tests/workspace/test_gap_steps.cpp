@@ -17,14 +17,8 @@ namespace {
 
 constexpr double M = kDefaultBlank;
 
-std::vector<double> column(const Workspace& ds, int plane, int col) {
-  const double* c = ds.dataArray.column(plane, col);
-  return {c, c + ds.lines};
-}
-
-void setColumn(Workspace& ds, int plane, int col, const std::vector<double>& values) {
-  for (std::size_t r = 0; r < values.size(); ++r) ds.at(plane, col, int32_t(r)) = values[r];
-}
+using testing::column;
+using testing::setColumn;
 
 TEST(ShortGaps, BridgesGapsUpToTheLimitBetweenTwoReadings) {
   testing::RecordingContext rc;
