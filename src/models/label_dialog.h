@@ -1,7 +1,7 @@
 #pragma once
 // The column labels dialog's state as it is loaded: when a file is opened and when the user opens
 // the dialog. Both start from the same rows and the same detection fields (their defaults,
-// kLabels*Default, are in dataset.h beside the state they fill).
+// kLabels*Default, are the pipeline's: pipeline/detection_fields.h).
 
 #include <cstddef>
 #include <string>

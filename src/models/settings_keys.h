@@ -80,7 +80,8 @@ struct SettingKey {
 };
 
 // The defaults are the options dialog's and the main window's. The labels dialog keeps its own
-// detection defaults (kLabels*Default in dataset.h), which differ for "PARlimit" and "lullTime".
+// detection defaults (kLabels*Default in pipeline/detection_fields.h), which differ for
+// "PARlimit" and "lullTime".
 inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::Equation, "Equation", kDefaultEquation, SettingKind::Text},
     {SettingId::Date, "Date", "1", SettingKind::Number},

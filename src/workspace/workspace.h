@@ -3,7 +3,7 @@
 // choices, the pointer modes and pointer state, the selection, the view state, the save state,
 // the labels dialog's texts and the undo copy of the last edit. `Workspace` is the window's
 // aggregate of all of them around the series it works on (core/series.h). Plain state: the
-// commands that edit live in workspace/commands.h and the other files of this folder.
+// commands that edit live in workspace/editing.h, conversion.h and steps.h.
 
 #include <cstddef>
 #include <cstdint>
