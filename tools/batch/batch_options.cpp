@@ -760,7 +760,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .placeholder = "N",
        .group = G::ColumnRoles,
        .help = "1-based VPD column (default {default})          these five need --auto;\n"
-               "--vpd, --par and --vpd-limit also serve --method ed",
+               "--vpd, --par and --vpd-limit also serve --method ed and ed\n"
+               "(all five: lull) drawn by --uncertainty",
        .defaultText = kLabelsVpdDefault,
        .apply = setDetectionField<&O::vpdText>},
       {.name = "--par",
