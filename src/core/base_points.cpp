@@ -212,4 +212,10 @@ bool BasePoints::fits(int columns, int32_t lines) const {
   return true;
 }
 
+int BasePoints::sensorOf(int col) const {
+  for (std::size_t k = 0; k < sensorCol.size(); ++k)
+    if (sensorCol[k] == col + 1) return int(k);
+  return -1;
+}
+
 }  // namespace xylo

@@ -45,6 +45,8 @@ public:
   // that holds any non-zero value counts as a point.
   int32_t atOrBefore(int k, int32_t row) const;
   int32_t atOrAfter(int k, int32_t row) const;
+  // The sensor that watches column `col` (0-based), or -1.
+  int sensorOf(int col) const;
   // One sensor per column of `columns`, every flag clear, `rowCount` rows each.
   void reset(std::vector<int32_t> columns, int32_t rowCount);
   void clear();

@@ -17,6 +17,10 @@ struct TimeColumns {
   int timeCol = 1;
   int yearCol = -1;
   int secondCol = -1;  // seconds of the minute; -1 when there is none
+
+  bool operator==(const TimeColumns&) const = default;
+  // Column `col` is one the times are made from.
+  bool holds(int col) const { return col == dateCol || col == timeCol || col == yearCol || col == secondCol; }
 };
 
 // One calendar day that has rows: rows first..last (consecutive in the table).

@@ -175,8 +175,7 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const Daily
   m.columns = o.columns;
   if (m.columns.empty() && data.hasData()) {
     for (int c = 0; c < data.columns; ++c)
-      if (c != o.time.dateCol && c != o.time.timeCol && c != o.time.yearCol && c != o.time.secondCol)
-        m.columns.push_back(c);
+      if (!o.time.holds(c)) m.columns.push_back(c);
   }
   std::erase_if(m.columns, [&](int c) { return !data.dataArray.contains(c, 0); });
   const RowPlan plan = planRows(times, o);
@@ -194,9 +193,7 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const Daily
 std::vector<int> metricColumns(const Series& ds, const TimeColumns& time) {
   std::vector<int> cols;
   for (int c = 0; c < ds.columns; ++c)
-    if (!ds.isParameterColumn(c) && c != time.dateCol && c != time.timeCol && c != time.yearCol &&
-        c != time.secondCol)
-      cols.push_back(c);
+    if (!ds.isParameterColumn(c) && !time.holds(c)) cols.push_back(c);
   return cols;
 }
 

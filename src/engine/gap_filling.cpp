@@ -17,9 +17,7 @@ namespace {
 // The sensor of the automatic mode that column `col` (0-based) belongs to, or -1.
 int sensorOf(const Series& ds, int col) {
   if (!ds.automaticMode || !ds.automaticStateFits()) return -1;
-  for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
-    if (ds.points.sensorCol[k] == col + 1) return int(k);
-  return -1;
+  return ds.points.sensorOf(col);
 }
 
 // Baseline and output of rows first..last of `col` after their readings changed.

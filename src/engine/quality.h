@@ -6,6 +6,7 @@
 // and a row in quality/rules.h.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -36,6 +37,12 @@ struct Duration {
   // In minutes at the interval (rows x interval); without one, rows and minutes alike count rows.
   double minutesAt(double intervalMinutes) const {
     return rows && intervalMinutes > 0 ? value * intervalMinutes : value;
+  }
+  // The most rows that fit in the length at the interval (the length as rows without one): the
+  // longest gap a fill of this length bridges.
+  int64_t wholeRowsAt(double intervalMinutes) const {
+    const double minutes = minutesAt(intervalMinutes);
+    return int64_t(std::floor((intervalMinutes > 0 ? minutes / intervalMinutes : minutes) + 1e-9));
   }
 };
 

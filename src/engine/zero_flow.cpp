@@ -255,11 +255,6 @@ ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&
   if (ds.points.longGapRows.size() != ds.points.sensorCol.size())
     ds.points.longGapRows.resize(ds.points.sensorCol.size(), 0);
   const int32_t longGap = dayOfMissingRows(times.intervalMinutes);
-  auto sensorOf = [&](int col) {
-    for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
-      if (ds.points.sensorCol[k] == col + 1) return int(k);
-    return -1;
-  };
   std::vector<std::size_t> work;
   for (std::size_t i = 0; i < cols.size(); ++i)
     if (!found[i].points.empty()) work.push_back(i);
@@ -272,7 +267,7 @@ ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&
       [&](int w) {
         const std::size_t i = work[std::size_t(w)];
         const int col = cols[i];
-        const int k = sensorOf(col);
+        const int k = ds.points.sensorOf(col);
         char* flags = k >= 0 ? sensorFlags[std::size_t(k)] : nullptr;
         if (flags) std::fill(flags, flags + ds.lines, 0);
         if (onPoints) {

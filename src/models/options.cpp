@@ -60,10 +60,7 @@ void applyOptions(Workspace& ds, const OptionsBoxes& boxes, double blank, bool a
   TimeColumns time = defaultTimeColumns(ds, ds.dateCol, ds.timeCol);
   const bool keepImport = ds.timesFromImport && time.dateCol == now.dateCol && time.timeCol == now.timeCol;
   if (keepImport) time = now;
-  if (ds.hasData() &&
-      (ds.blank != blankBefore || time.dateCol != now.dateCol || time.timeCol != now.timeCol ||
-       time.yearCol != now.yearCol || time.secondCol != now.secondCol))
-    setTimeColumns(ds, time, keepImport);
+  if (ds.hasData() && (ds.blank != blankBefore || time != now)) setTimeColumns(ds, time, keepImport);
 }
 
 void saveOptions(Settings& settings, const OptionsBoxes& boxes) {

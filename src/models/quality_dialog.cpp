@@ -144,8 +144,7 @@ FillCheck readFillFields(const FillFields& f, int columns, double interval) {
       check.message = "The short-gap limit must be a length such as 2h or 4rows.";
       return check;
     }
-    const double minutes = d->minutesAt(interval);
-    check.shortRows = int64_t(std::floor((interval > 0 ? minutes / interval : minutes) + 1e-9));
+    check.shortRows = d->wholeRowsAt(interval);
   }
   if (f.longGaps) {
     if (interval <= 0) {

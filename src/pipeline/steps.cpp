@@ -1,7 +1,5 @@
 #include "pipeline/steps.h"
 
-#include <cmath>
-
 #include "engine/sap_flux.h"
 
 namespace xylo::pipeline {
@@ -25,9 +23,7 @@ QcResult checkQuality(const Series& ds, const QcRules& rules, int threads) {
 }
 
 int64_t shortFillRows(const Series& ds, const Duration& length) {
-  const double interval = ds.times.intervalMinutes;
-  const double minutes = length.minutesAt(interval);
-  return int64_t(std::floor((interval > 0 ? minutes / interval : minutes) + 1e-9));
+  return length.wholeRowsAt(ds.times.intervalMinutes);
 }
 
 ShortFillResult fillShort(Series& ds, int64_t maxRows, FillMarks& marks, EngineContext& ctx) {

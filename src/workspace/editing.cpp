@@ -50,9 +50,7 @@ bool snapshotFits(const Workspace& ds) {
 }  // namespace
 
 void refreshTimesAfterEdit(Series& ds, int col) {
-  const TimeColumns t = ds.timeColumns;
-  if (col == t.dateCol || col == t.timeCol || col == t.yearCol || col == t.secondCol)
-    setTimeColumns(ds, t, ds.timesFromImport);
+  if (ds.timeColumns.holds(col)) setTimeColumns(ds, ds.timeColumns, ds.timesFromImport);
 }
 
 void undoSave(Workspace& ds, int col) {

@@ -75,9 +75,7 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
   // The method's clock is the series': a year column typed in the dialog makes the times anew.
   const TimeColumns timesBefore = ds.timeColumns;
   const bool fromImport = ds.timesFromImport;
-  const bool newTimes = p.method != ZeroFlowMethod::Lull && ds.hasData() &&
-                        (p.time.dateCol != timesBefore.dateCol || p.time.timeCol != timesBefore.timeCol ||
-                         p.time.yearCol != timesBefore.yearCol || p.time.secondCol != timesBefore.secondCol);
+  const bool newTimes = p.method != ZeroFlowMethod::Lull && ds.hasData() && p.time != timesBefore;
   if (newTimes) setTimeColumns(ds, p.time);
   // A run that changes nothing leaves the times as they were too.
   auto keepTimes = [&] {
@@ -120,12 +118,7 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
     ds.lineMode = false;
     ds.Sloppy = false;
   }
-  if (ds.curCol >= 0) {
-    ds.curSensor = -1;
-    if (ds.automaticMode)
-      for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
-        if (ds.points.sensorCol[k] == ds.curCol + 1) ds.curSensor = int32_t(k);
-  }
+  if (ds.curCol >= 0) ds.curSensor = ds.automaticMode ? ds.points.sensorOf(ds.curCol) : -1;
   markUnsaved(ds, ctx);
   ctx.hooks.undoStateChanged();
   ctx.hooks.redraw(0, true);

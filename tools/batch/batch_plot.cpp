@@ -41,13 +41,6 @@ std::optional<int64_t> calendarKey(std::string_view s) {
   return *y * 1000 + doy;
 }
 
-// The column a sensor of the automatic mode watches, as its index among the sensors.
-int sensorOf(const Series& ds, int column) {
-  for (std::size_t k = 0; k < ds.points.sensorCol.size(); ++k)
-    if (ds.points.sensorCol[k] == column + 1) return int(k);
-  return -1;
-}
-
 }  // namespace
 
 std::optional<std::pair<int32_t, int32_t>> plotRows(const Series& ds, const std::string& text,
@@ -140,7 +133,7 @@ std::optional<FigureRequest> plotRequest(const Series& ds, const BatchOptions& o
   FigureRequest f = columnsFigure(ds, top, converted ? kConverted : kUnconverted, bottom, first, last);
   f.width = float(o.plotWidthMm * kPointsPerMm);
   f.height = float(o.plotHeightMm * kPointsPerMm);
-  if (!converted && ds.automaticMode) f.sensor = sensorOf(ds, top);
+  if (!converted && ds.automaticMode) f.sensor = ds.points.sensorOf(top);
   return f;
 }
 
