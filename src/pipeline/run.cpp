@@ -169,11 +169,6 @@ bool importSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opene
     }
     opened.marked.push_back(1);
   }
-  // Joined and computed columns start as probes unless marked.
-  if (!step.joins.empty() || step.vpdFrom) {
-    ds.doNotConvert.assign(std::size_t(std::max<int>(ds.columns, 0)), 0);
-    ds.saveLabels = false;
-  }
   opened.marked.resize(std::size_t(ds.columns), 0);
   return true;
 }
@@ -434,16 +429,16 @@ bool openSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opened&
 }
 
 TimeColumns timeColumnsOf(const Series& ds, const RunParameters& p, const Opened& opened) {
-  TimeColumns t = defaultTimeColumns(ds, 1, 2);
+  TimeColumns t;
   if (opened.importTime && opened.importTime->usable()) {
     const ImportTimeColumns& i = *opened.importTime;
     t = TimeColumns{i.doy, i.time, i.year, i.second};
+    if (p.time.dateCol) t.dateCol = *p.time.dateCol - 1;
+    if (p.time.timeCol) t.timeCol = *p.time.timeCol - 1;
+  } else {
+    // The Year column anywhere, a Second column right after the time column.
+    t = defaultTimeColumns(ds, p.time.dateCol.value_or(1), p.time.timeCol.value_or(2));
   }
-  if (p.time.dateCol) t.dateCol = *p.time.dateCol - 1;
-  if (p.time.timeCol) t.timeCol = *p.time.timeCol - 1;
-  // A Second column follows the time column it belongs to.
-  if ((p.time.dateCol || p.time.timeCol) && !opened.importTime)
-    t = defaultTimeColumns(ds, t.dateCol + 1, t.timeCol + 1);
   if (p.time.yearCol) t.yearCol = *p.time.yearCol - 1;
   if (p.time.secondCol) t.secondCol = *p.time.secondCol - 1;
   return t;
