@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ds.columns != int(a.columns.size()) || ds.lines != a.rows) fail("adopted shape");
     const int columns = ds.columns;
     const ImportTimeColumns& tc = facts->timeColumns;
-    setTimeColumns(ds, TimeColumns{tc.doy, tc.time, tc.year, tc.second}, true);
+    setTimeColumns(ds, tc.rowTimeColumns(), true);
     const JoinResult joined = joinOnTime(ds, rowMillisOf(ds.times), a, false, uint64_t(64) << 20);
     if (const auto* report = std::get_if<JoinReport>(&joined)) {
       if (ds.columns != columns + report->added) fail("joined columns");

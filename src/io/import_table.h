@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/row_time.h"
 #include "core/series.h"
 #include "io/importer.h"
 #include "io/reader.h"
@@ -21,6 +22,8 @@ struct ImportTimeColumns {
   int time = -1;  // hours x 100 + minutes
   int second = -1;
   bool usable() const { return doy >= 0 && time >= 0; }
+  // The same columns as the row times are made from them.
+  TimeColumns rowTimeColumns() const { return TimeColumns{doy, time, year, second}; }
 };
 
 // An imported table as the reader's result, and the facts the window sets after adopting it.

@@ -57,7 +57,7 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
   if (imported.timeCol > 0) ds.timeCol = imported.timeCol;
   const ImportTimeColumns& tc = imported.timeColumns;
   if (tc.usable())
-    setTimeColumns(ds, TimeColumns{tc.doy, tc.time, tc.year, tc.second}, true);
+    setTimeColumns(ds, tc.rowTimeColumns(), true);
   else
     setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
   return std::nullopt;

@@ -431,8 +431,7 @@ bool openSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opened&
 TimeColumns timeColumnsOf(const Series& ds, const RunParameters& p, const Opened& opened) {
   TimeColumns t;
   if (opened.importTime && opened.importTime->usable()) {
-    const ImportTimeColumns& i = *opened.importTime;
-    t = TimeColumns{i.doy, i.time, i.year, i.second};
+    t = opened.importTime->rowTimeColumns();
     if (p.time.dateCol) t.dateCol = *p.time.dateCol - 1;
     if (p.time.timeCol) t.timeCol = *p.time.timeCol - 1;
   } else {

@@ -42,8 +42,7 @@ float textWidth(const AxisStyle& style, std::size_t chars) {
 bool hasRowTimes(const Series& data) {
   const TimeColumns& c = data.timeColumns;
   return data.dataArray.contains(c.dateCol, 0) && data.dataArray.contains(c.timeCol, 0) &&
-         data.times.clock.size() == std::size_t(data.lines) &&
-         data.times.dayOf.size() == std::size_t(data.lines);
+         timesCover(data.times, data.lines);
 }
 
 std::optional<RowStamp> rowStamp(const Series& data, int32_t r) {

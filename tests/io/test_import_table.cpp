@@ -46,7 +46,7 @@ Adopted adopt(const std::string& bytes) {
 // The row times of the adopted table in milliseconds, made from its own time columns.
 std::vector<int64_t> millis(Adopted& a) {
   const ImportTimeColumns& tc = a.facts.timeColumns;
-  setTimeColumns(a.data, TimeColumns{tc.doy, tc.time, tc.year, tc.second}, true);
+  setTimeColumns(a.data, tc.rowTimeColumns(), true);
   return rowMillisOf(a.data.times);
 }
 
