@@ -1,14 +1,17 @@
 #include "app/figure/figure_export.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
+#include <cstring>
 
 #include "app/figure/primitive_painter.h"
+#include "io/output_file.h"
 
 namespace xylo::app {
 
@@ -63,9 +66,11 @@ QImage renderFigure(const DrawList& list, const FigureSize& size) {
 QString writeFigure(const DrawList& list, const FigureSize& size, FigureFormat format, const QString& path) {
   if (!(size.widthMm > 0 && size.heightMm > 0 && size.dpi > 0 && size.pngScale > 0))
     return QStringLiteral("The figure size must be positive.");
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+  // Drawn into memory, then written by the rule every output follows (a link is replaced, never
+  // what it points to; a device is written in place).
+  QByteArray bytes;
+  QBuffer file(&bytes);
+  file.open(QIODevice::WriteOnly);
   bool painted = true;
   switch (format) {
     case FigureFormat::Png: {
@@ -106,11 +111,11 @@ QString writeFigure(const DrawList& list, const FigureSize& size, FigureFormat f
       break;
     }
   }
-  if (!painted) {
-    file.cancelWriting();
-    return QStringLiteral("Cannot write %1.").arg(path);
-  }
-  if (!file.commit()) return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+  file.close();
+  if (!painted) return QStringLiteral("Cannot write %1.").arg(path);
+  int error = 0;
+  if (!writeWholeFile(QFile::encodeName(path).toStdString(), bytes.toStdString(), &error))
+    return QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
   return {};
 }
 
