@@ -5,8 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/blank_number.h"
 #include "engine/context.h"
@@ -24,6 +22,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "io/writer.h"
+#include "pipeline/run_files.h"
 #include "pipeline/steps.h"
 #include "pipeline/zero_flow_fields.h"
 
@@ -317,14 +316,14 @@ std::optional<DailyOptions> dailyOptionsFor(const Series& ds, const RunParameter
 
 // Reads the tree table and writes each tree's water use. Returns a RunStatus.
 int writeTreeDaily(const Series& ds, const RunParameters& p, const DailyMetrics& metrics, const Log& log) {
-  std::ifstream in(*p.trees, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    log.plain("the tree table " + *p.trees + " cannot be read");
+  // Read as the data file is, so that a pipe or device stops at the memory limit.
+  FileBytes text;
+  if (!text.load(*p.trees, 1) || text.bytes().empty()) {
+    log.plain("the tree table " + *p.trees + " cannot be read" +
+              (text.error() == kStreamTooLarge ? std::string(": ") + kStreamTooLarge : std::string()));
     return kInputRejected;
   }
-  const TreesRead table = readTrees(text.str());
+  const TreesRead table = readTrees(std::string(text.bytes()));
   const TreeWaterUse use = table.ok ? treeWaterUse(table.table, metrics, ds) : TreeWaterUse{};
   if (!table.ok || !use.ok) {
     log.plain(*p.trees + ": " + (table.ok ? use.message : table.message));
@@ -447,6 +446,12 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   NoHooks hooks;
   EngineContext ctx{env.messages, env.progress, hooks, env.locale};
   const Log log{env, p.input};
+
+  // No output may replace an input or another output: checked before anything is read or written.
+  if (const std::vector<std::string> clashes = runFileClashes(p); !clashes.empty()) {
+    log.plain(clashes.front());
+    return kBadUsage;
+  }
 
   ds = Series{};
   ds.zeroOut = p.zeroOut;  // the fill of the converted plane happens while reading

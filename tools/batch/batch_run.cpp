@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "batch_import.h"
@@ -25,6 +24,7 @@
 #include "io/reader.h"
 #include "io/writer.h"
 #include "pipeline/run.h"
+#include "pipeline/run_files.h"
 
 namespace xylo::batch {
 namespace {
@@ -41,21 +41,15 @@ FileType outputType(const BatchOptions& o, const std::string& input) {
   return o.outDir ? inputType(o, input) : fileTypeFromPath(o.output);
 }
 
-// The same file for two names, as far as the names tell before anything is written.
-std::string comparablePath(const std::string& path) {
-  std::error_code ec;
-  const fs::path p = fs::weakly_canonical(fs::path(path), ec);
-  return ec ? fs::absolute(fs::path(path), ec).lexically_normal().string() : p.string();
-}
-
 // The command line as the pipeline's run parameters for one input.
 pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& input,
-                                      const std::string& output, const RunEnvironment& env) {
+                                      const std::string& output, const NumberLocale& locale,
+                                      const std::string& date, int threads) {
   pipeline::RunParameters p;
   p.input = input;
   p.open.delim = delimiterForOpenFilter(int(inputType(o, input)));
-  p.open.locale = env.locale;
-  p.open.threads = env.threads;
+  p.open.locale = locale;
+  p.open.threads = threads;
   if (o.import) {
     pipeline::ImportStep step;
     step.options = importOptionsFrom(o, kDefaultBlank);
@@ -106,7 +100,7 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
   p.contents.out = o.planeOut;
   p.contents.header = o.header;
   p.contents.dots = o.dots;
-  p.headerDate = env.date;
+  p.headerDate = date;
   p.qcReport = o.qcReport;
   p.fillReport = o.fillReport;
   p.dailyDtmax = o.dailyDtmax;
@@ -139,7 +133,7 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
   u.daysHigh = o.daysHigh;
   u.lullVpdLow = o.lullVpdLow;
   u.lullVpdHigh = o.lullVpdHigh;
-  p.threads = env.threads;
+  p.threads = threads;
   return p;
 }
 
@@ -152,36 +146,32 @@ std::string outputPathFor(const BatchOptions& o, const std::string& input) {
 }
 
 std::vector<std::string> nameCollisions(const BatchOptions& o) {
+  // Every run's files in one list each; a side output that every run names is one file.
+  std::vector<NamedFile> inputs, outputs;
+  std::vector<std::size_t> resultOf(0);  // per output: 1 + the index of its input when it is a result
+  auto add = [](std::vector<NamedFile>& list, const NamedFile& f) {
+    for (const NamedFile& known : list)
+      if (known.path == f.path && known.phrase == f.phrase) return false;
+    list.push_back(f);
+    return true;
+  };
+  for (std::size_t k = 0; k < o.inputs.size(); ++k) {
+    const std::string& in = o.inputs[k];
+    pipeline::RunParameters p = runParameters(o, in, outputPathFor(o, in), NumberLocale::english(), {}, 1);
+    PlotStep plot(o);
+    if (o.plot) p.figure = &plot;
+    for (const NamedFile& f : pipeline::runInputs(p)) add(inputs, f);
+    const std::vector<NamedFile> out = pipeline::runOutputs(p);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      if (add(outputs, out[i])) resultOf.push_back(i == 0 ? k + 1 : 0);
+  }
   std::vector<std::string> found;
-  std::map<std::string, std::string> inputs;  // comparable path -> as given
-  for (const std::string& in : o.inputs) inputs.emplace(comparablePath(in), in);
-  std::map<std::string, std::string> outputs;  // comparable result path -> the input it comes from
-  for (const std::string& in : o.inputs) {
-    const std::string out = outputPathFor(o, in);
-    const std::string key = comparablePath(out);
-    const auto asInput = inputs.find(key);
-    if (asInput != inputs.end())
-      found.push_back("the result of " + in + " would replace the input " + asInput->second);
-    const auto [earlier, fresh] = outputs.emplace(key, in);
-    if (!fresh && earlier->second != in)
-      found.push_back("the results of " + earlier->second + " and " + in + " would both be " + out);
-    if (o.treeDaily && (comparablePath(*o.treeDaily) == key || inputs.count(comparablePath(*o.treeDaily))))
-      found.push_back("the tree water use " + *o.treeDaily + " would replace " +
-                      (comparablePath(*o.treeDaily) == key ? out : in));
-    if (o.uncertaintyOut &&
-        (comparablePath(*o.uncertaintyOut) == key || inputs.count(comparablePath(*o.uncertaintyOut))))
-      found.push_back("the uncertainty results " + *o.uncertaintyOut + " would replace " +
-                      (comparablePath(*o.uncertaintyOut) == key ? out : in));
-    if (o.daily && (comparablePath(*o.daily) == key || inputs.count(comparablePath(*o.daily))))
-      found.push_back("the daily results " + *o.daily + " would replace " +
-                      (comparablePath(*o.daily) == key ? out : in));
-    if (o.dailyDtmax && (comparablePath(*o.dailyDtmax) == key || inputs.count(comparablePath(*o.dailyDtmax))))
-      found.push_back("the daily dTmax table " + *o.dailyDtmax + " would replace " +
-                      (comparablePath(*o.dailyDtmax) == key ? out : in));
-    for (const auto& report : {o.qcReport, o.fillReport})
-      if (report && (comparablePath(*report) == key || inputs.count(comparablePath(*report))))
-        found.push_back("the report " + *report + " would replace " +
-                        (comparablePath(*report) == key ? out : in));
+  for (const FileClash& c : fileClashes(inputs, outputs)) {
+    if (c.withOutput && resultOf[c.output] && resultOf[c.other])
+      found.push_back("the results of " + o.inputs[resultOf[c.other] - 1] + " and " +
+                      o.inputs[resultOf[c.output] - 1] + " would both be " + outputs[c.output].path);
+    else
+      found.push_back(clashText(c, inputs, outputs));
   }
   return found;
 }
@@ -189,7 +179,7 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
 int convertFile(const BatchOptions& o, const std::string& input, const std::string& output,
                 RunEnvironment& env) {
   env.progress.note(input + " -> " + output);
-  pipeline::RunParameters p = runParameters(o, input, output, env);
+  pipeline::RunParameters p = runParameters(o, input, output, env.locale, env.date, env.threads);
   PlotStep plot(o);
   if (o.plot) p.figure = &plot;
   pipeline::RunEnvironment run{env.messages, env.progress,
