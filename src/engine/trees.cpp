@@ -38,6 +38,13 @@ TreeWaterUse treeWaterUse(const TreeTable& table, const DailyMetrics& metrics, c
             "The probe " + p.probe + " of tree " + tree.name + " is not a probe column of the data.";
         return use;
       }
+      // A column named twice (by its label and by its number) would count its water twice.
+      for (std::size_t k = 0; k < parts.size(); ++k)
+        if (parts[k].first == i) {
+          use.message = "The probes " + tree.probes[k].probe + " and " + p.probe + " of tree " + tree.name +
+                        " are the same column.";
+          return use;
+        }
       const double cm2 = std::isnan(p.areaCm2) ? p.share * tree.sapwoodCm2 : p.areaCm2;
       parts.emplace_back(i, cm2 * 1e-4);
       area += cm2;

@@ -137,6 +137,11 @@ bool FileBytes::readBlocks(int fd, std::size_t size, int threads, ReadAt readAt)
 }
 
 bool FileBytes::readStream(int fd) {
+  std::size_t limit = streamLimit_;
+  if (limit == 0) {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    limit = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : ~std::size_t(0);
+  }
   try {
     char buf[1 << 16];
     for (;;) {
@@ -147,6 +152,10 @@ bool FileBytes::readStream(int fd) {
         return false;
       }
       if (got == 0) break;
+      if (std::size_t(got) > limit - copy_.size()) {
+        error_ = kStreamTooLarge;
+        return false;
+      }
       copy_.append(buf, std::size_t(got));
     }
   } catch (const std::bad_alloc&) {

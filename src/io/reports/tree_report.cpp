@@ -70,6 +70,14 @@ Tree& treeNamed(TreeTable& table, const std::string& name) {
   return table.trees.back();
 }
 
+// A tree's name as a results column: one that a spreadsheet would run as a formula gets a leading
+// apostrophe, which spreadsheets show as text.
+std::string columnName(const std::string& text) {
+  const bool formula =
+      !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+  return csvField(formula ? "'" + text : text);
+}
+
 constexpr const char* kHeader = "tree,probe,area_cm2,share";
 constexpr const char* kStandKey = "stand_sapwood_per_ground";
 
@@ -81,6 +89,7 @@ TreesRead readTrees(const std::string& text) {
   std::istringstream in(text);
   bool header = false;
   int number = 0;
+  int standLine = 0;
   auto fail = [&](const std::string& why) {
     r.message = "Line " + std::to_string(number) + " of the tree table: " + why;
     return r;
@@ -102,6 +111,11 @@ TreesRead readTrees(const std::string& text) {
         continue;
       }
       if (f.size() == 2 && lower(f[0]) == kStandKey) {
+        // A second ratio would silently win over the first.
+        if (standLine > 0)
+          return fail(std::string("a second ") + kStandKey + " line (the first is line " +
+                      std::to_string(standLine) + ")");
+        standLine = number;
         if (!readArea(f[1], r.table.standSapwoodPerGround) || std::isnan(r.table.standSapwoodPerGround))
           return fail("the stand sapwood area per ground area must be a number above 0, not '" + f[1] + "'");
         continue;
@@ -125,6 +139,9 @@ TreesRead readTrees(const std::string& text) {
       continue;
     }
     if (std::isnan(area) == std::isnan(share)) return fail("a probe takes either an area or a share");
+    // Listed twice, its water use would count twice.
+    for (const TreeProbe& earlier : tree.probes)
+      if (earlier.probe == f[1]) return fail("probe " + f[1] + " is listed twice for tree " + f[0]);
     tree.probes.push_back(TreeProbe{f[1], area, share});
   }
   if (!header) {
@@ -176,10 +193,10 @@ std::string treeDailyCsv(const TreeWaterUse& use, const DailyMetrics& metrics) {
   const bool perGround = !use.perGround.empty();
   std::string out = "date,year,doy", second = ",,";
   for (const std::string& name : use.names) {
-    out += ',' + csvField(name + " water use");
+    out += ',' + columnName(name + " water use");
     second += ",L d-1";
     if (perGround) {
-      out += ',' + csvField(name + " per ground");
+      out += ',' + columnName(name + " per ground");
       second += ",mm d-1";
     }
   }
