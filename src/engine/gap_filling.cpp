@@ -133,7 +133,8 @@ ShortFillResult fillShortGaps(Series& ds, const std::vector<int>& cols, int64_t 
 
 LongFillParams longFillParams(double intervalMinutes, double maxMinutes, int radiationCol, int vpdCol) {
   LongFillParams p;
-  p.maxRows = int64_t(std::floor(maxMinutes / intervalMinutes + 1e-9));
+  const double maxRows = std::floor(maxMinutes / intervalMinutes + 1e-9);
+  p.maxRows = maxRows < 1e15 ? int64_t(maxRows) : int64_t(1e15);  // beyond any record, held by int64_t
   p.rowsPerDay = std::max<int64_t>(1, std::llround(1440 / intervalMinutes));
   p.windowRows = 7 * p.rowsPerDay;
   p.hourRows = int64_t(std::floor(60 / intervalMinutes + 1e-9));

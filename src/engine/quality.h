@@ -42,7 +42,9 @@ struct Duration {
   // longest gap a fill of this length bridges.
   int64_t wholeRowsAt(double intervalMinutes) const {
     const double minutes = minutesAt(intervalMinutes);
-    return int64_t(std::floor((intervalMinutes > 0 ? minutes / intervalMinutes : minutes) + 1e-9));
+    const double whole = std::floor((intervalMinutes > 0 ? minutes / intervalMinutes : minutes) + 1e-9);
+    // Far beyond any record, and a number an int64_t holds.
+    return whole < 1e15 ? int64_t(whole) : int64_t(1e15);
   }
 };
 

@@ -1,5 +1,7 @@
 #include "pipeline/steps.h"
 
+#include <algorithm>
+
 #include "engine/sap_flux.h"
 
 namespace xylo::pipeline {
@@ -23,7 +25,8 @@ QcResult checkQuality(const Series& ds, const QcRules& rules, int threads) {
 }
 
 int64_t shortFillRows(const Series& ds, const Duration& length) {
-  return length.wholeRowsAt(ds.times.intervalMinutes);
+  // No gap is longer than the record.
+  return std::min<int64_t>(length.wholeRowsAt(ds.times.intervalMinutes), std::max<int32_t>(ds.lines, 0));
 }
 
 ShortFillResult fillShort(Series& ds, int64_t maxRows, FillMarks& marks, EngineContext& ctx) {

@@ -1053,7 +1053,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .group = G::Daily,
        .help = "write each tree's water use per day as CSV: litres, and litres\n"
                "per m2 of ground when the table gives the stand's sapwood area\n"
-               "per ground area",
+               "per ground area; a tree name starting with = + - or @ is\n"
+               "written with a leading ' so no spreadsheet runs it as a formula",
        .apply = setFile<&O::treeDaily>},
       {.name = "--uncertainty",
        .placeholder = "RUNS",

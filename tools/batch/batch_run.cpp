@@ -244,8 +244,18 @@ bool startChild(const BatchOptions& o, const std::string& input, const RunEnviro
   return true;
 }
 
+// The temporary files a child that is gone left beside the outputs of its input: a child killed
+// mid-save cannot remove them itself, and no later save of the same names may come.
+void removeTemporaryFilesOfChild(const BatchOptions& o, const std::string& input, pid_t pid) {
+  pipeline::RunParameters p =
+      runParameters(o, input, outputPathFor(o, input), NumberLocale::english(), {}, 1);
+  PlotStep plot(o);
+  if (o.plot) p.figure = &plot;
+  for (const NamedFile& f : pipeline::runOutputs(p)) removeTemporaryFilesOf(f.path, long(pid));
+}
+
 // Reads what the child has printed; at its end, waits for its exit status.
-void drain(Child& child, const std::string& input) {
+void drain(const BatchOptions& o, Child& child, const std::string& input) {
   char buffer[1 << 16];
   const ssize_t got = read(child.pipe, buffer, sizeof buffer);
   if (got > 0) {
@@ -258,6 +268,7 @@ void drain(Child& child, const std::string& input) {
   int wstatus = 0;
   while (waitpid(child.pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
+  removeTemporaryFilesOfChild(o, input, child.pid);
   if (WIFEXITED(wstatus)) {
     child.status = WEXITSTATUS(wstatus);
   } else {
@@ -305,7 +316,7 @@ int runInChildren(const BatchOptions& o, RunEnvironment& env) {
       for (std::size_t k = 0; k < waiting.size(); ++k) {
         if (waiting[k].revents == 0) continue;
         Child& child = children[owner[k]];
-        drain(child, o.inputs[owner[k]]);
+        drain(o, child, o.inputs[owner[k]]);
         if (child.finished) --running;
       }
     }

@@ -26,7 +26,10 @@ struct GroupText {
 
 constexpr GroupText kGroups[] = {
     {OptionGroup::Files, "Files",
-     "A result never replaces an input or another result of the same run: such a line is refused."},
+     "A result never replaces an input or another result of the same run: such a line is refused.\n"
+     "  Every output (results, reports, daily tables, figures) is written to a temporary file beside\n"
+     "  it and renamed over it when complete; a symbolic link is replaced by the file, never what it\n"
+     "  points to; a device, FIFO or socket (/dev/null, /dev/stdout) is written in place."},
     {OptionGroup::Import, "Importing logger files (each of these implies --import)",
      "A summary of what the import found goes to standard error unless --quiet. --params,\n"
      "  --vpd, --par and --vpd-from count the columns of the imported table, joined columns and\n"

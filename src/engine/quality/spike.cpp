@@ -40,13 +40,15 @@ double medianOfSorted(const std::vector<double>& sorted) {
 // The window of rows r-half .. r+half (cut at the ends of the data) is kept sorted as it slides,
 // so each row costs a shift of the window and a walk to its middle instead of a sort.
 void flagSpikes(const QcInput& in, ColumnFlags& f) {
-  const int64_t half = rowsOfDuration(in.rules.spikeWindowMinutes, in.intervalMinutes) / 2;
+  const int32_t rows = in.rows;
+  // A window longer than the record holds the whole record: cut before anything is reserved.
+  const int64_t half = std::min<int64_t>(rowsOfDuration(in.rules.spikeWindowMinutes, in.intervalMinutes) / 2,
+                                         std::max<int32_t>(rows, 0));
   const double k = in.rules.spikeK;
   const double* x = in.x;
-  const int32_t rows = in.rows;
   const double blank = in.blank;
   std::vector<double> window;
-  window.reserve(std::size_t(2 * half + 1));
+  window.reserve(std::size_t(std::min<int64_t>(2 * half + 1, rows)));
   auto add = [&](int64_t r) {
     if (r < 0 || r >= rows || x[r] == blank) return;
     window.insert(std::upper_bound(window.begin(), window.end(), x[r]), x[r]);
