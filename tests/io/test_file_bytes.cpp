@@ -5,10 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "io/file_bytes.h"
 #include "read_harness.h"
@@ -56,6 +59,45 @@ TEST(FileBytes, ReadsFilesWithoutAKnownSize) {
   Series data;
   ASSERT_TRUE(h.read(data, bytes.bytes(), ' ').ok());
   EXPECT_GT(data.lines, 0);
+}
+
+// A pipe or device that never ends (/dev/zero, a FIFO fed without end) stops at the limit of a
+// table instead of taking all the memory there is.
+TEST(FileBytes, AStreamStopsAtTheMemoryLimit) {
+  ScratchFolder dir;
+  const std::string fifo = dir.file("endless.csv");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // lets the feeder open
+  const int feeder = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(feeder, 0);
+  const std::string block(4096, 'x');
+  // The pipe's buffer (64 KiB) holds more than the limit: the read ends before the feeder would
+  // have to wait, and the feeder stays open, so the read sees no end of the file.
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(::write(feeder, block.data(), block.size()), ssize_t(block.size()));
+  struct Case {
+    std::string path;
+    std::size_t limit;
+    bool read;
+  };
+  std::vector<Case> cases = {{fifo, 16384, false}};
+  // A device of our own that gives zeros for ever (as /dev/zero does), where nodes can be made.
+  const std::string zero = dir.file("zero");
+  if (::mknod(zero.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) cases.push_back({zero, 1 << 20, false});
+  const std::string small = dir.write("small.csv", "1,2\r\n");
+  cases.push_back({"/proc/self/mountinfo", 1 << 20, true});  // within the limit
+  cases.push_back({small, 1, true});                         // a regular file: its size is known
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FileBytes bytes;
+    bytes.setStreamLimit(c.limit);
+    EXPECT_EQ(bytes.load(c.path), c.read);
+    EXPECT_EQ(bytes.error(), c.read ? "" : kStreamTooLarge);
+    if (!c.read) {
+      EXPECT_TRUE(bytes.bytes().empty());
+    }
+  }
+  ::close(feeder);
+  ::close(reader);
 }
 
 TEST(FileBytes, TellsWhyAFileCannotBeRead) {

@@ -74,6 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "The shares of tree oak add up to 0.9, not 1."},
         RefusalCase{"ShareWithoutTreeArea", "tree,probe,area_cm2,share\noak,a,,1\n",
                     "Tree oak gives shares of its sapwood area but not the area itself."},
+        RefusalCase{"ProbeTwiceInATree",
+                    "tree,probe,area_cm2,share\noak,outer,10,\npine,outer,5,\noak,outer,20,\n",
+                    "Line 4 of the tree table: probe outer is listed twice for tree oak"},
+        RefusalCase{"SecondStandLine",
+                    "stand_sapwood_per_ground,0.002\n# the ratio again\nstand_sapwood_per_ground,0.003\n"
+                    "tree,probe,area_cm2,share\n",
+                    "Line 3 of the tree table: a second stand_sapwood_per_ground line (the first is line 1)"},
         RefusalCase{
             "StandNotANumber", "stand_sapwood_per_ground,x\ntree,probe,area_cm2,share\n",
             "Line 1 of the tree table: the stand sapwood area per ground area must be a number above 0, not "
@@ -87,6 +94,40 @@ TEST(TreeTable, ProbeThatIsNoColumnIsRefused) {
   const TreeWaterUse use = treeWaterUse(read.table, p.metrics, p.ds);
   EXPECT_FALSE(use.ok);
   EXPECT_EQ(use.message, "The probe middle of tree oak is not a probe column of the data.");
+}
+
+TEST(TreeTable, OneColumnByLabelAndByNumberIsRefused) {
+  const TreesRead read = readTrees("tree,probe,area_cm2,share\noak,outer,10,\noak,2,20,\n");
+  ASSERT_TRUE(read.ok) << read.message;
+  const TwoProbes p;
+  const TreeWaterUse use = treeWaterUse(read.table, p.metrics, p.ds);
+  EXPECT_FALSE(use.ok);
+  EXPECT_EQ(use.message, "The probes outer and 2 of tree oak are the same column.");
+}
+
+// A spreadsheet runs a cell that starts with = + - or @; such a name is written as text.
+TEST(TreeTable, NamesThatASpreadsheetWouldRunAreWrittenAsText) {
+  const struct {
+    const char* name;
+    const char* column;
+  } cases[] = {
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\") water use\""},
+      {"+1", "'+1 water use"},
+      {"-1+2", "'-1+2 water use"},
+      {"@SUM(A1)", "'@SUM(A1) water use"},
+      {"oak", "oak water use"},
+      {"o=ak", "o=ak water use"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeWaterUse use;
+    use.ok = true;
+    use.names = {c.name};
+    use.areaCm2 = {1};
+    const DailyMetrics none;
+    const std::string csv = treeDailyCsv(use, none);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), std::string("date,year,doy,") + c.column);
+  }
 }
 
 }  // namespace
