@@ -57,7 +57,10 @@ namespace {
 // another PID namespace or on another machine sharing the folder) holds it. -1 when it is not a
 // regular file, cannot be opened, or is locked; a lock the file system cannot take counts as held.
 int lockedCandidate(int folderFd, const char* name) {
-  const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // A save over a write-only file made its temporary file write-only too.
+  int fd = ::openat(folderFd, name, O_RDONLY | kFlags);
+  if (fd < 0 && errno == EACCES) fd = ::openat(folderFd, name, O_WRONLY | kFlags);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {

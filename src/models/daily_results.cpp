@@ -4,9 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
+#include "io/file_bytes.h"
 #include "models/settings_keys.h"
 #include "pipeline/steps.h"
 #include "pipeline/zero_flow_fields.h"
@@ -146,12 +145,11 @@ DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const Uncert
 SidecarTrees readTreesSidecar(const std::string& dataFile) {
   SidecarTrees s;
   if (dataFile.empty()) return s;
-  std::ifstream in(treesSidecarPath(dataFile), std::ios::binary);
-  if (!in) return s;
-  std::ostringstream text;
-  text << in.rdbuf();
+  // Read as the data file is, so that a sidecar that is a pipe stops at the memory limit.
+  FileBytes text;
+  if (!text.load(treesSidecarPath(dataFile), 1)) return s;
   s.found = true;
-  s.text = text.str();
+  s.text = std::string(text.bytes());
   s.read = readTrees(s.text);
   return s;
 }

@@ -243,6 +243,9 @@ TEST(BatchOutputs, AFullDiskKeepsTheOldFileOfEveryOutput) {
     }
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(readBytes(target), kOld);
+    struct stat st {};
+    ASSERT_EQ(::lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));  // OUTPUT was written in place
     EXPECT_TRUE(temporaryFiles(o.dir.path()).empty());
   }
 }
