@@ -16,9 +16,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 bool environmentKeeps(const Series& data, const RowTimes& times, const ZeroFlowParams& p, int col,
                       int32_t point) {
   if (times.intervalMinutes <= 0) return false;
-  const int64_t k = int64_t(std::floor(p.edWindowMinutes / times.intervalMinutes + 0.5));
+  const double rows = std::floor(p.edWindowMinutes / times.intervalMinutes + 0.5);
+  // A window longer than the rows before the point cannot be kept: refused before it is made a
+  // number of rows, which a length of any size would overflow.
+  if (!(rows >= 1) || rows > double(point) + 1) return false;
+  const int64_t k = int64_t(rows);
   const int64_t first = int64_t(point) - k + 1;
-  if (k < 1 || first < 0) return false;
   const double blank = double(data.blank);
   auto mean = [&](int c, int64_t& n, double* sd) {
     const double* v = data.dataArray.column(kUnconverted, c);
