@@ -114,6 +114,14 @@ TEST(LongGapParams, FromTheInterval) {
   EXPECT_EQ(p.maxRows, 672);
 }
 
+// A length beyond any record (10^23 days) stays a number of rows an int64_t holds.
+TEST(LongGapParams, ALengthBeyondAnyRecord) {
+  for (const double minutes : {50000000.0 * 1440, 1e23 * 1440, 1e300}) {
+    const LongFillParams p = longFillParams(15, minutes, -1, -1);
+    EXPECT_EQ(p.maxRows, minutes / 15 < 1e15 ? int64_t(minutes / 15) : int64_t(1e15)) << minutes;
+  }
+}
+
 TEST(FlagColumns, OneParameterColumnPerProbeWithItsCodes) {
   Series ds = testing::makeData(2, 4, 2.0);
   ds.labels = {"Time", "dT", ""};

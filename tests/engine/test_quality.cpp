@@ -96,6 +96,27 @@ TEST(QualityDurations, RowsFromTheIntervalOrTakenAsRows) {
   EXPECT_EQ(rowsOfDuration(5, 30), 1);   // never less than one row
 }
 
+// Lengths far beyond the record: every window holds the whole record, nothing is reserved for the
+// rows it does not have, and a length in rows stays a number an int64_t holds.
+TEST(QualityDurations, LengthsBeyondTheRecordAreCutToIt) {
+  const std::vector<double> readings = {1, 1.1, 100, 0.9, 1.0, 1.05};
+  for (const double minutes : {4294967296.0 * kStep, 50000000.0 * 1440, 1e23, 1e300}) {
+    SCOPED_TRACE(minutes);
+    for (const QcRule rule : {QcRule::Spike, QcRule::PowerFailure, QcRule::FlatLine}) {
+      QcRules rules = onlyRule(rule);
+      rules.spikeWindowMinutes = rules.flatMinutes = minutes;
+      rules.powerDays = minutes / 1440;
+      const ColumnFlags f =
+          flagReadings(readings.data(), int32_t(readings.size()), M, rules, rules.limitsOf(0), kStep);
+      // The whole record is one window: the spike stands out of it, no run is that long.
+      EXPECT_EQ(f.flaggedRows, rule == QcRule::Spike ? 1 : rule == QcRule::PowerFailure ? 3 : 0);
+    }
+    const Duration rows{minutes, true}, length{minutes, false};
+    EXPECT_EQ(rows.wholeRowsAt(kStep), minutes < 1e15 ? int64_t(minutes) : int64_t(1e15));
+    EXPECT_GT(length.wholeRowsAt(kStep), 0);
+  }
+}
+
 TEST(QualityRules, OwnLimitsBeforeThoseOfEveryColumn) {
   QcRules rules;
   rules.limits = {{-1, 1.0, std::nullopt}, {2, std::nullopt, 9.0}};
