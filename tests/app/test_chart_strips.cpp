@@ -286,6 +286,25 @@ private slots:
     QCOMPARE(readFile(good), before);  // the good file stays
     discard(w);
   }
+
+  // A link planted where the chart goes is replaced by the chart; what it points to stays.
+  void exportOverALinkReplacesTheLinkOnly() {
+    frmMain* w = openWindow(300);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    {
+      QFile f(victim);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("someone else's file\n");
+    }
+    const QString link = dir.filePath(QStringLiteral("planted.png"));
+    QVERIFY(QFile::link(victim, link));
+    QCOMPARE(w->exportChart(link, FigureSize{}, QStringLiteral("t")), QString());
+    QCOMPARE(readFile(victim), QByteArray("someone else's file\n"));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(readFile(link).startsWith("\x89PNG"));
+    discard(w);
+  }
 };
 
 QTEST_MAIN(ChartStripsTest)
