@@ -481,18 +481,32 @@ std::optional<Rejection> Importer::layout() {
       for (std::size_t i = 1; i < firstData_; ++i)
         if (nonEmpty[i] > nonEmpty[*labels]) labels = i;
     }
-    // A line with a quote that never closes is a cut data line, not a unit line: the data start
-    // there, so that it is read or left out with the other rows.
-    if (labels)
+    // Units are words: a line after the labels with a quote that never closes (a cut line), or
+    // with a number where the data have numbers (a row whose timestamp is damaged), is a data
+    // line, read or left out with the other rows.
+    if (labels) {
+      std::vector<char> numeric;
+      scanFields(sample_[firstData_].text, delim_, [&](int, std::string_view c) {
+        double v;
+        numeric.push_back(parseNumber(trim(c), decimal_, v));
+      });
       for (std::size_t i = *labels + 1; i < firstData_; ++i) {
-        bool open = false;
+        bool open = false, numberCell = false;
         scanFields(
-            sample_[i].text, delim_, [](int, std::string_view) {}, &open);
-        if (open) {
+            sample_[i].text, delim_,
+            [&](int c, std::string_view cell) {
+              double v;
+              if (std::size_t(c) < numeric.size() && numeric[std::size_t(c)] &&
+                  parseNumber(trim(cell), decimal_, v))
+                numberCell = true;
+            },
+            &open);
+        if (open || numberCell) {
           firstData_ = i;
           break;
         }
       }
+    }
     std::vector<std::string> names, units;
     if (labels) {
       sum_.labelsLine = true;

@@ -376,13 +376,15 @@ TEST_P(DamagedStamp, LeavesItsRowOutAndTheColumnItsTimes) {
   EXPECT_TRUE(s.textColumnsLeftOut.empty());
   EXPECT_EQ(s.rowsWithoutTime, 1);
   EXPECT_EQ(s.linesWithoutTime, (std::vector<int64_t>{c.row + 2}));
+  EXPECT_EQ(s.firstDataLine, 2);
+  EXPECT_EQ(s.unitLines, 0);
   // The row is left out and its step filled: the times run on regularly.
-  EXPECT_EQ(t.rows, 20);
-  EXPECT_EQ(s.gapCount, 1);
-  EXPECT_EQ(s.rowsAdded, 1);
-  const std::vector<double> dT = column(t, "dT");
-  ASSERT_EQ(dT.size(), 20u);
-  for (int r = 0; r < 20; ++r) EXPECT_EQ(dT[std::size_t(r)], r == c.row ? kBlank : r) << r;
+  std::vector<double> expected;
+  for (int r = 0; r < 20; ++r)
+    if (r != c.row || r > 0) expected.push_back(r == c.row ? kBlank : r);
+  EXPECT_EQ(column(t, "dT"), expected);
+  EXPECT_EQ(s.gapCount, c.row > 0 ? 1 : 0);
+  EXPECT_EQ(s.rowsAdded, c.row > 0 ? 1 : 0);
   const std::string text = summaryText(s);
   EXPECT_NE(text.find("1 row without a time left out (lines " + std::to_string(c.row + 2) + ")"),
             std::string::npos)
@@ -399,7 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedStampCase{"ClockWithoutAmOrPm", slashQuarterAmPm, 3, "5/23/2015 12:45"},
                       DamagedStampCase{"CutYear", slashDay, 10, "5/11/20"},
                       DamagedStampCase{"DayCutToOneDigit", isoDay, 11, "2015-05-1"},
-                      DamagedStampCase{"SecondRow", isoQuarter, 1, "#ERR"}),
+                      DamagedStampCase{"SecondRow", isoQuarter, 1, "#ERR"},
+                      DamagedStampCase{"FirstRow", isoQuarter, 0, "ERROR"},
+                      DamagedStampCase{"FirstRowCut", isoQuarterSeconds, 0, "2015-05-23 00:0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImportTimes, TwelveHourClockAcrossNoon) {
