@@ -173,6 +173,7 @@ void DailyResultsForm::refresh() {
                        "Options."));
   } else {
     metrics_ = dailyMetrics(ds, windowDailyOptions(ds, unit));
+    if (!metrics_.refusal.empty()) message->setText(qs(metrics_.refusal));
   }
   if (band_ && band_->columns != metrics_.columns) band_.reset();
   const int keep = columnBox->currentIndex();
@@ -388,6 +389,10 @@ bool UncertaintyForm::run() {
     return !progress.wasCanceled();
   });
   progress.reset();
+  if (!r.refusal.empty()) {
+    window_.engineContext().messages.ask(r.refusal, kAppTitle, Buttons::OK, Icon::Exclamation);
+    return false;
+  }
   if (r.cancelled) {
     status->setText(QStringLiteral("Cancelled; the last result stays."));
     return false;

@@ -19,6 +19,9 @@ int64_t daysBeforeYear(int64_t year) {
   return 365 * (year - 1970) + (y / 4 - y / 100 + y / 400) - (1969 / 4 - 1969 / 100 + 1969 / 400);
 }
 
+// Day numbers stay within this many days of 1970, so that any two differ by an int32_t.
+constexpr int64_t kFarthestDay = 400000000;
+
 bool isLeap(int64_t year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -119,6 +122,11 @@ RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
     const double hours = std::floor(hhmm / 100);
     const double minutes = hhmm - hours * 100;
     if (minutes >= 60 && hhmm != 2400) continue;
+    // A cell far out of range would overflow the day number; such a row is kept aside by name.
+    if (std::fabs(d) > double(kFarthestDay) || (year && std::fabs(year[r]) > double(kFarthestDay / 366))) {
+      t.beyondCalendar.push_back(r);
+      continue;
+    }
     int64_t doy = int64_t(std::floor(d));
     if (!year) {
       if (!std::isnan(lastDoy) && d < lastDoy) yearOffset += 365;
@@ -132,6 +140,10 @@ RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
       dayNumber = daysBeforeYear(y) + doy - 1;
     } else {
       dayNumber = yearOffset + doy;
+    }
+    if (dayNumber < -kFarthestDay || dayNumber > kFarthestDay) {
+      t.beyondCalendar.push_back(r);
+      continue;
     }
     if (clock >= 1440) {  // 2400 closes the day: 0:00 of the next one
       clock -= 1440;

@@ -38,6 +38,9 @@ struct RowTimes {
   std::vector<RowDay> days;    // in row order
   double intervalMinutes = 0;  // most frequent positive step between rows; 0 when there is none
   bool hasYear = false;
+  // Rows whose year or day of year lies beyond any calendar day (more than a million years
+  // from 1970): they have no time, and the steps that lay out days name them.
+  std::vector<int32_t> beyondCalendar;
 };
 
 // The column labelled "Year" (any case, blanks around it ignored), 0-based, or -1.

@@ -118,11 +118,71 @@ void columnMetrics(const Series& data, const RowTimes& times, const DailyOptions
   }
 }
 
+constexpr int32_t kFirstDay1900 = -25567;  // 1900-01-01, days from 1970-01-01
+constexpr int32_t kFirstDay2201 = 84371;   // 2201-01-01
+constexpr int64_t kDaysPerRow = 10;
+constexpr std::size_t kNamedRows = 5;
+
+// "row 3", "rows 3 and 8", "rows 3, 8, 9, ..." (1-based), of `total` rows.
+std::string rowsText(const std::vector<int32_t>& rows, std::size_t total) {
+  std::string s = total == 1 ? "row " : "rows ";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) s += i + 1 == rows.size() && total == rows.size() ? " and " : ", ";
+    s += std::to_string(int64_t(rows[i]) + 1);
+  }
+  if (total > rows.size()) s += ", ...";
+  return s;
+}
+
 }  // namespace
+
+std::string calendarRefusal(const RowTimes& times) {
+  const std::string lead = "No days can be laid out for these rows: ";
+  if (!times.beyondCalendar.empty()) {
+    const std::size_t n = times.beyondCalendar.size();
+    const std::vector<int32_t> named(times.beyondCalendar.begin(),
+                                     times.beyondCalendar.begin() + std::ptrdiff_t(std::min(n, kNamedRows)));
+    return lead + rowsText(named, n) + (n == 1 ? " has" : " have") +
+           " a year or day of year beyond any calendar.";
+  }
+  if (times.hasYear) {
+    std::vector<int32_t> named;
+    std::size_t outside = 0;
+    const RowDay* first = nullptr;
+    for (const RowDay& day : times.days) {
+      if (day.number >= kFirstDay1900 && day.number < kFirstDay2201) continue;
+      if (!first) first = &day;
+      outside += std::size_t(day.last - day.first + 1);
+      for (int32_t r = day.first; r <= day.last && named.size() < kNamedRows; ++r)
+        if (times.dayOf[std::size_t(r)] >= 0) named.push_back(r);
+    }
+    if (first)
+      return lead + rowsText(named, outside) + (outside == 1 ? " lies" : " lie") +
+             " outside the years 1900 to 2200 (the first: year " + std::to_string(first->year) +
+             ", day of year " + std::to_string(first->doy) + ").";
+  }
+  const RowDay* low = nullptr;
+  const RowDay* high = nullptr;
+  for (const RowDay& day : times.days) {
+    if (!low || day.number < low->number) low = &day;
+    if (!high || day.number > high->number) high = &day;
+  }
+  const int64_t timed =
+      std::count_if(times.dayOf.begin(), times.dayOf.end(), [](int32_t d) { return d >= 0; });
+  if (!low) return {};
+  const int64_t span = int64_t(high->number) - low->number + 1;
+  if (span <= kDaysPerRow * timed) return {};
+  const std::vector<int32_t> ends = low->first < high->first ? std::vector<int32_t>{low->first, high->first}
+                                                             : std::vector<int32_t>{high->first, low->first};
+  return lead + rowsText(ends, 2) + " lie " + std::to_string(span - 1) +
+         " days apart: more than ten days for each of the " + std::to_string(timed) + " rows with a time.";
+}
 
 DayAssignment assignDays(const RowTimes& times, const DailyOptions& o) {
   DayAssignment a;
   a.dayOf.assign(times.clock.size(), -1);
+  a.refusal = calendarRefusal(times);
+  if (!a.refusal.empty()) return a;
   const double shift = (o.stampEnd ? times.intervalMinutes : 0) + o.dayStart;
   std::vector<int32_t> number(times.clock.size(), 0);
   int32_t first = std::numeric_limits<int32_t>::max(), last = std::numeric_limits<int32_t>::min();
@@ -164,7 +224,8 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const Daily
                       std::vector<int32_t>(std::size_t(std::max(data.lines, 0)), -1),
                       {},
                       0,
-                      false};
+                      false,
+                      {}};
   const RowTimes& times = timesCover(given, data.lines) ? given : none;
   DailyMetrics m;
   m.unitLabel = o.unitLabel;
@@ -180,6 +241,7 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const Daily
   std::erase_if(m.columns, [&](int c) { return !data.dataArray.contains(c, 0); });
   const RowPlan plan = planRows(times, o);
   m.days = plan.assignment.days;
+  m.refusal = plan.assignment.refusal;
   m.cells.resize(m.columns.size() * m.days.size());
   for (const uint8_t* marks : o.filledMarks) m.hasMarks = m.hasMarks || marks != nullptr;
   parallelFor(m.columns.size(), [&](std::size_t i) {

@@ -68,17 +68,24 @@ struct DailyMetrics {
   bool hasYear = false;
   bool hasMarks = false;
   std::string unitLabel, method;
+  std::string refusal;  // why no days were laid out (as DayAssignment's); empty when they were
   const DayMetrics& at(std::size_t column, std::size_t day) const {
     return cells[column * days.size() + day];
   }
 };
 
 // The calendar of the metrics and each row's day in it (-1 for a row without a time).
+// No day is laid out (`refusal` says why, naming the rows) when a row's date lies outside the
+// years 1900 to 2200, or beyond any calendar, or when the days from the first to the last row
+// would be more than ten for each row with a time: a damaged cell must not make millions of days.
 struct DayAssignment {
   std::vector<MetricDay> days;
   std::vector<int32_t> dayOf;
+  std::string refusal;
 };
 DayAssignment assignDays(const RowTimes& times, const DailyOptions& options);
+// The refusal of assignDays alone: empty when the rows' days can be laid out.
+std::string calendarRefusal(const RowTimes& times);
 
 // The probe columns of the window: not marked "Do not convert", not a time column.
 std::vector<int> metricColumns(const Series& ds, const TimeColumns& time);

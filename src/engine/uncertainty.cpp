@@ -155,6 +155,8 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   DailyOptions dailyOptions = o.daily;
   dailyOptions.time = o.fixed.time;
   const DayAssignment assignment = assignDays(times, dailyOptions);
+  result.refusal = assignment.refusal;
+  if (!result.refusal.empty()) return result;
   result.days = assignment.days;
   result.hasYear = times.hasYear;
   const std::size_t runs = std::size_t(result.runs), cols = result.columns.size(), days = result.days.size();

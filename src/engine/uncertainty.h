@@ -56,6 +56,7 @@ bool calibrationOfEquation(const std::string& normalisedEquation, double& a, dou
 
 struct UncertaintyResult {
   bool cancelled = false;
+  std::string refusal;  // the rows' days cannot be laid out (engine/daily.h); nothing was run
   int runs = 0;
   uint64_t seed = 0;
   std::vector<int> columns;

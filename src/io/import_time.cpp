@@ -34,6 +34,7 @@ bool readClock(const char*& p, const char* end, StampText& s) {
   if (p != end && *p == ':') {
     ++p;
     if (!readInt(p, end, 2, n, digits) || digits != 2) return false;
+    s.hasSeconds = true;
     double sec = n;
     if (p != end && (*p == '.' || *p == ',')) {
       ++p;
@@ -48,6 +49,22 @@ bool readClock(const char*& p, const char* end, StampText& s) {
     s.seconds = sec;
   }
   s.hasTime = true;
+  return true;
+}
+
+// Blanks and AM or PM (any case) at p: the 12-hour clock's hour made one of 24 hours. False when
+// the hour is not one of 1 to 12; p stays where it was when neither follows.
+bool readMeridiem(const char*& p, const char* end, StampText& s) {
+  const char* q = p;
+  while (q != end && *q == ' ') ++q;
+  if (end - q < 2 || (q[1] != 'M' && q[1] != 'm')) return true;
+  const char c = q[0];
+  const bool am = c == 'A' || c == 'a', pm = c == 'P' || c == 'p';
+  if (!am && !pm) return true;
+  if (s.hour < 1 || s.hour > 12) return false;
+  s.hour = s.hour % 12 + (pm ? 12 : 0);
+  s.meridiem = true;
+  p = q + 2;
   return true;
 }
 
@@ -136,7 +153,7 @@ bool readStamp(std::string_view text, StampText& s) {
   if (p != end && *p == ':') {
     // A time of day alone.
     p = start;
-    if (c1 > 2 || !readClock(p, end, s) || p != end) return false;
+    if (c1 > 2 || !readClock(p, end, s) || !readMeridiem(p, end, s) || p != end) return false;
     s.form = StampText::TimeOnly;
     return true;
   }
@@ -154,12 +171,15 @@ bool readStamp(std::string_view text, StampText& s) {
     s.year = n1;
     s.first = n2;
     s.second = n3;
+    s.yearDigits = 4;
+    s.padded = c2 == 2 && c3 == 2;
   } else if (c3 == 4 || c3 == 2) {
     if (c1 > 2) return false;
     s.form = sep == '/' ? StampText::Slash : StampText::DayMonthYear;
     s.year = fullYear(n3, c3);
     s.first = n1;
     s.second = n2;
+    s.yearDigits = c3;
   } else {
     return false;
   }
@@ -172,7 +192,7 @@ bool readStamp(std::string_view text, StampText& s) {
   } else {
     return false;
   }
-  if (!readClock(p, end, s)) return false;
+  if (!readClock(p, end, s) || !readMeridiem(p, end, s)) return false;
   while (p != end && *p == ' ') ++p;
   if (p == end) return true;
   if (*p == 'Z' && p + 1 == end) {

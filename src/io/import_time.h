@@ -53,12 +53,17 @@ struct StampText {
   double seconds = 0;
   bool hasOffset = false;  // a trailing Z or +hh:mm
   int offsetMinutes = 0;
+  // How it is written, to tell a cut stamp from the others of its column.
+  int yearDigits = 0;       // 2 or 4
+  bool padded = false;      // Iso: month and day of two digits each
+  bool hasSeconds = false;  // the clock has :SS
+  bool meridiem = false;    // a 12-hour clock with AM or PM (hour already on the 24-hour clock)
 };
 
 // Reads `YYYY-MM-DD HH:MM[:SS[.fff]]` (also T between date and time, / or . between the date
 // parts, a trailing Z or +hh:mm), `DD.MM.YYYY HH:MM[:SS]`, `M/D/YY H:MM`, a date alone or a time
-// of day alone (`HH:MM[:SS]`). Blanks around the text are ignored. False when the text is none of
-// these; the ranges of month and day are checked by stampTime.
+// of day alone (`HH:MM[:SS]`); a clock may be of 12 hours with AM or PM after it. Blanks around the text are
+// ignored. False when the text is none of these; the ranges of month and day are checked by stampTime.
 bool readStamp(std::string_view text, StampText& out);
 
 // The row time of a stamp with a date; kNoTime when the date or time is out of range. `order`

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 #if defined(__linux__)
@@ -63,7 +65,7 @@ const char* afterLineEnd(const char* e, const char* end) {
 // quotes (doubled quotes left as they are). With a blank delimiter runs of blanks separate like
 // one; any other delimiter separates on its own, so a trailing delimiter gives an empty field.
 template <typename Fn>
-int scanFields(std::string_view line, char delim, Fn&& fn) {
+int scanFields(std::string_view line, char delim, Fn&& fn, bool* openQuote = nullptr) {
   const char* p = line.data();
   const char* const end = p + line.size();
   const bool runs = delim == ' ';
@@ -80,10 +82,11 @@ int scanFields(std::string_view line, char delim, Fn&& fn) {
     if (q != end && *q == '"') {
       const char* s = q + 1;
       const char* c = s;
+      bool closed = true;
       while (true) {
         const void* r = std::memchr(c, '"', std::size_t(end - c));
         if (!r) {
-          c = end;
+          closed = false;
           break;
         }
         c = static_cast<const char*>(r);
@@ -93,10 +96,19 @@ int scanFields(std::string_view line, char delim, Fn&& fn) {
         }
         break;
       }
-      content = std::string_view(s, std::size_t(c - s));
-      next = c == end ? end : c + 1;
-      const void* d = next == end ? nullptr : std::memchr(next, delim, std::size_t(end - next));
-      next = d ? static_cast<const char*>(d) : end;
+      if (closed) {
+        content = std::string_view(s, std::size_t(c - s));
+        next = c + 1;
+        const void* d = next == end ? nullptr : std::memchr(next, delim, std::size_t(end - next));
+        next = d ? static_cast<const char*>(d) : end;
+      } else {
+        // A quote that never closes (a line cut short) quotes nothing: the field ends at the next
+        // delimiter, so the rest of the line keeps its cells.
+        if (openQuote) *openQuote = true;
+        const void* d = std::memchr(s, delim, std::size_t(end - s));
+        next = d ? static_cast<const char*>(d) : end;
+        content = std::string_view(s, std::size_t(next - s));
+      }
     } else {
       const void* d = std::memchr(p, delim, std::size_t(end - p));
       next = d ? static_cast<const char*>(d) : end;
@@ -223,7 +235,33 @@ struct BlockFacts {
   int offset = 0;
   bool seconds = false;
   std::vector<int32_t> emptyBefore;  // rows that follow an empty line
+  // Two-digit years: the earliest read as 19xx and the latest read as 20xx, with their rows.
+  int earliest19 = 0, latest20 = 0;
+  int64_t earliest19Row = -1, latest20Row = -1;
+  void twoDigitYear(int year, int64_t row) {
+    if (year < 2000 && (earliest19Row < 0 || year < earliest19)) earliest19 = year, earliest19Row = row;
+    if (year >= 2000 && (latest20Row < 0 || year > latest20)) latest20 = year, latest20Row = row;
+  }
 };
+
+// What a stamp has, apart from its values: its form and the parts written. The cells of a
+// timestamp column share one; a cell without a part the others have is cut or damaged.
+struct StampShape {
+  StampText::Form form = StampText::None;
+  int yearDigits = 0;
+  bool hasTime = false, hasSeconds = false, meridiem = false, hasOffset = false;
+  bool operator==(const StampShape&) const = default;
+  bool operator<(const StampShape& o) const {
+    auto key = [](const StampShape& s) {
+      return std::tuple(int(s.form), s.yearDigits, s.hasTime, s.hasSeconds, s.meridiem, s.hasOffset);
+    };
+    return key(*this) < key(o);
+  }
+};
+
+StampShape shapeOf(const StampText& s) {
+  return StampShape{s.form, s.yearDigits, s.hasTime, s.hasSeconds, s.meridiem, s.hasOffset};
+}
 
 std::string offsetText(bool z, int minutes) {
   if (z) return "Z";
@@ -280,6 +318,7 @@ private:
   std::optional<Rejection> classify();
   std::optional<Rejection> readRows(DateOrder order);
   std::optional<Rejection> settleDateOrder();
+  std::optional<Rejection> twoDigitYears();
   void rowTimes();
   std::optional<Rejection> regularise();
   void build(ImportedTable& out);
@@ -298,6 +337,11 @@ private:
   std::vector<std::string> markerTexts_;
   int stampCol_ = -1, clockCol_ = -1;
   bool stampHasTime_ = false;
+  StampShape stampShape_;     // the parts every stamp of the column has
+  bool stampPadded_ = false;  // ISO dates of two-digit months and days (most): a day of one digit is cut
+  bool stampOfColumn(const StampText& s) const {
+    return shapeOf(s) == stampShape_ && (!stampPadded_ || s.padded);
+  }
   int yearCol_ = -1, doyCol_ = -1, hhmmCol_ = -1, secondCol_ = -1;  // numeric time source
   DateOrder order_ = DateOrder::MonthFirst;
   bool orderDecided_ = false;
@@ -437,6 +481,32 @@ std::optional<Rejection> Importer::layout() {
       for (std::size_t i = 1; i < firstData_; ++i)
         if (nonEmpty[i] > nonEmpty[*labels]) labels = i;
     }
+    // Units are words: a line after the labels with a quote that never closes (a cut line), or
+    // with a number where the data have numbers (a row whose timestamp is damaged), is a data
+    // line, read or left out with the other rows.
+    if (labels) {
+      std::vector<char> numeric;
+      scanFields(sample_[firstData_].text, delim_, [&](int, std::string_view c) {
+        double v;
+        numeric.push_back(parseNumber(trim(c), decimal_, v));
+      });
+      for (std::size_t i = *labels + 1; i < firstData_; ++i) {
+        bool open = false, numberCell = false;
+        scanFields(
+            sample_[i].text, delim_,
+            [&](int c, std::string_view cell) {
+              double v;
+              if (std::size_t(c) < numeric.size() && numeric[std::size_t(c)] &&
+                  parseNumber(trim(cell), decimal_, v))
+                numberCell = true;
+            },
+            &open);
+        if (open || numberCell) {
+          firstData_ = i;
+          break;
+        }
+      }
+    }
     std::vector<std::string> names, units;
     if (labels) {
       sum_.labelsLine = true;
@@ -465,6 +535,7 @@ std::optional<Rejection> Importer::classify() {
   struct Counts {
     int numbers = 0, stamps = 0, dated = 0, timed = 0, clocks = 0, other = 0;
     bool firstOver12 = false, secondOver12 = false;
+    std::map<StampShape, std::pair<int, int>> shapes;  // stamps of each shape, of them padded
   };
   std::vector<Counts> counts(in_.size());
   for (std::size_t i = firstData_; i < sample_.size(); ++i) {
@@ -481,10 +552,9 @@ std::optional<Rejection> Importer::classify() {
       else if (readStamp(t, s) && s.form != StampText::TimeOnly) {
         ++k.stamps;
         k.timed += s.hasTime;
-        if (s.form == StampText::Slash) {
-          k.firstOver12 |= s.first > 12;
-          k.secondOver12 |= s.second > 12;
-        }
+        auto [it, added] = k.shapes.try_emplace(shapeOf(s), 0, 0);
+        ++it->second.first;
+        it->second.second += s.padded;
       } else if (readStamp(t, s)) {
         ++k.clocks;
       } else {
@@ -495,16 +565,37 @@ std::optional<Rejection> Importer::classify() {
   int stores = 0;
   for (std::size_t c = 0; c < in_.size(); ++c) {
     InColumn& col = in_[c];
-    const Counts& k = counts[c];
-    if (k.numbers > 0 || (k.stamps + k.clocks + k.other) == 0) {
-      col.kind = InKind::Number;
-    } else if (opt_.timestampColumn >= 0 ? int(c) == opt_.timestampColumn && k.stamps > 0
-                                         : k.stamps > 0 && k.other == 0 && k.clocks == 0 && stampCol_ < 0) {
+    Counts& k = counts[c];
+    // The shape most stamps have (the first in order on a tie).
+    auto shape = k.shapes.end();
+    for (auto it = k.shapes.begin(); it != k.shapes.end(); ++it)
+      if (shape == k.shapes.end() || it->second.first > shape->second.first) shape = it;
+    const int ofShape = shape == k.shapes.end() ? 0 : shape->second.first;
+    // Timestamps of one shape in more than half of the filled cells make the timestamp column;
+    // its other cells leave their rows without a time.
+    const bool mostlyStamps = 2 * ofShape > k.numbers + k.stamps + k.clocks + k.other;
+    const bool onlyStamps = k.stamps > 0 && k.numbers == 0 && k.other == 0 && k.clocks == 0;
+    const bool chosen = int(c) == opt_.timestampColumn;
+    if (opt_.timestampColumn >= 0 ? chosen && k.stamps > 0 && (k.numbers == 0 || mostlyStamps)
+                                  : stampCol_ < 0 && (mostlyStamps || onlyStamps)) {
       col.kind = InKind::Stamp;
       stampCol_ = int(c);
-      stampHasTime_ = k.timed > 0;
+      stampShape_ = shape->first;
+      stampPadded_ = shape->first.form == StampText::Iso && 2 * shape->second.second > shape->second.first;
+      stampHasTime_ = stampShape_.hasTime;
+      // The order of slash dates from the stamps of the column's shape alone.
+      for (std::size_t i = firstData_; i < sample_.size(); ++i)
+        scanFields(sample_[i].text, delim_, [&](int f, std::string_view cell) {
+          StampText st;
+          if (f != int(c) || !readStamp(trim(cell), st) || !stampOfColumn(st) || st.form != StampText::Slash)
+            return;
+          k.firstOver12 |= st.first > 12;
+          k.secondOver12 |= st.second > 12;
+        });
       if (k.firstOver12 && !k.secondOver12) order_ = DateOrder::DayFirst, orderDecided_ = true;
       if (k.secondOver12 && !k.firstOver12) order_ = DateOrder::MonthFirst, orderDecided_ = true;
+    } else if (k.numbers > 0 || (k.stamps + k.clocks + k.other) == 0) {
+      col.kind = InKind::Number;
     } else if (k.clocks > 0 && k.other == 0 && k.stamps == 0 && clockCol_ < 0) {
       col.kind = InKind::Clock;
       clockCol_ = int(c);
@@ -621,7 +712,8 @@ std::optional<Rejection> Importer::readRows(DateOrder order) {
               case InKind::Stamp: {
                 StampText s;
                 int64_t t = kNoTime;
-                if (readStamp(cell, s)) {
+                if (readStamp(cell, s) && stampOfColumn(s)) {
+                  if (s.yearDigits == 2) f.twoDigitYear(s.year, row);
                   if (s.form == StampText::Slash) {
                     if (s.first > 12 && !f.firstOver12) f.firstOver12 = true, f.firstOver12Line = row;
                     if (s.second > 12 && !f.secondOver12) f.secondOver12 = true, f.secondOver12Line = row;
@@ -682,9 +774,27 @@ std::optional<Rejection> Importer::readRows(DateOrder order) {
         facts_.offsetChanges = true;
     }
     facts_.offsetChanges |= f.offsetChanges;
+    if (f.earliest19Row >= 0) facts_.twoDigitYear(f.earliest19, f.earliest19Row);
+    if (f.latest20Row >= 0) facts_.twoDigitYear(f.latest20, f.latest20Row);
     emptyBefore_.insert(emptyBefore_.end(), f.emptyBefore.begin(), f.emptyBefore.end());
   }
   return std::nullopt;
+}
+
+std::optional<Rejection> Importer::twoDigitYears() {
+  // Years 69-99 and 00-68 in one file: the pivot lies between its rows (1968 and 1969 written as
+  // 68 and 69 are a century apart). Stamps that cross 1999 to 2000 lie close and read well.
+  if (facts_.earliest19Row < 0 || facts_.latest20Row < 0 || facts_.latest20 - facts_.earliest19 <= 50)
+    return std::nullopt;
+  auto two = [](int year) { return std::to_string(year % 100 / 10) + std::to_string(year % 10); };
+  return reject(
+      "The two-digit years of column " + in_[std::size_t(stampCol_)].label + " were read as " +
+      std::to_string(facts_.latest20) + " (line " + std::to_string(lineOf(facts_.latest20Row)) + ") and " +
+      std::to_string(facts_.earliest19) + " (line " + std::to_string(lineOf(facts_.earliest19Row)) +
+      "): 00 to 68 are read as 2000 to 2068, 69 to 99 as " +
+      "1969 to 1999. Write the years with four digits (" + std::to_string(facts_.earliest19) + " for " +
+      two(facts_.earliest19) + ", " + std::to_string(facts_.latest20 - 100) + " for " + two(facts_.latest20) +
+      "), for one by saving the file again with a four-digit year format, and " + "import it again.");
 }
 
 std::optional<Rejection> Importer::settleDateOrder() {
@@ -693,6 +803,13 @@ std::optional<Rejection> Importer::settleDateOrder() {
     return reject("The dates of column " + label + " cannot be " + first + ": line " +
                   std::to_string(lineOf(row)) + " has a number above 12 where the month would be.");
   };
+  // Days above 12 on both sides: no order reads every date.
+  if (opt_.dateOrder == DateOrder::Auto && facts_.firstOver12 && facts_.secondOver12) {
+    Rejection r = refuse("month first", facts_.firstOver12Line);
+    r.text += " Nor can they be day first: line " + std::to_string(lineOf(facts_.secondOver12Line)) +
+              " has a number above 12 where the month would be.";
+    return r;
+  }
   if (opt_.dateOrder == DateOrder::MonthFirst && facts_.firstOver12)
     return refuse("month first", facts_.firstOver12Line);
   if (opt_.dateOrder == DateOrder::DayFirst && facts_.secondOver12)
@@ -943,6 +1060,8 @@ void Importer::build(ImportedTable& out) {
           }
         }
         if (col.kind == InKind::Clock && o.unit.empty()) o.unit = "hhmm";
+        // HH:MM beside year and day of year is the row time's Time column, named as the others.
+        if (col.kind == InKind::Clock && o.role == ColumnRole::Time && yearCol_ >= 0) o.label = "Time";
         out.columns.push_back(std::move(o));
         break;
       }
@@ -1006,6 +1125,7 @@ std::optional<Rejection> Importer::run(ImportedTable& out) {
     }
     sum_.dateOrder = order_;
     sum_.dateOrderFromValues = orderDecided_;
+    if (auto r = twoDigitYears()) return r;
   }
   sum_.fileRows = rows_;
   rowTimes();
@@ -1014,7 +1134,7 @@ std::optional<Rejection> Importer::run(ImportedTable& out) {
     for (std::size_t i = firstData_; i < sample_.size() && sum_.timeForm.empty(); ++i)
       scanFields(sample_[i].text, delim_, [&](int c, std::string_view cell) {
         StampText s;
-        if (c != stampCol_ || !readStamp(cell, s)) return;
+        if (c != stampCol_ || !readStamp(cell, s) || !stampOfColumn(s)) return;
         const char* time = !s.hasTime                                                        ? ""
                            : s.seconds != 0 || trim(cell).find(':') != trim(cell).rfind(':') ? " HH:MM:SS"
                                                                                              : " HH:MM";
@@ -1031,6 +1151,7 @@ std::optional<Rejection> Importer::run(ImportedTable& out) {
           default:
             break;
         }
+        if (s.meridiem && !sum_.timeForm.empty()) sum_.timeForm += " AM/PM";
       });
   }
   if (auto r = regularise()) return r;

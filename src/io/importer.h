@@ -11,6 +11,8 @@
 //   day beside numeric year and day-of-year columns becomes one Time column in place;
 // - text columns without a single number are left out (listed in the summary); in the other
 //   columns text cells and missing-value markers become the blank number;
+// - a cell of the timestamp column that is no timestamp of the form most of its cells have (text,
+//   a stamp cut short, a date without the time the others carry) gives its row no time;
 // - every row gets a time; rows without one are left out, rows are sorted by time (file order
 //   within equal times), the first row of each time is kept, and (unless switched off) a row is
 //   inserted for every missing step of the logging interval.
@@ -51,7 +53,8 @@ struct ImportOptions {
   std::size_t parallelMinBytes = std::size_t(1) << 20;  // smaller files are read on one thread
   int previewRows = 20;                                 // rows kept as text in the summary's preview
   // The file's column (0-based, as in ImportSummary::fileColumns) that holds the timestamps; -1:
-  // the first column whose cells all read as timestamps. A chosen column must hold timestamps.
+  // the first column whose filled cells are mostly (more than half) timestamps of one form. A
+  // chosen column must hold timestamps.
   int timestampColumn = -1;
 };
 

@@ -561,6 +561,10 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
       d.method = methodName(*p.method);
     }
     const DailyMetrics metrics = dailyMetrics(ds, d);
+    if (!metrics.refusal.empty()) {
+      log.reason(metrics.refusal);
+      return kBadUsage;
+    }
     if (p.daily && !writeWhole(log, *p.daily, dailyMetricsCsv(metrics, ds), "daily results"))
       return kOutputNotWritten;
     if (p.treeDaily) {

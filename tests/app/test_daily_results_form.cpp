@@ -202,6 +202,23 @@ private slots:
     QVERIFY(uncertainty && uncertainty->isVisible());
   }
 
+  void aDayOfYearFarOutIsRefusedWithItsRow() {
+    w->ds.at(xylo::kUnconverted, 0, 40) = 2e9;
+    xylo::setTimeColumns(w->ds, xylo::defaultTimeColumns(w->ds, w->ds.dateCol, w->ds.timeCol));
+    const std::string says =
+        "No days can be laid out for these rows: row 41 has a year or day of year beyond "
+        "any calendar.";
+    xylo::app::showDailyResults(*w);
+    DailyResultsForm& d = xylo::app::dailyResultsOf(*w);
+    QCOMPARE(d.message->text().toStdString(), says);
+    QCOMPARE(d.table->rowCount(), 0);
+    UncertaintyForm u(w.get(), *w);
+    u.runsBox->setText(QStringLiteral("4"));
+    QVERIFY(!u.run());
+    QVERIFY(!u.result());
+    QCOMPARE(w->messages.calls.back().text, says);
+  }
+
   void uncertaintyCancelAndRefusal() {
     UncertaintyForm u(w.get(), *w);
     u.runsBox->setText(QStringLiteral("200000"));

@@ -174,5 +174,57 @@ TEST(DailyMetrics, DtmaxFromTheZeroFlowRunOrTheBaseline) {
   EXPECT_EQ(m.method, "pd");
 }
 
+// A damaged time cell must not lay out millions of days: the days are refused, naming the rows,
+// and nothing is allocated for them.
+struct FarDaysCase {
+  const char* name;
+  int row;                 // of four hourly rows on 2014-05-08
+  double year, doy, hhmm;  // written into that row
+  bool withYear;           // the table has its year column
+  const char* says;        // in the refusal; "" when the days are laid out
+};
+
+class FarDays : public ::testing::TestWithParam<FarDaysCase> {};
+
+TEST_P(FarDays, AreRefusedWithTheRowsNamed) {
+  const FarDaysCase& c = GetParam();
+  Series ds = series(4, 60, [](int) { return 1.0; });
+  ds.at(kUnconverted, 0, c.row) = c.year;
+  ds.at(kUnconverted, 1, c.row) = c.doy;
+  ds.at(kUnconverted, 2, c.row) = c.hhmm;
+  DailyOptions o = optionsFor();
+  const TimeColumns time{1, 2, c.withYear ? 0 : -1};
+  o.time = time;
+  setTimeColumns(ds, time);
+  const DailyMetrics m = dailyMetrics(ds, o);
+  if (std::string(c.says).empty()) {
+    EXPECT_EQ(m.refusal, "");
+    EXPECT_FALSE(m.days.empty());
+    return;
+  }
+  EXPECT_NE(m.refusal.find(c.says), std::string::npos) << m.refusal;
+  EXPECT_TRUE(m.days.empty());
+  EXPECT_TRUE(m.cells.empty());
+  EXPECT_EQ(assignDays(ds.times, o).refusal, m.refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FarDays,
+    ::testing::Values(
+        FarDaysCase{"YearOfOneBillion", 2, 1e9, 128, 200, true,
+                    "row 3 has a year or day of year beyond any calendar"},
+        FarDaysCase{"YearOutsideTheLoggersYears", 1, 1e6, 128, 100, true,
+                    "row 2 lies outside the years 1900 to 2200 (the first: year 1000000, day of year 128)"},
+        FarDaysCase{"Year1899", 0, 1899, 365, 0, true, "row 1 lies outside the years 1900 to 2200"},
+        FarDaysCase{"DayOfYearTwoBillion", 3, 2014, 2e9, 0, true,
+                    "row 4 has a year or day of year beyond any calendar"},
+        FarDaysCase{
+            "DayOfYearFarOnWithoutAYear", 3, 2014, 1e8, 0, false,
+            "rows 1 and 4 lie 99999872 days apart: more than ten days for each of the 4 rows with a time"},
+        FarDaysCase{"YearsApartInRange", 0, 2200, 1, 0, true, "rows 1 and 2 lie"},
+        FarDaysCase{"FortyDaysForFourRows", 3, 2014, 167, 0, true, ""},
+        FarDaysCase{"FortyOneDaysForFourRows", 3, 2014, 168, 0, true, "rows 1 and 4 lie 40 days apart"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace xylo::testing

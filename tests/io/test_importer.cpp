@@ -19,6 +19,12 @@ namespace {
 
 const double kBlank = kDefaultBlank;
 
+std::string two(int v) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", v);
+  return text;
+}
+
 std::string fixture(const std::string& name) {
   std::ifstream in(std::string(XYLOTRACE_FIXTURES) + "/import/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -142,11 +148,26 @@ TEST(ImportTimes, MidnightWrittenAs2400IsTheNextDay) {
 TEST(ImportTimes, TimeOfDayBesideYearAndDayOfYearBecomesOneTimeColumn) {
   const ImportedTable t =
       imported("year,doy,hour,dV\n2012,108,15:00,0.444\n2012,108,15:15,0.541\n2012,108,15:45,0.6\n");
-  EXPECT_EQ(labels(t), (std::vector<std::string>{"year", "doy", "hour", "dV"}));
-  EXPECT_EQ(column(t, "hour"), (std::vector<double>{1500, 1515, 1530, 1545}));
+  // Named Time as the time columns made from a timestamp are.
+  EXPECT_EQ(labels(t), (std::vector<std::string>{"year", "doy", "Time", "dV"}));
+  EXPECT_EQ(column(t, "Time"), (std::vector<double>{1500, 1515, 1530, 1545}));
   EXPECT_EQ(column(t, "dV"), (std::vector<double>{0.444, 0.541, kBlank, 0.6}));
   EXPECT_EQ(t.summary.rowsAdded, 1);
   EXPECT_EQ(t.columnOf(ColumnRole::Time), 2);
+}
+
+// The Loetschental logger's own file: year, doy and an HH:MM "hour" column.
+TEST(ImportTimes, TheLoetschentalLoggerFileGivesYearDoyTime) {
+  std::ifstream in(std::string(XYLOTRACE_FIXTURES) + "/loetschental_raw_logger_first_rows.csv",
+                   std::ios::binary);
+  const ImportedTable t = imported(std::string(std::istreambuf_iterator<char>(in), {}));
+  EXPECT_EQ(labels(t), (std::vector<std::string>{"year", "doy", "Time", "dV_mV"}));
+  EXPECT_EQ(column(t, "Time"), (std::vector<double>{1500, 1515, 1530, 1545, 1600, 1615, 1630, 1645}));
+  EXPECT_EQ(column(t, "doy"), std::vector<double>(8, 108));
+  EXPECT_EQ(t.columns[2].unit, "hhmm");
+  EXPECT_EQ(t.columnOf(ColumnRole::Time), 2);
+  EXPECT_EQ(t.summary.timeColumn, "year, doy and hour");
+  EXPECT_EQ(t.summary.timeForm, "year, day of year and HH:MM");
 }
 
 TEST(ImportTimes, DateColumnBesideTimeOfDayColumn) {
@@ -266,6 +287,13 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"No2401", "2015-05-23 24:01", 0, 0, 0, 0},
                       StampCase{"TrailingText", "2015-05-23 07:30 x", 0, 0, 0, 0},
                       StampCase{"TimeAloneHasNoDate", "07:30", 0, 0, 0, 0},
+                      StampCase{"TwelveHourAm", "5/23/2015 7:30 AM", 2015, 143, 730, 0},
+                      StampCase{"TwelveHourPm", "5/23/2015 7:30 PM", 2015, 143, 1930, 0},
+                      StampCase{"TwelveAmIsMidnight", "5/23/2015 12:00 AM", 2015, 143, 0, 0},
+                      StampCase{"TwelvePmIsNoon", "5/23/2015 12:15 pm", 2015, 143, 1215, 0},
+                      StampCase{"IsoWithPmAndSeconds", "2015-05-23 07:30:15PM", 2015, 143, 1930, 15},
+                      StampCase{"NoThirteenPm", "5/23/2015 13:00 PM", 0, 0, 0, 0},
+                      StampCase{"NoZeroAm", "5/23/2015 0:30 AM", 0, 0, 0, 0},
                       StampCase{"Empty", "", 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -305,6 +333,122 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"ForcedMonthFirstContradicted", "13/4/2015", DateOrder::MonthFirst, 0, false},
                       OrderCase{"ForcedDayFirstContradicted", "4/13/2015", DateOrder::DayFirst, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Twenty quarter-hour rows of a timestamp column and a reading, one stamp damaged: its row is
+// left out as a row without a time, the column keeps its role and the others their times.
+struct DamagedStampCase {
+  const char* name;
+  std::string (*stamp)(int row);
+  int row;  // 0-based data row of the damaged stamp
+  const char* damaged;
+};
+
+std::string isoQuarter(int row) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2015-05-23 %02d:%02d", row / 4, row % 4 * 15);
+  return text;
+}
+std::string isoQuarterSeconds(int row) {
+  return isoQuarter(row) + ":00";
+}
+std::string slashQuarterAmPm(int row) {
+  return "5/23/2015 " + std::to_string(12 - (12 - row / 4) % 12) + ":" + two(row % 4 * 15) + " AM";
+}
+std::string slashDay(int row) {
+  return "5/" + std::to_string(row + 1) + "/2015";
+}
+std::string isoDay(int row) {
+  char text[32];
+  std::snprintf(text, sizeof text, "2015-05-%02d", row + 1);
+  return text;
+}
+
+class DamagedStamp : public ::testing::TestWithParam<DamagedStampCase> {};
+
+TEST_P(DamagedStamp, LeavesItsRowOutAndTheColumnItsTimes) {
+  const DamagedStampCase& c = GetParam();
+  std::string file = "TIMESTAMP,dT\n";
+  for (int r = 0; r < 20; ++r)
+    file += (r == c.row ? std::string(c.damaged) : c.stamp(r)) + "," + std::to_string(r) + "\n";
+  const ImportedTable t = imported(file);
+  const ImportSummary& s = t.summary;
+  EXPECT_EQ(s.timeColumn, "TIMESTAMP");
+  EXPECT_TRUE(s.textColumnsLeftOut.empty());
+  EXPECT_EQ(s.rowsWithoutTime, 1);
+  EXPECT_EQ(s.linesWithoutTime, (std::vector<int64_t>{c.row + 2}));
+  EXPECT_EQ(s.firstDataLine, 2);
+  EXPECT_EQ(s.unitLines, 0);
+  // The row is left out and its step filled: the times run on regularly.
+  std::vector<double> expected;
+  for (int r = 0; r < 20; ++r)
+    if (r != c.row || r > 0) expected.push_back(r == c.row ? kBlank : r);
+  EXPECT_EQ(column(t, "dT"), expected);
+  EXPECT_EQ(s.gapCount, c.row > 0 ? 1 : 0);
+  EXPECT_EQ(s.rowsAdded, c.row > 0 ? 1 : 0);
+  const std::string text = summaryText(s);
+  EXPECT_NE(text.find("1 row without a time left out (lines " + std::to_string(c.row + 2) + ")"),
+            std::string::npos)
+      << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedStamp,
+    ::testing::Values(DamagedStampCase{"TextCell", isoQuarter, 7, "ERROR"},
+                      DamagedStampCase{"NumberCell", isoQuarter, 12, "0"},
+                      DamagedStampCase{"LineCutInTheDay", isoQuarter, 9, "2015-05-2"},
+                      DamagedStampCase{"DateWithoutTheTime", isoQuarter, 5, "2015-05-23"},
+                      DamagedStampCase{"ClockWithoutTheSeconds", isoQuarterSeconds, 4, "2015-05-23 01:00"},
+                      DamagedStampCase{"ClockWithoutAmOrPm", slashQuarterAmPm, 3, "5/23/2015 12:45"},
+                      DamagedStampCase{"CutYear", slashDay, 10, "5/11/20"},
+                      DamagedStampCase{"DayCutToOneDigit", isoDay, 11, "2015-05-1"},
+                      DamagedStampCase{"SecondRow", isoQuarter, 1, "#ERR"},
+                      DamagedStampCase{"FirstRow", isoQuarter, 0, "ERROR"},
+                      DamagedStampCase{"FirstRowCut", isoQuarterSeconds, 0, "2015-05-23 00:0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportTimes, TwelveHourClockAcrossNoon) {
+  const ImportedTable t = imported(
+      "t,a\n5/23/2015 11:30 AM,1\n5/23/2015 12:00 PM,2\n5/23/2015 12:30 PM,3\n5/23/2015 1:00 PM,4\n");
+  EXPECT_EQ(column(t, "Time"), (std::vector<double>{1130, 1200, 1230, 1300}));
+  EXPECT_EQ(t.summary.timeForm, "M/D/Y HH:MM AM/PM");
+  EXPECT_EQ(t.summary.rowsWithoutTime, 0);
+}
+
+// A first data line cut inside a quote is read when its cells read as data, else left out as a
+// row without a time; it is never a unit line.
+TEST(ImportDelimited, AFirstRowWithAnOpenQuoteIsNoUnitLine) {
+  const ImportedTable read =
+      imported("t,dT\n\"2015-05-23 00:00,0.5\n2015-05-23 00:15,0.6\n2015-05-23 00:30,0.7\n");
+  EXPECT_EQ(read.summary.unitLines, 0);
+  EXPECT_EQ(read.summary.firstDataLine, 2);
+  EXPECT_EQ(column(read, "dT"), (std::vector<double>{0.5, 0.6, 0.7}));
+  EXPECT_EQ(column(read, "Time"), (std::vector<double>{0, 15, 30}));
+  const ImportedTable cut =
+      imported("t,dT\n\"2015-05-23 00:0,0.5\n2015-05-23 00:15,0.6\n2015-05-23 00:30,0.7\n");
+  EXPECT_EQ(cut.summary.unitLines, 0);
+  EXPECT_EQ(cut.summary.firstDataLine, 2);
+  EXPECT_EQ(cut.summary.rowsWithoutTime, 1);
+  EXPECT_EQ(cut.summary.linesWithoutTime, (std::vector<int64_t>{2}));
+  EXPECT_EQ(column(cut, "dT"), (std::vector<double>{0.6, 0.7}));
+  EXPECT_TRUE(cut.columns[2].unit.empty());
+}
+
+// Two-digit years on both sides of the pivot far apart: a century lies between 68 and 69. Years
+// across 99 and 00 lie close and read.
+TEST(ImportTimes, TwoDigitYearsAcrossThePivot) {
+  for (const bool fill : {true, false}) {
+    ImportOptions options;
+    options.fillGaps = fill;
+    EXPECT_EQ(
+        rejection("t,a\n12/31/68 23:00,1\n12/31/68 23:30,2\n1/1/69 0:00,3\n", options),
+        "The two-digit years of column t were read as 2068 (line 2) and 1969 (line 4): 00 to 68 are read as "
+        "2000 to 2068, 69 to 99 as 1969 to 1999. Write the years with four digits (1969 for 69, 1968 for "
+        "68), "
+        "for one by saving the file again with a four-digit year format, and import it again.");
+  }
+  const ImportedTable t = imported("t,a\n12/31/99 23:30,1\n1/1/00 0:00,2\n");
+  EXPECT_EQ(column(t, "Year"), (std::vector<double>{1999, 2000}));
+}
 
 TEST(ImportSteps, OutOfOrderRowsAreSortedDuplicatesDroppedAndGapsFilled) {
   const ImportedTable t = imported(fixture("gap_duplicate_out_of_order.csv"));
@@ -367,6 +511,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"OnlyTextColumns", "TOA5,x\nnote,remark\nTS,TS\n,\nhello,there\n", kNoDataColumns},
         RefusedCase{"NoTimeReads", "t,a\n2015-13-01 00:00,1\n2015-13-02 00:00,2\n",
                     "No row of this file has a time"},
+        RefusedCase{
+            "SlashDatesBothWays", "t,a\n1/12/2015 0:00,0\n13/01/2015 0:00,1\n01/13/2015 0:00,2\n",
+            "The dates of column t cannot be month first: line 3 has a number above 12 where the month "
+            "would be. Nor can they be day first: line 4 has a number above 12 where the month would be."},
         RefusedCase{"HugeGap", "t,a\n2015-01-01 00:00,1\n2015-01-01 00:01,2\n2016-01-01 00:00,3\n",
                     "more than ten times"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -165,5 +165,55 @@ TEST(BatchDaily, LoetschentalTotalsMatchTheReferenceConversion) {
   EXPECT_EQ(complete, 68);
 }
 
+// A damaged time cell or rows millennia apart: the steps that lay out days refuse at once with
+// the rows named, and write nothing of theirs.
+struct FarDaysRun {
+  const char* name;
+  const char* file;
+  std::vector<std::string> options;  // before --daily or --uncertainty
+  const char* says;
+};
+
+class BatchFarDays : public ::testing::TestWithParam<FarDaysRun> {};
+
+TEST_P(BatchFarDays, AreRefusedWithTheRowsNamed) {
+  const FarDaysRun& c = GetParam();
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", c.file);
+  for (const bool uncertainty : {false, true}) {
+    SCOPED_TRACE(uncertainty ? "uncertainty" : "daily");
+    std::vector<std::string> args = c.options;
+    if (uncertainty)
+      args.insert(args.end(), {"--uncertainty", "3", "--uncertainty-out", dir.file("u.csv")});
+    else
+      args.insert(args.end(), {"--daily", dir.file("daily.csv")});
+    args.insert(args.end(), {"--quiet", in, dir.file("out.csv")});
+    const ProgramResult r = runProgram(kProgram, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(exists(dir.file("daily.csv")));
+    EXPECT_FALSE(exists(dir.file("u.csv")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchFarDays,
+    ::testing::Values(
+        FarDaysRun{
+            "YearOfOneBillion",
+            "2015,143,0,0.5\n2015,143,30,0.6\n1e9,143,100,0.7\n",
+            {"--year-col", "1", "--date-col", "2", "--time-col", "3", "--params", "1-3"},
+            "No days can be laid out for these rows: row 3 has a year or day of year beyond any calendar."},
+        FarDaysRun{"DayOfYearTwoBillion",
+                   "2015,143,0,0.5\n2015,2e9,30,0.6\n",
+                   {"--year-col", "1", "--date-col", "2", "--time-col", "3", "--params", "1-3"},
+                   "row 2 has a year or day of year beyond any calendar"},
+        FarDaysRun{
+            "RowsMillenniaApartWithoutGapRows",
+            "year,doy,hhmm,dT\n1000,143,0,0.5\n9999,143,30,0.6\n",
+            {"--import", "--no-fill-gaps"},
+            "rows 1 and 2 lie outside the years 1900 to 2200 (the first: year 1000, day of year 143)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace xylo::testing
