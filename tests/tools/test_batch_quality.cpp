@@ -14,11 +14,11 @@ namespace {
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 const std::string kDate = "Monday, December 13, 2010";
 
-// Half-hourly readings: a 0 at 00:30 (not positive, and below 0.4 of the 1 before it) and a
-// missing reading at 01:30.
+// Half-hourly readings: a 0 at 00:30 (not positive, and below 0.4 of the 1.5 before it) and a
+// missing reading at 01:30. The first reading is no less than 0.4 of the largest after it.
 const std::string kReadings =
     "DOY,Time,Probe\n"
-    "100,0,1\n100,30,0\n100,100,2\n100,130,99999\n100,200,3\n100,230,3.5\n";
+    "100,0,1.5\n100,30,0\n100,100,2\n100,130,99999\n100,200,3\n100,230,3.5\n";
 
 class QualityUsage : public ::testing::TestWithParam<UsageCase> {};
 
@@ -30,10 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
     Options, QualityUsage,
     ::testing::Values(
         UsageCase{"RulesListed", {"--qc-rules", "spike,FLAT"}, ""},
-        UsageCase{
-            "UnknownRule",
-            {"--qc-rules", "spike,drift"},
-            "--qc-rules takes range, positive, spike, power and flat separated by commas, not 'spike,drift'"},
+        UsageCase{"UnknownRule",
+                  {"--qc-rules", "spike,drift"},
+                  "--qc-rules takes range, positive, spike, power, flat and diurnal separated by commas, not "
+                  "'spike,drift'"},
         UsageCase{"RangeUpperOnly", {"--qc-range", ",20"}, ""},
         UsageCase{"RangeWithoutLimits",
                   {"--qc-range", ","},
@@ -81,7 +81,7 @@ TEST(QualityRun, FlagsBlanksBridgesAndMarks) {
                  dir.file("qc.csv"), "--fill-short", "1h", "--fill-report", dir.file("fill.csv"),
                  "--flag-columns", "--planes", "unconverted", in, dir.file("out.csv")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("qc: Probe: 1 flagged (range 0, positive 1, spike 0, power 1, flat 0)\n"),
+  EXPECT_NE(r.err.find("qc: Probe: 1 flagged (range 0, positive 1, spike 0, power 1, flat 0, diurnal 0)\n"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("qc: 1 flagged readings blanked\n"), std::string::npos) << r.err;
@@ -96,7 +96,7 @@ TEST(QualityRun, FlagsBlanksBridgesAndMarks) {
             "3,Probe,linear,4,4,DOY 100 01:30,DOY 100 01:30,1\n");
   const std::string out = readBytes(dir.file("out.csv"));
   for (const char* line :
-       {"DOY,Time,Probe,Probe flag,", "100,0,1,0,", "100,30,1.5,11,", "100,130,2.5,11,", "100,230,3.5,0,"})
+       {"DOY,Time,Probe,Probe flag,", "100,0,1.5,0,", "100,30,1.75,11,", "100,130,2.5,11,", "100,230,3.5,0,"})
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 
   // Opened again, the flag column is a column of its own and no probe: the rules leave it alone.
@@ -104,8 +104,8 @@ TEST(QualityRun, FlagsBlanksBridgesAndMarks) {
       runProgram(kProgram, {"--quiet", "--date", kDate, "--params", "1-2", "--qc", "--planes", "unconverted",
                             "--save-labels", dir.file("out.csv"), dir.file("again.csv")});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(again.err, "qc: Probe: 0 flagged (range 0, positive 0, spike 0, power 0, flat 0)\n");
-  EXPECT_NE(readBytes(dir.file("again.csv")).find("100,30,1.5,11,"), std::string::npos);
+  EXPECT_EQ(again.err, "qc: Probe: 0 flagged (range 0, positive 0, spike 0, power 0, flat 0, diurnal 0)\n");
+  EXPECT_NE(readBytes(dir.file("again.csv")).find("100,30,1.75,11,"), std::string::npos);
 }
 
 // Predawn points at 02:00 (0.75) and 04:00 the next day (0.625), a reading missing at noon

@@ -517,8 +517,9 @@ std::string setQcRules(ParseResult& r, std::string_view name, const std::string&
     const std::string word(rest.substr(0, comma));
     const auto rule = qcRuleFromName(lower(word));
     if (!rule)
-      return std::string(name) + " takes range, positive, spike, power and flat separated by commas, not '" +
-             value + "'";
+      return std::string(name) +
+             " takes range, positive, spike, power, flat and diurnal separated by commas, not '" + value +
+             "'";
     on[std::size_t(*rule)] = true;
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
@@ -690,6 +691,15 @@ std::vector<OptionRow> qualityFieldRows() {
         break;
       case F::FlatLength:
         apply = setQcDuration<&O::flatLength, F::FlatLength>;
+        break;
+      case F::PlateauLength:
+        apply = setQcDuration<&O::plateauLength, F::PlateauLength>;
+        break;
+      case F::DiurnalCorrelation:
+        apply = setQcNumber<&QcRules::diurnalCorrelation, F::DiurnalCorrelation>;
+        break;
+      case F::DtmaxJump:
+        apply = setQcNumber<&QcRules::dtmaxJump, F::DtmaxJump>;
         break;
     }
     rows.push_back(fieldRow(qcField(field), OptionGroup::Quality, apply));
@@ -1126,8 +1136,8 @@ std::vector<OptionRow> fixedOptionRows() {
       {.name = "--qc-rules",
        .placeholder = "LIST",
        .group = G::Quality,
-       .help = "the rules switched on, any of range,positive,spike,power,flat\n"
-               "(default: all; range flags nothing without --qc-range)",
+       .help = "the rules switched on, any of range,positive,spike,power,flat,\n"
+               "diurnal (default: all; range flags nothing without --qc-range)",
        .apply = setQcRules},
       {.name = "--qc-blank",
        .group = G::Quality,
