@@ -206,12 +206,12 @@ DailyTable jumpTable(const std::vector<double>& first, const std::vector<double>
   return t;
 }
 
-// Day 3 lies 20 % above the median 10 of days 0-2 and 4-6; day 6 exactly 5 % (not a jump); day 9
-// 6 % below the median of days 6-8. A day without a value is never one; days 20 and 21 of the
-// other column have one neighbour each, too few to judge by.
+// Day 3 lies 20 % above the median 10 of days 0, 2 and 4-6 (day 1 has no value); day 6 exactly
+// 5 % (not a jump); day 9 6 % below the median of days 6-8. Day 0 has two neighbours with a value
+// and days 20 and 21 of the other column one each, too few to judge by.
 TEST(DtmaxJump, DaysOffTheMedianOfTheirNeighbours) {
   const double nan = std::nan("");
-  DailyTable t = jumpTable({10, 10, 10, 12, 10, 10, 10.5, nan, 10, 9.4}, {5, 50});
+  DailyTable t = jumpTable({10, nan, 10, 12, 10, 10, 10.5, 10, 10, 9.4}, {5, 50});
   EXPECT_EQ(markDtmaxJumps(t, 0.05), 2);
   EXPECT_EQ(jumpDays(t, 3), (std::vector<int32_t>{3, 9}));
   EXPECT_TRUE(jumpDays(t, 4).empty());

@@ -838,7 +838,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .placeholder = "FILE",
        .group = G::ZeroFlow,
        .help = "write the daily dTmax table as CSV: one row per probe and day,\n"
-               "column,label,date,year,doy,P,point_time,value,own",
+               "column,label,date,year,doy,P,point_time,value,own,jump (1: the\n"
+               "day's value jumps off the days around it, see --qc-dtmax-jump)",
        .apply = setDailyDtmax},
 
       {.name = "--plot",
@@ -1007,7 +1008,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .help = "write the daily metrics of the converted output as CSV: per day\n"
                "date, year, doy, then per probe total (kg m-2 d-1), coverage,\n"
                "filled, mean, max, max time, predawn, midday, dTmax and method;\n"
-               "the second line gives the units",
+               "the second line gives the units; with --method also dTmax jump\n"
+               "(1: see --qc-dtmax-jump)",
        .apply = setDaily},
       {.name = "--unit",
        .placeholder = "NAME|FACTOR",

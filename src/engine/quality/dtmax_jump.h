@@ -13,7 +13,7 @@ namespace xylo {
 // The calendar days on either side whose values a day is compared with, and the least of them
 // that must have one.
 inline constexpr int kJumpReachDays = 3;
-inline constexpr int kJumpLeastNeighbours = 2;
+inline constexpr int kJumpLeastNeighbours = 3;
 
 // Sets `jump` on each row whose value differs from the median of the values of its column's
 // days within kJumpReachDays calendar days (itself left out) by more than `share` of that median.
