@@ -59,7 +59,9 @@ struct RangeLimits {
 };
 
 struct QcRules {
-  std::array<bool, kQcRuleCount> on = {true, true, true, true, true, true};
+  // No diurnal pattern is off unless asked for: cloudy and rainy days of working probes fall
+  // below its correlation too, and blanking them takes good days away.
+  std::array<bool, kQcRuleCount> on = {true, true, true, true, true, false};
   std::vector<RangeLimits> limits;  // none by default: the out-of-range rule flags nothing
   double spikeWindowMinutes = qcDefault(QcField::SpikeWindow);  // the centred window of the Hampel filter
   double spikeK = qcDefault(QcField::SpikeK);

@@ -156,6 +156,8 @@ TEST(QualityTable, RulesInCodeOrderAndTheirDefaults) {
   EXPECT_EQ(rules.plateauMinutes, 1440);
   EXPECT_EQ(rules.diurnalCorrelation, 0.3);
   EXPECT_EQ(rules.dtmaxJump, 0.05);
+  EXPECT_FALSE(rules.enabled(QcRule::NoDiurnal));  // on request only
+  EXPECT_TRUE(rules.enabled(QcRule::FlatLine));
   EXPECT_TRUE(rules.limits.empty());
   EXPECT_STREQ(qcField(QcField::Range).option, "--qc-range");
 }

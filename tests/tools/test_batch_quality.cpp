@@ -49,6 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--fill-short", "120"},
                   "--fill-short needs a length such as 2h, 7d or 4rows, not '120'"},
         UsageCase{"LengthInRows", {"--fill-short", "4rows", "--qc-flat", "90min"}, ""},
+        UsageCase{"PlateauInRows", {"--qc-flat-plateau", "60rows"}, ""},
+        UsageCase{"PlateauWithoutUnit",
+                  {"--qc-flat-plateau", "24"},
+                  "--qc-flat-plateau needs a length such as 90min, 2h, 7d or 48rows, not '24'"},
+        UsageCase{"DiurnalAboveOne",
+                  {"--qc-diurnal", "1.5"},
+                  "--qc-diurnal must be a fraction between 0 and 1, not '1.5'"},
+        UsageCase{
+            "DtmaxJumpOfZero", {"--qc-dtmax-jump", "0"}, "--qc-dtmax-jump must be a number above 0, not '0'"},
         UsageCase{"FillReportWithoutFill",
                   {"--fill-report", "fill.csv"},
                   "--fill-report needs --fill-short or --fill-long"},
@@ -56,6 +65,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--fill-short", "2h", "--fill-radiation", "4"},
                   "--fill-radiation and --fill-vpd only take effect with --fill-long"}),
     [](const auto& info) { return info.param.name; });
+
+// No diurnal pattern is off by default; --qc-rules or its correlation switches it on, and the
+// plateau length and dTmax jump share reach the run's parameters.
+TEST(QualityOptions, DiurnalRuleOnRequestAndTheNewFields) {
+  auto parsed = [](std::vector<std::string> args) {
+    args.insert(args.end(), {"in.csv", "out.csv"});
+    return batch::parseArguments(args);
+  };
+  const auto diurnal = std::size_t(QcRule::NoDiurnal);
+  EXPECT_FALSE(parsed({"--qc"}).options.qcRules.on[diurnal]);
+  EXPECT_TRUE(parsed({"--qc-rules", "spike,diurnal"}).options.qcRules.on[diurnal]);
+  const auto r = parsed({"--qc-diurnal", "0.5", "--qc-flat-plateau", "36h", "--qc-dtmax-jump", "0.1"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.qcRules.on[diurnal]);
+  EXPECT_TRUE(r.options.qcRules.on[std::size_t(QcRule::Spike)]);
+  EXPECT_EQ(r.options.qcRules.diurnalCorrelation, 0.5);
+  ASSERT_TRUE(r.options.plateauLength);
+  EXPECT_EQ(r.options.plateauLength->value, 36 * 60);
+  EXPECT_EQ(r.options.qcRules.dtmaxJump, 0.1);
+  EXPECT_TRUE(r.options.qc);
+}
 
 TEST(QualityDurations, UnitsOfALength) {
   const auto hours = parseDuration("1.5h");

@@ -573,6 +573,13 @@ std::string setQcNumber(ParseResult& r, std::string_view name, const std::string
   return {};
 }
 
+// The correlation of the no-diurnal-pattern rule, which it switches on.
+std::string setQcDiurnal(ParseResult& r, std::string_view name, const std::string& value) {
+  std::string error = setQcNumber<&QcRules::diurnalCorrelation, QcField::DiurnalCorrelation>(r, name, value);
+  if (error.empty()) r.options.qcRules.on[std::size_t(QcRule::NoDiurnal)] = true;
+  return error;
+}
+
 template <bool BatchOptions::*Field>
 std::string setQcSwitch(ParseResult& r, std::string_view, const std::string&) {
   r.options.*Field = true;
@@ -696,7 +703,7 @@ std::vector<OptionRow> qualityFieldRows() {
         apply = setQcDuration<&O::plateauLength, F::PlateauLength>;
         break;
       case F::DiurnalCorrelation:
-        apply = setQcNumber<&QcRules::diurnalCorrelation, F::DiurnalCorrelation>;
+        apply = setQcDiurnal;
         break;
       case F::DtmaxJump:
         apply = setQcNumber<&QcRules::dtmaxJump, F::DtmaxJump>;
@@ -1139,7 +1146,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .placeholder = "LIST",
        .group = G::Quality,
        .help = "the rules switched on, any of range,positive,spike,power,flat,\n"
-               "diurnal (default: all; range flags nothing without --qc-range)",
+               "diurnal (default: all but diurnal; range flags nothing without\n"
+               "--qc-range)",
        .apply = setQcRules},
       {.name = "--qc-blank",
        .group = G::Quality,

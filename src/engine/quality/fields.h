@@ -93,7 +93,7 @@ inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
      .maximum = 1,
      .help = "no diurnal pattern: a day whose readings correlate below R with the\n"
              "column's median course by clock time over the whole record\n"
-             "(default {default})"},
+             "(default {default}); switches the rule on"},
     {.name = "dtmaxJump",
      .option = "--qc-dtmax-jump",
      .placeholder = "F",
