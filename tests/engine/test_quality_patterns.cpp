@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ struct PatternCase {
   std::vector<double> readings;
   std::vector<int32_t> flagged;
 };
+
+void PrintTo(const PatternCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class QualityPattern : public ::testing::TestWithParam<PatternCase> {};
 
