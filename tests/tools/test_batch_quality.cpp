@@ -87,6 +87,42 @@ TEST(QualityOptions, DiurnalRuleOnRequestAndTheNewFields) {
   EXPECT_TRUE(r.options.qc);
 }
 
+// A week of predawn values 0.9 but 1.0 on DOY 103: 11 % off the median of the days around it, a
+// jump at the default 5 % and none at 20 %; the daily results carry the same mark.
+TEST(QualityRun, ZeroFlowRunMarksDtmaxJumpsAtItsShare) {
+  ScratchFolder dir;
+  std::string week = "DOY,Time,SR,Probe\n";
+  for (int doy = 100; doy <= 106; ++doy)
+    week += std::to_string(doy) + ",200,0," + (doy == 103 ? "1" : "0.9") + "\n" + std::to_string(doy) +
+            ",1200,900,0.5\n";
+  const std::string in = dir.write("week.csv", week);
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> args = {"--quiet",
+                                     "--date",
+                                     kDate,
+                                     "--params",
+                                     "1-3",
+                                     "--method",
+                                     "pd",
+                                     "--daily-dtmax",
+                                     dir.file("dtmax.csv"),
+                                     "--daily",
+                                     dir.file("daily.csv")};
+    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {in, dir.file("out.csv")});
+    const ProgramResult r = runProgram(kProgram, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return readBytes(dir.file("dtmax.csv")) + readBytes(dir.file("daily.csv"));
+  };
+  const std::string marked = run({});
+  EXPECT_NE(marked.find("\n4,Probe,,,103,1.000000,02:00,1.000000,1,1\n"), std::string::npos) << marked;
+  EXPECT_NE(marked.find("\n4,Probe,,,102,0.900000,02:00,0.900000,1,0\n"), std::string::npos) << marked;
+  EXPECT_NE(marked.find(",1,pd,1\n"), std::string::npos) << marked;
+  const std::string wider = run({"--qc-dtmax-jump", "0.2"});
+  EXPECT_NE(wider.find("\n4,Probe,,,103,1.000000,02:00,1.000000,1,0\n"), std::string::npos) << wider;
+  EXPECT_EQ(wider.find(",pd,1\n"), std::string::npos) << wider;
+}
+
 TEST(QualityDurations, UnitsOfALength) {
   const auto hours = parseDuration("1.5h");
   ASSERT_TRUE(hours);

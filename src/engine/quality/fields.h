@@ -46,8 +46,8 @@ inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
      .kind = FieldKind::Number,
      .minimum = 0,
      .aboveMinimum = true,
-     .help = "spike: |x - median| above F x 1.4826 x MAD of the window\n"
-             "(default {default})"},
+     .help = "spike: |x - median| above F x 1.4826 x MAD of the window, the MAD\n"
+             "no less than the readings' resolution (default {default})"},
     {.name = "powerFraction",
      .option = "--qc-power-fraction",
      .placeholder = "F",
@@ -66,7 +66,8 @@ inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
      .kind = FieldKind::Number,
      .minimum = 0,
      .aboveMinimum = true,
-     .help = "the days before a reading that power failure looks at (default {default})"},
+     .help = "the days before a reading that power failure looks at (default\n"
+             "{default}); within them of the first reading, the days after too"},
     {.name = "flatMinutes",
      .option = "--qc-flat",
      .placeholder = "DUR",
