@@ -146,6 +146,7 @@ void frmMain::redraw(int pane, bool move) {
     const std::vector<uint8_t>& filled = quality.filledRows(col, ds_.lines);
     colourFilledRows(ds_, filled, list);
     appendRowMarks(ds_, quality.flaggedRows(col, ds_.lines), filled, list);
+    appendDtmaxJumps(ds_, quality.dtmax, col, list);
   }
   Picture1[pane]->paintList(list);
   showScaleFields(pane);  // an automatic scale found its limits

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/seams.h"
 #include "engine/context.h"
+#include "engine/zero_flow.h"
 #include "workspace/workspace.h"
 
 class QWidget;
@@ -33,6 +34,8 @@ public:
   virtual void setBusy(bool busy) = 0;
   // Focus to the upper chart pane.
   virtual void focusChart() = 0;
+  // A zero-flow run applied: the chart marks its days whose dTmax jumps.
+  virtual void zeroFlowDaysChanged(const DailyTable& days) { (void)days; }
 };
 
 }  // namespace xylo::app

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "core/parallel.h"
 
@@ -48,12 +49,12 @@ RowPlan planRows(const RowTimes& times, const DailyOptions& o) {
   return plan;
 }
 
-// The zero-flow run's dTmax of one column by day number.
-std::unordered_map<int32_t, double> runDtmax(const DailyTable& table, int col) {
-  std::unordered_map<int32_t, double> byNumber;
+// The zero-flow run's dTmax of one column, and whether it was marked a jump, by day number.
+std::unordered_map<int32_t, std::pair<double, bool>> runDtmax(const DailyTable& table, int col) {
+  std::unordered_map<int32_t, std::pair<double, bool>> byNumber;
   for (const DailyDtmax& d : table.rows)
     if (d.col == col && d.day >= 0 && std::size_t(d.day) < table.days.size())
-      byNumber[table.days[std::size_t(d.day)].number] = d.value;
+      byNumber[table.days[std::size_t(d.day)].number] = {d.value, d.jump};
   return byNumber;
 }
 
@@ -94,7 +95,7 @@ void columnMetrics(const Series& data, const RowTimes& times, const DailyOptions
     }
     if (base[r] != blank && base[r] > s.dtmax) s.dtmax = base[r];
   }
-  std::unordered_map<int32_t, double> fromRun;
+  std::unordered_map<int32_t, std::pair<double, bool>> fromRun;
   if (o.dtmax) fromRun = runDtmax(*o.dtmax, col);
   for (std::size_t d = 0; d < days; ++d) {
     const Sums& s = sums[d];
@@ -111,7 +112,8 @@ void columnMetrics(const Series& data, const RowTimes& times, const DailyOptions
     m.midday = s.mdN > 0 ? s.md / s.mdN : kNaN;
     if (o.dtmax) {
       const auto it = fromRun.find(plan.assignment.days[d].number);
-      m.dtmax = it == fromRun.end() ? kNaN : it->second;
+      m.dtmax = it == fromRun.end() ? kNaN : it->second.first;
+      m.dtmaxJump = it != fromRun.end() && it->second.second;
     } else {
       m.dtmax = std::isfinite(s.dtmax) ? s.dtmax : kNaN;
     }
@@ -230,6 +232,7 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const Daily
   DailyMetrics m;
   m.unitLabel = o.unitLabel;
   m.method = o.dtmax ? o.method : (o.method.empty() ? "baseline" : o.method);
+  m.fromRun = o.dtmax != nullptr;
   m.hasYear = times.hasYear;
   m.intervalMinutes = times.intervalMinutes;
   m.stepsPerDay = times.intervalMinutes > 0 ? 1440 / times.intervalMinutes : 0;

@@ -57,6 +57,7 @@ struct DayMetrics {
   double maximumClock = 0;  // minutes after midnight of the maximum's stamp
   double predawn = 0, midday = 0;
   double dtmax = 0;
+  bool dtmaxJump = false;  // the run marked the day's dTmax off its neighbours (quality/dtmax_jump.h)
 };
 
 struct DailyMetrics {
@@ -67,6 +68,7 @@ struct DailyMetrics {
   double stepsPerDay = 0;
   bool hasYear = false;
   bool hasMarks = false;
+  bool fromRun = false;  // the dTmax came from a zero-flow run's table
   std::string unitLabel, method;
   std::string refusal;  // why no days were laid out (as DayAssignment's); empty when they were
   const DayMetrics& at(std::size_t column, std::size_t day) const {

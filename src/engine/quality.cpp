@@ -80,12 +80,13 @@ int64_t rowsOfDuration(double minutes, double intervalMinutes) {
 }
 
 ColumnFlags flagReadings(const double* x, int32_t rows, double blank, const QcRules& rules,
-                         const RangeLimits& limits, double intervalMinutes) {
+                         const RangeLimits& limits, double intervalMinutes, const RowTimes* times) {
   ColumnFlags f;
   f.col = limits.col;
   f.bits.assign(std::size_t(std::max<int32_t>(rows, 0)), 0);
   if (rows <= 0) return f;
-  const QcInput input{x, rows, blank, rules, limits, intervalMinutes};
+  if (times && !timesCover(*times, rows)) times = nullptr;
+  const QcInput input{x, rows, blank, rules, limits, intervalMinutes, times};
   for (const QcRuleInfo& rule : qcRules())
     if (rules.enabled(rule.rule)) rule.flag(input, f);
   for (uint8_t b : f.bits) f.flaggedRows += b != 0;
@@ -105,7 +106,7 @@ QcResult flagColumns(const Series& data, const std::vector<int>& cols, const QcR
     }
     result.columns[std::size_t(i)] =
         flagReadings(data.dataArray.column(kUnconverted, col), data.dataArray.lines(), double(data.blank),
-                     rules, rules.limitsOf(col), intervalMinutes);
+                     rules, rules.limitsOf(col), intervalMinutes, &data.times);
   });
   return result;
 }

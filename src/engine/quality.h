@@ -21,13 +21,15 @@ namespace xylo {
 
 // The rules in the order a row's flag code names the first that hit it. Each has a bit in a
 // row's flag byte and a code in the flag columns (its index + 1).
-enum class QcRule : int { OutOfRange = 0, NotPositive, Spike, PowerFailure, FlatLine };
-inline constexpr int kQcRuleCount = 5;
+enum class QcRule : int { OutOfRange = 0, NotPositive, Spike, PowerFailure, FlatLine, NoDiurnal };
+inline constexpr int kQcRuleCount = 6;
 
-// "range", "positive", "spike", "power", "flat": the names of the batch converter and the report.
+// "range", "positive", "spike", "power", "flat", "diurnal": the names of the batch converter and
+// the report.
 const char* qcRuleName(QcRule rule);
 std::optional<QcRule> qcRuleFromName(const std::string& name);
-// "Out of range", "Not positive", "Spike", "Heater or power failure", "Flat line".
+// "Out of range", "Not positive", "Spike", "Heater or power failure", "Flat line", "No diurnal
+// pattern".
 const char* qcRuleTitle(QcRule rule);
 
 // A length of time as typed: minutes, or a number of rows.
@@ -59,13 +61,18 @@ struct RangeLimits {
 };
 
 struct QcRules {
-  std::array<bool, kQcRuleCount> on = {true, true, true, true, true};
+  // No diurnal pattern is off unless asked for: cloudy and rainy days of working probes fall
+  // below its correlation too, and blanking them takes good days away.
+  std::array<bool, kQcRuleCount> on = {true, true, true, true, true, false};
   std::vector<RangeLimits> limits;  // none by default: the out-of-range rule flags nothing
   double spikeWindowMinutes = qcDefault(QcField::SpikeWindow);  // the centred window of the Hampel filter
   double spikeK = qcDefault(QcField::SpikeK);
   double powerFraction = qcDefault(QcField::PowerFraction);  // of the largest reading of the preceding days
   double powerDays = qcDefault(QcField::PowerDays);
   double flatMinutes = qcDefault(QcField::FlatLength);  // a run of identical readings at least this long
+  double plateauMinutes = qcDefault(QcField::PlateauLength);  // such a run at a day's largest: longer
+  double diurnalCorrelation = qcDefault(QcField::DiurnalCorrelation);  // a day's least with the course
+  double dtmaxJump = qcDefault(QcField::DtmaxJump);  // a day's dTmax off its neighbours' median by this share
 
   bool enabled(QcRule rule) const { return on[std::size_t(rule)]; }
   // The limits of column `col`: its own, else those for every column, else none.
@@ -89,12 +96,13 @@ struct QcResult {
 int64_t rowsOfDuration(double minutes, double intervalMinutes);
 
 // The rules on each of `cols` (0-based), one column per job over `threads` threads (0 = every
-// core). Missing readings are never flagged.
+// core), with the series' row times where they cover its rows. Missing readings are never flagged.
 QcResult flagColumns(const Series& data, const std::vector<int>& cols, const QcRules& rules,
                      double intervalMinutes, int threads = 0);
-// One column's readings (`blank` marks missing ones).
+// One column's readings (`blank` marks missing ones). Without row times (`times` null) the rules
+// that need days or clock times (the plateau of a flat line, no diurnal pattern) do not apply.
 ColumnFlags flagReadings(const double* x, int32_t rows, double blank, const QcRules& rules,
-                         const RangeLimits& limits, double intervalMinutes);
+                         const RangeLimits& limits, double intervalMinutes, const RowTimes* times = nullptr);
 
 // The code of a row in a flag column: 0 none, else the first rule's index + 1.
 inline int flagCode(uint8_t bits) {

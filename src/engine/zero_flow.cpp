@@ -10,6 +10,8 @@
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
+#include "engine/quality/dtmax_jump.h"
+#include "engine/quality/fields.h"
 #include "engine/sap_flux.h"
 #include "engine/zero_flow/methods.h"
 
@@ -216,6 +218,8 @@ ZeroFlowFound findZeroFlow(const Series& ds, const ZeroFlowParams& p, EngineCont
     result.points += int64_t(z.points.size());
     result.daily.rows.insert(result.daily.rows.end(), z.days.begin(), z.days.end());
   }
+  // At the default share; a run with a share of its own marks the table again.
+  markDtmaxJumps(result.daily, qcDefault(QcField::DtmaxJump));
   if (run.changed.empty()) {
     finish(ZeroFlowStatus::Refused);
     return refuse("The method found no zero-flow point in any column; the data are unchanged.");

@@ -77,6 +77,7 @@ struct DailyDtmax {
   double pointClock = 0;  // its minutes after midnight
   double value = 0;       // M, m2 or the kept ed value (pd: P); NaN when there is none
   bool own = false;       // the value is the day's own, not a neighbour's
+  bool jump = false;      // the value is off the median of the days around (quality/dtmax_jump.h)
 };
 
 struct DailyTable {

@@ -34,7 +34,8 @@ QualityFields loadQualityFields(const Settings& store) {
   QualityFields f;
   const std::string on = settingText(store, SettingId::QcRules);
   for (int i = 0; i < kQcRuleCount; ++i)
-    f.on[std::size_t(i)] = std::size_t(i) < on.size() ? on[std::size_t(i)] != '0' : true;
+    f.on[std::size_t(i)] =
+        std::size_t(i) < on.size() ? on[std::size_t(i)] != '0' : QcRules{}.on[std::size_t(i)];
   f.rangeLow = settingText(store, SettingId::QcRangeLow);
   f.rangeHigh = settingText(store, SettingId::QcRangeHigh);
   f.spikeWindow = settingText(store, SettingId::QcSpikeWindow);

@@ -16,7 +16,7 @@
 namespace xylo {
 
 struct QualityFields {
-  std::array<bool, kQcRuleCount> on = {true, true, true, true, true};
+  std::array<bool, kQcRuleCount> on = QcRules{}.on;
   std::string rangeLow;  // empty: no limit on that side
   std::string rangeHigh;
   std::string spikeWindow = qcField(QcField::SpikeWindow).defaultText;

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "core/row_time.h"
+#include "engine/quality/dtmax_jump.h"
+#include "engine/quality/fields.h"
 #include "engine/zero_flow/methods.h"
 #include "io/output_file.h"
 #include "io/reports/dtmax_report.h"
@@ -120,6 +122,7 @@ DailyTable dailyTableOf(const Workspace& ds, const ZeroFlowParams& params) {
     const ColumnZeroFlow z = zeroFlowColumn(ds, times, params, candidates, col);
     table.rows.insert(table.rows.end(), z.days.begin(), z.days.end());
   }
+  markDtmaxJumps(table, qcDefault(QcField::DtmaxJump));
   return table;
 }
 
@@ -143,14 +146,16 @@ std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const Series&
                  valueText(d.P),
                  hasPoint ? clockText(d.pointClock) : std::string(),
                  valueText(d.value),
-                 d.own ? "yes" : "no"};
+                 d.own ? "yes" : "no",
+                 d.jump ? "yes" : "no"};
     row.sortKeys = {double(d.col),
                     double(day.number),
                     double(day.number),
                     std::isfinite(d.P) ? d.P : kNone,
                     hasPoint ? d.pointClock : kNone,
                     std::isfinite(d.value) ? d.value : kNone,
-                    d.own ? 1.0 : 0.0};
+                    d.own ? 1.0 : 0.0,
+                    d.jump ? 1.0 : 0.0};
     rows.push_back(std::move(row));
   }
   return rows;

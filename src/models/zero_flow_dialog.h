@@ -60,7 +60,7 @@ struct DailyTableRow {
   int32_t chartRow = 0;
 };
 inline constexpr const char* kDailyTableHeaders[] = {"Column",     "Date",  "Day", "P",
-                                                     "Point time", "Value", "Own"};
+                                                     "Point time", "Value", "Own", "Jump"};
 std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const Series& data);
 
 // Export CSV: the table (dailyDtmaxCsv) written to `path` through a temporary file, so a failed

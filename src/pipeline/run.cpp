@@ -11,6 +11,7 @@
 #include "engine/detection.h"
 #include "engine/equation.h"
 #include "engine/gap_filling.h"
+#include "engine/quality/dtmax_jump.h"
 #include "engine/recalculation.h"
 #include "engine/trees.h"
 #include "io/file_bytes.h"
@@ -245,6 +246,10 @@ int runZeroFlowMethod(Series& ds, const RunParameters& p, const Log& log, Engine
   const std::string without = columnsWithoutPointText(ds, result.columnsWithoutPoint);
   if (!without.empty()) log.reason(without);
   daily = result.daily;
+  const double jump = p.quality ? p.quality->rules.dtmaxJump : qcDefault(QcField::DtmaxJump);
+  if (const int64_t jumps = markDtmaxJumps(daily, jump); jumps > 0)
+    log.line(
+        formatted("qc: %lld days whose dTmax jumps off the days around them", static_cast<long long>(jumps)));
   return kDone;
 }
 

@@ -37,8 +37,9 @@ struct ImportStep {
 
 struct QualityStep {
   QcRules rules;
-  std::optional<Duration> spikeWindow, flatLength;  // set into the rules at the series' interval
-  bool blank = false;                               // blank what the rules flagged
+  std::optional<Duration> spikeWindow, flatLength,
+      plateauLength;   // set into the rules at the series' interval
+  bool blank = false;  // blank what the rules flagged
 };
 
 struct FillStep {

@@ -17,6 +17,7 @@ QcRules rulesAt(const QualityStep& step, double interval) {
   QcRules rules = step.rules;
   if (step.spikeWindow) rules.spikeWindowMinutes = step.spikeWindow->minutesAt(interval);
   if (step.flatLength) rules.flatMinutes = step.flatLength->minutesAt(interval);
+  if (step.plateauLength) rules.plateauMinutes = step.plateauLength->minutesAt(interval);
   return rules;
 }
 

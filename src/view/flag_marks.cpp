@@ -33,6 +33,23 @@ void appendRowMarks(const Workspace& ds, const std::vector<uint8_t>& flagged,
   appendRuns(ds, filled, h - 2 * kMarkStrip, h - kMarkStrip - 1, colours::kFilled, out);
 }
 
+void appendDtmaxJumps(const Workspace& ds, const DailyTable& table, int col, DrawList& out) {
+  // Days are in row order: the last one ends furthest.
+  if (!ds.hasData() || (!table.days.empty() && table.days.back().last >= ds.lines)) return;
+  const int32_t first = firstVisibleRow(ds);
+  const int32_t last = lastVisibleRow(ds);
+  const float step = float(std::max<int16_t>(ds.zoomFactor, 1));
+  const float h = float(ds.paneHeight);
+  for (const DailyDtmax& row : table.rows) {
+    if (row.col != col || !row.jump || row.day < 0 || std::size_t(row.day) >= table.days.size()) continue;
+    const RowDay& day = table.days[std::size_t(row.day)];
+    const int32_t from = std::max(day.first, first), to = std::min(day.last, last);
+    if (from > to) continue;
+    out.push_back(Primitive::box(xOfRow(ds, from), h - 3 * kMarkStrip, xOfRow(ds, to) + step - 1,
+                                 h - 2 * kMarkStrip - 1, colours::kDtmaxJump));
+  }
+}
+
 void colourFilledRows(const Workspace& ds, const std::vector<uint8_t>& filled, DrawList& list) {
   if (filled.empty() || list.empty() || !ds.hasData()) return;
   std::size_t start = list.size();

@@ -296,7 +296,8 @@ private slots:
     QCOMPARE(ds.pane[0].chosen, 2);
     const QString csv = dir.filePath(QStringLiteral("daily.csv"));
     QVERIFY(table->exportCsv(csv));
-    QVERIFY(readFile(csv).startsWith("column,label,date,year,doy,P,point_time,value,own\n3,Probe,,,152,"));
+    QVERIFY(
+        readFile(csv).startsWith("column,label,date,year,doy,P,point_time,value,own,jump\n3,Probe,,,152,"));
     keepPicture(table, "daily_table.png");
     discard(w);
   }

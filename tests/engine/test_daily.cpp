@@ -165,13 +165,16 @@ TEST(DailyMetrics, DtmaxFromTheZeroFlowRunOrTheBaseline) {
   EXPECT_EQ(m.method, "baseline");
   DailyTable run;
   run.days = rowTimes(ds, o.time).days;
-  run.rows = {DailyDtmax{.col = 3, .day = 1, .value = 0.85}};
+  run.rows = {DailyDtmax{.col = 3, .day = 1, .value = 0.85, .jump = true}};
   o.dtmax = &run;
   o.method = "pd";
   m = dailyMetrics(ds, o);
   EXPECT_TRUE(std::isnan(m.at(0, 0).dtmax));
   EXPECT_EQ(m.at(0, 1).dtmax, 0.85);
   EXPECT_EQ(m.method, "pd");
+  EXPECT_TRUE(m.fromRun);
+  EXPECT_FALSE(m.at(0, 0).dtmaxJump);
+  EXPECT_TRUE(m.at(0, 1).dtmaxJump);  // the run's mark of the day
 }
 
 // A damaged time cell must not lay out millions of days: the days are refused, naming the rows,

@@ -185,17 +185,18 @@ TEST(FlagColumns, MarksReadBackFromTheColumns) {
 
 // What addFlagColumns writes, marksFromFlagColumns reads: each rule's code and each fill's.
 TEST(FlagColumns, WrittenCodesReadBackAsTheSameMarks) {
-  Series ds = testing::makeData(1, 9);
+  constexpr int rows = kQcRuleCount + 4;  // one row per rule, then one per fill
+  Series ds = testing::makeData(1, rows);
   ds.labels = {"dT", ""};
   QcResult flags;
   ColumnFlags f;
   f.col = 0;
-  f.bits.assign(9, 0);
+  f.bits.assign(rows, 0);
   for (int i = 0; i < kQcRuleCount; ++i) f.bits[std::size_t(i)] = uint8_t(1u << i);
   flags.columns = {f};
   FillMarks marks;
   const uint8_t fills[] = {kCodeShortGap, kCodeSimilar7, kCodeSimilar14, kCodeDiurnal};
-  for (int i = 0; i < 4; ++i) marks.mark(0, 5 + i, fills[i], 9);
+  for (int i = 0; i < 4; ++i) marks.mark(0, kQcRuleCount + i, fills[i], rows);
   ASSERT_TRUE(addFlagColumns(ds, {0}, &flags, &marks));
   const ColumnMarks read = marksFromFlagColumns(ds);
   ASSERT_EQ(read.flags.columns.size(), 1u);

@@ -131,9 +131,9 @@ TEST(QualityRules, OwnLimitsBeforeThoseOfEveryColumn) {
 // The rule table in the order of the flag codes, and the defaults QcRules starts from read as the
 // batch options read them.
 TEST(QualityTable, RulesInCodeOrderAndTheirDefaults) {
-  const char* const names[] = {"range", "positive", "spike", "power", "flat"};
-  const char* const titles[] = {"Out of range", "Not positive", "Spike", "Heater or power failure",
-                                "Flat line"};
+  const char* const names[] = {"range", "positive", "spike", "power", "flat", "diurnal"};
+  const char* const titles[] = {"Out of range", "Not positive",      "Spike", "Heater or power failure",
+                                "Flat line",    "No diurnal pattern"};
   ASSERT_EQ(qcRules().size(), std::size_t(kQcRuleCount));
   for (int i = 0; i < kQcRuleCount; ++i) {
     const QcRuleInfo& r = qcRules()[std::size_t(i)];
@@ -158,7 +158,10 @@ TEST(QualityTable, RulesInCodeOrderAndTheirDefaults) {
                            Default{QcField::SpikeK, rules.spikeK, "--qc-spike-k"},
                            Default{QcField::PowerFraction, rules.powerFraction, "--qc-power-fraction"},
                            Default{QcField::PowerDays, rules.powerDays, "--qc-power-days"},
-                           Default{QcField::FlatLength, rules.flatMinutes, "--qc-flat"}}) {
+                           Default{QcField::FlatLength, rules.flatMinutes, "--qc-flat"},
+                           Default{QcField::PlateauLength, rules.plateauMinutes, "--qc-flat-plateau"},
+                           Default{QcField::DiurnalCorrelation, rules.diurnalCorrelation, "--qc-diurnal"},
+                           Default{QcField::DtmaxJump, rules.dtmaxJump, "--qc-dtmax-jump"}}) {
     const FieldInfo& f = qcField(d.field);
     SCOPED_TRACE(f.option);
     EXPECT_STREQ(f.option, d.option);
@@ -171,6 +174,11 @@ TEST(QualityTable, RulesInCodeOrderAndTheirDefaults) {
   EXPECT_EQ(rules.spikeWindowMinutes, 120);
   EXPECT_EQ(rules.flatMinutes, 720);
   EXPECT_EQ(rules.powerFraction, 0.4);
+  EXPECT_EQ(rules.plateauMinutes, 1440);
+  EXPECT_EQ(rules.diurnalCorrelation, 0.3);
+  EXPECT_EQ(rules.dtmaxJump, 0.05);
+  EXPECT_FALSE(rules.enabled(QcRule::NoDiurnal));  // on request only
+  EXPECT_TRUE(rules.enabled(QcRule::FlatLine));
   EXPECT_TRUE(rules.limits.empty());
   EXPECT_STREQ(qcField(QcField::Range).option, "--qc-range");
 }

@@ -24,5 +24,22 @@ TEST(DailyReport, CsvHasDateColumnsGroupsPerProbeAndAUnitLine) {
             "2014-05-09,2014,129,,0,,,,,,,,baseline\n");
 }
 
+// A zero-flow run's table adds each probe's dTmax jump mark after its method.
+TEST(DailyReport, ZeroFlowRunAddsTheDtmaxJumpMark) {
+  const Series ds = series(48, 60, [](int) { return 1.0; });
+  DailyOptions o = optionsFor();
+  DailyTable run;
+  run.days = ds.times.days;
+  run.rows = {DailyDtmax{.col = 3, .day = 0, .value = 0.8},
+              DailyDtmax{.col = 3, .day = 1, .value = 1.2, .jump = true}};
+  o.dtmax = &run;
+  o.method = "pd";
+  const std::string csv = dailyMetricsCsv(dailyMetrics(ds, o), ds);
+  EXPECT_NE(csv.find("probe dTmax,probe method,probe dTmax jump\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("g m-2 s-1,,,\n"), std::string::npos) << csv;  // no unit for the mark
+  EXPECT_NE(csv.find("2014-05-08,2014,128,86.4,1,,1,1,00:00,1,1,0.8,pd,0\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("2014-05-09,2014,129,86.4,1,,1,1,00:00,1,1,1.2,pd,1\n"), std::string::npos) << csv;
+}
+
 }  // namespace
 }  // namespace xylo::testing

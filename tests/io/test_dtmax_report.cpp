@@ -28,15 +28,19 @@ TEST(DailyDtmaxReport, OneRowPerProbeAndDay) {
   Series ds;
   ds.labels = {"Year", "DOY", "north", "Time", "dT, south", ""};
   EXPECT_EQ(dailyDtmaxCsv(twoDays(true), ds),
-            "column,label,date,year,doy,P,point_time,value,own\n"
-            "3,north,2014-05-08,2014,128,1.250000,05:00,1.250000,1\n"
-            "3,north,2014-05-09,2014,129,,,1.250000,0\n"
-            "5,\"dT, south\",2014-05-08,2014,128,0.800000,01:30,,0\n");
+            "column,label,date,year,doy,P,point_time,value,own,jump\n"
+            "3,north,2014-05-08,2014,128,1.250000,05:00,1.250000,1,0\n"
+            "3,north,2014-05-09,2014,129,,,1.250000,0,0\n"
+            "5,\"dT, south\",2014-05-08,2014,128,0.800000,01:30,,0,0\n");
   EXPECT_EQ(dailyDtmaxCsv(twoDays(false), ds),
-            "column,label,date,year,doy,P,point_time,value,own\n"
-            "3,north,,,128,1.250000,05:00,1.250000,1\n"
-            "3,north,,,129,,,1.250000,0\n"
-            "5,\"dT, south\",,,128,0.800000,01:30,,0\n");
+            "column,label,date,year,doy,P,point_time,value,own,jump\n"
+            "3,north,,,128,1.250000,05:00,1.250000,1,0\n"
+            "3,north,,,129,,,1.250000,0,0\n"
+            "5,\"dT, south\",,,128,0.800000,01:30,,0,0\n");
+  // A day whose value jumps off the days around it.
+  DailyTable marked = twoDays(false);
+  marked.rows[1].jump = true;
+  EXPECT_NE(dailyDtmaxCsv(marked, ds).find("\n3,north,,,129,,,1.250000,0,1\n"), std::string::npos);
 }
 
 }  // namespace

@@ -24,10 +24,10 @@ TEST(QualityReport, StretchesAsCsvAndASummaryLine) {
             "2,\"dT, north\",positive,1,4,row 1,row 4,4\n"
             "2,\"dT, north\",flat,1,4,row 1,row 4,4\n");
   EXPECT_EQ(qcSummaryLine(result.columns[1], ds),
-            "dT, north: 4 flagged (range 0, positive 4, spike 0, power 0, flat 4)");
+            "dT, north: 4 flagged (range 0, positive 4, spike 0, power 0, flat 4, diurnal 0)");
   ds.labels = {"Time", "", ""};
   EXPECT_EQ(qcSummaryLine(result.columns[1], ds),
-            "column 2: 4 flagged (range 0, positive 4, spike 0, power 0, flat 4)");
+            "column 2: 4 flagged (range 0, positive 4, spike 0, power 0, flat 4, diurnal 0)");
 }
 
 // With row times the stretches start and end at the rows' date and clock.

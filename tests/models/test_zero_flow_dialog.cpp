@@ -174,13 +174,14 @@ TEST(DailyTableRows, ShowEachDayAndJumpToItsPointOrItsFirstRow) {
   ASSERT_TRUE(check.params) << check.message;
   const std::vector<DailyTableRow> rows = dailyTableRows(dailyTableOf(ds, *check.params), ds);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].texts,
-            (std::vector<std::string>{"4 (probe)", "2014-01-01", "1", "1.0600", "04:00", "1.0600", "yes"}));
+  EXPECT_EQ(rows[0].texts, (std::vector<std::string>{"4 (probe)", "2014-01-01", "1", "1.0600", "04:00",
+                                                     "1.0600", "yes", "no"}));
   EXPECT_EQ(rows[0].chartRow, 2);
   EXPECT_EQ(rows[1].texts[3], "1.1600");
   EXPECT_EQ(rows[1].chartRow, 14);
   // No candidate on day 3: empty cells that sort first, and the jump goes to the day's first row.
-  EXPECT_EQ(rows[2].texts, (std::vector<std::string>{"4 (probe)", "2014-01-03", "3", "", "", "", "no"}));
+  EXPECT_EQ(rows[2].texts,
+            (std::vector<std::string>{"4 (probe)", "2014-01-03", "3", "", "", "", "no", "no"}));
   EXPECT_TRUE(std::isnan(rows[2].sortKeys[3]));
   EXPECT_EQ(rows[2].chartRow, 24);
 
@@ -188,6 +189,20 @@ TEST(DailyTableRows, ShowEachDayAndJumpToItsPointOrItsFirstRow) {
   ZeroFlowParams lull;
   lull.method = ZeroFlowMethod::Lull;
   EXPECT_TRUE(dailyTableOf(ds, lull).rows.empty());
+}
+
+// A day the run marked as a dTmax jump says so in the last column, which sorts by the mark.
+TEST(DailyTableRows, JumpColumnShowsTheMark) {
+  const Workspace ds = nights();
+  DailyTable table;
+  table.days = {RowDay{.number = 0, .doy = 1, .first = 0, .last = 11}};
+  table.rows = {DailyDtmax{.col = 3, .day = 0, .P = 1.2, .value = 1.2, .own = true, .jump = true}};
+  const std::vector<DailyTableRow> rows = dailyTableRows(table, ds);
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0].texts.size(), std::size(kDailyTableHeaders));
+  EXPECT_STREQ(kDailyTableHeaders[7], "Jump");
+  EXPECT_EQ(rows[0].texts[7], "yes");
+  EXPECT_EQ(rows[0].sortKeys[7], 1.0);
 }
 
 TEST(SaveDailyTableCsv, WritesTheTableOrSaysWhyNot) {

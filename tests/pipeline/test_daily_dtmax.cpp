@@ -16,10 +16,10 @@ TEST(DailyDtmaxCsv, OneRowPerProbeAndDay) {
   RecordingContext rc;
   const ZeroFlowResult r = applyZeroFlow(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx);
   EXPECT_EQ(dailyDtmaxCsv(r.daily, ds),
-            "column,label,date,year,doy,P,point_time,value,own\n"
-            "3,probe,,,1,1.060000,04:00,1.060000,1\n"
-            "3,probe,,,2,1.000000,00:00,1.000000,1\n"
-            "3,probe,,,3,1.260000,04:00,1.260000,1\n");
+            "column,label,date,year,doy,P,point_time,value,own,jump\n"
+            "3,probe,,,1,1.060000,04:00,1.060000,1,0\n"
+            "3,probe,,,2,1.000000,00:00,1.000000,1,0\n"
+            "3,probe,,,3,1.260000,04:00,1.260000,1,0\n");
 }
 
 }  // namespace

@@ -106,26 +106,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RunCase{"PredawnWithTies",
                               {"--method", "pd"},
                               0,
-                              "column,label,date,year,doy,P,point_time,value,own\n"
-                              "4,Probe,,,100,0.900000,02:00,0.900000,1\n"
-                              "4,Probe,,,101,0.800000,04:00,0.800000,1\n"
-                              "4,Probe,,,102,0.950000,02:00,0.950000,1\n",
+                              "column,label,date,year,doy,P,point_time,value,own,jump\n"
+                              "4,Probe,,,100,0.900000,02:00,0.900000,1,0\n"
+                              "4,Probe,,,101,0.800000,04:00,0.800000,1,0\n"
+                              "4,Probe,,,102,0.950000,02:00,0.950000,1,0\n",
                               ""},
                       RunCase{"PredawnInTheDark",
                               {"--method", "pd", "--pd-radiation", "3,100"},
                               0,
-                              "column,label,date,year,doy,P,point_time,value,own\n"
-                              "4,Probe,,,100,0.900000,02:00,0.900000,1\n"
-                              "4,Probe,,,101,0.800000,04:00,0.800000,1\n"
-                              "4,Probe,,,102,0.700000,04:00,0.700000,1\n",
+                              "column,label,date,year,doy,P,point_time,value,own,jump\n"
+                              "4,Probe,,,100,0.900000,02:00,0.900000,1,0\n"
+                              "4,Probe,,,101,0.800000,04:00,0.800000,1,0\n"
+                              "4,Probe,,,102,0.700000,04:00,0.700000,1,0\n",
                               ""},
                       RunCase{"MovingWindowOfTwoDays",
                               {"--method", "mw", "--days", "2", "--pd-radiation", "3,100"},
                               0,
-                              "column,label,date,year,doy,P,point_time,value,own\n"
-                              "4,Probe,,,100,0.900000,02:00,0.900000,1\n"
-                              "4,Probe,,,101,0.800000,04:00,0.800000,1\n"
-                              "4,Probe,,,102,0.700000,04:00,0.800000,0\n",
+                              "column,label,date,year,doy,P,point_time,value,own,jump\n"
+                              "4,Probe,,,100,0.900000,02:00,0.900000,1,0\n"
+                              "4,Probe,,,101,0.800000,04:00,0.800000,1,0\n"
+                              "4,Probe,,,102,0.700000,04:00,0.800000,0,0\n",
                               ""},
                       RunCase{"SeriesShorterThanTheWindow",
                               {"--method", "dr", "--days", "4"},

@@ -45,6 +45,31 @@ TEST(FlagMarks, NothingWithoutMarksOrBeyondThem) {
   EXPECT_EQ(out[0], Primitive::box(0, 90, 3, 94, colours::kFilled));
 }
 
+// Days of rows 0..4, 5..6 and 7..19: the first and last marked for column 0, the middle one for
+// column 1. Each marked day of column 0 is cut to the rows in view, on the third strip.
+TEST(FlagMarks, DtmaxJumpDaysOfTheColumnInView) {
+  const Workspace ds = scrolledData();
+  DailyTable table;
+  table.days = {RowDay{.number = 0, .first = 0, .last = 4}, RowDay{.number = 1, .first = 5, .last = 6},
+                RowDay{.number = 2, .first = 7, .last = 19}};
+  table.rows = {DailyDtmax{.col = 0, .day = 0, .value = 1, .jump = true},
+                DailyDtmax{.col = 0, .day = 1, .value = 1},
+                DailyDtmax{.col = 0, .day = 2, .value = 1, .jump = true},
+                DailyDtmax{.col = 1, .day = 1, .value = 1, .jump = true}};
+  DrawList out;
+  appendDtmaxJumps(ds, table, 0, out);
+  const DrawList expected = {
+      Primitive::box(0, 85, 3, 89, colours::kDtmaxJump),
+      Primitive::box(8, 85, 11, 89, colours::kDtmaxJump),
+  };
+  EXPECT_EQ(out, expected);
+  // A table of another series, with days beyond the rows, draws nothing.
+  table.days[2].last = 20;
+  out.clear();
+  appendDtmaxJumps(ds, table, 0, out);
+  EXPECT_TRUE(out.empty());
+}
+
 // Row 5 filled and row 6 selected: the step to row 5 turns green, the selected one stays red.
 TEST(FlagMarks, FilledRowsInTheirOwnColourOnTheDataLine) {
   Workspace ds = scrolledData();

@@ -517,8 +517,9 @@ std::string setQcRules(ParseResult& r, std::string_view name, const std::string&
     const std::string word(rest.substr(0, comma));
     const auto rule = qcRuleFromName(lower(word));
     if (!rule)
-      return std::string(name) + " takes range, positive, spike, power and flat separated by commas, not '" +
-             value + "'";
+      return std::string(name) +
+             " takes range, positive, spike, power, flat and diurnal separated by commas, not '" + value +
+             "'";
     on[std::size_t(*rule)] = true;
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
@@ -570,6 +571,13 @@ std::string setQcNumber(ParseResult& r, std::string_view name, const std::string
   r.options.qcRules.*Field = *number;
   r.options.qc = true;
   return {};
+}
+
+// The correlation of the no-diurnal-pattern rule, which it switches on.
+std::string setQcDiurnal(ParseResult& r, std::string_view name, const std::string& value) {
+  std::string error = setQcNumber<&QcRules::diurnalCorrelation, QcField::DiurnalCorrelation>(r, name, value);
+  if (error.empty()) r.options.qcRules.on[std::size_t(QcRule::NoDiurnal)] = true;
+  return error;
 }
 
 template <bool BatchOptions::*Field>
@@ -690,6 +698,15 @@ std::vector<OptionRow> qualityFieldRows() {
         break;
       case F::FlatLength:
         apply = setQcDuration<&O::flatLength, F::FlatLength>;
+        break;
+      case F::PlateauLength:
+        apply = setQcDuration<&O::plateauLength, F::PlateauLength>;
+        break;
+      case F::DiurnalCorrelation:
+        apply = setQcDiurnal;
+        break;
+      case F::DtmaxJump:
+        apply = setQcNumber<&QcRules::dtmaxJump, F::DtmaxJump>;
         break;
     }
     rows.push_back(fieldRow(qcField(field), OptionGroup::Quality, apply));
@@ -828,7 +845,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .placeholder = "FILE",
        .group = G::ZeroFlow,
        .help = "write the daily dTmax table as CSV: one row per probe and day,\n"
-               "column,label,date,year,doy,P,point_time,value,own",
+               "column,label,date,year,doy,P,point_time,value,own,jump (1: the\n"
+               "day's value jumps off the days around it, see --qc-dtmax-jump)",
        .apply = setDailyDtmax},
 
       {.name = "--plot",
@@ -997,7 +1015,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .help = "write the daily metrics of the converted output as CSV: per day\n"
                "date, year, doy, then per probe total (kg m-2 d-1), coverage,\n"
                "filled, mean, max, max time, predawn, midday, dTmax and method;\n"
-               "the second line gives the units",
+               "the second line gives the units; with --method also dTmax jump\n"
+               "(1: see --qc-dtmax-jump)",
        .apply = setDaily},
       {.name = "--unit",
        .placeholder = "NAME|FACTOR",
@@ -1127,8 +1146,9 @@ std::vector<OptionRow> fixedOptionRows() {
       {.name = "--qc-rules",
        .placeholder = "LIST",
        .group = G::Quality,
-       .help = "the rules switched on, any of range,positive,spike,power,flat\n"
-               "(default: all; range flags nothing without --qc-range)",
+       .help = "the rules switched on, any of range,positive,spike,power,flat,\n"
+               "diurnal (default: all but diurnal; range flags nothing without\n"
+               "--qc-range)",
        .apply = setQcRules},
       {.name = "--qc-blank",
        .group = G::Quality,

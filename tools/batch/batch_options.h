@@ -105,7 +105,7 @@ struct BatchOptions {
   // Quality control (every option of its group implies --qc) and gap filling.
   bool qc = false;
   QcRules qcRules;
-  std::optional<Duration> spikeWindow, flatLength;  // set into qcRules at each file's interval
+  std::optional<Duration> spikeWindow, flatLength, plateauLength;  // set into qcRules at each file's interval
   bool qcBlank = false;
   std::optional<std::string> qcReport;
   std::optional<Duration> fillShort, fillLong;

@@ -79,6 +79,7 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
     q.rules = o.qcRules;
     q.spikeWindow = o.spikeWindow;
     q.flatLength = o.flatLength;
+    q.plateauLength = o.plateauLength;
     q.blank = o.qcBlank;
     p.quality = q;
   }

@@ -8,8 +8,18 @@
 
 namespace xylo {
 
-enum class QcField : uint8_t { Range, SpikeWindow, SpikeK, PowerFraction, PowerDays, FlatLength };
-inline constexpr int kQcFieldCount = 6;
+enum class QcField : uint8_t {
+  Range,
+  SpikeWindow,
+  SpikeK,
+  PowerFraction,
+  PowerDays,
+  FlatLength,
+  PlateauLength,
+  DiurnalCorrelation,
+  DtmaxJump,
+};
+inline constexpr int kQcFieldCount = 9;
 
 // In the order of QcField. The names are the QcRules members they set.
 inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
@@ -36,8 +46,8 @@ inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
      .kind = FieldKind::Number,
      .minimum = 0,
      .aboveMinimum = true,
-     .help = "spike: |x - median| above F x 1.4826 x MAD of the window\n"
-             "(default {default})"},
+     .help = "spike: |x - median| above F x 1.4826 x MAD of the window, the MAD\n"
+             "no less than the readings' resolution (default {default})"},
     {.name = "powerFraction",
      .option = "--qc-power-fraction",
      .placeholder = "F",
@@ -56,7 +66,8 @@ inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
      .kind = FieldKind::Number,
      .minimum = 0,
      .aboveMinimum = true,
-     .help = "the days before a reading that power failure looks at (default {default})"},
+     .help = "the days before a reading that power failure looks at (default\n"
+             "{default}); within them of the first reading, the days after too"},
     {.name = "flatMinutes",
      .option = "--qc-flat",
      .placeholder = "DUR",
@@ -65,6 +76,35 @@ inline constexpr FieldInfo kQcFields[kQcFieldCount] = {
      .minimum = 0,
      .aboveMinimum = true,
      .help = "flat line: identical readings lasting at least DUR (default {default})"},
+    {.name = "plateauMinutes",
+     .option = "--qc-flat-plateau",
+     .placeholder = "DUR",
+     .defaultText = "24h",
+     .kind = FieldKind::Duration,
+     .minimum = 0,
+     .aboveMinimum = true,
+     .help = "flat line at the largest reading of a day it touches (a zero-flow\n"
+             "plateau): flagged only when longer than DUR (default {default})"},
+    {.name = "diurnalCorrelation",
+     .option = "--qc-diurnal",
+     .placeholder = "R",
+     .defaultText = "0.3",
+     .kind = FieldKind::Number,
+     .minimum = 0,
+     .maximum = 1,
+     .help = "no diurnal pattern: a day whose readings correlate below R with the\n"
+             "column's median course by clock time over the whole record\n"
+             "(default {default}); switches the rule on"},
+    {.name = "dtmaxJump",
+     .option = "--qc-dtmax-jump",
+     .placeholder = "F",
+     .defaultText = "0.05",
+     .kind = FieldKind::Number,
+     .minimum = 0,
+     .aboveMinimum = true,
+     .help = "dTmax jump: a day whose zero-flow value differs from the median of\n"
+             "the 3 days on either side by more than F of it, marked in the\n"
+             "daily dTmax table and the daily results (default {default})"},
 };
 
 constexpr const FieldInfo& qcField(QcField field) {

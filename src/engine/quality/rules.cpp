@@ -7,7 +7,8 @@ namespace {
 constexpr QcField kRangeFields[] = {QcField::Range};
 constexpr QcField kSpikeFields[] = {QcField::SpikeWindow, QcField::SpikeK};
 constexpr QcField kPowerFields[] = {QcField::PowerFraction, QcField::PowerDays};
-constexpr QcField kFlatFields[] = {QcField::FlatLength};
+constexpr QcField kFlatFields[] = {QcField::FlatLength, QcField::PlateauLength};
+constexpr QcField kDiurnalFields[] = {QcField::DiurnalCorrelation};
 
 constexpr QcRuleInfo kRules[kQcRuleCount] = {
     {QcRule::OutOfRange, "range", "Out of range", flagOutOfRange, kRangeFields},
@@ -15,6 +16,7 @@ constexpr QcRuleInfo kRules[kQcRuleCount] = {
     {QcRule::Spike, "spike", "Spike", flagSpikes, kSpikeFields},
     {QcRule::PowerFailure, "power", "Heater or power failure", flagPowerFailures, kPowerFields},
     {QcRule::FlatLine, "flat", "Flat line", flagFlatLines, kFlatFields},
+    {QcRule::NoDiurnal, "diurnal", "No diurnal pattern", flagNoDiurnal, kDiurnalFields},
 };
 
 constexpr bool inEnumOrder() {

@@ -19,6 +19,7 @@ struct QcInput {
   const QcRules& rules;
   const RangeLimits& limits;
   double intervalMinutes;  // 0: durations in rows
+  const RowTimes* times;   // covers the rows, or null: no days nor clock times
 };
 
 using QcFlagFn = void (*)(const QcInput& input, ColumnFlags& flags);
@@ -49,5 +50,6 @@ void flagNotPositive(const QcInput& input, ColumnFlags& flags);
 void flagSpikes(const QcInput& input, ColumnFlags& flags);
 void flagPowerFailures(const QcInput& input, ColumnFlags& flags);
 void flagFlatLines(const QcInput& input, ColumnFlags& flags);
+void flagNoDiurnal(const QcInput& input, ColumnFlags& flags);
 
 }  // namespace xylo

@@ -40,6 +40,11 @@ std::string dailyMetricsCsv(const DailyMetrics& metrics, const Series& data) {
       out += ',' + csvField(label + ' ' + kNames[k]);
       second += ',' + csvField(units[k]);
     }
+    // A zero-flow run's table marks the days whose dTmax jumps off the days around them.
+    if (metrics.fromRun) {
+      out += ',' + csvField(label + " dTmax jump");
+      second += ',';
+    }
   }
   out += '\n' + second + '\n';
   for (std::size_t d = 0; d < metrics.days.size(); ++d) {
@@ -52,6 +57,7 @@ std::string dailyMetricsCsv(const DailyMetrics& metrics, const Series& data) {
       out += ',' + clockText(m.maximumClock);
       for (double v : {m.predawn, m.midday, m.dtmax}) out += ',' + csvNumber(v);
       out += ',' + csvField(metrics.method);
+      if (metrics.fromRun) out += m.dtmaxJump ? ",1" : ",0";
     }
     out += '\n';
   }

@@ -21,7 +21,7 @@ std::string numberText(double v) {
 }  // namespace
 
 std::string dailyDtmaxCsv(const DailyTable& table, const Series& data) {
-  std::string out = "column,label,date,year,doy,P,point_time,value,own\n";
+  std::string out = "column,label,date,year,doy,P,point_time,value,own,jump\n";
   for (const DailyDtmax& row : table.rows) {
     const RowDay& day = table.days[std::size_t(row.day)];
     const std::string label =
@@ -38,7 +38,7 @@ std::string dailyDtmaxCsv(const DailyTable& table, const Series& data) {
       std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
       out += text;
     }
-    out += ',' + numberText(row.value) + ',' + (row.own ? "1" : "0") + '\n';
+    out += ',' + numberText(row.value) + ',' + (row.own ? "1" : "0") + ',' + (row.jump ? "1" : "0") + '\n';
   }
   return out;
 }

@@ -9,7 +9,8 @@
 
 namespace xylo {
 
-// column,label,date,year,doy,P,point_time,value,own: one row per probe and day.
+// column,label,date,year,doy,P,point_time,value,own,jump: one row per probe and day; jump is 1
+// where the day's value stands off the days around it (quality/dtmax_jump.h).
 std::string dailyDtmaxCsv(const DailyTable& table, const Series& data);
 
 }  // namespace xylo
