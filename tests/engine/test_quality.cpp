@@ -108,8 +108,9 @@ TEST(QualityDurations, LengthsBeyondTheRecordAreCutToIt) {
       rules.powerDays = minutes / 1440;
       const ColumnFlags f =
           flagReadings(readings.data(), int32_t(readings.size()), M, rules, rules.limitsOf(0), kStep);
-      // The whole record is one window: the spike stands out of it, no run is that long.
-      EXPECT_EQ(f.flaggedRows, rule == QcRule::Spike ? 1 : rule == QcRule::PowerFailure ? 3 : 0);
+      // The whole record is one window: the spike stands out of it, every other reading is far
+      // below it (before and after alike), no run is that long.
+      EXPECT_EQ(f.flaggedRows, rule == QcRule::Spike ? 1 : rule == QcRule::PowerFailure ? 5 : 0);
     }
     const Duration rows{minutes, true}, length{minutes, false};
     EXPECT_EQ(rows.wholeRowsAt(kStep), minutes < 1e15 ? int64_t(minutes) : int64_t(1e15));
