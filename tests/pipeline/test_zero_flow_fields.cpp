@@ -80,10 +80,51 @@ INSTANTIATE_TEST_SUITE_P(
                      f.cvLimit = "half";
                    },
                    "The CV limit must be a number, not 'half'."},
+        FieldsCase{"AutomaticWindow", [](ZeroFlowFields& f, Series&) { f.window = "auto"; }, ""},
+        FieldsCase{"PlacementNotAWord", [](ZeroFlowFields& f, Series&) { f.place = "both"; },
+                   "The placement must be first or last, not 'both'."},
+        FieldsCase{"SegmentsNotAWord", [](ZeroFlowFields& f, Series&) { f.segments = ""; },
+                   "The segments must be none or trex, not ''."},
         FieldsCase{"CurrentColumnIsAParameterColumn",
                    [](ZeroFlowFields& f, Series&) { f.allColumns = false; },
                    "The current column is marked \"Do not convert\"; choose a probe column.", 0}),
     [](const auto& info) { return info.param.name; });
+
+TEST(ZeroFlowFieldsRead, ConventionsAndTheAutomaticWindow) {
+  Series ds = threeNights();
+  ZeroFlowFields f;
+  f.method = "dr";
+  f.window = "auto";
+  f.place = "first";
+  f.drDrop = "window";
+  f.windowEnds = "shrink";
+  f.segments = "trex";
+  const FieldsCheck check = readZeroFlowFields(f, ds, 2);
+  ASSERT_TRUE(check.params) << check.message;
+  EXPECT_TRUE(check.params->autoWindow);
+  EXPECT_TRUE(check.params->placeFirst);
+  EXPECT_TRUE(check.params->dropByWindow);
+  EXPECT_TRUE(check.params->shrinkEnds);
+  EXPECT_TRUE(check.params->trexSegments);
+  const FieldsCheck defaults = readZeroFlowFields(ZeroFlowFields{}, ds, 2);
+  ASSERT_TRUE(defaults.params);
+  EXPECT_FALSE(defaults.params->autoWindow || defaults.params->placeFirst || defaults.params->dropByWindow ||
+               defaults.params->shrinkEnds || defaults.params->trexSegments);
+}
+
+TEST(ZeroFlowFieldsRead, LikeSetsThePackagesConventionsButNotTheTypedOnes) {
+  ZeroFlowFields f;
+  EXPECT_FALSE(applyLike(f, "TREX"));
+  EXPECT_EQ(conventionsText(f), "--place last --dr-drop day --window-ends hold --segments none");
+  EXPECT_TRUE(f.like.empty());
+  ASSERT_TRUE(applyLike(f, "fluxfixer"));
+  EXPECT_EQ(conventionsText(f), "--place first --dr-drop window --window-ends shrink --segments none");
+  EXPECT_EQ(f.like, "fluxfixer");
+  ZeroFlowFields typed;
+  typed.segments = "none";
+  ASSERT_TRUE(applyLike(typed, "trex", [](std::string_view option) { return option == "--segments"; }));
+  EXPECT_EQ(conventionsText(typed), "--place first --dr-drop day --window-ends hold --segments none");
+}
 
 // A numeric CSV fixture with a header line; "NA" cells become the blank number.
 Series readFixture(const std::string& name, std::vector<std::string>& labels) {
