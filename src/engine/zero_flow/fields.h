@@ -96,7 +96,8 @@ inline constexpr FieldInfo kZeroFlowFields[kZeroFlowFieldCount] = {
      .defaultText = "last",
      .kind = FieldKind::Choice,
      .help = "mw, dr: place a day's value at its first or last predawn point\n"
-             "(default {default}; TREX: first)"},
+             "(default {default}; TREX: first); with --pd-window auto, first is the\n"
+             "first point whose time plus half a stretch falls on the day"},
     {.name = "drDrop",
      .option = "--dr-drop",
      .placeholder = "day|window",
