@@ -8,6 +8,19 @@ namespace xylo {
 
 namespace {
 
+// The days' values at their placement rows, ascending (the first point of a day found from the
+// daily cycle need not follow the day before's in every series).
+void placeInRowOrder(ColumnZeroFlow& z, std::vector<const DailyDtmax*> days) {
+  std::erase_if(days, [](const DailyDtmax* d) { return d->pointRow < 0 || std::isnan(d->value); });
+  std::stable_sort(days.begin(), days.end(),
+                   [](const DailyDtmax* a, const DailyDtmax* b) { return a->pointRow < b->pointRow; });
+  for (const DailyDtmax* day : days) {
+    if (!z.points.empty() && z.points.back() == day->pointRow) continue;  // one value a row
+    z.points.push_back(day->pointRow);
+    z.placeValues.push_back(day->value);
+  }
+}
+
 std::vector<std::size_t> windowOwners(const DailyWindows& v, bool shrink, int days, std::vector<char>& fits) {
   const int a = v.before, b = v.after;
   const std::size_t n = v.number.size();
@@ -65,12 +78,9 @@ void placeDailyValues(ColumnZeroFlow& z, const DailyWindows& w, const std::vecto
     day.value = values[w.owner[i]];
     day.own = w.owner[i] == i && w.fits[i];
   }
-  for (std::size_t i = 0; i < w.size(); ++i) {
-    const DailyDtmax& day = z.days[w.at[i]];
-    if (day.pointRow < 0 || std::isnan(day.value)) continue;
-    z.points.push_back(day.pointRow);
-    z.placeValues.push_back(day.value);
-  }
+  std::vector<const DailyDtmax*> placed;
+  for (std::size_t i = 0; i < w.size(); ++i) placed.push_back(&z.days[w.at[i]]);
+  placeInRowOrder(z, placed);
 }
 
 bool CalendarWindows::complete(std::size_t i) const {
@@ -150,11 +160,9 @@ void placeCalendarValues(ColumnZeroFlow& z, const MethodInput& in, const Calenda
     day.value = filled[i];
     day.own = !std::isnan(own[i]);
   }
-  for (const DailyDtmax& day : z.days) {
-    if (day.pointRow < 0 || std::isnan(day.value)) continue;
-    z.points.push_back(day.pointRow);
-    z.placeValues.push_back(day.value);
-  }
+  std::vector<const DailyDtmax*> placed;
+  for (const DailyDtmax& day : z.days) placed.push_back(&day);
+  placeInRowOrder(z, placed);
 }
 
 }  // namespace xylo
