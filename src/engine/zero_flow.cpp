@@ -133,7 +133,8 @@ ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const Z
         if (cand[r] < 0) continue;
         const double t =
             double(times.days[std::size_t(times.dayOf[r])].number) * 1440 + times.clock[r] + half;
-        const int32_t number = int32_t(std::floor(t / 1440));
+        int32_t number = int32_t(std::floor(t / 1440));
+        if (double(number) * 1440 == t) --number;  // midnight closes the day before
         std::size_t d = std::size_t(times.dayOf[r]);
         while (d < z.days.size() && times.days[d].number < number) ++d;
         if (d < z.days.size() && times.days[d].number == number && first[d] < 0) first[d] = int32_t(r);
