@@ -338,6 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 1, 2, 3}}),
     [](const auto& info) { return info.param.name; });
 
+// A bump at 14:00 of day 2 tops its stretches: a point of day 3 (14:00 + 12 h), the day's
+// maximum. Placed first, day 3's value starts at its first point whose time plus half a stretch
+// falls on it (04:00 of day 3); placed last, at its last point at the maximum, the bump.
+TEST(AutoPredawn, PlacementOfTheDaysValue) {
+  for (const bool first : {false, true}) {
+    SCOPED_TRACE(first ? "first" : "last");
+    Series ds = cycle(6, 4, [](std::vector<Row>& rows) { rows[152].x = 1.15; });
+    ZeroFlowParams p = paramsFor(ZeroFlowMethod::MovingWindow);
+    p.autoWindow = true;
+    p.days = 3;
+    p.placeFirst = first;
+    const ColumnZeroFlow z = zeroFlowColumn(ds, rowTimes(ds, p.time), p, 2);
+    ASSERT_EQ(z.days.size(), 6u);
+    EXPECT_EQ(z.days[2].P, 1.15);
+    EXPECT_EQ(z.days[1].pointRow, 112);
+    EXPECT_EQ(z.days[2].pointRow, first ? 208 : 152);
+    EXPECT_EQ(z.days[3].pointRow, 304);
+  }
+}
+
 TEST(AutoPredawn, StretchAndRadiationCondition) {
   Series ds = cycle(4, 4);
   for (int32_t r = 200; r <= 216; ++r) ds.at(kUnconverted, 3, r) = 500;  // day 3's top in the sun
