@@ -64,20 +64,20 @@ std::vector<int32_t> autoPredawnDays(const double* x, double blank, const RowTim
   if (k > n) return cand;
   const int64_t half = (k - 1) / 2;
 
-  // The running maximum of the k rows ending at each row, from k - 1 on (a monotone queue).
-  std::vector<double> right(std::size_t(n), kMissingAsLow);
-  std::vector<int64_t> queue(std::size_t(k) + 1);
-  std::size_t head = 0, tail = 0;  // indices into the ring `queue`
-  const std::size_t ring = queue.size();
-  auto value = [&](int64_t r) { return present(r) ? x[r] : kMissingAsLow; };
-  for (int64_t r = 0; r < n; ++r) {
-    const double v = value(r);
-    while (head != tail && value(queue[(tail + ring - 1) % ring]) <= v) tail = (tail + ring - 1) % ring;
-    queue[tail] = r;
-    tail = (tail + 1) % ring;
-    if (queue[head] <= r - k) head = (head + 1) % ring;
-    right[std::size_t(r)] = value(queue[head]);
+  // The running maximum of the k rows ending at each row, from k - 1 on: the maxima of each
+  // block of k rows from its start (`right`) and from its end (`fromEnd`) give any window's as the
+  // larger of two.
+  std::vector<double> right(static_cast<std::size_t>(n)), fromEnd(static_cast<std::size_t>(n));
+  for (int64_t r = 0; r < n; ++r) right[std::size_t(r)] = present(r) ? x[r] : kMissingAsLow;
+  for (int64_t r = n; r-- > 0;) {
+    const bool blockEnd = r == n - 1 || (r + 1) % k == 0;
+    fromEnd[std::size_t(r)] =
+        blockEnd ? right[std::size_t(r)] : std::max(right[std::size_t(r)], fromEnd[std::size_t(r) + 1]);
   }
+  for (int64_t r = 1; r < n; ++r)
+    if (r % k != 0) right[std::size_t(r)] = std::max(right[std::size_t(r)], right[std::size_t(r) - 1]);
+  for (int64_t r = n - 1; r >= k - 1; --r)
+    right[std::size_t(r)] = std::max(right[std::size_t(r)], fromEnd[std::size_t(r - k + 1)]);
   const double shift = stretch * 60;
   for (int64_t r = half; r < n; ++r) {
     if (!present(r)) continue;
