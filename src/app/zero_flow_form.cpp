@@ -87,7 +87,8 @@ ZeroFlowForm::ZeroFlowForm(MainWindowApi& window, QWidget* parent) : QDialog(par
 
   windowBox = box(this, "windowBox", 100);
   windowBox->setToolTip(
-      QStringLiteral("HH:MM-HH:MM, both ends included; a start after the end wraps midnight"));
+      QStringLiteral("HH:MM-HH:MM, both ends included; a start after the end wraps midnight; auto: "
+                     "found from each column's daily cycle"));
   caption(QStringLiteral("Predawn &window:"), windowBox, row, 0);
   grid->addWidget(windowBox, row, 1);
   yearColumnBox = box(this, "yearColumnBox", 50);
@@ -132,6 +133,35 @@ ZeroFlowForm::ZeroFlowForm(MainWindowApi& window, QWidget* parent) : QDialog(par
   caption(QStringLiteral("C&V limit (%):"), cvLimitBox, row, 0);
   grid->addWidget(cvLimitBox, row++, 1);
 
+  // The conventions of the published packages; choosing a package sets its four.
+  auto choices = [&](const char* name, ZeroFlowField field) {
+    auto* b = new QComboBox(this);
+    b->setObjectName(QString::fromLatin1(name));
+    for (const QString& word : QString::fromLatin1(zeroFlowField(field).placeholder).split(QLatin1Char('|')))
+      b->addItem(word);
+    return b;
+  };
+  likeBox = new QComboBox(this);
+  likeBox->setObjectName(QStringLiteral("likeBox"));
+  likeBox->addItem(QString());
+  for (const PeerConventions& peer : peerConventions()) likeBox->addItem(QString::fromLatin1(peer.name));
+  caption(QStringLiteral("Conventions &like:"), likeBox, row, 0);
+  grid->addWidget(likeBox, row, 1);
+  placeBox = choices("placeBox", ZeroFlowField::Place);
+  caption(QStringLiteral("&Place at point:"), placeBox, row, 2);
+  grid->addWidget(placeBox, row++, 3);
+  drDropBox = choices("drDropBox", ZeroFlowField::DrDrop);
+  caption(QStringLiteral("dr d&rops by:"), drDropBox, row, 0);
+  grid->addWidget(drDropBox, row, 1);
+  windowEndsBox = choices("windowEndsBox", ZeroFlowField::WindowEnds);
+  caption(QStringLiteral("Window e&nds:"), windowEndsBox, row, 2);
+  grid->addWidget(windowEndsBox, row++, 3);
+  segmentsBox = choices("segmentsBox", ZeroFlowField::Segments);
+  segmentsBox->setToolTip(
+      QStringLiteral("trex: TREX's segments at gaps and its moving-window fault, for comparison only"));
+  caption(QStringLiteral("Se&gments:"), segmentsBox, row, 0);
+  grid->addWidget(segmentsBox, row++, 1);
+
   auto* columns = new QGroupBox(QStringLiteral("Columns"), this);
   auto* columnsRow = new QHBoxLayout(columns);
   currentChoice = new QRadioButton(QStringLiteral("&Current column"), columns);
@@ -155,6 +185,10 @@ ZeroFlowForm::ZeroFlowForm(MainWindowApi& window, QWidget* parent) : QDialog(par
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(methodBox, &QComboBox::currentIndexChanged, this, &ZeroFlowForm::showStates);
   connect(radiationCheck, &QCheckBox::toggled, this, &ZeroFlowForm::showStates);
+  connect(likeBox, &QComboBox::activated, this, [this] {
+    ZeroFlowFields f = fields();
+    if (applyLike(f, ss(likeBox->currentText()))) showFields(f);
+  });
 
   showFields(loadZeroFlowFields(settingsStore()));
   adjustSize();
@@ -178,6 +212,14 @@ ZeroFlowFields ZeroFlowForm::fields() const {
   f.dailySteps = stepsChoice->isChecked();
   f.yearColumn = ss(yearColumnBox->text().trimmed());
   f.allColumns = allChoice->isChecked();
+  f.place = ss(placeBox->currentText());
+  f.drDrop = ss(drDropBox->currentText());
+  f.windowEnds = ss(windowEndsBox->currentText());
+  f.segments = ss(segmentsBox->currentText());
+  // The package is named while its conventions stand.
+  ZeroFlowFields like = f;
+  if (applyLike(like, ss(likeBox->currentText())) && conventionsText(like) == conventionsText(f))
+    f.like = like.like;
   return f;
 }
 
@@ -195,6 +237,11 @@ void ZeroFlowForm::showFields(const ZeroFlowFields& f) {
   (f.dailySteps ? stepsChoice : linearChoice)->setChecked(true);
   yearColumnBox->setText(qs(f.yearColumn));
   (f.allColumns ? allChoice : currentChoice)->setChecked(true);
+  placeBox->setCurrentText(qs(f.place));
+  drDropBox->setCurrentText(qs(f.drDrop));
+  windowEndsBox->setCurrentText(qs(f.windowEnds));
+  segmentsBox->setCurrentText(qs(f.segments));
+  likeBox->setCurrentText(qs(f.like));
   showStates();
 }
 
@@ -212,6 +259,11 @@ void ZeroFlowForm::showStates() {
   for (QLineEdit* b : {edWindowBox, srLimitBox, vpdLimitBox, cvLimitBox}) b->setEnabled(s.edFields);
   currentChoice->setEnabled(s.columns);
   allChoice->setEnabled(s.columns);
+  placeBox->setEnabled(s.place);
+  drDropBox->setEnabled(s.drDrop);
+  windowEndsBox->setEnabled(s.windowEnds);
+  segmentsBox->setEnabled(s.segments);
+  likeBox->setEnabled(s.place || s.segments);
 
   const Workspace& ds = window_.dataSet();
   QString current = QStringLiteral("&Current column");

@@ -47,6 +47,12 @@ public:
   QRadioButton* stepsChoice = nullptr;
   QRadioButton* currentChoice = nullptr;
   QRadioButton* allChoice = nullptr;
+  // The peers' conventions: a package's set (likeBox) or each on its own.
+  QComboBox* likeBox = nullptr;
+  QComboBox* placeBox = nullptr;
+  QComboBox* drDropBox = nullptr;
+  QComboBox* windowEndsBox = nullptr;
+  QComboBox* segmentsBox = nullptr;
   QLabel* note = nullptr;
   QDialogButtonBox* buttons = nullptr;
 

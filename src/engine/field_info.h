@@ -17,6 +17,7 @@ enum class FieldKind {
   Duration,       // 90min, 2h, 7d or 48rows (quality/parseDuration)
   ColumnLimit,    // COL,LIM: a 1-based column of the data and a number
   LowHighLimits,  // LO,HI: either may be left empty
+  Choice,         // one of the words of the placeholder, "first|last"
 };
 
 struct FieldInfo {
@@ -75,6 +76,17 @@ constexpr double windowStart(std::string_view text) {
 }
 constexpr double windowEnd(std::string_view text) {
   return clock(text.substr(text.find('-') + 1));
+}
+
+// `word` is one of the words of a choice's placeholder "first|last".
+constexpr bool isChoice(std::string_view placeholder, std::string_view word) {
+  while (!word.empty()) {
+    const auto bar = placeholder.find('|');
+    if (placeholder.substr(0, bar) == word) return true;
+    if (bar == std::string_view::npos) return false;
+    placeholder.remove_prefix(bar + 1);
+  }
+  return false;
 }
 
 // Minutes of a default duration "90min", "2h" or "7d".

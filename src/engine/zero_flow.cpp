@@ -13,6 +13,7 @@
 #include "engine/quality/dtmax_jump.h"
 #include "engine/quality/fields.h"
 #include "engine/sap_flux.h"
+#include "engine/zero_flow/auto_window.h"
 #include "engine/zero_flow/methods.h"
 
 namespace xylo {
@@ -30,6 +31,8 @@ std::string columnOutside(const std::string& what, const std::string& typed, int
 // is per column).
 std::vector<int32_t> candidateDays(const Series& data, const RowTimes& times, const ZeroFlowParams& p) {
   std::vector<int32_t> cand(times.dayOf.size(), -1);
+  // The automatic window finds its candidates in each column's readings.
+  if (p.autoWindow) return cand;
   const double* rad = data.dataArray.contains(p.radiationCol, 0)
                           ? data.dataArray.column(kUnconverted, p.radiationCol)
                           : nullptr;
@@ -78,7 +81,7 @@ ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const Z
 }
 
 ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const ZeroFlowParams& p,
-                              const std::vector<int32_t>& cand, int col) {
+                              const std::vector<int32_t>& timeCand, int col) {
   ColumnZeroFlow z;
   z.days.resize(times.days.size());
   for (std::size_t d = 0; d < z.days.size(); ++d) {
@@ -87,9 +90,18 @@ ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const Z
     z.days[d].P = kNaN;
     z.days[d].value = kNaN;
   }
-  if (!data.dataArray.contains(col, 0) || cand.size() != std::size_t(data.lines)) return z;
+  if (!data.dataArray.contains(col, 0) || timeCand.size() != std::size_t(data.lines)) return z;
   const double* x = data.dataArray.column(kUnconverted, col);
   const double blank = double(data.blank);
+  std::vector<int32_t> ownCand;
+  AutoWindow autoFound;
+  if (p.autoWindow) {
+    const double* rad = data.dataArray.contains(p.radiationCol, 0)
+                            ? data.dataArray.column(kUnconverted, p.radiationCol)
+                            : nullptr;
+    ownCand = autoPredawnDays(x, blank, times, rad, p.radiationLimit, &autoFound);
+  }
+  const std::vector<int32_t>& cand = p.autoWindow ? ownCand : timeCand;
   for (std::size_t r = 0; r < cand.size(); ++r) {
     const int32_t d = cand[r];
     if (d < 0 || x[r] == blank || !std::isfinite(x[r])) continue;
@@ -102,9 +114,36 @@ ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const Z
     const int32_t d = cand[r];
     if (d >= 0 && x[r] == z.days[std::size_t(d)].P) predawn.push_back(int32_t(r));
   }
+  // The first point of each day: at its maximum, or with the automatic window any of its points
+  // (they are the highest readings of their stretches).
+  std::vector<int32_t> firstRow(z.days.size(), -1);
   for (int32_t r : predawn) {
-    DailyDtmax& day = z.days[std::size_t(cand[std::size_t(r)])];
-    day.pointRow = std::max(day.pointRow, r);
+    const std::size_t d = std::size_t(cand[std::size_t(r)]);
+    if (firstRow[d] < 0) firstRow[d] = r;
+    z.days[d].pointRow = std::max(z.days[d].pointRow, r);
+  }
+  std::vector<int32_t> firstAny = firstRow;
+  if (p.autoWindow)
+    for (std::size_t r = cand.size(); r-- > 0;)
+      if (cand[r] >= 0 && firstAny[std::size_t(cand[r])] >= 0) firstAny[std::size_t(cand[r])] = int32_t(r);
+  if (p.placeFirst) {
+    for (std::size_t d = 0; d < z.days.size(); ++d) z.days[d].pointRow = firstRow[d];
+    if (p.autoWindow && autoFound.stretchHours > 0) {
+      std::vector<int32_t> first(z.days.size(), -1);
+      const double half = autoFound.stretchHours * 30;
+      for (std::size_t r = 0; r < cand.size(); ++r) {
+        if (cand[r] < 0) continue;
+        const double t =
+            double(times.days[std::size_t(times.dayOf[r])].number) * 1440 + times.clock[r] + half;
+        int32_t number = int32_t(std::floor(t / 1440));
+        if (double(number) * 1440 == t) --number;  // midnight closes the day before
+        std::size_t d = std::size_t(times.dayOf[r]);
+        while (d < z.days.size() && times.days[d].number < number) ++d;
+        if (d < z.days.size() && times.days[d].number == number && first[d] < 0) first[d] = int32_t(r);
+      }
+      for (std::size_t d = 0; d < z.days.size(); ++d)
+        if (firstRow[d] >= 0 && first[d] >= 0) z.days[d].pointRow = first[d];
+    }
   }
   int32_t firstNumber = 0, lastNumber = -1;
   bool any = false;
@@ -120,8 +159,20 @@ ColumnZeroFlow zeroFlowColumn(const Series& data, const RowTimes& times, const Z
 
   const ZeroFlowMethodInfo& method = methodInfo(p.method);
   if (method.column) {
-    MethodInput input{data, times, p, cand, col, predawn};
+    const DaySegments segments = p.trexSegments ? trexSegments(data, times, col) : wholeSeries(times);
+    MethodInput input{data, times, p, cand, col, predawn, segments};
     method.column(z, input);
+  }
+  // pd and ed in daily steps: each day's value from its first point on.
+  if (!method.placements && p.dailySteps) {
+    std::vector<std::pair<int32_t, double>> steps;
+    for (std::size_t d = 0; d < z.days.size(); ++d)
+      if (firstAny[d] >= 0 && !std::isnan(z.days[d].value)) steps.emplace_back(firstAny[d], z.days[d].value);
+    std::sort(steps.begin(), steps.end());
+    for (const auto& [row, value] : steps) {
+      z.stepRows.push_back(row);
+      z.stepValues.push_back(value);
+    }
   }
   for (DailyDtmax& day : z.days)
     day.pointClock = day.pointRow >= 0 ? times.clock[std::size_t(day.pointRow)] : 0;
@@ -288,6 +339,10 @@ ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&
         BaselineSource source{
             .rows = found[i].points, .values = {}, .dailySteps = p.dailySteps, .longGap = longGap};
         if (!onPoints) source.values = found[i].placeValues;
+        if (onPoints && !found[i].stepRows.empty()) {
+          source.rows = found[i].stepRows;
+          source.values = found[i].stepValues;
+        }
         writeBaseline(ds, col, source, {ds.dataArray.column(kBaseline, col), std::size_t(ds.lines)});
         convertBuiltIn(ds, col, 0, ds.lines - 1);
         done += ds.lines;
@@ -320,7 +375,8 @@ std::string zeroFlowRecordText(const ZeroFlowParams& p) {
   for (const ZeroFlowField field : methodInfo(p.method).fields) {
     switch (field) {
       case ZeroFlowField::Window:
-        text += " window " + clock(p.windowStart) + "-" + clock(p.windowEnd);
+        text += p.autoWindow ? std::string(" window auto")
+                             : " window " + clock(p.windowStart) + "-" + clock(p.windowEnd);
         break;
       case ZeroFlowField::Radiation:
         if (p.radiationCol >= 0)
@@ -344,6 +400,18 @@ std::string zeroFlowRecordText(const ZeroFlowParams& p) {
         break;
       case ZeroFlowField::CvLimit:
         text += " cv " + numberText(p.cvLimit);
+        break;
+      case ZeroFlowField::Place:
+        if (p.placeFirst) text += " place first";
+        break;
+      case ZeroFlowField::DrDrop:
+        if (p.dropByWindow) text += " dr drop window";
+        break;
+      case ZeroFlowField::WindowEnds:
+        if (p.shrinkEnds) text += " window ends shrink";
+        break;
+      case ZeroFlowField::Segments:
+        if (p.trexSegments) text += " segments trex";
         break;
     }
   }

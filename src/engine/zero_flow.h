@@ -48,6 +48,12 @@ struct ZeroFlowParams {
   bool dailySteps = false;  // mw/dr: B held from one placement to the next instead of linear
   TimeColumns time;         // 0-based date, time and year columns
   int column = -1;          // the one column to treat (0-based), -1 every probe column
+  // The peers' conventions, each off by default (this program's own rules).
+  bool autoWindow = false;    // the predawn points found from the readings' daily cycle
+  bool placeFirst = false;    // mw/dr: a day's value at its first predawn point, not its last
+  bool dropByWindow = false;  // dr: within each window the days not below that window's mean
+  bool shrinkEnds = false;    // mw/dr: windows at the series' ends shrink down to 3 days
+  bool trexSegments = false;  // mw/dr/ed: TREX's segments at gaps and its mw window fault
 };
 
 // The fields of the method dialog as typed (and the batch options' values), their defaults those
@@ -64,6 +70,13 @@ struct ZeroFlowFields {
   std::string vpdLimit = zeroFlowDefaultText(ZeroFlowField::VpdLimit);
   std::string cvLimit = zeroFlowDefaultText(ZeroFlowField::CvLimit);
   bool dailySteps = false;
+  // The peers' conventions as typed: "last" or "first", "day" or "window", "hold" or "shrink",
+  // "none" or "trex". The window above may be "auto".
+  std::string place = zeroFlowDefaultText(ZeroFlowField::Place);
+  std::string drDrop = zeroFlowDefaultText(ZeroFlowField::DrDrop);
+  std::string windowEnds = zeroFlowDefaultText(ZeroFlowField::WindowEnds);
+  std::string segments = zeroFlowDefaultText(ZeroFlowField::Segments);
+  std::string like;        // the package whose conventions these are ("trex"), for the run's summary
   std::string yearColumn;  // 1-based; empty: the column labelled "Year", if any
   bool allColumns = true;  // false: the current column
 };
@@ -73,7 +86,7 @@ struct DailyDtmax {
   int col = 0;            // 0-based
   int32_t day = 0;        // index into RowTimes::days
   double P = 0;           // the day's predawn maximum; NaN without a candidate reading
-  int32_t pointRow = -1;  // the day's last predawn point, -1 without one
+  int32_t pointRow = -1;  // the day's last predawn point (first with placeFirst), -1 without one
   double pointClock = 0;  // its minutes after midnight
   double value = 0;       // M, m2 or the kept ed value (pd: P); NaN when there is none
   bool own = false;       // the value is the day's own, not a neighbour's
@@ -91,6 +104,10 @@ struct DailyTable {
 struct ColumnZeroFlow {
   std::vector<int32_t> points;      // rows, ascending
   std::vector<double> placeValues;  // mw/dr: the value placed at each of `points`
+  // pd/ed with daily steps: each day's value at its first point, for the baseline alone (the
+  // points stay the automatic mode's).
+  std::vector<int32_t> stepRows;
+  std::vector<double> stepValues;
   std::vector<DailyDtmax> days;
   int32_t spanDays = 0;  // calendar days from the first to the last day with a predawn value
 };

@@ -58,6 +58,10 @@ ZeroFlowFieldStates fieldStates(const std::string& method) {
   s.days = methodReads(*m, F::Days);
   s.steps = methodReads(*m, F::DailySteps);
   s.edFields = methodReads(*m, F::EdWindow);
+  s.place = methodReads(*m, F::Place);
+  s.drDrop = methodReads(*m, F::DrDrop);
+  s.windowEnds = methodReads(*m, F::WindowEnds);
+  s.segments = methodReads(*m, F::Segments);
   return s;
 }
 
@@ -77,6 +81,10 @@ ZeroFlowFields loadZeroFlowFields(const Settings& store) {
   f.dailySteps = settingTruth(store, SettingId::ZeroFlowDailySteps);
   f.yearColumn = settingText(store, SettingId::ZeroFlowYearColumn);
   f.allColumns = settingTruth(store, SettingId::ZeroFlowAllColumns);
+  f.place = settingText(store, SettingId::ZeroFlowPlace);
+  f.drDrop = settingText(store, SettingId::ZeroFlowDrDrop);
+  f.windowEnds = settingText(store, SettingId::ZeroFlowWindowEnds);
+  f.segments = settingText(store, SettingId::ZeroFlowSegments);
   return f;
 }
 
@@ -94,6 +102,10 @@ void saveZeroFlowFields(Settings& store, const ZeroFlowFields& f) {
   saveSettingTruth(store, SettingId::ZeroFlowDailySteps, f.dailySteps);
   saveSetting(store, SettingId::ZeroFlowYearColumn, f.yearColumn);
   saveSettingTruth(store, SettingId::ZeroFlowAllColumns, f.allColumns);
+  saveSetting(store, SettingId::ZeroFlowPlace, f.place);
+  saveSetting(store, SettingId::ZeroFlowDrDrop, f.drDrop);
+  saveSetting(store, SettingId::ZeroFlowWindowEnds, f.windowEnds);
+  saveSetting(store, SettingId::ZeroFlowSegments, f.segments);
 }
 
 FieldsCheck checkZeroFlowDialog(const ZeroFlowFields& fields, const Workspace& ds) {

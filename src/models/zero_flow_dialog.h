@@ -30,6 +30,11 @@ struct ZeroFlowFieldStates {
   bool edFields = false;  // the environmental window and its three limits
   bool steps = false;     // linear or daily steps
   bool columns = false;   // current or all probe columns (the lull detection treats them all)
+  // The peers' conventions.
+  bool place = false;
+  bool drDrop = false;
+  bool windowEnds = false;
+  bool segments = false;
 };
 ZeroFlowFieldStates fieldStates(const std::string& method);
 

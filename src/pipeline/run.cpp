@@ -241,6 +241,7 @@ int runZeroFlowMethod(Series& ds, const RunParameters& p, const Log& log, Engine
     log.reason(result.message);
     return kInputRejected;
   }
+  if (!p.zeroFlow.like.empty()) env.note("like " + p.zeroFlow.like + ": " + conventionsText(p.zeroFlow));
   env.note(std::string(methodName(*p.method)) + ": " + std::to_string(result.points) +
            (givesPlacements(*p.method) ? " daily values placed" : " baseline points"));
   const std::string without = columnsWithoutPointText(ds, result.columnsWithoutPoint);

@@ -29,6 +29,49 @@ std::string columnOutside(const std::string& what, const std::string& typed, int
 
 }  // namespace
 
+namespace {
+
+// TREX places its daily values at the night's first point and splits its series at gaps;
+// fluxfixer drops by each window's mean and shrinks its windows at the ends.
+constexpr PeerConventions kPeers[] = {
+    {.name = "trex", .place = "first", .drDrop = "day", .windowEnds = "hold", .segments = "trex"},
+    {.name = "fluxfixer", .place = "first", .drDrop = "window", .windowEnds = "shrink", .segments = "none"},
+};
+
+}  // namespace
+
+std::span<const PeerConventions> peerConventions() {
+  return kPeers;
+}
+
+const PeerConventions* peerConventions(const std::string& name) {
+  for (const PeerConventions& peer : kPeers)
+    if (name == peer.name) return &peer;
+  return nullptr;
+}
+
+bool applyLike(ZeroFlowFields& f, const std::string& like,
+               const std::function<bool(std::string_view)>& typed) {
+  const PeerConventions* peer = peerConventions(like);
+  if (!peer) return false;
+  auto set = [&](ZeroFlowField field, std::string& to, const char* value) {
+    if (!typed || !typed(zeroFlowField(field).option)) to = value;
+  };
+  set(ZeroFlowField::Place, f.place, peer->place);
+  set(ZeroFlowField::DrDrop, f.drDrop, peer->drDrop);
+  set(ZeroFlowField::WindowEnds, f.windowEnds, peer->windowEnds);
+  set(ZeroFlowField::Segments, f.segments, peer->segments);
+  f.like = like;
+  return true;
+}
+
+std::string conventionsText(const ZeroFlowFields& f) {
+  using F = ZeroFlowField;
+  return std::string(zeroFlowField(F::Place).option) + ' ' + f.place + ' ' + zeroFlowField(F::DrDrop).option +
+         ' ' + f.drDrop + ' ' + zeroFlowField(F::WindowEnds).option + ' ' + f.windowEnds + ' ' +
+         zeroFlowField(F::Segments).option + ' ' + f.segments;
+}
+
 std::optional<double> clockMinutes(const std::string& text) {
   const auto colon = text.find(':');
   if (colon == std::string::npos || colon == 0 || colon > 2 || text.size() != colon + 3) return std::nullopt;
@@ -70,10 +113,33 @@ FieldsCheck readZeroFlowFields(const ZeroFlowFields& f, const Series& ds, int cu
   const auto dash = f.window.find('-');
   const auto start = dash == std::string::npos ? std::nullopt : clockMinutes(f.window.substr(0, dash));
   const auto end = dash == std::string::npos ? std::nullopt : clockMinutes(f.window.substr(dash + 1));
-  if (!start || !end)
+  p.autoWindow = f.window == "auto";
+  if ((!start || !end) && !p.autoWindow)
     return fail("The predawn window must be two times as HH:MM-HH:MM, not '" + f.window + "'.");
-  p.windowStart = *start;
-  p.windowEnd = *end;
+  if (!p.autoWindow) {
+    p.windowStart = *start;
+    p.windowEnd = *end;
+  }
+  // The peers' conventions: each a choice of two words.
+  struct Choice {
+    const std::string& text;
+    ZeroFlowField field;
+    const char* second;
+    bool& to;
+    const char* what;
+  } choices[] = {{f.place, ZeroFlowField::Place, "first", p.placeFirst, "placement"},
+                 {f.drDrop, ZeroFlowField::DrDrop, "window", p.dropByWindow, "dr drop"},
+                 {f.windowEnds, ZeroFlowField::WindowEnds, "shrink", p.shrinkEnds, "window ends"},
+                 {f.segments, ZeroFlowField::Segments, "trex", p.trexSegments, "segments"}};
+  for (const Choice& c : choices) {
+    const FieldInfo& info = zeroFlowField(c.field);
+    if (!field_text::isChoice(info.placeholder, c.text)) {
+      std::string words = info.placeholder;
+      words.replace(words.find('|'), 1, " or ");
+      return fail(std::string("The ") + c.what + " must be " + words + ", not '" + c.text + "'.");
+    }
+    c.to = c.text == c.second;
+  }
   if (f.radiationCondition) {
     const auto c = wholeNumber(f.radiationColumn);
     if (!c || *c != std::floor(*c) || *c < 1 || *c > ds.columns)

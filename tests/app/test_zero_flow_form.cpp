@@ -279,6 +279,44 @@ private slots:
     discard(w);
   }
 
+  void conventionsOfAPackageAndEachOnItsOwn() {
+    frmMain* w = openWindow();
+    {
+      ZeroFlowForm d(*w, w);
+      d.methodBox->setCurrentIndex(4);  // dr reads all four
+      for (QComboBox* b : {d.placeBox, d.drDropBox, d.windowEndsBox, d.segmentsBox, d.likeBox})
+        QVERIFY(b->isEnabled());
+      QCOMPARE(d.placeBox->currentText(), QStringLiteral("last"));
+      d.likeBox->setCurrentText(QStringLiteral("fluxfixer"));
+      emit d.likeBox->activated(d.likeBox->currentIndex());
+      ZeroFlowFields f = d.fields();
+      QCOMPARE(QString::fromStdString(conventionsText(f)),
+               QStringLiteral("--place first --dr-drop window --window-ends shrink --segments none"));
+      QCOMPARE(QString::fromStdString(f.like), QStringLiteral("fluxfixer"));
+      // Changed on its own, the set is no longer the package's.
+      d.windowEndsBox->setCurrentText(QStringLiteral("hold"));
+      QVERIFY(d.fields().like.empty());
+      d.windowBox->setText(QStringLiteral("auto"));
+      QVERIFY(checkZeroFlowDialog(d.fields(), w->dataSet()).params->autoWindow);
+      d.methodBox->setCurrentIndex(1);  // pd reads none of them, but daily steps
+      for (QComboBox* b : {d.placeBox, d.drDropBox, d.windowEndsBox, d.segmentsBox, d.likeBox})
+        QVERIFY(!b->isEnabled());
+      QVERIFY(d.stepsChoice->isEnabled());
+    }
+    whenMethodDialog([](ZeroFlowForm& d) {
+      d.methodBox->setCurrentIndex(3);  // mw
+      d.daysBox->setText(QStringLiteral("2"));
+      d.segmentsBox->setCurrentText(QStringLiteral("trex"));
+    });
+    w->mnuToolsZeroFlow_Click();
+    {
+      ZeroFlowForm again(*w, w);
+      QCOMPARE(again.segmentsBox->currentText(), QStringLiteral("trex"));
+      QCOMPARE(again.placeBox->currentText(), QStringLiteral("last"));
+    }
+    discard(w);
+  }
+
   void dailyTableSortsJumpsAndExports() {
     frmMain* w = openWindow();
     whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });

@@ -52,9 +52,15 @@ TEST(ZeroFlowMethods, FieldsEachMethodReads) {
     EXPECT_EQ(methodReads(m.method, F::Window), clock);
     EXPECT_EQ(methodReads(m.method, F::Radiation), clock);
     EXPECT_EQ(methodReads(m.method, F::Days), m.placements);
-    EXPECT_EQ(methodReads(m.method, F::DailySteps), m.placements);
+    // Every clock method can hold its days' values in steps.
+    EXPECT_EQ(methodReads(m.method, F::DailySteps), clock);
     for (const F ed : {F::EdWindow, F::SrLimit, F::VpdLimit, F::CvLimit})
       EXPECT_EQ(methodReads(m.method, ed), m.method == ZeroFlowMethod::Environmental);
+    // The peers' conventions: placements and windows for mw and dr, segments for ed too.
+    EXPECT_EQ(methodReads(m.method, F::Place), m.placements);
+    EXPECT_EQ(methodReads(m.method, F::WindowEnds), m.placements);
+    EXPECT_EQ(methodReads(m.method, F::DrDrop), m.method == ZeroFlowMethod::DoubleRegression);
+    EXPECT_EQ(methodReads(m.method, F::Segments), m.placements || m.method == ZeroFlowMethod::Environmental);
   }
 }
 
@@ -98,6 +104,53 @@ TEST(ZeroFlowFieldTable, OptionsAndDefaults) {
   EXPECT_EQ(params.cvLimit, 0.5);
 }
 
+TEST(ZeroFlowRecordText, ThePeersConventionsWhenChosen) {
+  struct Case {
+    ZeroFlowMethod method;
+    void (*set)(ZeroFlowParams&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {ZeroFlowMethod::Predawn, [](ZeroFlowParams& p) { p.autoWindow = true; }, "pd window auto"},
+      {ZeroFlowMethod::MovingWindow,
+       [](ZeroFlowParams& p) {
+         p.placeFirst = true;
+         p.dropByWindow = true;  // mw has no dr drop
+         p.shrinkEnds = true;
+       },
+       "mw window 00:00-08:00 days 7 place first window ends shrink"},
+      {ZeroFlowMethod::DoubleRegression,
+       [](ZeroFlowParams& p) {
+         p.dropByWindow = true;
+         p.trexSegments = true;
+       },
+       "dr window 00:00-08:00 days 7 dr drop window segments trex"},
+      {ZeroFlowMethod::Environmental, [](ZeroFlowParams& p) { p.trexSegments = true; },
+       "ed window 00:00-08:00 ed window 120 min sr 30 vpd 0.1 cv 0.5 segments trex"},
+  };
+  for (const Case& c : cases) {
+    ZeroFlowParams p;
+    p.method = c.method;
+    c.set(p);
+    EXPECT_EQ(zeroFlowRecordText(p), c.text);
+  }
+}
+
+TEST(ZeroFlowFieldTable, ChoicesAreTheWordsOfThePlaceholder) {
+  for (const FieldInfo& f : kZeroFlowFields) {
+    if (f.kind != FieldKind::Choice) continue;
+    SCOPED_TRACE(f.name);
+    // The default is the first word or the second; no word is a prefix of another.
+    EXPECT_TRUE(field_text::isChoice(f.placeholder, f.defaultText));
+  }
+  EXPECT_TRUE(field_text::isChoice("first|last", "first"));
+  EXPECT_TRUE(field_text::isChoice("first|last", "last"));
+  EXPECT_FALSE(field_text::isChoice("first|last", "firs"));
+  EXPECT_FALSE(field_text::isChoice("first|last", "first|last"));
+  EXPECT_FALSE(field_text::isChoice("first|last", ""));
+  EXPECT_FALSE(field_text::isChoice("first|last", "Last"));
+}
+
 TEST(ZeroFlowFieldTable, DefaultClockWindows) {
   EXPECT_EQ(field_text::windowStart("22:15-06:30"), 22 * 60 + 15);
   EXPECT_EQ(field_text::windowEnd("22:15-06:30"), 6 * 60 + 30);
@@ -115,7 +168,7 @@ TEST(ZeroFlowRecordText, TheFieldsOfEachMethod) {
   };
   const Case cases[] = {
       {ZeroFlowMethod::Lull, 3, true, "lull"},
-      {ZeroFlowMethod::Predawn, -1, true, "pd window 00:00-08:00"},
+      {ZeroFlowMethod::Predawn, -1, true, "pd window 00:00-08:00 daily steps"},
       {ZeroFlowMethod::Predawn, 3, false, "pd window 00:00-08:00 radiation column 4 below 100"},
       {ZeroFlowMethod::Environmental, -1, false,
        "ed window 00:00-08:00 ed window 120 min sr 30 vpd 0.1 cv 0.5"},

@@ -79,8 +79,8 @@ TEST_P(FieldStates, EnableWhatTheMethodReads) {
 
 INSTANTIATE_TEST_SUITE_P(Methods, FieldStates,
                          ::testing::Values(StatesCase{"lull", {false, false, false, false, false}},
-                                           StatesCase{"pd", {true, false, false, false, true}},
-                                           StatesCase{"ed", {true, false, true, false, true}},
+                                           StatesCase{"pd", {true, false, false, true, true}},
+                                           StatesCase{"ed", {true, false, true, true, true}},
                                            StatesCase{"mw", {true, true, false, true, true}},
                                            StatesCase{"dr", {true, true, false, true, true}}),
                          [](const ::testing::TestParamInfo<StatesCase>& info) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -78,10 +80,51 @@ INSTANTIATE_TEST_SUITE_P(
                      f.cvLimit = "half";
                    },
                    "The CV limit must be a number, not 'half'."},
+        FieldsCase{"AutomaticWindow", [](ZeroFlowFields& f, Series&) { f.window = "auto"; }, ""},
+        FieldsCase{"PlacementNotAWord", [](ZeroFlowFields& f, Series&) { f.place = "both"; },
+                   "The placement must be first or last, not 'both'."},
+        FieldsCase{"SegmentsNotAWord", [](ZeroFlowFields& f, Series&) { f.segments = ""; },
+                   "The segments must be none or trex, not ''."},
         FieldsCase{"CurrentColumnIsAParameterColumn",
                    [](ZeroFlowFields& f, Series&) { f.allColumns = false; },
                    "The current column is marked \"Do not convert\"; choose a probe column.", 0}),
     [](const auto& info) { return info.param.name; });
+
+TEST(ZeroFlowFieldsRead, ConventionsAndTheAutomaticWindow) {
+  Series ds = threeNights();
+  ZeroFlowFields f;
+  f.method = "dr";
+  f.window = "auto";
+  f.place = "first";
+  f.drDrop = "window";
+  f.windowEnds = "shrink";
+  f.segments = "trex";
+  const FieldsCheck check = readZeroFlowFields(f, ds, 2);
+  ASSERT_TRUE(check.params) << check.message;
+  EXPECT_TRUE(check.params->autoWindow);
+  EXPECT_TRUE(check.params->placeFirst);
+  EXPECT_TRUE(check.params->dropByWindow);
+  EXPECT_TRUE(check.params->shrinkEnds);
+  EXPECT_TRUE(check.params->trexSegments);
+  const FieldsCheck defaults = readZeroFlowFields(ZeroFlowFields{}, ds, 2);
+  ASSERT_TRUE(defaults.params);
+  EXPECT_FALSE(defaults.params->autoWindow || defaults.params->placeFirst || defaults.params->dropByWindow ||
+               defaults.params->shrinkEnds || defaults.params->trexSegments);
+}
+
+TEST(ZeroFlowFieldsRead, LikeSetsThePackagesConventionsButNotTheTypedOnes) {
+  ZeroFlowFields f;
+  EXPECT_FALSE(applyLike(f, "TREX"));
+  EXPECT_EQ(conventionsText(f), "--place last --dr-drop day --window-ends hold --segments none");
+  EXPECT_TRUE(f.like.empty());
+  ASSERT_TRUE(applyLike(f, "fluxfixer"));
+  EXPECT_EQ(conventionsText(f), "--place first --dr-drop window --window-ends shrink --segments none");
+  EXPECT_EQ(f.like, "fluxfixer");
+  ZeroFlowFields typed;
+  typed.segments = "none";
+  ASSERT_TRUE(applyLike(typed, "trex", [](std::string_view option) { return option == "--segments"; }));
+  EXPECT_EQ(conventionsText(typed), "--place first --dr-drop day --window-ends hold --segments none");
+}
 
 // A numeric CSV fixture with a header line; "NA" cells become the blank number.
 Series readFixture(const std::string& name, std::vector<std::string>& labels) {
@@ -166,21 +209,33 @@ TEST(PublishedNumbers, FluxfixerOnLambir) {
   // The package's days are those of the steps' ends: 00:30 .. 24:00, that is 00:00 .. 23:30 as
   // the steps' starts the excerpt gives, and its window 00:30 .. 08:00 is 00:00 .. 07:30.
   ZeroFlowFields f;
-  f.window = "00:00-07:30";
-  f.radiationCondition = true;
-  f.radiationColumn = std::to_string(columnNamed(labels, "sw_in_Wm2") + 1);
-  f.radiationLimit = "100";
-  f.days = "11";
   struct MethodCase {
     const char* method;
     const char* reference;
     double medianDifference;
   };
+  struct ConventionCase {
+    MethodCase method;
+    const char* like;
+  };
   // The package's double regression drops a day against the mean of the window centred on the
-  // day being computed; ours, as TREX's, against each day's own window mean.
-  for (const MethodCase& m : {MethodCase{"pd", "dTmax_pd", 0}, MethodCase{"mw", "dTmax_mw", 0},
-                              MethodCase{"dr", "dTmax_dr", 0.002379}}) {
-    SCOPED_TRACE(m.method);
+  // day being computed; ours, as TREX's, against each day's own window mean. Like fluxfixer it
+  // meets the package's own criterion.
+  for (const ConventionCase& c :
+       {ConventionCase{{"pd", "dTmax_pd", 0}, ""}, ConventionCase{{"mw", "dTmax_mw", 0}, ""},
+        ConventionCase{{"dr", "dTmax_dr", 0.002379}, ""}, ConventionCase{{"dr", "dTmax_dr", 0}, "fluxfixer"},
+        ConventionCase{{"mw", "dTmax_mw", 0}, "fluxfixer"}}) {
+    const MethodCase& m = c.method;
+    SCOPED_TRACE(std::string(m.method) + " like " + c.like);
+    f = ZeroFlowFields{};
+    f.window = "00:00-07:30";
+    f.radiationCondition = true;
+    f.radiationColumn = std::to_string(columnNamed(labels, "sw_in_Wm2") + 1);
+    f.radiationLimit = "100";
+    f.days = "11";
+    if (*c.like) {
+      ASSERT_TRUE(applyLike(f, c.like));
+    }
     f.method = m.method;
     const FieldsCheck check = readZeroFlowFields(f, ds, probe);
     ASSERT_TRUE(check.params) << check.message;
@@ -197,6 +252,113 @@ TEST(PublishedNumbers, FluxfixerOnLambir) {
     std::nth_element(differences.begin(), differences.begin() + 720, differences.end());
     EXPECT_NEAR(differences[720], m.medianDifference, 1e-6);
   }
+}
+
+// The day of a (year, day of year) pair, as the daily fixtures name their days.
+int64_t dayKey(double year, double doy) {
+  return int64_t(year) * 1000 + int64_t(doy);
+}
+
+constexpr double kSixDecimals = 5e-7 + 1e-12;
+
+TEST(PublishedNumbers, TrexConventionsOnLoetschentalSeason) {
+  std::vector<std::string> labels;
+  auto season = [&] {
+    Series ds = readFixture("trex_loetschental_2014_season.csv", labels);
+    const int probe = columnNamed(labels, "dV_mV");
+    for (int c = 0; c < ds.columns; ++c)
+      if (c != probe) markParameterColumn(ds, c);
+    setTimeColumns(ds, defaultTimeColumns(ds, 2, 3));
+    ds.vpdCol = int16_t(columnNamed(labels, "VPD_kPa"));
+    ds.parCol = int16_t(columnNamed(labels, "SR_Wm2"));
+    return ds;
+  };
+  std::vector<std::string> dailyLabels;
+  const Series daily = readFixture("trex_loetschental_2014_daily.csv", dailyLabels);
+  struct MethodCase {
+    const char* method;
+    const char* daily;               // the reference's daily value
+    const char* baseline;            // its baseline in daily steps; "" for none
+    std::vector<int> differingDays;  // days of year whose daily value differs
+  };
+  // Every day agrees, the automatic window's too: its rule counts a point landing on midnight to
+  // the day before (2014-07-11, day 192, has its only points at 14:00 and 20:30).
+  for (const MethodCase& m :
+       {MethodCase{"pd", "dTmax_pd_auto", "", {}}, MethodCase{"mw", "dTmax_mw10", "B_mw10", {}},
+        MethodCase{"dr", "dTmax_dr10", "B_dr10", {}}, MethodCase{"ed", "dTmax_ed", "B_ed", {}}}) {
+    SCOPED_TRACE(m.method);
+    Series run = season();
+    const int probe = columnNamed(labels, "dV_mV");
+    ZeroFlowFields f;
+    f.method = m.method;
+    f.window = "auto";
+    f.days = "10";
+    f.dailySteps = true;
+    ASSERT_TRUE(applyLike(f, "trex"));
+    const FieldsCheck check = readZeroFlowFields(f, run, probe);
+    ASSERT_TRUE(check.params) << check.message;
+    RecordingContext rc;
+    const ZeroFlowResult r = applyZeroFlow(run, *check.params, rc.ctx);
+    ASSERT_EQ(r.status, ZeroFlowStatus::Applied) << r.message;
+    std::map<int64_t, double> ours;
+    for (const DailyDtmax& day : r.daily.rows) {
+      const RowDay& d = r.daily.days[std::size_t(day.day)];
+      ours[dayKey(d.year, d.doy)] = day.value;
+    }
+    const int refCol = columnNamed(dailyLabels, m.daily);
+    std::vector<int> differing;
+    int compared = 0;
+    for (int32_t row = 0; row < daily.lines; ++row) {
+      const double expected = daily.at(kUnconverted, refCol, row);
+      if (expected == kBlank) continue;
+      ++compared;
+      const int64_t key = dayKey(daily.at(kUnconverted, 0, row), daily.at(kUnconverted, 1, row));
+      if (!ours.count(key) || !(std::fabs(ours[key] - expected) <= kSixDecimals))
+        differing.push_back(int(key % 1000));
+    }
+    EXPECT_EQ(compared, m.method == std::string("pd") ? 70 : 79);
+    EXPECT_EQ(differing, m.differingDays);
+    if (!*m.baseline) continue;
+    // The baseline rows where the reference and the reading have a value: at least 98 % agree
+    // (the steps change at another row of a few nights).
+    const int refB = columnNamed(labels, m.baseline);
+    int rows = 0, agree = 0;
+    for (int32_t row = 0; row < run.lines; ++row) {
+      if (run.at(kUnconverted, refB, row) == kBlank || run.at(kUnconverted, probe, row) == kBlank) continue;
+      ++rows;
+      agree += std::fabs(run.at(kBaseline, probe, row) - run.at(kUnconverted, refB, row)) <= kSixDecimals;
+    }
+    EXPECT_EQ(rows, 6618);
+    EXPECT_GE(double(agree), 0.98 * rows) << agree << " of " << rows;
+  }
+}
+
+TEST(PublishedNumbers, FluxfixerMovingWindowOnLambirYear) {
+  std::vector<std::string> labels;
+  Series ds = readFixture("fluxfixer_lambir_La1_predawn_year.csv", labels);
+  const int probe = columnNamed(labels, "dT_gf_C");
+  for (int c = 0; c < ds.columns; ++c)
+    if (c != probe) markParameterColumn(ds, c);
+  setTimeColumns(ds, defaultTimeColumns(ds, 2, 3));
+  ZeroFlowFields f;
+  f.method = "mw";
+  f.window = "00:00-07:30";
+  f.radiationCondition = true;
+  f.radiationColumn = std::to_string(columnNamed(labels, "sw_in_Wm2") + 1);
+  f.days = "11";
+  ASSERT_TRUE(applyLike(f, "fluxfixer"));
+  const FieldsCheck check = readZeroFlowFields(f, ds, probe);
+  ASSERT_TRUE(check.params) << check.message;
+  EXPECT_TRUE(check.params->shrinkEnds);
+  const ColumnZeroFlow z = zeroFlowColumn(ds, ds.times, *check.params, probe);
+  ASSERT_EQ(z.days.size(), 365u);
+  const int ref = columnNamed(labels, "dTmax_mw");
+  int agree = 0;
+  for (const DailyDtmax& day : z.days) {
+    const double expected = ds.at(kUnconverted, ref, ds.times.days[std::size_t(day.day)].first);
+    agree += std::fabs(day.value - expected) <= kSixDecimals;
+  }
+  EXPECT_EQ(agree, 365);
 }
 
 }  // namespace

@@ -65,8 +65,11 @@ TEST(BatchOptionTable, EveryDefaultTheHelpShowsIsWhatARunStartsFrom) {
 
 TEST(BatchOptionTable, EveryOptionIsListedInTheHelp) {
   const std::string help = batch::usageText();
+  // A label too wide for its column has its help on the next line.
   for (const OptionRow& row : optionTable())
-    EXPECT_NE(help.find("\n  " + labelOf(row) + "  "), std::string::npos) << labelOf(row);
+    EXPECT_TRUE(help.find("\n  " + labelOf(row) + "  ") != std::string::npos ||
+                help.find("\n  " + labelOf(row) + "\n                          ") != std::string::npos)
+        << labelOf(row);
 }
 
 TEST(BatchOptionTable, EveryOptionIsFoundUnderEachOfItsNames) {

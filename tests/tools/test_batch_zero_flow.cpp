@@ -61,6 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--method", "ed", "--lull-time", "4"},
                   "--lull-time only takes effect with --auto or --method lull"},
         UsageCase{"VpdLimitWithEd", {"--method", "ed", "--vpd-limit", "0.2", "--vpd", "3"}, ""},
+        UsageCase{"AutomaticWindow", {"--method", "mw", "--pd-window", "auto"}, ""},
+        UsageCase{"PlaceNotAWord",
+                  {"--method", "mw", "--place", "middle"},
+                  "--place must be first or last, not 'middle'"},
+        UsageCase{"DrDropNotAWord",
+                  {"--method", "dr", "--dr-drop", "days"},
+                  "--dr-drop must be day or window, not 'days'"},
+        UsageCase{"WindowEndsNotAWord",
+                  {"--method", "mw", "--window-ends", "grow"},
+                  "--window-ends must be hold or shrink, not 'grow'"},
+        UsageCase{"SegmentsNotAWord",
+                  {"--method", "mw", "--segments", "TREX"},
+                  "--segments must be none or trex, not 'TREX'"},
+        UsageCase{"UnknownPackage",
+                  {"--method", "mw", "--like", "aquaflux"},
+                  "--like must be trex or fluxfixer, not 'aquaflux'"},
         UsageCase{"DateColumnZero",
                   {"--method", "pd", "--date-col", "0"},
                   "--date-col needs a column number from 1 on, not '0'"}),
@@ -127,6 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
                               "4,Probe,,,101,0.800000,04:00,0.800000,1,0\n"
                               "4,Probe,,,102,0.700000,04:00,0.800000,0,0\n",
                               ""},
+                      // Day 101's tie at 00:00 and 04:00: its value is placed at the first.
+                      RunCase{
+                          "MovingWindowPlacedFirst",
+                          {"--method", "mw", "--days", "2", "--pd-radiation", "3,100", "--place", "first"},
+                          0,
+                          "column,label,date,year,doy,P,point_time,value,own\n"
+                          "4,Probe,,,100,0.900000,02:00,0.900000,1\n"
+                          "4,Probe,,,101,0.800000,00:00,0.800000,1\n"
+                          "4,Probe,,,102,0.700000,04:00,0.800000,0\n",
+                          ""},
                       RunCase{"SeriesShorterThanTheWindow",
                               {"--method", "dr", "--days", "4"},
                               2,
@@ -153,6 +179,34 @@ INSTANTIATE_TEST_SUITE_P(
                               "",
                               "--vpd 11 is not a column"}),
     [](const auto& info) { return info.param.name; });
+
+TEST(ZeroFlowRun, LikeNamesThePackageAndItsConventionsInTheSummary) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{"--like", "trex"}, "like trex: --place first --dr-drop day --window-ends hold --segments trex"},
+      {{"--like", "fluxfixer"},
+       "like fluxfixer: --place first --dr-drop window --window-ends shrink --segments none"},
+      // An option given apart wins, before or after --like.
+      {{"--place", "last", "--like", "trex"},
+       "like trex: --place last --dr-drop day --window-ends hold --segments trex"},
+      {{"--like", "fluxfixer", "--window-ends", "hold"},
+       "like fluxfixer: --place first --dr-drop window --window-ends hold --segments none"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    const std::string in = dir.write("in.csv", kNights);
+    std::vector<std::string> args = {"--date", kDate, "--params", "1-3", "--method", "dr", "--days", "2"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(in);
+    args.push_back(dir.file("out.csv"));
+    const ProgramResult r = runProgram(kProgram, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string("\n") + c.line + "\n"), std::string::npos) << r.err;
+  }
+}
 
 TEST(ZeroFlowRun, MethodLullIsTheAutoOption) {
   ScratchFolder dir;

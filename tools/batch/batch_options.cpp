@@ -94,8 +94,8 @@ std::string limitText(double v) {
 
 std::string setPdWindow(ParseResult& r, std::string_view name, const std::string& value) {
   const auto dash = value.find('-');
-  if (dash == std::string::npos || !clockMinutes(value.substr(0, dash)) ||
-      !clockMinutes(value.substr(dash + 1)))
+  if (value != "auto" && (dash == std::string::npos || !clockMinutes(value.substr(0, dash)) ||
+                          !clockMinutes(value.substr(dash + 1))))
     return std::string(name) + " must be two times as HH:MM-HH:MM, not '" + value + "'";
   r.options.zeroFlow.window = value;
   methodOptionGiven(r, name);
@@ -145,6 +145,31 @@ std::string setMethodNumber(ParseResult& r, std::string_view name, const std::st
 std::string setDailySteps(ParseResult& r, std::string_view name, const std::string&) {
   r.options.zeroFlow.dailySteps = true;
   methodOptionGiven(r, name);
+  return {};
+}
+
+// One of the words of a convention's field, kept as typed.
+template <std::string ZeroFlowFields::*Field, ZeroFlowField Info>
+std::string setMethodChoice(ParseResult& r, std::string_view name, const std::string& value) {
+  const FieldInfo& f = zeroFlowField(Info);
+  if (!field_text::isChoice(f.placeholder, value)) {
+    std::string words = f.placeholder;
+    words.replace(words.find('|'), 1, " or ");
+    return std::string(name) + " must be " + words + ", not '" + value + "'";
+  }
+  r.options.zeroFlow.*Field = value;
+  methodOptionGiven(r, name);
+  return {};
+}
+
+std::string setLike(ParseResult& r, std::string_view name, const std::string& value) {
+  if (!peerConventions(value)) {
+    std::string names;
+    for (const PeerConventions& peer : peerConventions())
+      names += (names.empty() ? "" : " or ") + std::string(peer.name);
+    return std::string(name) + " must be " + names + ", not '" + value + "'";
+  }
+  r.options.zeroFlow.like = value;
   return {};
 }
 
@@ -666,6 +691,18 @@ std::vector<OptionRow> methodFieldRows() {
         break;
       case F::VpdLimit:
         continue;
+      case F::Place:
+        apply = setMethodChoice<&Z::place, F::Place>;
+        break;
+      case F::DrDrop:
+        apply = setMethodChoice<&Z::drDrop, F::DrDrop>;
+        break;
+      case F::WindowEnds:
+        apply = setMethodChoice<&Z::windowEnds, F::WindowEnds>;
+        break;
+      case F::Segments:
+        apply = setMethodChoice<&Z::segments, F::Segments>;
+        break;
     }
     rows.push_back(fieldRow(zeroFlowField(field), OptionGroup::ZeroFlow, apply));
   }
@@ -848,6 +885,14 @@ std::vector<OptionRow> fixedOptionRows() {
                "column,label,date,year,doy,P,point_time,value,own,jump (1: the\n"
                "day's value jumps off the days around it, see --qc-dtmax-jump)",
        .apply = setDailyDtmax},
+      {.name = "--like",
+       .placeholder = "NAME",
+       .group = G::ZeroFlow,
+       .help = "the conventions of a published package, trex or fluxfixer: trex =\n"
+               "--place first --segments trex; fluxfixer = --place first --dr-drop\n"
+               "window --window-ends shrink (an option given apart wins); named in\n"
+               "the run's summary",
+       .apply = setLike},
 
       {.name = "--plot",
        .placeholder = "FILE",
@@ -1313,6 +1358,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
                 methodName(*o.method);
     if (*o.method == ZeroFlowMethod::Lull) o.autoDetect = true;
   }
+  if (!o.zeroFlow.like.empty())
+    applyLike(o.zeroFlow, o.zeroFlow.like, [&](std::string_view option) {
+      return std::find(o.methodOptionsGiven.begin(), o.methodOptionsGiven.end(), option) !=
+             o.methodOptionsGiven.end();
+    });
   const ZeroFlowMethod method = o.method ? *o.method : ZeroFlowMethod::Lull;
   if (r.error.empty() && o.method && method == ZeroFlowMethod::Environmental) {
     for (const std::string& name : o.detectionFieldsGiven)

@@ -65,21 +65,38 @@ void environmentalColumn(ColumnZeroFlow& z, MethodInput& in) {
     day.value = day.P;
     day.own = true;
   }
-  // A day without a kept point shows the value of the nearest day with one (earlier on a tie).
+  // A day without a kept point lies on the line, in days, between the kept days around it: a
+  // step halfway between them has no physical ground. Before the first and after the last kept
+  // day it holds their value; no line crosses a segment's boundary.
   std::vector<std::size_t> kept;
   for (std::size_t d = 0; d < z.days.size(); ++d)
     if (z.days[d].own) kept.push_back(d);
-  for (std::size_t d = 0; d < z.days.size() && !kept.empty(); ++d) {
+  if (kept.empty()) return;
+  const std::vector<RowDay>& days = in.times.days;
+  const std::vector<int32_t>& segment = in.segments.of;
+  for (std::size_t d = 0; d < z.days.size(); ++d) {
     if (z.days[d].own) continue;
-    const int32_t n = in.times.days[d].number;
-    auto it = std::lower_bound(kept.begin(), kept.end(), d);
-    std::size_t best = it == kept.end() ? kept.back() : *it;
-    if (it != kept.begin()) {
-      const std::size_t before = *(it - 1);
-      if (it == kept.end() || n - in.times.days[before].number <= in.times.days[best].number - n)
-        best = before;
+    const int32_t n = days[d].number;
+    const auto it = std::lower_bound(kept.begin(), kept.end(), n,
+                                     [&](std::size_t k, int32_t number) { return days[k].number < number; });
+    const std::size_t* before = it != kept.begin() ? &*(it - 1) : nullptr;
+    const std::size_t* after = it != kept.end() ? &*it : nullptr;
+    const bool beforeIn = before && segment[*before] == segment[d];
+    const bool afterIn = after && segment[*after] == segment[d];
+    // A segment without a kept day takes the line of the whole series.
+    if (beforeIn || afterIn) {
+      if (!beforeIn) before = nullptr;
+      if (!afterIn) after = nullptr;
     }
-    z.days[d].value = z.days[best].value;
+    double v = kNaN;
+    if (before && after) {
+      const double a = z.days[*before].value, b = z.days[*after].value;
+      const double span = double(days[*after].number - days[*before].number);
+      v = span > 0 ? a + (b - a) * double(n - days[*before].number) / span : a;
+    } else {
+      v = z.days[before ? *before : *after].value;
+    }
+    z.days[d].value = v;
   }
 }
 

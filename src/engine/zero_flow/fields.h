@@ -17,9 +17,14 @@ enum class ZeroFlowField : uint8_t {
   EdWindow,
   SrLimit,
   VpdLimit,
-  CvLimit
+  CvLimit,
+  // The peers' conventions; each default is this program's own.
+  Place,
+  DrDrop,
+  WindowEnds,
+  Segments
 };
-inline constexpr int kZeroFlowFieldCount = 8;
+inline constexpr int kZeroFlowFieldCount = 12;
 
 // In the order of ZeroFlowField.
 inline constexpr FieldInfo kZeroFlowFields[kZeroFlowFieldCount] = {
@@ -29,7 +34,8 @@ inline constexpr FieldInfo kZeroFlowFields[kZeroFlowFieldCount] = {
      .defaultText = "00:00-08:00",
      .kind = FieldKind::ClockWindow,
      .help = "predawn window HH:MM-HH:MM, both ends included; 22:00-06:00 wraps\n"
-             "midnight (default {default})"},
+             "midnight; auto: found from the readings' daily cycle, each day's\n"
+             "points at the highest reading of their stretch (default {default})"},
     // The default is the limit's; the condition itself is off unless asked for.
     {.name = "radiation",
      .option = "--pd-radiation",
@@ -51,7 +57,8 @@ inline constexpr FieldInfo kZeroFlowFields[kZeroFlowFieldCount] = {
      .placeholder = "",
      .defaultText = "",
      .kind = FieldKind::Switch,
-     .help = "mw, dr: hold each day's value to the next (default: linear in rows)"},
+     .help = "hold each day's value to the next (default: linear in rows): mw\n"
+             "and dr from its placement, pd and ed from the day's first point"},
     {.name = "edWindow",
      .option = "--ed-window",
      .placeholder = "MINUTES",
@@ -83,6 +90,41 @@ inline constexpr FieldInfo kZeroFlowFields[kZeroFlowFieldCount] = {
      .kind = FieldKind::Number,
      .help = "ed: highest coefficient of variation of the readings, per cent\n"
              "(default {default})"},
+    {.name = "place",
+     .option = "--place",
+     .placeholder = "first|last",
+     .defaultText = "last",
+     .kind = FieldKind::Choice,
+     .help = "mw, dr: place a day's value at its first or last predawn point\n"
+             "(default {default}; TREX: first); with --pd-window auto, first is the\n"
+             "first point whose time plus half a stretch falls on the day"},
+    {.name = "drDrop",
+     .option = "--dr-drop",
+     .placeholder = "day|window",
+     .defaultText = "day",
+     .kind = FieldKind::Choice,
+     .help = "dr: drop each day below its own window's mean (day), or average\n"
+             "within each window the days not below that window's mean (window,\n"
+             "as fluxfixer) (default {default})"},
+    {.name = "windowEnds",
+     .option = "--window-ends",
+     .placeholder = "hold|shrink",
+     .defaultText = "hold",
+     .kind = FieldKind::Choice,
+     .help = "mw, dr: at the series' ends hold the nearest full window, or shrink\n"
+             "the window to the days there, down to 3 (as fluxfixer) (default\n"
+             "{default})"},
+    {.name = "segments",
+     .option = "--segments",
+     .placeholder = "none|trex",
+     .defaultText = "none",
+     .kind = FieldKind::Choice,
+     .help = "mw, dr, ed: trex splits the series at each run of days without\n"
+             "readings (its boundary two days after the last day with data) and\n"
+             "lets no window or ed line cross it; an mw window holding a day\n"
+             "without a value has none, the day taking the latest earlier value\n"
+             "of its segment (else the earliest later one). This reproduces a\n"
+             "fault of that package, for comparison only (default {default})"},
 };
 
 constexpr const FieldInfo& zeroFlowField(ZeroFlowField field) {

@@ -7,10 +7,13 @@ namespace xylo {
 namespace {
 
 using F = ZeroFlowField;
-constexpr ZeroFlowField kPredawnFields[] = {F::Window, F::Radiation};
-constexpr ZeroFlowField kEnvironmentalFields[] = {F::Window,  F::Radiation, F::EdWindow,
-                                                  F::SrLimit, F::VpdLimit,  F::CvLimit};
-constexpr ZeroFlowField kDailyFields[] = {F::Window, F::Radiation, F::Days, F::DailySteps};
+constexpr ZeroFlowField kPredawnFields[] = {F::Window, F::Radiation, F::DailySteps};
+constexpr ZeroFlowField kEnvironmentalFields[] = {F::Window,  F::Radiation, F::DailySteps, F::EdWindow,
+                                                  F::SrLimit, F::VpdLimit,  F::CvLimit,    F::Segments};
+constexpr ZeroFlowField kMovingWindowFields[] = {F::Window, F::Radiation,  F::Days,    F::DailySteps,
+                                                 F::Place,  F::WindowEnds, F::Segments};
+constexpr ZeroFlowField kDoubleRegressionFields[] = {F::Window, F::Radiation, F::Days,       F::DailySteps,
+                                                     F::Place,  F::DrDrop,    F::WindowEnds, F::Segments};
 
 // The lull detection reads the labels dialog's detection fields, none of these.
 constexpr ZeroFlowMethodInfo kMethods[] = {
@@ -19,9 +22,9 @@ constexpr ZeroFlowMethodInfo kMethods[] = {
     {ZeroFlowMethod::Environmental, "ed", "Environmental (ed)", false, environmentalColumn, nullptr,
      kEnvironmentalFields},
     {ZeroFlowMethod::MovingWindow, "mw", "Moving window (mw)", true, movingWindowColumn, nullptr,
-     kDailyFields},
+     kMovingWindowFields},
     {ZeroFlowMethod::DoubleRegression, "dr", "Double regression (dr)", true, doubleRegressionColumn, nullptr,
-     kDailyFields},
+     kDoubleRegressionFields},
 };
 
 constexpr bool inEnumOrder() {

@@ -16,6 +16,15 @@
 
 namespace xylo {
 
+// The stretches of calendar days no window crosses: the whole series, or TREX's segments, each
+// ended by a run of days without readings, its boundary two days after the last day with data.
+struct DaySegments {
+  std::vector<int32_t> of;           // the segment of each of the times' days
+  std::vector<int32_t> first, last;  // the day numbers each segment spans
+};
+DaySegments wholeSeries(const RowTimes& times);
+DaySegments trexSegments(const Series& data, const RowTimes& times, int col);
+
 // What the shared part of a column's run hands a method: the days of `column` hold each day's
 // predawn maximum P and last candidate row at it, and `predawn` the candidate rows at their day's
 // maximum, ascending (a tied plateau gives every row of it).
@@ -26,6 +35,7 @@ struct MethodInput {
   const std::vector<int32_t>& candidates;  // the day each row is a candidate for, -1 none
   int col;
   std::vector<int32_t>& predawn;
+  const DaySegments& segments;
 };
 
 // The method's part of one column: its points (or placements with their values) and each day's
