@@ -148,10 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "MovingWindowPlacedFirst",
                           {"--method", "mw", "--days", "2", "--pd-radiation", "3,100", "--place", "first"},
                           0,
-                          "column,label,date,year,doy,P,point_time,value,own\n"
-                          "4,Probe,,,100,0.900000,02:00,0.900000,1\n"
-                          "4,Probe,,,101,0.800000,00:00,0.800000,1\n"
-                          "4,Probe,,,102,0.700000,04:00,0.800000,0\n",
+                          "column,label,date,year,doy,P,point_time,value,own,jump\n"
+                          "4,Probe,,,100,0.900000,02:00,0.900000,1,0\n"
+                          "4,Probe,,,101,0.800000,00:00,0.800000,1,0\n"
+                          "4,Probe,,,102,0.700000,04:00,0.800000,0,0\n",
                           ""},
                       RunCase{"SeriesShorterThanTheWindow",
                               {"--method", "dr", "--days", "4"},
