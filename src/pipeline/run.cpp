@@ -400,6 +400,21 @@ void recordEquationUnit(Series& ds, const RunParameters& p) {
   }
 }
 
+// A recipe's labels and units on the columns it was made for. Returns a RunStatus.
+int applyRecipeColumns(Series& ds, const RunParameters& p, const Log& log) {
+  for (const auto* given : {&p.labels, &p.units}) {
+    if (given->empty()) continue;
+    if (given->size() != std::size_t(ds.columns)) {
+      log.reason("the recipe names " + std::to_string(given->size()) + " columns, the file has " +
+                 std::to_string(ds.columns));
+      return kInputRejected;
+    }
+  }
+  for (std::size_t c = 0; c < p.labels.size() && c < ds.labels.size(); ++c) ds.labels[c] = p.labels[c];
+  if (!p.units.empty()) ds.units = p.units;
+  return kDone;
+}
+
 }  // namespace
 
 bool openSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opened& opened, int& status) {
@@ -484,7 +499,9 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
       return kBadUsage;
     }
   }
+  if (const int s = applyRecipeColumns(ds, p, log); s != kDone) return s;
   setTimeColumns(ds, timeColumnsOf(ds, p, opened), opened.importTime.has_value());
+  if (p.opened) p.opened(ds);
 
   QcResult flags;
   if (p.quality) flags = runQualityControl(ds, p, log, env);
@@ -509,6 +526,10 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
     if (const int s = runZeroFlowMethod(ds, p, log, ctx, env, daily); s != kDone) return s;
     zeroFlowRan = true;
   }
+
+  for (const SkippedEdit& skipped : replayEdits(ds, p.edits))
+    log.reason("edit " + std::to_string(skipped.index + 1) + " (" +
+               editKindName(p.edits[skipped.index].kind) + ") skipped: " + skipped.reason);
 
   // The figure's columns and rows are checked before anything is written.
   if (p.figure) {

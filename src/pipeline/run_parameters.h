@@ -5,6 +5,7 @@
 // converter from its command line, the desktop's commands from their dialogs' models.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "io/reader.h"
 #include "io/save_contents.h"
 #include "pipeline/detection_fields.h"
+#include "pipeline/manual_edits.h"
 
 namespace xylo::pipeline {
 
@@ -127,6 +129,14 @@ struct RunParameters {
   FigureStep* figure = nullptr;
 
   int threads = 0;
+
+  // A recipe's replay: the labels and units it gives the columns (empty: as read; a count other
+  // than the file's refuses it) and the edits made by hand, replayed in order after the zero flow.
+  std::vector<std::string> labels, units;
+  std::vector<ManualEdit> edits;
+  // Called once the series is open with its roles and row times, before any step changes it (the
+  // recipe of a run is made from it).
+  std::function<void(const Series&)> opened;
 };
 
 }  // namespace xylo::pipeline
