@@ -18,6 +18,7 @@
 
 #include "batch_import.h"
 #include "batch_plot.h"
+#include "batch_recipe.h"
 #include "core/parallel.h"
 #include "engine/equation.h"
 #include "io/file_types.h"
@@ -178,6 +179,11 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     if (o.dailyDtmax && (comparablePath(*o.dailyDtmax) == key || inputs.count(comparablePath(*o.dailyDtmax))))
       found.push_back("the daily dTmax table " + *o.dailyDtmax + " would replace " +
                       (comparablePath(*o.dailyDtmax) == key ? out : in));
+    // A recipe written is an output like the reports.
+    for (const auto& written : {o.writeRecipe, o.methodsText})
+      if (written && (comparablePath(*written) == key || inputs.count(comparablePath(*written))))
+        found.push_back("the recipe file " + *written + " would replace " +
+                        (comparablePath(*written) == key ? out : in));
     for (const auto& report : {o.qcReport, o.fillReport})
       if (report && (comparablePath(*report) == key || inputs.count(comparablePath(*report))))
         found.push_back("the report " + *report + " would replace " +
@@ -190,15 +196,7 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
                 RunEnvironment& env) {
   env.progress.note(input + " -> " + output);
   pipeline::RunParameters p = runParameters(o, input, output, env);
-  PlotStep plot(o);
-  if (o.plot) p.figure = &plot;
-  pipeline::RunEnvironment run{env.messages, env.progress,
-                               [&](const std::string& line) { std::fprintf(env.err, "%s\n", line.c_str()); },
-                               [&](const std::string& line) { env.progress.note(line); }};
-  run.locale = env.locale;
-  run.quiet = o.quiet;
-  Series series;
-  return pipeline::run(p, run, series);
+  return runAndRecord(o, p, env);
 }
 
 namespace {
@@ -333,6 +331,7 @@ int runInChildren(const BatchOptions& o, RunEnvironment& env) {
 }  // namespace
 
 int runBatch(const BatchOptions& o, RunEnvironment& env) {
+  if (o.recipe) return runRecipe(o, env);
   if (o.jobs > 1 && o.inputs.size() > 1) return runInChildren(o, env);
   int worst = kDone;
   for (const std::string& input : o.inputs) {
