@@ -241,6 +241,7 @@ int runZeroFlowMethod(Series& ds, const RunParameters& p, const Log& log, Engine
     log.reason(result.message);
     return kInputRejected;
   }
+  if (p.summary) p.summary->points = result.points;
   env.note(std::string(methodName(*p.method)) + ": " + std::to_string(result.points) +
            (givesPlacements(*p.method) ? " daily values placed" : " baseline points"));
   const std::string without = columnsWithoutPointText(ds, result.columnsWithoutPoint);
@@ -257,10 +258,15 @@ QcResult runQualityControl(Series& ds, const RunParameters& p, const Log& log, R
     log.reason("no row times in the date and time columns: the quality rules' lengths count rows");
   env.note("  Checking the readings...");
   QcResult flags = checkQuality(ds, rulesAt(q, interval), p.threads);
-  for (const ColumnFlags& f : flags.columns) log.line("qc: " + qcSummaryLine(f, ds));
+  for (const ColumnFlags& f : flags.columns) {
+    log.line("qc: " + qcSummaryLine(f, ds));
+    if (p.summary)
+      for (int i = 0; i < kQcRuleCount; ++i) p.summary->flagged[std::size_t(i)] += f.counts[std::size_t(i)];
+  }
   if (q.blank) {
     const int64_t blanked = blankFlagged(ds, flags);
     log.line(formatted("qc: %lld flagged readings blanked", static_cast<long long>(blanked)));
+    if (p.summary) p.summary->blanked = blanked;
   }
   return flags;
 }
@@ -270,6 +276,7 @@ QcResult runQualityControl(Series& ds, const RunParameters& p, const Log& log, R
 void runShortFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& marks, EngineContext& ctx) {
   if (!p.fill.shortGaps) return;
   const ShortFillResult r = fillShort(ds, shortFillRows(ds, *p.fill.shortGaps), marks, ctx);
+  if (p.summary) p.summary->shortFilled = r.values;
   log.line(formatted("fill: %lld short gaps, %lld readings bridged", static_cast<long long>(r.gaps),
                      static_cast<long long>(r.values)));
 }
@@ -294,6 +301,7 @@ int runLongFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& m
   const LongFillParams params =
       longFillAt(ds, p.fill.longGaps->minutesAt(interval), p.fill.radiationCol - 1, p.fill.vpdCol - 1);
   const LongFillResult r = fillLong(ds, params, marks, p.threads);
+  if (p.summary) p.summary->longFilled = r.byCode[0] + r.byCode[1] + r.byCode[2];
   log.line(
       formatted("fill: %lld long gaps: %lld steps by similar radiation and VPD in 7 days, %lld in 14 days, "
                 "%lld by the clock-time mean, %lld left missing",
@@ -502,6 +510,11 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   if (const int s = applyRecipeColumns(ds, p, log); s != kDone) return s;
   setTimeColumns(ds, timeColumnsOf(ds, p, opened), opened.importTime.has_value());
   if (p.opened) p.opened(ds);
+  if (p.summary) {
+    int probes = 0;
+    for (int c = 0; c < ds.columns; ++c) probes += !ds.isParameterColumn(c);
+    p.summary->probeCells = int64_t(probes) * ds.lines;
+  }
 
   QcResult flags;
   if (p.quality) flags = runQualityControl(ds, p, log, env);

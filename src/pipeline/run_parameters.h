@@ -4,6 +4,7 @@
 // the fills, what is saved and which results are written. Both front ends fill it: the batch
 // converter from its command line, the desktop's commands from their dialogs' models.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -82,6 +83,16 @@ public:
   virtual std::string path() const = 0;
 };
 
+// What a run found, for its methods paragraph: readings flagged per quality rule, blanked,
+// baseline points laid, values filled, and the probe cells they are shares of.
+struct RunSummary {
+  std::array<int64_t, kQcRuleCount> flagged{};
+  int64_t blanked = 0;
+  int64_t points = 0;
+  int64_t shortFilled = 0, longFilled = 0;
+  int64_t probeCells = 0;  // rows x probe columns
+};
+
 struct RunParameters {
   // Open or import.
   std::string input;
@@ -137,6 +148,7 @@ struct RunParameters {
   // Called once the series is open with its roles and row times, before any step changes it (the
   // recipe of a run is made from it).
   std::function<void(const Series&)> opened;
+  RunSummary* summary = nullptr;  // filled as the steps run, when given
 };
 
 }  // namespace xylo::pipeline

@@ -131,5 +131,37 @@ TEST(BatchRecipe, EditsOfARecipeFindTheirRowsInALaterFile) {
       << out.substr(0, 400);
 }
 
+// The paragraph the documentation shows for its worked example, between its marker and the end of
+// the text block.
+std::string documentedParagraph() {
+  const std::string doc = readBytes(std::string(XYLOTRACE_DOCS) + "/recipes.md");
+  const std::string open = "<!-- methods paragraph of the worked example -->\n```text\n";
+  const auto from = doc.find(open);
+  if (from == std::string::npos) return "";
+  const auto start = from + open.size();
+  return doc.substr(start, doc.find("```", start) - start);
+}
+
+TEST(BatchRecipe, TheWorkedExampleGivesTheMethodsParagraphOfTheDocumentation) {
+  ScratchFolder dir;
+  const std::string recipe = std::string(XYLOTRACE_FIXTURES) + "/loetschental_worked_example.recipe.toml";
+  const ProgramResult r =
+      runProgram(kProgram, {"--quiet", "--recipe", recipe, "--daily", dir.file("daily.csv"), "--methods-text",
+                            dir.file("methods.txt"), dir.file("work.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string expected = documentedParagraph();
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(readBytes(dir.file("methods.txt")), expected);
+
+  ASSERT_EQ(runProgram(kProgram, {"--quiet", "--recipe", recipe, "--methods-text", dir.file("methods.md"),
+                                  dir.file("work.csv")})
+                .status,
+            0);
+  const std::string markdown = readBytes(dir.file("methods.md"));
+  EXPECT_EQ(markdown.rfind("## Methods\n\nSap flow was measured", 0), 0u) << markdown;
+  EXPECT_NE(markdown.find("\n### References\n\n- Granier A (1985)"), std::string::npos) << markdown;
+  EXPECT_NE(markdown.find("*New Phytologist 219:1283-1299*"), std::string::npos) << markdown;
+}
+
 }  // namespace
 }  // namespace xylo::testing

@@ -12,6 +12,7 @@
 #include "io/file_types.h"
 #include "io/output_file.h"
 #include "io/writer.h"
+#include "pipeline/methods_text.h"
 
 namespace xylo::batch {
 
@@ -63,7 +64,9 @@ int runAndRecord(const BatchOptions& o, pipeline::RunParameters& p, RunEnvironme
   if (o.plot) p.figure = &plot;
   std::optional<pipeline::Recipe> recipe;
   std::string unreadable;
-  if (o.writeRecipe) {
+  pipeline::RunSummary found;
+  p.summary = &found;
+  if (o.writeRecipe || o.methodsText) {
     p.opened = [&](const Series& opened) {
       FileBytes bytes;
       if (!bytes.load(p.input, p.threads)) {
@@ -81,12 +84,20 @@ int runAndRecord(const BatchOptions& o, pipeline::RunParameters& p, RunEnvironme
   run.quiet = o.quiet;
   Series series;
   const int status = pipeline::run(p, run, series);
-  if (status != kDone || !o.writeRecipe) return status;
+  if (status != kDone || !(o.writeRecipe || o.methodsText)) return status;
   if (!recipe) {
     say(env, p.input + ": " + unreadable);
     return kInputRejected;
   }
-  return writeText(env, *o.writeRecipe, pipeline::writeRecipe(*recipe), "recipe") ? kDone : kOutputNotWritten;
+  if (o.writeRecipe && !writeText(env, *o.writeRecipe, pipeline::writeRecipe(*recipe), "recipe"))
+    return kOutputNotWritten;
+  if (o.methodsText) {
+    const bool markdown = fs::path(*o.methodsText).extension() == ".md";
+    const std::string text = pipeline::methodsText(
+        *recipe, &found, markdown ? pipeline::TextStyle::Markdown : pipeline::TextStyle::Plain);
+    if (!writeText(env, *o.methodsText, text, "methods paragraph")) return kOutputNotWritten;
+  }
+  return kDone;
 }
 
 int runRecipe(const BatchOptions& o, RunEnvironment& env) {
