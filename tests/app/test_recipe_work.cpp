@@ -1,0 +1,185 @@
+// A piece of work in the window (open, pd, a dragged point, a deleted reading, Fill Gaps, save
+// with all planes) leaves a recipe beside the saved file: the batch converter replays it from the
+// raw file to the same bytes, and the saved file opened again with an empty settings store has
+// its points, method, time columns and roles back, and its points can be dragged again.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/chart_pane.h"
+#include "app/file_type_frm.h"
+#include "app/frm_main.h"
+#include "app/label_form.h"
+#include "app/qt_seams.h"
+#include "app/quality_forms.h"
+#include "app/zero_flow_form.h"
+#include "gui_helpers.h"
+
+using namespace xylo;
+using namespace xylo::app;
+using namespace xylo::testing;
+
+namespace {
+
+// Three days of hourly rows: DOY, Time, Probe; each night the probe peaks at 04:00, so the
+// predawn points are rows 4, 28 and 52.
+QByteArray threeDays() {
+  QByteArray text = "DOY,Time,Probe\r\n";
+  for (int d = 1; d <= 3; ++d)
+    for (int h = 0; h < 24; ++h) {
+      const double x = 1.0 - 0.01 * h + (h == 4 ? 0.1 * d : 0) + (h == 3 ? 0.05 : 0);
+      text += QByteArray::number(151 + d) + "," + QByteArray::number(h * 100) + "," + QByteArray::number(x) +
+              "\r\n";
+    }
+  return text;
+}
+
+void discard(frmMain* w) {
+  if (!w) return;
+  w->dataSet().saveCheck = true;
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<int32_t> pointsOf(const Workspace& ds) {
+  std::vector<int32_t> rows;
+  for (int32_t r = 0; r < ds.lines; ++r)
+    if (ds.points.at(0, r)) rows.push_back(r);
+  return rows;
+}
+
+// Drags the point at row `from` of the upper chart to row `to`.
+void drag(frmMain* w, int32_t from, int32_t to) {
+  Workspace& ds = w->dataSet();
+  ChartPane* pane = w->Picture1[0];
+  auto at = [&](int32_t row) {
+    return pane->contentsRect().topLeft() +
+           QPoint(int((row - ds.scroll.value) * ds.zoomFactor), pane->contentsRect().height() / 2);
+  };
+  auto move = [&](int32_t row, Qt::MouseButtons buttons) {
+    const QPointF local = at(row);
+    QMouseEvent e(QEvent::MouseMove, local, pane->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(pane, &e);
+  };
+  move(from, Qt::NoButton);
+  QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, at(from));
+  move(to, Qt::LeftButton);
+  QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, at(to));
+}
+
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class RecipeWorkTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  QString path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+
+private slots:
+  void initTestCase() {
+    openSettingsStore()->clear();
+    QLocale::setDefault(QLocale::c());
+  }
+
+  void workSavedIsReplayedAndComesBack() {
+    ScriptedDialogs dialogs;
+    writeFile(path("raw.csv"), threeDays());
+    auto* w = new frmMain();
+    w->show();
+    dialogs.answers.push_back({path("raw.csv"), 3});
+    whenIdle([w = QPointer<frmMain>(w)] {
+      labelForm* form = w ? w->labelFrm() : nullptr;
+      if (!form || !form->isVisible()) return;
+      for (int row : {1, 2}) form->checkBox(row)->click();
+      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+      form->OKButton()->click();
+    });
+    w->mnuFileOpen_Click();
+    w->varList[0]->setCurrentIndex(2);
+    w->varListChange(0);
+    Workspace& ds = w->dataSet();
+
+    whenIdle([] {
+      auto* d = qobject_cast<ZeroFlowForm*>(QApplication::activeModalWidget());
+      if (!d) return;
+      d->methodBox->setCurrentIndex(1);  // pd
+      d->buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    w->mnuToolsZeroFlow_Click();
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
+    drag(w, 28, 27);
+    QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 27, 52}));
+    ds.pickRow = -1;
+    ds.selStart = ds.selEnd = 40;
+    w->mnuToolsDelete_Click();
+    QCOMPARE(ds.at(kUnconverted, 2, 40), double(ds.blank));
+    {
+      FillGapsForm fill(w);
+      fill.shortBox->setChecked(true);
+      fill.shortLimitBox->setText(QStringLiteral("2h"));
+      fill.longBox->setChecked(false);
+      QVERIFY(fill.fill());
+    }
+    QVERIFY(ds.at(kUnconverted, 2, 40) != double(ds.blank));
+    QCOMPARE(ds.work.edits.size(), std::size_t(2));
+
+    dialogs.answers.push_back({path("work.csv"), 3});
+    whenIdle([w = QPointer<frmMain>(w)] {
+      FileTypeFrm* form = w ? w->typeFrm() : nullptr;
+      if (!form) return;
+      for (QCheckBox* plane : {form->inCheck, form->baseCheck, form->outCheck})
+        if (!plane->isChecked()) plane->click();
+      form->OKButton->click();
+    });
+    w->mnuFileSaveAs_Click();
+    QVERIFY(ds.saveCheck);
+    QVERIFY(QFile::exists(path("work.recipe.toml")));
+
+    // The batch converter replays the recipe from the raw file.
+    QProcess batch;
+    batch.start(QStringLiteral(XYLOTRACE_BATCH_PROGRAM),
+                {QStringLiteral("--quiet"), QStringLiteral("--recipe"), path("work.recipe.toml"),
+                 path("raw.csv"), path("replay.csv")});
+    QVERIFY(batch.waitForFinished());
+    QCOMPARE(batch.exitCode(), 0);
+    const QByteArray saved = bytesOf(path("work.csv"));
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(bytesOf(path("replay.csv")), saved);
+    discard(w);
+
+    // Opened again with nothing in the settings store.
+    openSettingsStore()->clear();
+    auto* again = new frmMain();
+    again->show();
+    again->openPath(path("work.csv"));
+    again->varList[0]->setCurrentIndex(2);
+    again->varListChange(0);
+    Workspace& back = again->dataSet();
+    QVERIFY(back.automaticMode);
+    QCOMPARE(pointsOf(back), (std::vector<int32_t>{4, 27, 52}));
+    QCOMPARE(back.timeColumns, (TimeColumns{0, 1, -1, -1}));
+    QVERIFY(back.isParameterColumn(0) && back.isParameterColumn(1) && !back.isParameterColumn(2));
+    QCOMPARE(back.recordOf(2).baseline, std::string("pd window 00:00-08:00"));
+    QVERIFY(!back.labelForm.vpdPreProcess);
+    drag(again, 52, 50);
+    QCOMPARE(pointsOf(back), (std::vector<int32_t>{4, 27, 50}));
+    discard(again);
+  }
+};
+
+QTEST_MAIN(RecipeWorkTest)
+#include "test_recipe_work.moc"
