@@ -174,6 +174,10 @@ bool QualityControlForm::runCheck() {
   saveQualityFields(settingsStore(), fields);
   if (!ds.hasData()) return refuse(window_->engineContext().messages, "Open a file first.");
   window_->quality.flags = pipeline::checkQuality(ds, *check.rules);
+  // The work's recipe runs the same rules (their lengths already in minutes at this interval).
+  pipeline::QualityStep step;
+  step.rules = *check.rules;
+  ds.work.quality = step;
   showResult();
   window_->redraw(0, true);
   return true;
@@ -205,6 +209,7 @@ void QualityControlForm::showResult() {
 void QualityControlForm::blankFlagged() {
   Workspace& ds = window_->dataSet();
   blankFlaggedStep(ds, window_->quality.flags, window_->engineContext());
+  if (ds.work.quality) ds.work.quality->blank = true;
   blankButton->setEnabled(false);
   window_->redraw(0, true);
   window_->redraw(1, true);

@@ -467,15 +467,18 @@ TimeColumns timeColumnsOf(const Series& ds, const RunParameters& p, const Opened
 }
 
 int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
-  NoHooks hooks;
-  EngineContext ctx{env.messages, env.progress, hooks, env.locale};
-  const Log log{env, p.input};
-
   ds = Series{};
   ds.zeroOut = p.zeroOut;  // the fill of the converted plane happens while reading
   Opened opened;
   int status = kDone;
   if (!openSeries(ds, p, env, opened, status)) return status;
+  return runSteps(p, env, ds, opened);
+}
+
+int runSteps(const RunParameters& p, RunEnvironment& env, Series& ds, const Opened& opened) {
+  NoHooks hooks;
+  EngineContext ctx{env.messages, env.progress, hooks, env.locale};
+  const Log log{env, p.input};
 
   // The options dialog's state: equation, "Baseline is high", blank number.
   ds.equation = p.equation;

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -178,6 +179,45 @@ private slots:
     drag(again, 52, 50);
     QCOMPARE(pointsOf(back), (std::vector<int32_t>{4, 27, 50}));
     discard(again);
+  }
+
+  // The recipe on a file of the same layout that starts 30 hours later: the same steps, the
+  // deleted reading on its own row there, and the moved point of a night it lacks named.
+  void appliedToALaterFileNamesTheEditsOutsideIt() {
+    QVERIFY(QFile::exists(path("work.recipe.toml")));
+    const QList<QByteArray> lines = threeDays().split('\n');
+    QByteArray later = lines[0] + "\n";
+    for (int i = 31; i < lines.size(); ++i)
+      if (!lines[i].isEmpty()) later += lines[i] + "\n";
+    writeFile(path("later.csv"), later);
+    ScriptedDialogs dialogs;
+    auto* w = new frmMain();
+    w->show();
+    dialogs.answers.push_back({path("later.csv"), 3});
+    whenIdle([w = QPointer<frmMain>(w)] {
+      labelForm* form = w ? w->labelFrm() : nullptr;
+      if (!form || !form->isVisible()) return;
+      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+      form->OKButton()->click();
+    });
+    w->mnuFileOpen_Click();
+    Workspace& ds = w->dataSet();
+    QCOMPARE(ds.lines, 42);
+    dialogs.answers.push_back({path("work.recipe.toml"), 1});
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::Ok, &seen);
+    w->mnuFileApplyRecipe_Click();
+    QCOMPARE(int(seen.size()), 1);
+    QVERIFY2(seen[0].text.contains(QStringLiteral("edit 1 (move-point) skipped: row ")),
+             qPrintable(seen[0].text));
+    QVERIFY(!seen[0].text.contains(QStringLiteral("edit 2")));
+    QVERIFY(ds.isParameterColumn(0) && ds.isParameterColumn(1));
+    QVERIFY(ds.automaticMode);
+    QCOMPARE(pointsOf(ds).back(), 52 - 30);
+    // Row 40 of the whole file, deleted there, was bridged by the recipe's fill here too.
+    const double before = ds.at(kUnconverted, 2, 9), after = ds.at(kUnconverted, 2, 11);
+    QCOMPARE(ds.at(kUnconverted, 2, 10), before + (after - before) / 2);
+    discard(w);
   }
 };
 
