@@ -27,6 +27,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "models/daily_results.h"
+#include "pipeline/steps.h"
 #include "view/time_axis.h"
 
 namespace xylo::app {
@@ -173,6 +174,11 @@ void DailyResultsForm::refresh() {
                        "Options."));
   } else {
     metrics_ = dailyMetrics(ds, windowDailyOptions(ds, unit));
+    // Days and times that no clock has give numbers that mean nothing: none are shown.
+    if (const std::string refusal = pipeline::dailyTimesRefusal(ds, &metrics_); !refusal.empty()) {
+      metrics_ = DailyMetrics{};
+      message->setText(qs(refusal));
+    }
   }
   if (band_ && band_->columns != metrics_.columns) band_.reset();
   const int keep = columnBox->currentIndex();

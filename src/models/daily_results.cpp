@@ -59,7 +59,13 @@ DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit) {
   step.unitId = unit.id;
   step.unitLabel = unit.label;
   step.unitFactor = unit.factor;
-  return pipeline::dailyOptionsOf(ds, step);
+  DailyOptions d = pipeline::dailyOptionsOf(ds, step);
+  // The zero-flow method's own daily dTmax and name, as the batch converter reports them.
+  if (ds.work.method && *ds.work.method != ZeroFlowMethod::Lull && !ds.workDaily.rows.empty()) {
+    d.dtmax = &ds.workDaily;
+    d.method = methodName(*ds.work.method);
+  }
+  return d;
 }
 
 TextTable dailyTable(const DailyMetrics& metrics, std::size_t column) {

@@ -593,6 +593,10 @@ int runSteps(const RunParameters& p, RunEnvironment& env, Series& ds, const Open
       d.method = methodName(*p.method);
     }
     const DailyMetrics metrics = dailyMetrics(ds, d);
+    if (const std::string refusal = dailyTimesRefusal(ds, &metrics); !refusal.empty()) {
+      log.reason(refusal);
+      return kInputRejected;
+    }
     if (p.daily && !writeWhole(log, *p.daily, dailyMetricsCsv(metrics, ds), "daily results"))
       return kOutputNotWritten;
     if (p.treeDaily) {

@@ -117,6 +117,7 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
     return result;
   }
   recordZeroFlow(ds, p);
+  ds.workDaily = p.method == ZeroFlowMethod::Lull ? DailyTable{} : result.daily;
   if (!givesPlacements(p.method)) {
     ds.lineMode = false;
     ds.Sloppy = false;

@@ -36,6 +36,7 @@ void startWork(Workspace& ds, const std::string& path, std::string_view bytes, c
   // What the window saves is its own choice at each save; the recipe names no output until then.
   fresh.output.reset();
   ds.work = std::move(fresh);
+  ds.workDaily = DailyTable{};
   ds.workInput = pipeline::describeInput(path, bytes);
 }
 
@@ -104,6 +105,7 @@ std::string restoreFromRecipe(Workspace& ds, const pipeline::Recipe& recipe) {
   ds.work = p;
   ds.work.output.reset();
   ds.workInput = recipe.input;
+  ds.workDaily = DailyTable{};
   for (std::size_t c = 0; c < p.labels.size() && c < ds.labels.size(); ++c) ds.labels[c] = p.labels[c];
   if (p.units.size() == std::size_t(ds.columns)) ds.units = p.units;
   ds.rolesLoaded = true;
@@ -174,6 +176,7 @@ std::string restoreFromRecipe(Workspace& ds, const pipeline::Recipe& recipe) {
     putBack();
     return result.message;
   }
+  ds.workDaily = result.daily;
   std::vector<pipeline::ManualEdit> pointEdits;
   for (const pipeline::ManualEdit& e : p.edits)
     if (e.kind == pipeline::EditKind::AddPoint || e.kind == pipeline::EditKind::MovePoint ||

@@ -167,6 +167,9 @@ public:
   // The work as a recipe keeps it (workspace/work_record.h): the file opened, the steps, the edits.
   pipeline::RunParameters work;
   pipeline::RecipeInput workInput;
+  // The daily dTmax of the work's zero-flow method as it ran: the daily results report it, as the
+  // batch converter's do.
+  DailyTable workDaily;
 
   // The selection lies in the table: curCol (or `col`) one of its columns and
   // 0 <= selStart <= selEnd <= its last row. Every command on the selection checks this first.

@@ -24,6 +24,8 @@
 #include "app/quality_forms.h"
 #include "app/zero_flow_form.h"
 #include "gui_helpers.h"
+#include "io/reports/daily_report.h"
+#include "models/daily_results.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -150,16 +152,25 @@ private slots:
     QVERIFY(ds.saveCheck);
     QVERIFY(QFile::exists(path("work.recipe.toml")));
 
+    // Daily Results: the method's own dTmax and name; a unit chosen for an output the built-in
+    // conversion gave does not relabel it.
+    saveOutputUnit(settingsStore(), "cm3/cm2/h");
+    const DailyMetrics daily = dailyMetrics(ds, windowDailyOptions(ds, outputUnitOf(settingsStore())));
+    QCOMPARE(daily.method, std::string("pd"));
+    QCOMPARE(daily.unitLabel, std::string("g m-2 s-1"));
+    writeFile(path("work-daily.csv"), QByteArray::fromStdString(dailyMetricsCsv(daily, ds)));
+
     // The batch converter replays the recipe from the raw file.
     QProcess batch;
     batch.start(QStringLiteral(XYLOTRACE_BATCH_PROGRAM),
                 {QStringLiteral("--quiet"), QStringLiteral("--recipe"), path("work.recipe.toml"),
-                 path("raw.csv"), path("replay.csv")});
+                 QStringLiteral("--daily"), path("replay-daily.csv"), path("raw.csv"), path("replay.csv")});
     QVERIFY(batch.waitForFinished());
     QCOMPARE(batch.exitCode(), 0);
     const QByteArray saved = bytesOf(path("work.csv"));
     QVERIFY(!saved.isEmpty());
     QCOMPARE(bytesOf(path("replay.csv")), saved);
+    QCOMPARE(bytesOf(path("replay-daily.csv")), bytesOf(path("work-daily.csv")));
     discard(w);
 
     // Opened again with nothing in the settings store.
