@@ -78,6 +78,8 @@ void recordZeroFlow(Workspace& ds, const ZeroFlowParams& p) {
 pipeline::Recipe recipeOfWork(const Workspace& ds, const std::string& date) {
   pipeline::RunParameters p = ds.work;
   p.equation = ds.equation;
+  // An equation of the user's is the output's: the replay converts with it, as the window did.
+  p.equationGiven = p.equationGiven || ds.equation != kDefaultEquation;
   p.highBox = ds.highBox;
   p.saveLabels = ds.saveLabels;
   p.zeroOut = ds.zeroOut;
