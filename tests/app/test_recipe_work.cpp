@@ -15,10 +15,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "app/chart_pane.h"
 #include "app/file_type_frm.h"
 #include "app/frm_main.h"
+#include "app/import_form.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
 #include "app/quality_forms.h"
@@ -77,6 +80,51 @@ void drag(frmMain* w, int32_t from, int32_t to) {
   QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, at(from));
   move(to, Qt::LeftButton);
   QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, at(to));
+}
+
+// Runs `act` on the modal dialog of type T once it shows (the command waits in it meanwhile).
+template <typename T>
+void whenModal(std::function<void(T*)> act, int attempts = 300) {
+  QTimer::singleShot(10, qApp, [act, attempts] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) {
+      if (attempts > 0) whenModal<T>(act, attempts - 1);
+      return;
+    }
+    act(dialog);
+  });
+}
+
+// Answers the labels dialog of `w` with OK, without the automatic detection, once it shows.
+void answerLabels(frmMain* w, int attempts = 300) {
+  QTimer::singleShot(10, qApp, [w = QPointer<frmMain>(w), attempts] {
+    labelForm* form = w ? w->labelFrm() : nullptr;
+    if (!form || !form->isVisible()) {
+      if (w && attempts > 0) answerLabels(w, attempts - 1);
+      return;
+    }
+    if (form->turboCheck()->isChecked()) form->turboCheck()->click();
+    form->OKButton()->click();
+  });
+}
+
+// File > Save As... with all three planes.
+void saveAllPlanes(frmMain* w, ScriptedDialogs& dialogs, const QString& path) {
+  dialogs.answers.push_back({path, 3});
+  whenIdle([w = QPointer<frmMain>(w)] {
+    FileTypeFrm* form = w ? w->typeFrm() : nullptr;
+    if (!form) return;
+    for (QCheckBox* plane : {form->inCheck, form->baseCheck, form->outCheck})
+      if (!plane->isChecked()) plane->click();
+    form->OKButton->click();
+  });
+  w->mnuFileSaveAs_Click();
+}
+
+int replay(const QStringList& args) {
+  QProcess batch;
+  batch.start(QStringLiteral(XYLOTRACE_BATCH_PROGRAM), QStringList{QStringLiteral("--quiet")} + args);
+  return batch.waitForFinished() ? batch.exitCode() : -1;
 }
 
 QByteArray bytesOf(const QString& path) {
@@ -189,6 +237,74 @@ private slots:
     QVERIFY(!back.labelForm.vpdPreProcess);
     drag(again, 52, 50);
     QCOMPARE(pointsOf(back), (std::vector<int32_t>{4, 27, 50}));
+    discard(again);
+  }
+
+  // The Loetschental spruce as a new user works on it: the raw logger file imported, pd, one
+  // point dragged, one reading deleted, Fill Gaps, Daily Results, saved with all planes.
+  void anImportedLoggerFileIsReplayedFromTheRawFile() {
+    const QString raw = QStringLiteral(XYLOTRACE_FIXTURES "/loetschental_PCAB_2014_ten_days_raw.csv");
+    ScriptedDialogs dialogs;
+    auto* w = new frmMain();
+    w->show();
+    dialogs.answers.push_back({raw, 1});
+    whenModal<ImportForm>([](ImportForm* form) { form->okButton->click(); });
+    answerLabels(w);
+    w->mnuFileImport_Click();
+    Workspace& ds = w->dataSet();
+    QCOMPARE(ds.lines, 960);
+    QCOMPARE(ds.timeColumns, (TimeColumns{1, 2, 0, -1}));
+    w->varList[0]->setCurrentIndex(3);
+    w->varListChange(0);
+    whenIdle([] {
+      auto* d = qobject_cast<ZeroFlowForm*>(QApplication::activeModalWidget());
+      if (!d) return;
+      d->methodBox->setCurrentIndex(1);  // pd
+      d->buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    w->mnuToolsZeroFlow_Click();
+    std::vector<int32_t> points = pointsOf(ds);
+    QVERIFY(points.size() > 10);
+    // A point with none in the three rows before it (the grab's reach), dragged two rows earlier.
+    int32_t grabbed = -1;
+    for (std::size_t i = 1; i < points.size() && grabbed < 0; ++i)
+      if (points[i] - points[i - 1] > 3 && points[i] > 40) grabbed = points[i];
+    QVERIFY(grabbed > 0);
+    ds.scroll.value = grabbed - 20;
+    drag(w, grabbed, grabbed - 2);
+    QVERIFY(!ds.points.at(0, grabbed) && ds.points.at(0, grabbed - 2));
+    points = pointsOf(ds);
+    ds.pickRow = -1;
+    ds.selStart = ds.selEnd = 500;
+    w->mnuToolsDelete_Click();
+    {
+      FillGapsForm fill(w);
+      fill.shortBox->setChecked(true);
+      fill.shortLimitBox->setText(QStringLiteral("2h"));
+      fill.longBox->setChecked(false);
+      QVERIFY(fill.fill());
+    }
+    const DailyMetrics daily = dailyMetrics(ds, windowDailyOptions(ds, outputUnitOf(settingsStore())));
+    QCOMPARE(daily.method, std::string("pd"));
+    writeFile(path("spruce-daily.csv"), QByteArray::fromStdString(dailyMetricsCsv(daily, ds)));
+    saveAllPlanes(w, dialogs, path("spruce.csv"));
+    QVERIFY(ds.saveCheck);
+    discard(w);
+
+    QCOMPARE(replay({QStringLiteral("--recipe"), path("spruce.recipe.toml"), QStringLiteral("--daily"),
+                     path("spruce-replay-daily.csv"), raw, path("spruce-replay.csv")}),
+             0);
+    QCOMPARE(bytesOf(path("spruce-replay.csv")), bytesOf(path("spruce.csv")));
+    QCOMPARE(bytesOf(path("spruce-replay-daily.csv")), bytesOf(path("spruce-daily.csv")));
+
+    openSettingsStore()->clear();
+    auto* again = new frmMain();
+    again->show();
+    again->openPath(path("spruce.csv"));
+    Workspace& back = again->dataSet();
+    QCOMPARE(back.timeColumns, (TimeColumns{1, 2, 0, -1}));
+    QVERIFY(back.isParameterColumn(0) && back.isParameterColumn(1) && back.isParameterColumn(2));
+    QCOMPARE(pointsOf(back), points);
     discard(again);
   }
 
