@@ -209,7 +209,8 @@ void DailyResultsForm::showColumn() {
     table->setRowCount(0);
     chart->list = {Primitive::clear()};
   } else {
-    fillTable(table, dailyTable(metrics_, std::size_t(column)));
+    const ChosenUnit shown = outputUnitOf(settingsStore());
+    fillTable(table, dailyTable(metrics_, std::size_t(column), &shown));
     chart->list = dailyBars(metrics_, std::size_t(column), band_ ? &*band_ : nullptr, float(chart->width()),
                             float(chart->height()));
   }

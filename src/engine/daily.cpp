@@ -168,6 +168,7 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const Daily
   const RowTimes& times = timesCover(given, data.lines) ? given : none;
   DailyMetrics m;
   m.unitLabel = o.unitLabel;
+  m.unitFactor = o.unitFactor;
   m.method = o.dtmax ? o.method : (o.method.empty() ? "baseline" : o.method);
   m.hasYear = times.hasYear;
   m.intervalMinutes = times.intervalMinutes;

@@ -68,6 +68,7 @@ struct DailyMetrics {
   bool hasYear = false;
   bool hasMarks = false;
   std::string unitLabel, method;
+  double unitFactor = 1;  // the output's unit (unitLabel) in g m-2 s-1
   const DayMetrics& at(std::size_t column, std::size_t day) const {
     return cells[column * days.size() + day];
   }
