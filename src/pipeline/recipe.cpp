@@ -714,6 +714,7 @@ Recipe recipeOf(const RunParameters& p, const Series& opened, const RecipeInput&
   r.run.input = input.name;
   r.run.figure = nullptr;
   r.run.opened = nullptr;
+  r.run.summary = nullptr;
   const int columns = std::max<int>(opened.columns, 0);
   r.run.labels.assign(
       opened.labels.begin(),
