@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -219,6 +220,19 @@ private slots:
     QVERIFY(!saved.isEmpty());
     QCOMPARE(bytesOf(path("replay.csv")), saved);
     QCOMPARE(bytesOf(path("replay-daily.csv")), bytesOf(path("work-daily.csv")));
+
+    // Tools > Methods Summary... writes the work's paragraph.
+    QString summary;
+    whenModal<QDialog>([&summary](QDialog* d) {
+      if (auto* text = d->findChild<QPlainTextEdit*>()) summary = text->toPlainText();
+      d->reject();
+    });
+    w->mnuToolsMethodsSummary_Click();
+    QVERIFY2(summary.contains(QStringLiteral("in the predawn window 00:00-08:00 (pd; Peters et al. 2018)")),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("By hand, 1 baseline point was moved and 1 reading deleted.")),
+             qPrintable(summary));
+    QVERIFY(summary.contains(QStringLiteral("\nReferences\n- Granier A (1985)")));
     discard(w);
 
     // Opened again with nothing in the settings store.
