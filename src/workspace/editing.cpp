@@ -146,8 +146,7 @@ void undoCommand(Workspace& ds, EngineContext& ctx) {
     return;
   }
   UndoSnapshot& u = ds.undo;
-  // The edit undone leaves the work's record with its rows.
-  if (!ds.work.edits.empty() && ds.work.edits.back().column == u.col + 1) ds.work.edits.pop_back();
+  forgetUndoneEdit(ds, u.col);
   ds.selStart = u.first;
   ds.selEnd = u.last;
   for (int p = 0; p < 3; ++p) {

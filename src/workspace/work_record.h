@@ -21,6 +21,10 @@ void startWork(Workspace& ds, const std::string& path, std::string_view bytes, c
 void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, int32_t last,
              int32_t from = -1, std::vector<double> values = {});
 
+// Edit > Undo took back the last edit of readings in column `col` (0-based): it leaves the log.
+// Point edits take no undo copy and stay.
+void forgetUndoneEdit(Workspace& ds, int col);
+
 // A zero-flow method run from its dialog: what the recipe replays.
 void recordZeroFlow(Workspace& ds, const ZeroFlowParams& params);
 
