@@ -332,6 +332,10 @@ bool FillGapsForm::fill() {
     const LongFillResult r = pipeline::fillLong(
         ds, pipeline::longFillAt(ds, check.longMinutes, check.radiationCol, check.vpdCol), marks);
     if (r.byCode[0] + r.byCode[1] + r.byCode[2] > 0) markUnsaved(ds, ctx);
+    // The work's recipe fills the same gaps after its conversion.
+    ds.work.fill.longGaps = Duration{check.longMinutes, false};
+    ds.work.fill.radiationCol = check.radiationCol + 1;
+    ds.work.fill.vpdCol = check.vpdCol + 1;
   }
   progress->setValue(2);
   ctx.hooks.undoStateChanged();
