@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc 2>/dev/null || echo 2)
-base=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+base=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libtomlplusplus-dev)
 if [ "${1:-}" = "--sanitize" ]; then
   tools/deps.sh "${base[@]}"
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXYLOTRACE_SANITIZE=ON \

@@ -27,6 +27,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "models/daily_results.h"
+#include "pipeline/steps.h"
 #include "view/time_axis.h"
 
 namespace xylo::app {
@@ -173,7 +174,14 @@ void DailyResultsForm::refresh() {
                        "Options."));
   } else {
     metrics_ = dailyMetrics(ds, windowDailyOptions(ds, unit));
-    if (!metrics_.refusal.empty()) message->setText(qs(metrics_.refusal));
+    if (!metrics_.refusal.empty()) {
+      message->setText(qs(metrics_.refusal));
+    } else if (const std::string refusal = pipeline::dailyTimesRefusal(ds, &metrics_);
+               !refusal.empty()) {
+      // Days and times that no clock has give numbers that mean nothing: none are shown.
+      metrics_ = DailyMetrics{};
+      message->setText(qs(refusal));
+    }
   }
   if (band_ && band_->columns != metrics_.columns) band_.reset();
   const int keep = columnBox->currentIndex();
@@ -204,7 +212,8 @@ void DailyResultsForm::showColumn() {
     table->setRowCount(0);
     chart->list = {Primitive::clear()};
   } else {
-    fillTable(table, dailyTable(metrics_, std::size_t(column)));
+    const ChosenUnit shown = outputUnitOf(settingsStore());
+    fillTable(table, dailyTable(metrics_, std::size_t(column), &shown));
     chart->list = dailyBars(metrics_, std::size_t(column), band_ ? &*band_ : nullptr, float(chart->width()),
                             float(chart->height()));
   }

@@ -133,6 +133,11 @@ public:
   void mnuToolsZeroFlow_Click();
   void mnuToolsDailyTable_Click();
   void mnuViewShowBaseline_Click();
+  // Recipes: File > Save Recipe As..., File > Apply Recipe... (to the file open, of the same
+  // layout), Tools > Methods Summary...
+  void mnuFileSaveRecipe_Click();
+  void mnuFileApplyRecipe_Click();
+  void mnuToolsMethodsSummary_Click();
   void tbToolBar_ButtonClick(QAction* button);
   void convButton_Click();
   void viewButton_Click();
@@ -217,6 +222,7 @@ private:
   // Construction, split by job.
   void buildMenus();
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
+  void buildRecipeMenus();
   void buildToolbar(QWidget* client);
   void buildStatusBar();
   void buildControls(QWidget* client);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstring>
 
 #include "app/chart_pane.h"
 #include "app/file_type_frm.h"
@@ -29,6 +31,7 @@
 #include "view/chart.h"
 #include "view/interaction.h"
 #include "view/viewport.h"
+#include "workspace/work_record.h"
 
 namespace xylo::app {
 namespace {
@@ -185,6 +188,17 @@ void frmMain::saveFile(const QString& saveType) {
   const bool ok = writeDataFile(ds_, ds_.saveName, saveDelimiter(ds_), contents, ss(longDate), engine_.locale,
                                 messages_, *progress_);
   reading_ = false;
+  if (ok) {
+    // The recipe beside the file, whole or not at all like the file itself.
+    ds_.work.output = ds_.saveName;
+    ds_.work.outputDelim = saveDelimiter(ds_);
+    ds_.work.contents = contents;
+    ds_.work.headerDate = ss(longDate);
+    int error = 0;
+    const std::string stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    if (!writeRecipeBeside(ds_, ds_.saveName, stamp, &error))
+      showMessage(qs(recipePathBeside(ds_.saveName) + ": " + std::strerror(error)));
+  }
   if (ok) {
     QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + displayPath(ds_.saveName);
     setWindowTitle(setcaption(caption));

@@ -106,6 +106,7 @@ void frmMain::importPath(const QString& path) {
     showMessage(qs(refused->text));
     return;
   }
+  if (ds_.work.import) ds_.work.import->options = importOptions_;
   QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + path;
   setWindowTitle(setcaption(caption));
   lastDialog_ = FileChoice{path, lastDialog_.filterIndex};

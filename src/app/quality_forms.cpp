@@ -174,6 +174,10 @@ bool QualityControlForm::runCheck() {
   saveQualityFields(settingsStore(), fields);
   if (!ds.hasData()) return refuse(window_->engineContext().messages, "Open a file first.");
   window_->quality.flags = pipeline::checkQuality(ds, *check.rules);
+  // The work's recipe runs the same rules (their lengths already in minutes at this interval).
+  pipeline::QualityStep step;
+  step.rules = *check.rules;
+  ds.work.quality = step;
   showResult();
   window_->redraw(0, true);
   return true;
@@ -205,6 +209,7 @@ void QualityControlForm::showResult() {
 void QualityControlForm::blankFlagged() {
   Workspace& ds = window_->dataSet();
   blankFlaggedStep(ds, window_->quality.flags, window_->engineContext());
+  if (ds.work.quality) ds.work.quality->blank = true;
   blankButton->setEnabled(false);
   window_->redraw(0, true);
   window_->redraw(1, true);
@@ -327,6 +332,10 @@ bool FillGapsForm::fill() {
     const LongFillResult r = pipeline::fillLong(
         ds, pipeline::longFillAt(ds, check.longMinutes, check.radiationCol, check.vpdCol), marks);
     if (r.byCode[0] + r.byCode[1] + r.byCode[2] > 0) markUnsaved(ds, ctx);
+    // The work's recipe fills the same gaps after its conversion.
+    ds.work.fill.longGaps = Duration{check.longMinutes, false};
+    ds.work.fill.radiationCol = check.radiationCol + 1;
+    ds.work.fill.vpdCol = check.vpdCol + 1;
   }
   progress->setValue(2);
   ctx.hooks.undoStateChanged();

@@ -231,6 +231,7 @@ DailyMetrics dailyMetrics(const Series& data, const RowTimes& given, const Daily
   const RowTimes& times = timesCover(given, data.lines) ? given : none;
   DailyMetrics m;
   m.unitLabel = o.unitLabel;
+  m.unitFactor = o.unitFactor;
   m.method = o.dtmax ? o.method : (o.method.empty() ? "baseline" : o.method);
   m.fromRun = o.dtmax != nullptr;
   m.hasYear = times.hasYear;

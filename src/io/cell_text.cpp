@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace xylo {
 
@@ -81,11 +83,55 @@ std::optional<double> cellNumber(std::string_view text) {
   return v;
 }
 
+namespace {
+
+// A label in double quotes at `pos` (quotes inside doubled), as labelField writes one that holds
+// the delimiter: its text, and the place after its closing quote. None without a closing quote
+// followed by the delimiter or the end of the line.
+std::optional<std::pair<std::string, std::size_t>> quotedLabel(std::string_view line, std::size_t pos,
+                                                               char delim) {
+  if (pos >= line.size() || line[pos] != '"') return std::nullopt;
+  std::string text;
+  for (std::size_t i = pos + 1; i < line.size(); ++i) {
+    if (line[i] != '"') {
+      text += line[i];
+    } else if (i + 1 < line.size() && line[i + 1] == '"') {
+      text += '"';
+      ++i;
+    } else if (i + 1 == line.size() || line[i + 1] == delim) {
+      return std::pair{std::move(text), i + 1};
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string labelField(const std::string& label, char delim) {
+  if (label.find(delim) == std::string::npos && (label.empty() || label.front() != '"')) return label;
+  std::string quoted = "\"";
+  for (char c : label) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::vector<std::string> splitLabels(std::string_view line, char delim, std::size_t limit) {
   std::vector<std::string> labels;
   const bool blankDelim = isBlankDelimiter(delim);
   std::size_t pos = 0;
   for (;;) {
+    if (auto quoted = quotedLabel(line, pos, delim)) {
+      labels.push_back(std::move(quoted->first));
+      pos = quoted->second;
+      if (pos >= line.size()) break;
+      pos += 1;  // the delimiter after the closing quote
+      if (pos >= line.size() || labels.size() > limit) break;
+      continue;
+    }
     const std::size_t d = line.find(delim, pos);
     if (d == std::string_view::npos) {
       labels.emplace_back(line.substr(pos));

@@ -22,8 +22,14 @@ inline bool isBlankDelimiter(char delim) {
 // comma every comma separates, so two in a row give an empty label. A line that ends with the
 // delimiter gives no empty last label. Stops after `limit` + 1 labels (a huge line of
 // delimiters is refused by its count without building millions of labels).
+// A label in double quotes (with its quotes doubled) reads as its text.
 std::vector<std::string> splitLabels(std::string_view line, char delim,
                                      std::size_t limit = std::size_t(-1) - 1);
+
+// A label as the labels line writes it: as it is, or in double quotes (its quotes doubled) when
+// it holds the delimiter or starts with a quote, so that "dV_mV flag" reads back whole from a
+// space-delimited file.
+std::string labelField(const std::string& label, char delim);
 
 // One data row into `columns` cell texts. Like splitLabels, except that the row is cut after
 // `columns` cells (values beyond are ignored) and, once the line holds text, the rest after a

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/parallel.h"
+#include "io/cell_text.h"
 #include "io/file_types.h"
 #include "io/number_text.h"
 #include "io/output_file.h"
@@ -118,7 +119,7 @@ bool SectionWriter::write(const Series& data, int plane, char delim, bool dots, 
   if (withLabels) {
     std::string line;
     for (int c = 0; c < data.columns; ++c) {
-      if (std::size_t(c) < data.labels.size()) line += data.labels[std::size_t(c)];
+      if (std::size_t(c) < data.labels.size()) line += labelField(data.labels[std::size_t(c)], delim);
       line += delim;
     }
     line += "\r\n";

@@ -58,12 +58,20 @@ DailyOptions windowDailyOptions(const Workspace& ds, const ChosenUnit& unit) {
   step.unitId = unit.id;
   step.unitLabel = unit.label;
   step.unitFactor = unit.factor;
-  return pipeline::dailyOptionsOf(ds, step);
+  DailyOptions d = pipeline::dailyOptionsOf(ds, step);
+  // The zero-flow method's own daily dTmax and name, as the batch converter reports them.
+  if (ds.work.method && *ds.work.method != ZeroFlowMethod::Lull && !ds.workDaily.rows.empty()) {
+    d.dtmax = &ds.workDaily;
+    d.method = methodName(*ds.work.method);
+  }
+  return d;
 }
 
-TextTable dailyTable(const DailyMetrics& metrics, std::size_t column) {
+TextTable dailyTable(const DailyMetrics& metrics, std::size_t column, const ChosenUnit* shown) {
   TextTable t;
-  const std::string& u = metrics.unitLabel;
+  // The values are in the output's unit; a unit chosen for the display converts them.
+  const double scale = shown && shown->factor > 0 ? metrics.unitFactor / shown->factor : 1;
+  const std::string& u = shown ? shown->label : metrics.unitLabel;
   t.headings = {"Date",
                 "Total (kg m-2 d-1)",
                 "Coverage",
@@ -79,8 +87,9 @@ TextTable dailyTable(const DailyMetrics& metrics, std::size_t column) {
   for (std::size_t d = 0; d < metrics.days.size(); ++d) {
     const DayMetrics& m = metrics.at(column, d);
     t.rows.push_back({dayText(metrics.days[d], metrics.hasYear), fixed(m.total, 3), fixed(m.coverage, 3),
-                      fixed(m.filledShare, 3), fixed(m.mean, 4), fixed(m.maximum, 4), clock(m.maximumClock),
-                      fixed(m.predawn, 4), fixed(m.midday, 4), fixed(m.dtmax, 4), metrics.method});
+                      fixed(m.filledShare, 3), fixed(m.mean * scale, 4), fixed(m.maximum * scale, 4),
+                      clock(m.maximumClock), fixed(m.predawn * scale, 4), fixed(m.midday * scale, 4),
+                      fixed(m.dtmax, 4), metrics.method});
   }
   return t;
 }

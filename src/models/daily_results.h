@@ -34,8 +34,9 @@ struct TextTable {
   std::vector<std::vector<std::string>> rows;
 };
 
-// One row per day of the metrics' column `column` (an index into metrics.columns).
-TextTable dailyTable(const DailyMetrics& metrics, std::size_t column);
+// One row per day of the metrics' column `column` (an index into metrics.columns); with `shown`,
+// the rates converted into that unit for the display (totals stay in kg m-2 d-1).
+TextTable dailyTable(const DailyMetrics& metrics, std::size_t column, const ChosenUnit* shown = nullptr);
 // One row per day, a column per tree (litres, and per ground area when given).
 TextTable treeTable(const TreeWaterUse& use, const DailyMetrics& metrics);
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "io/file_bytes.h"
 #include "models/label_dialog.h"
 #include "models/open_file.h"
 #include "workspace/editing.h"
+#include "workspace/work_record.h"
 
 namespace xylo {
 namespace {
@@ -60,6 +62,9 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
     setTimeColumns(ds, tc.rowTimeColumns(), true);
   else
     setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
+  // The work starts from the logger's file, named by its bytes; the caller gives the options.
+  FileBytes bytes;
+  startWork(ds, path, bytes.load(path) ? bytes.bytes() : std::string_view(), ',', pipeline::ImportStep{});
   return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "models/open_file.h"
 
+#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "models/label_dialog.h"
 #include "models/settings_keys.h"
 #include "view/interaction.h"
+#include "workspace/work_record.h"
 
 namespace xylo {
 
@@ -26,6 +29,30 @@ void show(Messages& messages, const ReadMessage& m) {
 }
 
 }  // namespace
+
+std::optional<TimeColumns> labelledTimeColumns(const Series& ds) {
+  auto named = [&](const char* label) {
+    for (int c = 0; c < ds.columns && std::size_t(c) < ds.labels.size(); ++c)
+      if (ds.labels[std::size_t(c)] == label) return c;
+    return -1;
+  };
+  const int day = named("DOY"), time = named("Time");
+  if (day < 0 || time < 0) return std::nullopt;
+  return TimeColumns{day, time, named("Year"), named("Second")};
+}
+
+void openRecipeBeside(Workspace& ds, const std::string& path, Messages& messages) {
+  const std::string beside = recipePathBeside(path);
+  std::ifstream in(beside, std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  const pipeline::RecipeRead read = pipeline::readRecipe(text.str());
+  const std::string refusal = read.ok ? restoreFromRecipe(ds, read.recipe) : read.error;
+  if (!refusal.empty())
+    messages.ask("The recipe " + beside + " was not applied in full: " + refusal, kAppTitle, Buttons::OK,
+                 Icon::Exclamation);
+}
 
 ReadOptions readOptionsFor(const Series& data, const OpenOptions& opt, const Settings& settings) {
   ReadOptions read;
@@ -47,7 +74,7 @@ void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, 
   loadLabelsDialog(ds, settings);
   takeRolesFromFile(ds, parameterColumns, savedWithLabels);
   if (savedWithLabels) keepFlagColumnsUnconverted(ds);
-  setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
+  setTimeColumns(ds, labelledTimeColumns(ds).value_or(defaultTimeColumns(ds, ds.dateCol, ds.timeCol)));
   ds.haveLabelForm = true;
   static_cast<Selection&>(ds) = Selection{};
   ds.pickRow = ds.grabRow = ds.dragRow = ds.dropRow = -1;
@@ -75,6 +102,8 @@ OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOption
   for (const ReadMessage& m : parsed.messages) show(messages, m);
   const bool foreign = parsed.foreign;
   adoptIntoWindow(ds, std::move(parsed), path, settings);
+  startWork(ds, path, bytes.bytes(), opt.delim);
+  openRecipeBeside(ds, path, messages);
   progress.status(modeStatusText(ds));
   return OpenResult{true, foreign};
 }

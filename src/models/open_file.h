@@ -2,6 +2,7 @@
 // The Open command's data side for one window: read the file, show the read's messages, and adopt
 // the parsed file into the window's data set together with the window's own fresh state.
 
+#include <optional>
 #include <string>
 
 #include "core/seams.h"
@@ -29,5 +30,14 @@ void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, 
 // The options a window reads its files with: the file type's, plus its blank number, "initiallize
 // with zeros" and the setting "Blank" for the dots of our own files.
 ReadOptions readOptionsFor(const Series& data, const OpenOptions& opt, const Settings& settings);
+
+// The time columns of a file whose labels read DOY and Time (with Year and Second when there are
+// such), whatever the window's Date and Time options; none otherwise.
+std::optional<TimeColumns> labelledTimeColumns(const Series& data);
+
+// The recipe beside a file just opened (`<name>.recipe.toml`), when there is one: roles, labels,
+// time columns, equation, unit, detection state and the method's points come back. A recipe that
+// cannot be applied is named in a message.
+void openRecipeBeside(Workspace& ds, const std::string& path, Messages& messages);
 
 }  // namespace xylo

@@ -241,6 +241,7 @@ int runZeroFlowMethod(Series& ds, const RunParameters& p, const Log& log, Engine
     log.reason(result.message);
     return kInputRejected;
   }
+  if (p.summary) p.summary->points = result.points;
   if (!p.zeroFlow.like.empty()) env.note("like " + p.zeroFlow.like + ": " + conventionsText(p.zeroFlow));
   env.note(std::string(methodName(*p.method)) + ": " + std::to_string(result.points) +
            (givesPlacements(*p.method) ? " daily values placed" : " baseline points"));
@@ -262,10 +263,15 @@ QcResult runQualityControl(Series& ds, const RunParameters& p, const Log& log, R
     log.reason("no row times in the date and time columns: the quality rules' lengths count rows");
   env.note("  Checking the readings...");
   QcResult flags = checkQuality(ds, rulesAt(q, interval), p.threads);
-  for (const ColumnFlags& f : flags.columns) log.line("qc: " + qcSummaryLine(f, ds));
+  for (const ColumnFlags& f : flags.columns) {
+    log.line("qc: " + qcSummaryLine(f, ds));
+    if (p.summary)
+      for (int i = 0; i < kQcRuleCount; ++i) p.summary->flagged[std::size_t(i)] += f.counts[std::size_t(i)];
+  }
   if (q.blank) {
     const int64_t blanked = blankFlagged(ds, flags);
     log.line(formatted("qc: %lld flagged readings blanked", static_cast<long long>(blanked)));
+    if (p.summary) p.summary->blanked = blanked;
   }
   return flags;
 }
@@ -275,6 +281,7 @@ QcResult runQualityControl(Series& ds, const RunParameters& p, const Log& log, R
 void runShortFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& marks, EngineContext& ctx) {
   if (!p.fill.shortGaps) return;
   const ShortFillResult r = fillShort(ds, shortFillRows(ds, *p.fill.shortGaps), marks, ctx);
+  if (p.summary) p.summary->shortFilled = r.values;
   log.line(formatted("fill: %lld short gaps, %lld readings bridged", static_cast<long long>(r.gaps),
                      static_cast<long long>(r.values)));
 }
@@ -299,6 +306,7 @@ int runLongFill(Series& ds, const RunParameters& p, const Log& log, FillMarks& m
   const LongFillParams params =
       longFillAt(ds, p.fill.longGaps->minutesAt(interval), p.fill.radiationCol - 1, p.fill.vpdCol - 1);
   const LongFillResult r = fillLong(ds, params, marks, p.threads);
+  if (p.summary) p.summary->longFilled = r.byCode[0] + r.byCode[1] + r.byCode[2];
   log.line(
       formatted("fill: %lld long gaps: %lld steps by similar radiation and VPD in 7 days, %lld in 14 days, "
                 "%lld by the clock-time mean, %lld left missing",
@@ -405,6 +413,21 @@ void recordEquationUnit(Series& ds, const RunParameters& p) {
   }
 }
 
+// A recipe's labels and units on the columns it was made for. Returns a RunStatus.
+int applyRecipeColumns(Series& ds, const RunParameters& p, const Log& log) {
+  for (const auto* given : {&p.labels, &p.units}) {
+    if (given->empty()) continue;
+    if (given->size() != std::size_t(ds.columns)) {
+      log.reason("the recipe names " + std::to_string(given->size()) + " columns, the file has " +
+                 std::to_string(ds.columns));
+      return kInputRejected;
+    }
+  }
+  for (std::size_t c = 0; c < p.labels.size() && c < ds.labels.size(); ++c) ds.labels[c] = p.labels[c];
+  if (!p.units.empty()) ds.units = p.units;
+  return kDone;
+}
+
 }  // namespace
 
 bool openSeries(Series& ds, const RunParameters& p, RunEnvironment& env, Opened& opened, int& status) {
@@ -449,12 +472,9 @@ TimeColumns timeColumnsOf(const Series& ds, const RunParameters& p, const Opened
 }
 
 int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
-  NoHooks hooks;
-  EngineContext ctx{env.messages, env.progress, hooks, env.locale};
-  const Log log{env, p.input};
-
   // No output may replace an input or another output: checked before anything is read or written.
   if (const std::vector<std::string> clashes = runFileClashes(p); !clashes.empty()) {
+    const Log log{env, p.input};
     log.plain(clashes.front());
     return kBadUsage;
   }
@@ -464,6 +484,13 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   Opened opened;
   int status = kDone;
   if (!openSeries(ds, p, env, opened, status)) return status;
+  return runSteps(p, env, ds, opened);
+}
+
+int runSteps(const RunParameters& p, RunEnvironment& env, Series& ds, const Opened& opened) {
+  NoHooks hooks;
+  EngineContext ctx{env.messages, env.progress, hooks, env.locale};
+  const Log log{env, p.input};
 
   // The options dialog's state: equation, "Baseline is high", blank number.
   ds.equation = p.equation;
@@ -495,7 +522,14 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
       return kBadUsage;
     }
   }
+  if (const int s = applyRecipeColumns(ds, p, log); s != kDone) return s;
   setTimeColumns(ds, timeColumnsOf(ds, p, opened), opened.importTime.has_value());
+  if (p.opened) p.opened(ds);
+  if (p.summary) {
+    int probes = 0;
+    for (int c = 0; c < ds.columns; ++c) probes += !ds.isParameterColumn(c);
+    p.summary->probeCells = int64_t(probes) * ds.lines;
+  }
 
   QcResult flags;
   if (p.quality) flags = runQualityControl(ds, p, log, env);
@@ -520,6 +554,10 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
     if (const int s = runZeroFlowMethod(ds, p, log, ctx, env, daily); s != kDone) return s;
     zeroFlowRan = true;
   }
+
+  for (const SkippedEdit& skipped : replayEdits(ds, p.edits))
+    log.reason("edit " + std::to_string(skipped.index + 1) + " (" +
+               editKindName(p.edits[skipped.index].kind) + ") skipped: " + skipped.reason);
 
   // The figure's columns and rows are checked before anything is written.
   if (p.figure) {
@@ -570,6 +608,10 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
     if (!metrics.refusal.empty()) {
       log.reason(metrics.refusal);
       return kBadUsage;
+    }
+    if (const std::string refusal = dailyTimesRefusal(ds, &metrics); !refusal.empty()) {
+      log.reason(refusal);
+      return kInputRejected;
     }
     if (p.daily && !writeWhole(log, *p.daily, dailyMetricsCsv(metrics, ds), "daily results"))
       return kOutputNotWritten;

@@ -52,4 +52,8 @@ TimeColumns timeColumnsOf(const Series& series, const RunParameters& p, const Op
 // The whole run on one input. `series` receives the result (for the caller's own figure).
 int run(const RunParameters& p, RunEnvironment& env, Series& series);
 
+// The steps of a run after the open, on a series already read (a recipe applied in the window):
+// roles, row times, quality control, zero flow, edits, conversion, fills, and what is written.
+int runSteps(const RunParameters& p, RunEnvironment& env, Series& series, const Opened& opened);
+
 }  // namespace xylo::pipeline

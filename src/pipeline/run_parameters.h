@@ -4,7 +4,9 @@
 // the fills, what is saved and which results are written. Both front ends fill it: the batch
 // converter from its command line, the desktop's commands from their dialogs' models.
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "io/reader.h"
 #include "io/save_contents.h"
 #include "pipeline/detection_fields.h"
+#include "pipeline/manual_edits.h"
 
 namespace xylo::pipeline {
 
@@ -81,6 +84,16 @@ public:
   virtual std::string path() const = 0;
 };
 
+// What a run found, for its methods paragraph: readings flagged per quality rule, blanked,
+// baseline points laid, values filled, and the probe cells they are shares of.
+struct RunSummary {
+  std::array<int64_t, kQcRuleCount> flagged{};
+  int64_t blanked = 0;
+  int64_t points = 0;
+  int64_t shortFilled = 0, longFilled = 0;
+  int64_t probeCells = 0;  // rows x probe columns
+};
+
 struct RunParameters {
   // Open or import.
   std::string input;
@@ -128,6 +141,15 @@ struct RunParameters {
   FigureStep* figure = nullptr;
 
   int threads = 0;
+
+  // A recipe's replay: the labels and units it gives the columns (empty: as read; a count other
+  // than the file's refuses it) and the edits made by hand, replayed in order after the zero flow.
+  std::vector<std::string> labels, units;
+  std::vector<ManualEdit> edits;
+  // Called once the series is open with its roles and row times, before any step changes it (the
+  // recipe of a run is made from it).
+  std::function<void(const Series&)> opened;
+  RunSummary* summary = nullptr;  // filled as the steps run, when given
 };
 
 }  // namespace xylo::pipeline

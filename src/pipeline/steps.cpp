@@ -1,6 +1,8 @@
 #include "pipeline/steps.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 
 #include "engine/sap_flux.h"
 
@@ -56,13 +58,60 @@ DailyOptions dailyOptionsOf(const Series& ds, const DailyStep& o) {
   d.columns = metricColumns(ds, d.time);
   d.unitFactor = o.unitFactor;
   d.unitLabel = o.unitLabel;
+  // An output a step produced is in the unit its record names (g m-2 s-1 when it names none): a
+  // unit chosen for the display does not relabel it.
   for (int c : d.columns) {
-    if (ds.recordOf(c).unitLabel.empty()) continue;
+    const ColumnRecord& r = ds.recordOf(c);
+    if (r.unitLabel.empty() && r.conversion.empty()) continue;
     d.unitFactor = unitFactorOf(ds, c);
     d.unitLabel = unitLabelOf(ds, c);
     break;
   }
   return d;
+}
+
+namespace {
+
+std::string columnName(const Series& ds, int c) {
+  std::string name = "column " + std::to_string(c + 1);
+  if (std::size_t(c) < ds.labels.size() && !ds.labels[std::size_t(c)].empty())
+    name += " (" + ds.labels[std::size_t(c)] + ")";
+  return name;
+}
+
+}  // namespace
+
+std::string dailyTimesRefusal(const Series& ds, const DailyMetrics* metrics) {
+  const TimeColumns& t = ds.timeColumns;
+  const std::string columns = "the day of year in " + columnName(ds, t.dateCol) + " and the time (hhmm) in " +
+                              columnName(ds, t.timeCol);
+  auto refusal = [&](const std::string& why) {
+    return "The daily results need " + columns + ": " + why + ". Are these the date and time columns?";
+  };
+  if (t.dateCol < 0 || t.timeCol < 0 || t.dateCol >= ds.columns || t.timeCol >= ds.columns) return "";
+  for (const auto& [col, low, high, what] :
+       {std::tuple{t.dateCol, 1.0, 366.0, "a day of year"}, std::tuple{t.timeCol, 0.0, 2400.0, "a time"}}) {
+    const double* v = ds.dataArray.column(kUnconverted, col);
+    for (int32_t r = 0; r < ds.lines; ++r) {
+      if (ds.isBlank(v[r]) || (v[r] >= low && v[r] <= high)) continue;
+      return refusal("row " + std::to_string(r + 1) + " holds " + formatPlain(v[r], NumberLocale::c()) +
+                     ", not " + what + " (" + formatPlain(low, NumberLocale::c()) + " to " +
+                     formatPlain(high, NumberLocale::c()) + ")");
+    }
+  }
+  if (metrics) {
+    for (std::size_t c = 0; c < metrics->columns.size(); ++c)
+      for (std::size_t d = 0; d < metrics->days.size(); ++d) {
+        const double coverage = metrics->at(c, d).coverage;
+        if (!(coverage > 1 + 1e-9)) continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", coverage);
+        const MetricDay& day = metrics->days[d];
+        return refusal("day " + (metrics->hasYear ? dayDate(day, true) : "DOY " + std::to_string(day.doy)) +
+                       " holds more steps than a day has (coverage " + text + ")");
+      }
+  }
+  return "";
 }
 
 void centreDrawnRanges(UncertaintyOptions& o, const Series& ds, double edShare, double aShare,

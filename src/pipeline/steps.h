@@ -43,6 +43,11 @@ LongFillResult fillLong(Series& series, const LongFillParams& params, FillMarks&
 // probes' output is in as their records say (the step's unit for an output no step recorded).
 DailyOptions dailyOptionsOf(const Series& series, const DailyStep& step);
 
+// Why daily results cannot be made on the series' time columns, with the columns named: a day of
+// year outside 1..366 or a time outside 0..2400 in them, or (with `metrics`) a day that holds more
+// steps than a day has. Empty when they can.
+std::string dailyTimesRefusal(const Series& series, const DailyMetrics* metrics = nullptr);
+
 // The uncertainty run's ranges centred on its fixed zero-flow parameters (`options.fixed`) and on
 // the series' equation when it reads a*((B/X)-1)^b (else the built-in conversion's a and b): the
 // ed limits within +-edShare, a within +-aShare, b within +-bShare (shares of the centre); the

@@ -8,6 +8,7 @@
 #include "view/viewport.h"
 #include "workspace/conversion.h"
 #include "workspace/editing.h"
+#include "workspace/work_record.h"
 
 namespace xylo {
 
@@ -239,6 +240,7 @@ void chartPaneMouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*sh
     ctx.engine.messages.beep();
   } else {
     ds.pickRow = ds.dropRow;
+    logEdit(ds, pipeline::EditKind::MovePoint, kUnconverted, ds.dropRow, ds.dropRow, ds.grabRow);
     setPoint(ds, ds.dropRow, ds.grabRow, false);
     resetDrag(ds);
   }
@@ -258,6 +260,7 @@ void chartPaneDoubleClick(ViewContext& ctx, int index) {
     ctx.engine.messages.beep();
     return;
   }
+  logEdit(ds, pipeline::EditKind::AddPoint, kUnconverted, r, r);
   setPoint(ds, r, -1, false);
   ds.pickRow = r;
   ctx.host.redraw(0, true);

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "engine/baseline.h"
+#include "workspace/work_record.h"
 
 namespace xylo {
 
@@ -145,6 +146,7 @@ void undoCommand(Workspace& ds, EngineContext& ctx) {
     return;
   }
   UndoSnapshot& u = ds.undo;
+  forgetUndoneEdit(ds, u.col);
   ds.selStart = u.first;
   ds.selEnd = u.last;
   for (int p = 0; p < 3; ++p) {
@@ -167,6 +169,7 @@ void deleteValues(Workspace& ds, int dimension, EngineContext& ctx) {
 void deleteSelectionCommand(Workspace& ds, EngineContext& ctx) {
   if (!ds.hasData()) return;
   if (ds.automaticMode && ds.pickRow != -1) {
+    logEdit(ds, pipeline::EditKind::DeletePoint, kUnconverted, ds.pickRow, ds.pickRow);
     setPoint(ds, ds.pickRow, -1, true);
     ds.pickRow = -1;
     markUnsaved(ds, ctx);
@@ -179,6 +182,8 @@ void deleteSelectionCommand(Workspace& ds, EngineContext& ctx) {
   }
   undoSave(ds, ds.curCol);
   ctx.hooks.undoStateChanged();
+  logEdit(ds, pipeline::EditKind::DeleteReadings, ds.viewMode == kUnconverted ? kUnconverted : kConverted,
+          ds.selStart, ds.selEnd);
   deleteValues(ds, kBaseline, ctx);
   deleteValues(ds, kConverted, ctx);
   if (ds.viewMode == kUnconverted) {
@@ -217,6 +222,7 @@ void interpolateCommand(Workspace& ds, EngineContext& ctx) {
   }
   undoSave(ds, ds.curCol);
   ctx.hooks.undoStateChanged();
+  logEdit(ds, pipeline::EditKind::Bridge, shownPlane(ds), ds.selStart, ds.selEnd);
   interpolate(ds, ctx);
   ctx.hooks.redraw(0, true);
   markUnsaved(ds, ctx);
@@ -237,6 +243,7 @@ bool beginChangeValue(Workspace& ds, int32_t row, double position, std::string& 
 void finishChangeValue(Workspace& ds, int32_t row, const std::string& typed, EngineContext& ctx) {
   if (!ds.dataArray.contains(ds.curCol, row)) return;
   const int plane = shownPlane(ds);
+  logEdit(ds, pipeline::EditKind::TypeValue, plane, row, row, -1, {leadingNumber(typed)});
   ds.at(plane, ds.curCol, row) = leadingNumber(typed);
   if (plane == kUnconverted && automaticSensorShown(ds)) {
     // A point keeps its place and both its segments follow the new reading.
@@ -252,6 +259,7 @@ bool pasteValues(Workspace& ds, const std::vector<double>& values, EngineContext
   undoSave(ds, ds.curCol);
   ctx.hooks.undoStateChanged();
   const int plane = shownPlane(ds);
+  logEdit(ds, pipeline::EditKind::Paste, plane, ds.selStart, ds.selEnd, -1, values);
   double* column = ds.dataArray.column(plane, ds.curCol);
   std::copy(values.begin(), values.end(), column + ds.selStart);
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);

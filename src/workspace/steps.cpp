@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "workspace/editing.h"
+#include "workspace/work_record.h"
 
 namespace xylo {
 
@@ -29,6 +30,7 @@ int64_t blankFlaggedStep(Workspace& ds, const QcResult& flags, EngineContext& ct
 ShortFillResult fillShortGapsStep(Workspace& ds, const std::vector<int>& cols, int64_t maxRows,
                                   FillMarks& marks, EngineContext& ctx) {
   const ShortFillResult result = fillShortGaps(ds, cols, maxRows, marks, ctx);
+  ds.work.fill.shortGaps = Duration{double(maxRows), true};
   if (result.values > 0) markUnsaved(ds, ctx);
   return result;
 }
@@ -114,6 +116,8 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
     ctx.hooks.undoStateChanged();
     return result;
   }
+  recordZeroFlow(ds, p);
+  ds.workDaily = p.method == ZeroFlowMethod::Lull ? DailyTable{} : result.daily;
   if (!givesPlacements(p.method)) {
     ds.lineMode = false;
     ds.Sloppy = false;

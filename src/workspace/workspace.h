@@ -14,6 +14,7 @@
 #include "core/base_points.h"
 #include "core/series.h"
 #include "pipeline/detection_fields.h"
+#include "pipeline/recipe.h"
 
 namespace xylo {
 
@@ -163,6 +164,12 @@ class Workspace : public Series,
 public:
   LabelDialogState labelForm;
   UndoSnapshot undo;
+  // The work as a recipe keeps it (workspace/work_record.h): the file opened, the steps, the edits.
+  pipeline::RunParameters work;
+  pipeline::RecipeInput workInput;
+  // The daily dTmax of the work's zero-flow method as it ran: the daily results report it, as the
+  // batch converter's do.
+  DailyTable workDaily;
 
   // The selection lies in the table: curCol (or `col`) one of its columns and
   // 0 <= selStart <= selEnd <= its last row. Every command on the selection checks this first.

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -288,6 +289,18 @@ private slots:
     });
     w->mnuFileSaveAs_Click();
     QVERIFY(w->dataSet().saveCheck);
+    // The recipe beside the file gives the roles back: the window's probes, and the flag column.
+    const QString recipe = path("flagged.recipe.toml");
+    QVERIFY(QFile::exists(recipe));
+    {
+      auto* withRecipe = new frmMain();
+      withRecipe->show();
+      withRecipe->openPath(path("flagged.csv"));
+      QCOMPARE(qualityColumns(withRecipe->dataSet()), qualityColumns(w->dataSet()));
+      QVERIFY(withRecipe->dataSet().isParameterColumn(4));
+      discard(withRecipe);
+    }
+    QVERIFY(QFile::rename(recipe, path("elsewhere.toml")));
 
     auto* again = new frmMain();
     again->show();
@@ -296,8 +309,8 @@ private slots:
     QCOMPARE(int(ds.columns), 5);
     QCOMPARE(QString::fromStdString(ds.labels[4]), QString("Probe flag"));
     QVERIFY(ds.isParameterColumn(4));
-    // Saved with the output plane only, the other columns cannot tell their roles; the flag
-    // column is known by its label.
+    // Without its recipe, saved with the output plane only, the other columns cannot tell their
+    // roles; the flag column is known by its label.
     QCOMPARE(qualityColumns(ds), (std::vector<int>{0, 1, 2, 3}));
     const std::vector<uint8_t> flagged = again->quality.flaggedRows(2, ds.lines);
     QCOMPARE(int(flagged.size()), 96);

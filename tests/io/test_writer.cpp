@@ -418,3 +418,34 @@ TEST(Writer, NothingToSaveBeforeTheFirstOpen) {
 
 }  // namespace
 }  // namespace xylo::testing
+
+namespace xylo::testing {
+namespace {
+
+// A label that holds the delimiter is written in quotes and read back whole, in each file type;
+// the labels of the other columns stay as they were written before.
+TEST(Writer, ALabelHoldingTheDelimiterComesBackWhole) {
+  for (const char delim : {' ', '\t', ','}) {
+    SCOPED_TRACE(std::string("delimiter '") + delim + "'");
+    ScratchFolder dir;
+    Series ds = twoByTwo();
+    ds.labels = {"DOY", std::string("dV_mV") + delim + "flag", ""};
+    SaveContents c;
+    c.in = true;
+    c.base = true;
+    Save save;
+    ASSERT_TRUE(save.run(ds, dir.file("labels.txt"), delim, c));
+    const std::string written = readBytes(dir.file("labels.txt"));
+    EXPECT_NE(written.find("\r\nDOY" + std::string(1, delim) + "\"dV_mV" + delim + "flag\"" + delim + "\r\n"),
+              std::string::npos)
+        << written;
+    ReadHarness h;
+    Series back;
+    ASSERT_TRUE(h.read(back, written, delim).ok());
+    EXPECT_EQ(back.columns, 2);
+    EXPECT_EQ(back.labels, ds.labels);
+  }
+}
+
+}  // namespace
+}  // namespace xylo::testing

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/units.h"
 #include "models/daily_results.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"
@@ -76,6 +77,19 @@ TEST(DailyResultsModel, TableOfOneProbe) {
   EXPECT_EQ(t.rows[0][6], "13:30");
   EXPECT_EQ(t.rows[1][1], "");
   EXPECT_EQ(t.rows[0].back(), "pd");
+}
+
+// The built-in conversion gave g m-2 s-1: a unit chosen for the display converts the rates and
+// names them, the totals stay in kg m-2 d-1.
+TEST(DailyResultsModel, AChosenUnitConvertsTheDisplay) {
+  DailyMetrics m = threeDays();
+  m.cells[0].mean = 5;
+  const ChosenUnit shown = *unitFromText("cm3/cm2/h");
+  const TextTable t = dailyTable(m, 0, &shown);
+  EXPECT_EQ(t.headings[4], "Mean (cm3 cm-2 h-1)");
+  EXPECT_EQ(t.rows[0][4], "1.8000");  // 5 g m-2 s-1 = 1.8 cm3 cm-2 h-1
+  EXPECT_EQ(t.rows[0][1], "10.000");
+  EXPECT_EQ(dailyTable(m, 0).rows[0][4], "5.0000");
 }
 
 TEST(DailyResultsModel, TreeTableBesideTheDataFile) {

@@ -420,3 +420,59 @@ TEST(OpenFile, LoggerFileStartsWithEveryRowUnchecked) {
 
 }  // namespace
 }  // namespace xylo::testing
+
+namespace xylo::testing {
+namespace {
+
+struct LabelledTimeCase {
+  const char* name;
+  std::string labels;
+  TimeColumns expected;  // the window's Date 1 and Time 2 when the labels name no clock
+};
+
+class TimeColumnsOfAFile : public ::testing::TestWithParam<LabelledTimeCase> {};
+
+// Without a recipe beside it, a file whose labels read DOY and Time takes its time columns from
+// them, with Year and Second where it has them; another keeps the window's Date and Time.
+TEST_P(TimeColumnsOfAFile, FollowItsLabels) {
+  ScratchFolder dir;
+  const std::string path = dir.write("labelled.csv", GetParam().labels + "\r\n2014,128,30,15,0.8\r\n");
+  Workspace ds;
+  OpenHarness h;
+  ASSERT_TRUE(h.open(ds, path).ok);
+  EXPECT_EQ(ds.timeColumns, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimeColumnsOfAFile,
+    ::testing::Values(LabelledTimeCase{"YearDoyTimeSecond", "Year,DOY,Time,Second,dV", {1, 2, 0, 3}},
+                      LabelledTimeCase{"DoyAndTime", "x,DOY,Time,y,dV", {1, 2, -1, -1}},
+                      LabelledTimeCase{"OtherLabels", "year,doy,hour,s,dV", {0, 1, 0, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file saved by the window carries its recipe beside it; a file opened reads it again.
+TEST(OpenFile, ARecipeBesideTheFileGivesItsRolesAndTimeColumnsBack) {
+  ScratchFolder dir;
+  const std::string path = dir.write("work.csv", "a,b,c,dV\r\n5,128,30,0.8\r\n5,128,45,0.8\r\n");
+  dir.write("work.recipe.toml",
+            "[columns]\nparameters = [1, 2, 3]\n[time]\ndate = 2\ntime = 3\nyear = 0\n"
+            "[detection]\nrun = false\n[conversion]\nequation = \"119*((B/X)-1)^1.23\"\n");
+  Workspace ds;
+  OpenHarness h;
+  ASSERT_TRUE(h.open(ds, path).ok);
+  EXPECT_EQ(ds.timeColumns, (TimeColumns{1, 2, -1, -1}));
+  EXPECT_TRUE(ds.isParameterColumn(0) && ds.isParameterColumn(2) && !ds.isParameterColumn(3));
+  EXPECT_FALSE(ds.labelForm.vpdPreProcess);
+  EXPECT_TRUE(h.messages.calls.empty());
+
+  dir.write("work.recipe.toml", "[time]\ndate = 'two'\n");
+  Workspace refused;
+  ASSERT_TRUE(h.open(refused, path).ok);
+  ASSERT_EQ(h.messages.calls.size(), 1u);
+  EXPECT_EQ(h.messages.calls[0].text, "The recipe " + dir.file("work.recipe.toml") +
+                                          " was not applied in full: line 2: [time] date must be a whole "
+                                          "number from 0 to 32767");
+}
+
+}  // namespace
+}  // namespace xylo::testing

@@ -353,3 +353,38 @@ INSTANTIATE_TEST_SUITE_P(Commands, EditOfTheTimeColumn,
 
 }  // namespace
 }  // namespace xylo
+
+namespace xylo {
+namespace {
+
+// Every edit command logs its edit for the work's recipe, with its rows; Undo takes the edit of
+// readings it undid out of the log, and a point edit in between stays.
+TEST_F(Editing, EditsAreLoggedInOrderAndAnUndoneOneLeavesTheLog) {
+  ds.curCol = 1;
+  deleteSelectionCommand(ds, rc.ctx);
+  select(22, 25);
+  interpolateCommand(ds, rc.ctx);
+  std::string text;
+  ASSERT_TRUE(beginChangeValue(ds, 30, 30, text, rc.ctx));
+  finishChangeValue(ds, 30, "0.5", rc.ctx);
+  select(32, 33);
+  ASSERT_TRUE(pasteValues(ds, {7, 8}, rc.ctx));
+  const std::vector<pipeline::ManualEdit>& log = ds.work.edits;
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].kind, pipeline::EditKind::DeleteReadings);
+  EXPECT_EQ(log[0].row, 11);  // 1-based
+  EXPECT_EQ(log[0].lastRow, 21);
+  EXPECT_EQ(log[0].column, 2);
+  EXPECT_EQ(log[1].kind, pipeline::EditKind::Bridge);
+  EXPECT_EQ(log[2].values, std::vector<double>{0.5});
+  EXPECT_EQ(log[3].values, (std::vector<double>{7, 8}));
+
+  ds.work.edits.push_back(pipeline::editAt(ds, pipeline::EditKind::AddPoint, 1, kUnconverted, 5, 5));
+  undoCommand(ds, rc.ctx);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2].kind, pipeline::EditKind::TypeValue);
+  EXPECT_EQ(log[3].kind, pipeline::EditKind::AddPoint);
+}
+
+}  // namespace
+}  // namespace xylo

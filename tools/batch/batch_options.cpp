@@ -384,6 +384,13 @@ std::string setVpdFrom(ParseResult& r, std::string_view, const std::string& valu
 
 // The daily metrics' options.
 
+template <std::optional<std::string> BatchOptions::*field>
+std::string setRecipeFile(ParseResult& r, std::string_view name, const std::string& value) {
+  if (value.empty()) return std::string(name) + " needs a file";
+  r.options.*field = value;
+  return {};
+}
+
 std::string setDaily(ParseResult& r, std::string_view name, const std::string& value) {
   if (value.empty()) return std::string(name) + " needs a file";
   r.options.daily = value;
@@ -1243,6 +1250,32 @@ std::vector<OptionRow> fixedOptionRows() {
                "rule that flagged it, 9 missing, 11 bridged, 21-23 the long-gap\n"
                "fallback; implies --save-labels",
        .apply = setSwitch<&O::flagColumns, true>},
+
+      {.name = "--recipe",
+       .placeholder = "FILE",
+       .group = G::Recipe,
+       .help = "replay the recipe FILE (written by --write-recipe or beside a file\n"
+               "the desktop saved) on its input, or on INPUT when one is given:\n"
+               "xylotrace-batch --recipe FILE [INPUT] OUTPUT; only the report\n"
+               "names, --plot, --date and the recipe options go with it",
+       .apply = setRecipeFile<&O::recipe>},
+      {.name = "--ignore-hash",
+       .group = G::Recipe,
+       .help = "replay a recipe on an input whose SHA-256 differs from the recipe's\n"
+               "(default: the run stops, exit 2)",
+       .apply = setSwitch<&O::ignoreHash, true>},
+      {.name = "--write-recipe",
+       .placeholder = "FILE",
+       .group = G::Recipe,
+       .help = "write this run's recipe to FILE (TOML): the input's name, size and\n"
+               "SHA-256 and every setting, so that --recipe FILE gives the same results",
+       .apply = setRecipeFile<&O::writeRecipe>},
+      {.name = "--methods-text",
+       .placeholder = "FILE",
+       .group = G::Recipe,
+       .help = "write a methods paragraph of the run with its references to FILE\n"
+               "(Markdown when FILE ends in .md, else plain text)",
+       .apply = setRecipeFile<&O::methodsText>},
   };
 }
 
@@ -1298,6 +1331,36 @@ std::optional<std::vector<int>> parseColumnList(const std::string& text) {
   return columns;
 }
 
+namespace {
+
+// The options a recipe does not hold: where the results go, the figure, the header date and how
+// the run talks.
+bool outsideRecipe(const OptionRow& row) {
+  static const std::string_view kOutside[] = {
+      "--daily", "--daily-dtmax", "--qc-report",     "--fill-report", "--tree-daily", "--uncertainty-out",
+      "--date",  "--quiet",       "--stop-on-error", "--out-type",    "--help",       "--version"};
+  return row.group == OptionGroup::Recipe || row.group == OptionGroup::Plot ||
+         std::find(std::begin(kOutside), std::end(kOutside), row.name) != std::end(kOutside);
+}
+
+// --recipe FILE [INPUT] OUTPUT: the recipe holds every setting of the run.
+ParseResult& recipeArguments(ParseResult& r, const std::vector<std::string>& positional) {
+  BatchOptions& o = r.options;
+  if (!o.recipeHeld.empty()) {
+    r.error = o.recipeHeld.front() + " cannot be used with --recipe: the recipe holds the run's settings";
+  } else if (positional.empty() || positional.size() > 2) {
+    r.error = "give --recipe FILE [INPUT] OUTPUT";
+  } else {
+    if (positional.size() == 2) o.inputs = {positional[0]};
+    o.output = positional.back();
+  }
+  if (r.error.empty() && o.plotOptionGiven && !o.plot)
+    r.error = "--plot-columns, --plot-rows and --plot-size only take effect with --plot";
+  return r;
+}
+
+}  // namespace
+
 ParseResult parseArguments(const std::vector<std::string>& args) {
   ParseResult r;
   BatchOptions& o = r.options;
@@ -1337,8 +1400,10 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       r.error = error;
       return r;
     }
+    if (row && !outsideRecipe(*row)) o.recipeHeld.push_back(name);
   }
   if (r.help || r.version) return r;
+  if (o.recipe) return recipeArguments(r, positional);
 
   if (o.outDir) {
     if (positional.empty()) r.error = "no input file given";
@@ -1417,6 +1482,8 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--longitude and --utc-offset are given together";
   if (r.error.empty() && o.longitude && o.shiftMinutes)
     r.error = "--shift-minutes and --longitude with --utc-offset exclude each other";
+  if (r.error.empty() && (o.writeRecipe || o.methodsText) && o.inputs.size() > 1)
+    r.error = std::string(o.writeRecipe ? "--write-recipe" : "--methods-text") + " takes a single INPUT";
   return r;
 }
 

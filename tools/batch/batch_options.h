@@ -112,6 +112,14 @@ struct BatchOptions {
   std::optional<std::string> fillReport;
   int fillRadiationCol = 0, fillVpdCol = 0;  // 1-based; 0: none
   bool flagColumns = false;
+
+  // Recipes: a run replayed from one (then only the output names, --date and the figure are
+  // taken from the command line), this run's written as one, its methods paragraph.
+  std::optional<std::string> recipe;       // --recipe FILE
+  bool ignoreHash = false;                 // replay on an input whose SHA-256 differs
+  std::optional<std::string> writeRecipe;  // --write-recipe FILE
+  std::optional<std::string> methodsText;  // --methods-text FILE (Markdown for .md)
+  std::vector<std::string> recipeHeld;     // options given that a recipe holds, as typed
 };
 
 struct ParseResult {
@@ -133,7 +141,8 @@ enum class OptionGroup {
   Quality,
   Daily,
   Uncertainty,
-  Plot
+  Plot,
+  Recipe
 };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.

@@ -17,6 +17,7 @@
 
 #include "batch_import.h"
 #include "batch_plot.h"
+#include "batch_recipe.h"
 #include "core/parallel.h"
 #include "engine/equation.h"
 #include "io/file_types.h"
@@ -166,6 +167,11 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     for (std::size_t i = 0; i < out.size(); ++i)
       if (add(outputs, out[i])) resultOf.push_back(i == 0 ? k + 1 : 0);
   }
+  // The recipe and methods paragraph a run writes are outputs like the reports.
+  if (o.writeRecipe && add(outputs, NamedFile{*o.writeRecipe, "the recipe " + *o.writeRecipe}))
+    resultOf.push_back(0);
+  if (o.methodsText && add(outputs, NamedFile{*o.methodsText, "the methods paragraph " + *o.methodsText}))
+    resultOf.push_back(0);
   std::vector<std::string> found;
   for (const FileClash& c : fileClashes(inputs, outputs)) {
     if (c.withOutput && resultOf[c.output] && resultOf[c.other])
@@ -181,15 +187,7 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
                 RunEnvironment& env) {
   env.progress.note(input + " -> " + output);
   pipeline::RunParameters p = runParameters(o, input, output, env.locale, env.date, env.threads);
-  PlotStep plot(o);
-  if (o.plot) p.figure = &plot;
-  pipeline::RunEnvironment run{env.messages, env.progress,
-                               [&](const std::string& line) { std::fprintf(env.err, "%s\n", line.c_str()); },
-                               [&](const std::string& line) { env.progress.note(line); }};
-  run.locale = env.locale;
-  run.quiet = o.quiet;
-  Series series;
-  return pipeline::run(p, run, series);
+  return runAndRecord(o, p, env);
 }
 
 namespace {
@@ -335,6 +333,7 @@ int runInChildren(const BatchOptions& o, RunEnvironment& env) {
 }  // namespace
 
 int runBatch(const BatchOptions& o, RunEnvironment& env) {
+  if (o.recipe) return runRecipe(o, env);
   if (o.jobs > 1 && o.inputs.size() > 1) return runInChildren(o, env);
   int worst = kDone;
   for (const std::string& input : o.inputs) {

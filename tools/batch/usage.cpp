@@ -53,6 +53,9 @@ constexpr GroupText kGroups[] = {
     {OptionGroup::Uncertainty, "Uncertainty of the zero-flow choice (on the days of the daily results)",
      "Each drawn number is uniform in its range. The shares are first-order: the squared correlation\n"
      "  of the period's total with the factor (the correlation ratio for the method)."},
+    {OptionGroup::Recipe, "Recipes (everything a run did, as a TOML file)",
+     "A recipe names its input by name, size and SHA-256; its edits made by hand find their rows\n"
+     "  by row time. An edit on rows the input lacks is skipped and named on standard error."},
     {OptionGroup::Other, "Other", {}},
 };
 

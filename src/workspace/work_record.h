@@ -1,0 +1,47 @@
+#pragma once
+// The window's work as a recipe keeps it: the file it was opened from (name, size, SHA-256, how
+// it was read), the steps run from the menus and every edit made by hand, in order. Written
+// beside every saved file (`<name>.recipe.toml`) and read again when that file is opened.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pipeline/recipe.h"
+#include "workspace/workspace.h"
+
+namespace xylo {
+
+// A fresh record for a file just opened or imported, named by its bytes.
+void startWork(Workspace& ds, const std::string& path, std::string_view bytes, char delim,
+               const std::optional<pipeline::ImportStep>& import = std::nullopt);
+
+// An edit by hand on column ds.curCol: rows first..last (a point: first), moved from `from`.
+void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, int32_t last,
+             int32_t from = -1, std::vector<double> values = {});
+
+// Edit > Undo took back the last edit of readings in column `col` (0-based): it leaves the log.
+// Point edits take no undo copy and stay.
+void forgetUndoneEdit(Workspace& ds, int col);
+
+// A zero-flow method run from its dialog: what the recipe replays.
+void recordZeroFlow(Workspace& ds, const ZeroFlowParams& params);
+
+// The recipe of the work so far, the roles, labels, units and time columns as the window has them.
+pipeline::Recipe recipeOfWork(const Workspace& ds, const std::string& date);
+
+// "dir/work.csv" -> "dir/work.recipe.toml".
+std::string recipePathBeside(const std::string& dataFile);
+
+// Writes the recipe of the work beside `dataFile`, whole or not at all; false with errno's
+// number in `error` when it could not be written.
+bool writeRecipeBeside(const Workspace& ds, const std::string& dataFile, const std::string& date, int* error);
+
+// What a recipe gives back to a file opened again: roles, labels, time columns, equation, unit,
+// detection state, the method's fields and the edits; with the automatic-mode points made again
+// from the readings by the method and the point edits replayed on them, so that they can be
+// dragged. Empty, or the reason (one line) it could not be applied.
+std::string restoreFromRecipe(Workspace& ds, const pipeline::Recipe& recipe);
+
+}  // namespace xylo
