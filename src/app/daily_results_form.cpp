@@ -176,8 +176,7 @@ void DailyResultsForm::refresh() {
     metrics_ = dailyMetrics(ds, windowDailyOptions(ds, unit));
     if (!metrics_.refusal.empty()) {
       message->setText(qs(metrics_.refusal));
-    } else if (const std::string refusal = pipeline::dailyTimesRefusal(ds, &metrics_);
-               !refusal.empty()) {
+    } else if (const std::string refusal = pipeline::dailyTimesRefusal(ds, &metrics_); !refusal.empty()) {
       // Days and times that no clock has give numbers that mean nothing: none are shown.
       metrics_ = DailyMetrics{};
       message->setText(qs(refusal));

@@ -70,7 +70,7 @@ struct DailyMetrics {
   bool hasMarks = false;
   bool fromRun = false;  // the dTmax came from a zero-flow run's table
   std::string unitLabel, method;
-  std::string refusal;  // why no days were laid out (as DayAssignment's); empty when they were
+  std::string refusal;    // why no days were laid out (as DayAssignment's); empty when they were
   double unitFactor = 1;  // the output's unit (unitLabel) in g m-2 s-1
   const DayMetrics& at(std::size_t column, std::size_t day) const {
     return cells[column * days.size() + day];
