@@ -24,6 +24,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "io/writer.h"
+#include "pipeline/calibration_step.h"
 #include "pipeline/steps.h"
 #include "pipeline/zero_flow_fields.h"
 
@@ -525,6 +526,20 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   if (recalculate) {
     recalculateAll(ds, ctx);
     recordEquationUnit(ds, p);
+  }
+  if (calibrates(p)) {
+    const int s = runCalibration(
+        ds, p, [&](const std::string& text) { log.reason(text); },
+        [&](const std::string& text) { log.reason(text); },
+        [&](const std::string& path, const std::string& text, const char* what) {
+          return writeWhole(log, path, text, what);
+        });
+    if (s != kDone) return s;
+  } else if (p.calibrationFits &&
+             !writeWhole(log, *p.calibrationFits,
+                         calibrationFitsCsv(selectExperiments(calibrationDatabase(), {})),
+                         "calibration fits")) {
+    return kOutputNotWritten;
   }
   if (const int s = runLongFill(ds, p, log, marks); s != kDone) return s;
   if (p.flagColumns && !addFlagColumns(ds, probeColumns(ds), p.quality ? &flags : nullptr, &marks)) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "engine/calibration.h"
 #include "engine/daily.h"
+#include "engine/heartwood.h"
 #include "engine/quality.h"
 #include "engine/uncertainty.h"
 #include "engine/zero_flow.h"
@@ -125,6 +127,14 @@ struct RunParameters {
   DailyStep dailyOptions;
   UncertaintyStep uncertainty;
   FigureStep* figure = nullptr;
+
+  // Calibration curves and the probes' geometry: the curves chosen (none: the run's own
+  // conversion), the band per step and the fitted experiments written, the probe length and the
+  // sapwood depth in every probe's reach (none: no heartwood correction).
+  std::vector<CalibrationChoice> calibrations;
+  std::optional<std::string> calibrationBand, calibrationFits;
+  double probeLengthMm = kDefaultProbeLengthMm;
+  std::optional<double> sapwoodInReachMm;
 
   int threads = 0;
 };

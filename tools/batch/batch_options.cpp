@@ -502,6 +502,26 @@ std::string setSpread(ParseResult& r, std::string_view name, const std::string& 
   return {};
 }
 
+// Calibration curves and the probes' geometry.
+
+std::string setCalibration(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto choice = calibrationChoiceFromText(value);
+  if (!choice)
+    return std::string(name) +
+           " takes all, species:NAME, genus:NAME, wood:NAME, study:NAME or file:PATH, not '" + value + "'";
+  r.options.calibrations.push_back(*choice);
+  return {};
+}
+
+template <std::optional<double> BatchOptions::*Field>
+std::string setMillimetres(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parsePlainNumber(value);
+  if (!number || *number <= 0 || *number > 1000)
+    return std::string(name) + " needs a length in mm above 0 such as 20, not '" + value + "'";
+  r.options.*Field = *number;
+  return {};
+}
+
 // Quality control and gap filling. Every quality option switches --qc on.
 
 std::string setQc(ParseResult& r, std::string_view, const std::string&) {
@@ -1118,6 +1138,43 @@ std::vector<OptionRow> fixedOptionRows() {
        .defaultText = "0.1",
        .apply = setSpread<&O::bSpread>},
 
+      {.name = "--calibration",
+       .placeholder = "CHOICE",
+       .group = G::Calibration,
+       .help = "convert the probe columns through calibration curves: all, or those\n"
+               "of species:NAME, genus:NAME, wood:NAME (Coniferous, Diffuse-porous,\n"
+               "Ring-porous, Monocot) or study:NAME, or file:PATH (two columns, K and\n"
+               "sap flux density, the unit in the header, default cm3 cm-2 h-1);\n"
+               "may be given several times; standard error names the columns whose\n"
+               "K goes beyond the curves' points, with the share of their steps",
+       .apply = setCalibration},
+      {.name = "--calibration-band",
+       .placeholder = "CSV",
+       .group = G::Calibration,
+       .help = "write per step the 2.5 % and 97.5 % of the curves for each\n"
+               "converted column as CSV",
+       .apply = setFile<&O::calibrationBand>},
+      {.name = "--calibration-fits",
+       .placeholder = "CSV",
+       .group = G::Calibration,
+       .help = "write the chosen experiments (all without --calibration) as CSV:\n"
+               "study,species,genus,wood,n,a,b,residual_sd (a in cm3 cm-2 h-1)",
+       .apply = setFile<&O::calibrationFits>},
+      {.name = "--probe-length",
+       .placeholder = "MM",
+       .group = G::Calibration,
+       .help = "length of the heated probe for the heartwood correction\n"
+               "(default {default} mm)",
+       .defaultText = "20",
+       .apply = setMillimetres<&O::probeLengthMm>},
+      {.name = "--sapwood-in-reach",
+       .placeholder = "MM",
+       .group = G::Calibration,
+       .help = "sapwood depth within every probe's reach; shallower than the probe,\n"
+               "the reading is corrected for the heartwood part before K; without\n"
+               "--calibration the output stays the equation's a*((B/X)-1)^b",
+       .apply = setMillimetres<&O::sapwoodInReachMm>},
+
       {.name = "--qc",
        .group = G::Quality,
        .help = "flag readings of the probe columns by the quality rules and print\n"
@@ -1339,6 +1396,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--fill-report needs --fill-short or --fill-long";
   if (r.error.empty() && (o.fillRadiationCol || o.fillVpdCol) && !o.fillLong)
     r.error = "--fill-radiation and --fill-vpd only take effect with --fill-long";
+  const bool calibrates = !o.calibrations.empty() || o.sapwoodInReachMm;
+  if (r.error.empty() && o.calibrationBand && !calibrates)
+    r.error = "--calibration-band needs --calibration or --sapwood-in-reach";
+  if (r.error.empty() && o.calibrationBand && o.inputs.size() > 1)
+    r.error = "--calibration-band takes a single INPUT";
   if (o.flagColumns) o.saveLabels = true;
   if (r.error.empty() && o.dayFirst && o.monthFirst)
     r.error = "--day-first and --month-first exclude each other";

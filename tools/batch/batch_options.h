@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/series.h"
+#include "engine/calibration.h"
+#include "engine/heartwood.h"
 #include "engine/quality.h"
 #include "engine/zero_flow.h"
 #include "pipeline/detection_fields.h"
@@ -112,6 +114,12 @@ struct BatchOptions {
   std::optional<std::string> fillReport;
   int fillRadiationCol = 0, fillVpdCol = 0;  // 1-based; 0: none
   bool flagColumns = false;
+
+  // Calibration curves and the probes' geometry.
+  std::vector<CalibrationChoice> calibrations;  // --calibration, in the order given
+  std::optional<std::string> calibrationBand, calibrationFits;
+  std::optional<double> probeLengthMm;  // none: kDefaultProbeLengthMm
+  std::optional<double> sapwoodInReachMm;
 };
 
 struct ParseResult {
@@ -133,7 +141,8 @@ enum class OptionGroup {
   Quality,
   Daily,
   Uncertainty,
-  Plot
+  Plot,
+  Calibration
 };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.

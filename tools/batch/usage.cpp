@@ -50,6 +50,13 @@ constexpr GroupText kGroups[] = {
     {OptionGroup::Uncertainty, "Uncertainty of the zero-flow choice (on the days of the daily results)",
      "Each drawn number is uniform in its range. The shares are first-order: the squared correlation\n"
      "  of the period's total with the factor (the correlation ratio for the method)."},
+    {OptionGroup::Calibration, "Calibration curves and the heartwood correction (after the conversion)",
+     "The curves are the 42 study x species experiments of Flo et al. (2019), each fitted as\n"
+     "  SFD = a K^b (cm3 cm-2 h-1) by least squares from a = 42.84, b = 1.231 when first used.\n"
+     "  Several curves are combined as the mean of their predictions at each K, with the 2.5 % and\n"
+     "  97.5 % of the curves as the band; one curve takes its band from 100 bootstrap resamples of\n"
+     "  its points. The output is in cm3 cm-2 h-1. The heartwood correction is Clearwater et al.\n"
+     "  (1999): dT_sw = (dT - b dTmax) / a with a the probe's sapwood share and b = 1 - a."},
     {OptionGroup::Other, "Other", {}},
 };
 

@@ -1,0 +1,162 @@
+// xylotrace-batch's calibration curves and heartwood correction: the options' usage errors, the
+// correction of a probe partly in heartwood, a user's calibration file, the band per step, the
+// fitted experiments and the warning for K beyond the curves' points.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/csv_lines.h"
+#include "tools/option_error_case.h"
+#include "tools/program_runner.h"
+
+namespace xylo::testing {
+namespace {
+
+const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
+
+class CalibrationUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CalibrationUsage, IsCheckedOnTheCommandLine) {
+  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CalibrationUsage,
+    ::testing::Values(
+        UsageCase{"AllAndSpecies", {"--calibration", "all", "--calibration", "species:Fagus sylvatica"}, ""},
+        UsageCase{"UnknownKind",
+                  {"--calibration", "tree:Fagus"},
+                  "--calibration takes all, species:NAME, genus:NAME, wood:NAME, study:NAME or file:PATH, "
+                  "not 'tree:Fagus'"},
+        UsageCase{"BandWithoutCurves",
+                  {"--calibration-band", "b.csv"},
+                  "--calibration-band needs --calibration or --sapwood-in-reach"},
+        UsageCase{"SapwoodOfZero",
+                  {"--sapwood-in-reach", "0"},
+                  "--sapwood-in-reach needs a length in mm above 0 such as 20, not '0'"},
+        UsageCase{"ProbeLengthAsText",
+                  {"--probe-length", "long"},
+                  "--probe-length needs a length in mm above 0 such as 20, not 'long'"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(BatchCalibration, BandTakesASingleInput) {
+  EXPECT_EQ(batch::parseArguments(
+                {"--calibration", "all", "--calibration-band", "b.csv", "--out-dir", "o", "a.csv", "b2.csv"})
+                .error,
+            "--calibration-band takes a single INPUT");
+}
+
+// A file of ours: DOY, Time and one probe with its readings and a baseline of `base`.
+std::string ownFile(const std::vector<double>& readings, double base) {
+  std::string planes[3];
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    const std::string time = "100," + std::to_string(800 + 10 * i);
+    char x[64];
+    std::snprintf(x, sizeof x, "%.17g", readings[i]);
+    planes[0] += time + "," + x + ",\n";
+    std::snprintf(x, sizeof x, "%.17g", base);
+    planes[1] += time + "," + x + ",\n";
+    planes[2] += time + ",.,\n";
+  }
+  return "Xylotrace output: x,unconverted-baseline-converted,3 columns," + std::to_string(readings.size()) +
+         " rows each,without labels,blank='.'\n" + planes[0] + "\n" + planes[1] + "\n" + planes[2];
+}
+
+// The third field of each data line after the header.
+std::vector<double> outputColumn(const std::string& text) {
+  std::vector<double> values;
+  const std::vector<std::string> all = lines(text);
+  for (std::size_t i = 1; i < all.size(); ++i) values.push_back(std::stod(fields(all[i]).at(2)));
+  return values;
+}
+
+// The readings of a t2sap example day against their maximum and a 2 cm probe of which 1.5 cm are
+// in sapwood, converted by 0.0119 K^1.231 x 3600 (cm3 cm-2 h-1); and a share of 0.2 with dT 10
+// and dTmax 11 in m3 m-2 s-1.
+TEST(BatchCalibration, HeartwoodCorrectionOfTheEquationsCurve) {
+  struct Case {
+    std::vector<double> readings;
+    double base;
+    std::string equation, sapwood;
+    std::vector<double> expected;
+    double tolerance;
+  };
+  for (const Case& c :
+       {Case{{0.434, 0.433, 0.432, 0.431, 0.431, 0.432},
+             0.434,
+             "42.84*((B/X)-1)^1.231",
+             "15",
+             {0.000, 0.035, 0.082, 0.135, 0.135, 0.082},
+             0.0005},
+        Case{{10}, 11, "0.000119*((B/X)-1)^1.231", "4", {1.19e-4 * std::pow(5.0 / 6, 1.231)}, 1e-15}}) {
+    ScratchFolder dir;
+    const std::string in = dir.write("in.csv", ownFile(c.readings, c.base));
+    const ProgramResult r =
+        runProgram(kProgram, {"--quiet", "--params", "1-2", "--recalculate", "--equation", c.equation,
+                              "--sapwood-in-reach", c.sapwood, in, dir.file("out.csv")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> out = outputColumn(readBytes(dir.file("out.csv")));
+    ASSERT_EQ(out.size(), c.expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+      EXPECT_NEAR(out[i], c.expected[i], c.tolerance) << c.equation << i;
+  }
+}
+
+// A calibration file of 30 K^1.5 in g m-2 s-1 (header unit), the band of its bootstrap and the
+// fit written back in cm3 cm-2 h-1.
+TEST(BatchCalibration, UserFileConvertsWritesItsBandAndItsFit) {
+  ScratchFolder dir;
+  std::string calibration = "K,SFD (g m-2 s-1)\n";
+  for (double k : {0.05, 0.1, 0.2, 0.3, 0.5, 0.8})
+    calibration += std::to_string(k) + "," + std::to_string(30 * std::pow(k, 1.5)) + "\n";
+  const std::string file = dir.write("mine.csv", calibration);
+  const std::string in = dir.write("in.csv", ownFile({1.0, 0.8, 0.5}, 1.0));
+  const ProgramResult r = runProgram(
+      kProgram, {"--quiet", "--params", "1-2", "--calibration", "file:" + file, "--calibration-band",
+                 dir.file("band.csv"), "--calibration-fits", dir.file("fits.csv"), in, dir.file("out.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // K = 0, 0.25 and 1 (beyond the file's 0.8): 30 K^1.5 g m-2 s-1 is 10.8 K^1.5 cm3 cm-2 h-1.
+  const std::vector<double> out = outputColumn(readBytes(dir.file("out.csv")));
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_NEAR(out[0], 0, 1e-12);
+  EXPECT_NEAR(out[1], 10.8 * 0.125, 1e-3);
+  EXPECT_NEAR(out[2], 10.8, 1e-3);
+  EXPECT_NE(
+      r.err.find("calibration: 3: K above the calibrations' range (0.05 to 0.8) in 33.3 % of its 3 steps"),
+      std::string::npos)
+      << r.err;
+  const std::vector<std::string> band = lines(readBytes(dir.file("band.csv")));
+  ASSERT_EQ(band.size(), 4u);
+  EXPECT_EQ(band[0], "time,3 2.5%,3 97.5%");
+  EXPECT_EQ(band[1], "DOY 100 08:00,0,0");
+  const std::vector<std::string> fit = lines(readBytes(dir.file("fits.csv")));
+  ASSERT_EQ(fit.size(), 2u);
+  const std::vector<std::string> f = fields(fit[1]);
+  ASSERT_EQ(f.size(), 8u);
+  EXPECT_EQ(f[0], file);
+  EXPECT_EQ(f[4], "6");
+  EXPECT_NEAR(std::stod(f[5]), 10.8, 1e-3);
+  EXPECT_NEAR(std::stod(f[6]), 1.5, 1e-4);
+}
+
+TEST(BatchCalibration, FitsOfTheDatabaseAndAChoiceThatSelectsNothing) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", ownFile({1.0, 0.9}, 1.0));
+  ProgramResult r = runProgram(kProgram, {"--quiet", "--params", "1-2", "--calibration-fits",
+                                          dir.file("fits.csv"), in, dir.file("out.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lines(readBytes(dir.file("fits.csv"))).size(), 43u);
+  r = runProgram(kProgram,
+                 {"--quiet", "--params", "1-2", "--calibration", "genus:Nothing", in, dir.file("out2.csv")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("--calibration genus:Nothing selects none of the 42 calibration experiments"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(exists(dir.file("out2.csv")));
+}
+
+}  // namespace
+}  // namespace xylo::testing
