@@ -31,11 +31,12 @@ CalibrationConversion convertThroughCalibration(Series& ds, const std::vector<in
     band->high.assign(columns.size(), {});
   }
   const int32_t lines = ds.lines;
+  const int workers = threadCount(threads);
   const double blank = double(ds.blank);
   // The table spans the largest K of the columns: one pass finds it.
   std::vector<double> kMax(columns.size(), 0);
   auto shareOf = [&](std::size_t i) { return i < shares.size() ? shares[i] : 1.0; };
-  runTasks(int(columns.size()), threads, [&](int t) {
+  runTasks(int(columns.size()), workers, [&](int t) {
     const std::size_t i = std::size_t(t);
     const int col = columns[i];
     const double* x = ds.dataArray.column(kUnconverted, col);
@@ -51,7 +52,7 @@ CalibrationConversion convertThroughCalibration(Series& ds, const std::vector<in
   result.kMax = columns.empty() ? 0.0 : *std::max_element(kMax.begin(), kMax.end());
   const CalibrationLookup lookup(calibration, std::max(result.kMax, calibration.kHigh));
   const float missing = std::numeric_limits<float>::quiet_NaN();
-  runTasks(int(columns.size()), threads, [&](int t) {
+  runTasks(int(columns.size()), workers, [&](int t) {
     const std::size_t i = std::size_t(t);
     const int col = columns[i];
     const double* x = ds.dataArray.column(kUnconverted, col);
