@@ -11,6 +11,7 @@
 #include "engine/heartwood.h"
 #include "engine/uncertainty.h"
 #include "engine/units.h"
+#include "io/reports/probe_table.h"
 #include "pipeline/run.h"
 #include "pipeline/steps.h"
 
@@ -126,60 +127,140 @@ std::string calibrationBandCsv(const Series& ds, const std::vector<int>& columns
 }
 
 bool calibrates(const RunParameters& p) {
-  return !p.calibrations.empty() || p.sapwoodInReachMm.has_value();
+  return !p.calibrations.empty() || p.sapwoodInReachMm.has_value() || p.probes.has_value();
 }
+
+bool readProbeTable(const std::string& path, ProbeTable& table, std::string& message) {
+  std::string text;
+  if (!readText(path, text)) {
+    message = "the probe table " + path + " cannot be read";
+    return false;
+  }
+  ProbesRead read = readProbes(text);
+  if (!read.ok) {
+    message = path + ": " + read.message;
+    return false;
+  }
+  table = std::move(read.table);
+  return true;
+}
+
+namespace {
+
+// Columns converted the same way: one choice of curves (empty: the run's equation).
+struct ConversionGroup {
+  std::vector<CalibrationChoice> choices;
+  std::vector<int> columns;
+  std::vector<double> shares;
+};
+
+}  // namespace
 
 int runCalibration(Series& ds, const RunParameters& p, const std::function<void(const std::string&)>& log,
                    const std::function<void(const std::string&)>& fail,
                    const std::function<bool(const std::string&, const std::string&, const char*)>& write) {
-  CombinedCalibration calibration;
-  ChosenCalibrations chosen;
-  std::string unitId = "cm3/cm2/h", unitLabel = "cm3 cm-2 h-1";
-  double unitFactor = kCm3PerCm2PerHour;
-  if (!p.calibrations.empty()) {
-    chosen = chooseCalibrations(p.calibrations);
-    if (!chosen.message.empty()) {
-      fail(chosen.message);
-      return kBadUsage;
+  ProbeTable probes;
+  if (p.probes) {
+    std::string message;
+    if (!readProbeTable(*p.probes, probes, message)) {
+      fail(message);
+      return kInputRejected;
     }
-    calibration = combineCalibrations(chosen.experiments, chosen.description);
-  } else {
-    // Only the heartwood correction: the run's own a K^b, in the run's unit.
-    double a = kBuiltInA, b = kBuiltInExponent;
-    if (!calibrationOfEquation(ds.equation, a, b)) {
-      fail("--sapwood-in-reach needs --calibration or an equation a*((B/X)-1)^b, not " + ds.equation);
-      return kBadUsage;
-    }
-    calibration.curves = {{a, b}};
-    calibration.kHigh = std::numeric_limits<double>::infinity();
-    calibration.description = numberText(a, "%.10g") + "*K^" + numberText(b, "%.10g");
-    unitId = p.dailyOptions.unitId;
-    unitLabel = p.dailyOptions.unitLabel;
-    unitFactor = p.dailyOptions.unitFactor;
   }
-  std::vector<int> columns;
-  for (int c : probeColumns(ds))
-    if (!ds.timeColumns.holds(c)) columns.push_back(c);
-  const double share = p.sapwoodInReachMm ? sapwoodShareOf(p.probeLengthMm, *p.sapwoodInReachMm) : 1.0;
-  const std::vector<double> shares(columns.size(), share);
+  const double runShare = p.sapwoodInReachMm ? sapwoodShareOf(p.probeLengthMm, *p.sapwoodInReachMm) : 1.0;
+  std::vector<ConversionGroup> groups;
+  for (int c : probeColumns(ds)) {
+    if (ds.timeColumns.holds(c)) continue;
+    const ProbeEntry* entry = p.probes ? probeOfColumn(probes, ds, c) : nullptr;
+    std::vector<CalibrationChoice> choices = p.calibrations;
+    if (entry && !entry->calibration.empty()) choices = {*calibrationChoiceFromText(entry->calibration)};
+    const double share = entry && !std::isnan(entry->sapwoodInReachMm) ? sapwoodShareOf(*entry) : runShare;
+    // Nothing asked of this column: its conversion stays the run's.
+    if (choices.empty() && !(share < 1) && !p.sapwoodInReachMm) continue;
+    auto same = [&](const ConversionGroup& g) {
+      if (g.choices.size() != choices.size()) return false;
+      for (std::size_t i = 0; i < choices.size(); ++i)
+        if (g.choices[i].text() != choices[i].text()) return false;
+      return true;
+    };
+    auto group = std::find_if(groups.begin(), groups.end(), same);
+    if (group == groups.end()) {
+      groups.push_back(ConversionGroup{choices, {}, {}});
+      group = groups.end() - 1;
+    }
+    group->columns.push_back(c);
+    group->shares.push_back(share);
+  }
+
+  std::vector<int> bandColumns;
   CalibrationBand band;
-  const CalibrationConversion result = convertThroughCalibration(
-      ds, columns, calibration, shares, 1, p.calibrationBand ? &band : nullptr, p.threads);
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    recordCalibration(ds.recordOf(columns[i]), calibration, shares[i], unitId, unitLabel, unitFactor);
-    if (result.beyond[i] == 0 || p.calibrations.empty()) continue;
-    log("calibration: " + columnLabel(ds, columns[i]) + ": K above the calibrations' range (" +
-        numberText(calibration.kLow, "%.4g") + " to " + numberText(calibration.kHigh, "%.4g") + ") in " +
-        numberText(100.0 * double(result.beyond[i]) / double(result.steps[i]), "%.1f") + " % of its " +
-        std::to_string(result.steps[i]) + " steps");
+  std::vector<const CalibrationExperiment*> fitted;
+  std::vector<ChosenCalibrations> keep;  // the user files' experiments stay alive for the fits
+  keep.reserve(groups.size());
+  for (const ConversionGroup& g : groups) {
+    CombinedCalibration calibration;
+    std::string unitId = "cm3/cm2/h", unitLabel = "cm3 cm-2 h-1";
+    double unitFactor = kCm3PerCm2PerHour;
+    if (!g.choices.empty()) {
+      keep.push_back(chooseCalibrations(g.choices));
+      const ChosenCalibrations& chosen = keep.back();
+      if (!chosen.message.empty()) {
+        fail(chosen.message);
+        return kBadUsage;
+      }
+      calibration = combineCalibrations(chosen.experiments, chosen.description);
+      for (const CalibrationExperiment* e : chosen.experiments)
+        if (std::find(fitted.begin(), fitted.end(), e) == fitted.end()) fitted.push_back(e);
+    } else {
+      // Only the heartwood correction: the run's own a K^b, in the run's unit.
+      double a = kBuiltInA, b = kBuiltInExponent;
+      if (!calibrationOfEquation(ds.equation, a, b)) {
+        fail("the heartwood correction needs --calibration or an equation a*((B/X)-1)^b, not " + ds.equation);
+        return kBadUsage;
+      }
+      calibration.curves = {{a, b}};
+      calibration.kHigh = std::numeric_limits<double>::infinity();
+      calibration.description = numberText(a, "%.10g") + "*K^" + numberText(b, "%.10g");
+      unitId = p.dailyOptions.unitId;
+      unitLabel = p.dailyOptions.unitLabel;
+      unitFactor = p.dailyOptions.unitFactor;
+    }
+    CalibrationBand groupBand;
+    const CalibrationConversion result = convertThroughCalibration(
+        ds, g.columns, calibration, g.shares, 1, p.calibrationBand ? &groupBand : nullptr, p.threads);
+    for (std::size_t i = 0; i < g.columns.size(); ++i) {
+      recordCalibration(ds.recordOf(g.columns[i]), calibration, g.shares[i], unitId, unitLabel, unitFactor);
+      if (p.calibrationBand) {
+        bandColumns.push_back(g.columns[i]);
+        band.low.push_back(std::move(groupBand.low[i]));
+        band.high.push_back(std::move(groupBand.high[i]));
+      }
+      if (result.beyond[i] == 0 || g.choices.empty()) continue;
+      log("calibration: " + columnLabel(ds, g.columns[i]) + ": K above the calibrations' range (" +
+          numberText(calibration.kLow, "%.4g") + " to " + numberText(calibration.kHigh, "%.4g") + ") in " +
+          numberText(100.0 * double(result.beyond[i]) / double(result.steps[i]), "%.1f") + " % of its " +
+          std::to_string(result.steps[i]) + " steps");
+    }
   }
-  if (p.calibrationBand &&
-      !write(*p.calibrationBand, calibrationBandCsv(ds, columns, band), "calibration band"))
-    return kOutputNotWritten;
+  if (p.calibrationBand) {
+    // The band's columns in the table's order.
+    std::vector<std::size_t> order(bandColumns.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return bandColumns[a] < bandColumns[b]; });
+    CalibrationBand sorted;
+    std::vector<int> columns;
+    for (std::size_t i : order) {
+      columns.push_back(bandColumns[i]);
+      sorted.low.push_back(std::move(band.low[i]));
+      sorted.high.push_back(std::move(band.high[i]));
+    }
+    if (!write(*p.calibrationBand, calibrationBandCsv(ds, columns, sorted), "calibration band"))
+      return kOutputNotWritten;
+  }
   if (p.calibrationFits) {
-    const auto fits =
-        p.calibrations.empty() ? selectExperiments(calibrationDatabase(), {}) : chosen.experiments;
-    if (!write(*p.calibrationFits, calibrationFitsCsv(fits), "calibration fits")) return kOutputNotWritten;
+    if (fitted.empty()) fitted = selectExperiments(calibrationDatabase(), {});
+    if (!write(*p.calibrationFits, calibrationFitsCsv(fitted), "calibration fits")) return kOutputNotWritten;
   }
   return kDone;
 }

@@ -11,6 +11,7 @@
 #include "core/series.h"
 #include "engine/calibration.h"
 #include "engine/calibration_conversion.h"
+#include "engine/probes.h"
 #include "pipeline/run_parameters.h"
 
 namespace xylo::pipeline {
@@ -36,7 +37,11 @@ std::string calibrationBandCsv(const Series& series, const std::vector<int>& col
 // True when the run converts through calibrations or corrects for heartwood.
 bool calibrates(const RunParameters& p);
 
-// The conversion on the series' probe columns; `log` takes the warnings, `fail` a refusal.
+// Reads the probe table at `path`; false with the reason in `message`.
+bool readProbeTable(const std::string& path, ProbeTable& table, std::string& message);
+
+// The conversion on the series' probe columns (each probe of the table with its own calibration
+// and sapwood share); `log` takes the warnings, `fail` a refusal.
 // Returns a RunStatus.
 int runCalibration(
     Series& series, const RunParameters& p, const std::function<void(const std::string&)>& log,

@@ -13,7 +13,9 @@
 #include "engine/detection.h"
 #include "engine/equation.h"
 #include "engine/gap_filling.h"
+#include "engine/probes.h"
 #include "engine/recalculation.h"
+#include "engine/sapwood.h"
 #include "engine/trees.h"
 #include "io/file_bytes.h"
 #include "io/output_file.h"
@@ -318,6 +320,22 @@ std::optional<DailyOptions> dailyOptionsFor(const Series& ds, const RunParameter
 
 // Reads the tree table and writes each tree's water use. Returns a RunStatus.
 int writeTreeDaily(const Series& ds, const RunParameters& p, const DailyMetrics& metrics, const Log& log) {
+  if (!p.trees && p.probes) {
+    // The trees of the probe table, through their radial profiles.
+    ProbeTable probes;
+    std::string message;
+    if (!readProbeTable(*p.probes, probes, message)) {
+      log.plain(message);
+      return kInputRejected;
+    }
+    const TreeWaterUse use = probeTreeWaterUse(probes, metrics, ds, sapwoodAllometries());
+    if (!use.ok) {
+      log.plain(*p.probes + ": " + use.message);
+      return kInputRejected;
+    }
+    return writeWhole(log, *p.treeDaily, treeDailyCsv(use, metrics), "tree water use") ? kDone
+                                                                                       : kOutputNotWritten;
+  }
   std::ifstream in(*p.trees, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();

@@ -135,6 +135,9 @@ struct RunParameters {
   std::optional<std::string> calibrationBand, calibrationFits;
   double probeLengthMm = kDefaultProbeLengthMm;
   std::optional<double> sapwoodInReachMm;
+  // The probe table (io/reports/probe_table.h): each probe's geometry and calibration, and with
+  // treeDaily the trees' water use through their radial profiles.
+  std::optional<std::string> probes;
 
   int threads = 0;
 };

@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "not 'tree:Fagus'"},
         UsageCase{"BandWithoutCurves",
                   {"--calibration-band", "b.csv"},
-                  "--calibration-band needs --calibration or --sapwood-in-reach"},
+                  "--calibration-band needs --calibration, --sapwood-in-reach or --probes"},
         UsageCase{"SapwoodOfZero",
                   {"--sapwood-in-reach", "0"},
                   "--sapwood-in-reach needs a length in mm above 0 such as 20, not '0'"},
@@ -156,6 +156,48 @@ TEST(BatchCalibration, FitsOfTheDatabaseAndAChoiceThatSelectsNothing) {
             std::string::npos)
       << r.err;
   EXPECT_FALSE(exists(dir.file("out2.csv")));
+}
+
+// One day of hourly rows with two probes reading 0.9 against a baseline of 1, converted 1 and 2
+// g m-2 s-1. The probe table puts probe 3 half in heartwood (10 of its 20 mm in sapwood: it reads
+// 0.8 in the sapwood, K = 0.25 through the default equation) and leaves probe 4 as it is; the tree
+// of DBH 22 cm, bark 1 cm and 6 cm of sapwood splits at 1.75 cm, between the middles of the
+// probes' sapwood reach (0.5 and 3 cm): annuli of 31.9375 pi and 52.0625 pi cm2.
+TEST(BatchCalibration, ProbeTableCorrectsItsProbesAndGivesTheTreesWaterUse) {
+  ScratchFolder dir;
+  std::string planes[3];
+  for (int h = 0; h < 24; ++h) {
+    const std::string time = "100," + std::to_string(h * 100);
+    planes[0] += time + ",.9,.9,\n";
+    planes[1] += time + ",1,1,\n";
+    planes[2] += time + ",1,2,\n";
+  }
+  const std::string in = dir.write("in.csv",
+                                   "Xylotrace output: x,unconverted-baseline-converted,4 columns,24 rows "
+                                   "each,without labels,blank='.'\n" +
+                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string probes =
+      dir.write("in.probes.csv",
+                "tree,dbh_cm,bark_cm,sapwood_cm,species,profile\n"
+                "T,22,1,6,,annuli\n"
+                "probe,tree,depth_mm,length_mm,sapwood_in_reach_mm,species,calibration\n"
+                "3,T,0,20,10,,\n"
+                "4,T,20,20,,,\n");
+  const ProgramResult r =
+      runProgram(kProgram, {"--quiet", "--params", "1-2", "--probes", probes, "--tree-daily",
+                            dir.file("trees.csv"), in, dir.file("out.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> out = lines(readBytes(dir.file("out.csv")));
+  ASSERT_EQ(out.size(), 25u);
+  const double corrected = 119 * std::pow(0.25, 1.23);
+  EXPECT_NEAR(std::stod(fields(out[1]).at(2)), corrected, 1e-9);
+  EXPECT_EQ(fields(out[1]).at(3), "2");
+  const double pi = std::acos(-1.0);
+  const double litres = (86.4 * corrected * 31.9375 * pi + 172.8 * 52.0625 * pi) * 1e-4;
+  const std::string csv = readBytes(dir.file("trees.csv"));
+  const std::string header = "date,year,doy,T water use\n,,,L d-1\n,,100,";
+  ASSERT_EQ(csv.substr(0, header.size()), header);
+  EXPECT_NEAR(std::stod(csv.substr(header.size())), litres, 1e-9);
 }
 
 }  // namespace

@@ -1175,6 +1175,16 @@ std::vector<OptionRow> fixedOptionRows() {
                "--calibration the output stays the equation's a*((B/X)-1)^b",
        .apply = setMillimetres<&O::sapwoodInReachMm>},
 
+      {.name = "--probes",
+       .placeholder = "FILE",
+       .group = G::Calibration,
+       .help = "the probe table: per probe column its tree, depth, length, sapwood\n"
+               "in reach, species and calibration, per tree its DBH, bark, sapwood\n"
+               "depth (or the species' allometry) and radial profile (annuli or\n"
+               "gaussian); the format of the <name>.probes.csv beside a data file;\n"
+               "with --tree-daily the trees' water use comes from it",
+       .apply = setFile<&O::probes>},
+
       {.name = "--qc",
        .group = G::Quality,
        .help = "flag readings of the probe columns by the quality rules and print\n"
@@ -1383,8 +1393,10 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   if (r.error.empty() && o.plotOptionGiven && !o.plot)
     r.error = "--plot-columns, --plot-rows and --plot-size only take effect with --plot";
   if (r.error.empty() && o.daily && o.inputs.size() > 1) r.error = "--daily takes a single INPUT";
-  if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value())
+  if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value() && !(o.probes && o.treeDaily))
     r.error = "--trees and --tree-daily are given together";
+  if (r.error.empty() && o.trees && o.probes && o.treeDaily)
+    r.error = "--tree-daily takes the trees of --trees or of --probes, not both";
   if (r.error.empty() && o.treeDaily && o.inputs.size() > 1) r.error = "--tree-daily takes a single INPUT";
   if (r.error.empty() && (o.uncertaintyRuns > 0) != o.uncertaintyOut.has_value())
     r.error = "--uncertainty and --uncertainty-out are given together";
@@ -1396,9 +1408,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--fill-report needs --fill-short or --fill-long";
   if (r.error.empty() && (o.fillRadiationCol || o.fillVpdCol) && !o.fillLong)
     r.error = "--fill-radiation and --fill-vpd only take effect with --fill-long";
-  const bool calibrates = !o.calibrations.empty() || o.sapwoodInReachMm;
+  const bool calibrates = !o.calibrations.empty() || o.sapwoodInReachMm || o.probes;
   if (r.error.empty() && o.calibrationBand && !calibrates)
-    r.error = "--calibration-band needs --calibration or --sapwood-in-reach";
+    r.error = "--calibration-band needs --calibration, --sapwood-in-reach or --probes";
   if (r.error.empty() && o.calibrationBand && o.inputs.size() > 1)
     r.error = "--calibration-band takes a single INPUT";
   if (o.flagColumns) o.saveLabels = true;

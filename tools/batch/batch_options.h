@@ -120,6 +120,7 @@ struct BatchOptions {
   std::optional<std::string> calibrationBand, calibrationFits;
   std::optional<double> probeLengthMm;  // none: kDefaultProbeLengthMm
   std::optional<double> sapwoodInReachMm;
+  std::optional<std::string> probes;  // --probes FILE, the probe table
 };
 
 struct ParseResult {

@@ -144,6 +144,7 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
   p.calibrationFits = o.calibrationFits;
   p.probeLengthMm = o.probeLengthMm.value_or(kDefaultProbeLengthMm);
   p.sapwoodInReachMm = o.sapwoodInReachMm;
+  p.probes = o.probes;
   p.threads = env.threads;
   return p;
 }
