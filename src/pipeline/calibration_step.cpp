@@ -265,4 +265,51 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
   return kDone;
 }
 
+int calibrationFactors(UncertaintyOptions& u, const Series& ds, const RunParameters& p,
+                       const std::function<void(const std::string&)>& fail) {
+  const UncertaintyStep& o = p.uncertainty;
+  u.sapwoodSdMm = o.sapwoodSdMm;
+  u.latinHypercube = o.latinHypercube;
+  u.totalOrder = o.totalOrder;
+  u.stepBands = o.stepsOut.has_value();
+  const bool database = o.drawCalibration ? *o.drawCalibration == "database" : !p.calibrations.empty();
+  if (database) {
+    const ChosenCalibrations chosen = chooseCalibrations(p.calibrations);
+    if (!chosen.message.empty()) {
+      fail(chosen.message);
+      return kBadUsage;
+    }
+    std::vector<PowerCurve> curves;
+    for (const CalibrationExperiment* e :
+         p.calibrations.empty() ? selectExperiments(calibrationDatabase(), {}) : chosen.experiments)
+      curves.push_back(e->fit.curve);
+    u.drawCalibration = true;
+    u.calibrationSpread = curveSpread(curves);
+    // The curves give cm3 cm-2 h-1; the totals count the output in its own unit.
+    u.calibrationScale = kCm3PerCm2PerHour / u.daily.unitFactor;
+  }
+  ProbeTable probes;
+  if (p.probes) {
+    std::string message;
+    if (!readProbeTable(*p.probes, probes, message)) {
+      fail(message);
+      return kInputRejected;
+    }
+  }
+  u.sapwoodMm.clear();
+  u.probeLengthMm.clear();
+  for (int c : u.daily.columns) {
+    const ProbeEntry* entry = p.probes ? probeOfColumn(probes, ds, c) : nullptr;
+    double depth = p.sapwoodInReachMm.value_or(std::numeric_limits<double>::quiet_NaN());
+    double length = p.probeLengthMm;
+    if (entry && !std::isnan(entry->sapwoodInReachMm)) {
+      depth = entry->sapwoodInReachMm;
+      length = entry->lengthMm;
+    }
+    u.sapwoodMm.push_back(depth);
+    u.probeLengthMm.push_back(length);
+  }
+  return kDone;
+}
+
 }  // namespace xylo::pipeline

@@ -12,6 +12,7 @@
 #include "engine/calibration.h"
 #include "engine/calibration_conversion.h"
 #include "engine/probes.h"
+#include "engine/uncertainty.h"
 #include "pipeline/run_parameters.h"
 
 namespace xylo::pipeline {
@@ -47,5 +48,11 @@ int runCalibration(
     Series& series, const RunParameters& p, const std::function<void(const std::string&)>& log,
     const std::function<void(const std::string&)>& fail,
     const std::function<bool(const std::string& path, const std::string& text, const char* what)>& write);
+
+// The uncertainty run's calibration and sapwood factors from the run's choices and probe table:
+// the curves' spread of (ln a, b) in the output's unit, each probe's sapwood depth and length,
+// the sapwood SD, Latin hypercube and total-order indices. Returns a RunStatus.
+int calibrationFactors(UncertaintyOptions& options, const Series& series, const RunParameters& p,
+                       const std::function<void(const std::string&)>& fail);
 
 }  // namespace xylo::pipeline

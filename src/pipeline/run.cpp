@@ -400,7 +400,12 @@ int writeUncertainty(Series& ds, const RunParameters& p, const DailyOptions& dai
   u.threads = p.threads;
   u.daily = daily;
   centreDrawnRanges(u, ds, o.edSpread, o.aSpread, o.bSpread);
+  if (const int s = calibrationFactors(u, ds, p, [&](const std::string& text) { log.reason(text); });
+      s != kDone)
+    return s;
   const UncertaintyResult result = runUncertainty(ds, u);
+  if (o.stepsOut && !writeWhole(log, *o.stepsOut, uncertaintyStepsCsv(result, ds), "uncertainty steps"))
+    return kOutputNotWritten;
   env.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " + std::to_string(result.seed));
   return writeWhole(log, *p.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results")
              ? kDone

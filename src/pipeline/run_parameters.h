@@ -68,6 +68,15 @@ struct UncertaintyStep {
   double edSpread = 0.5, aSpread = 0.2, bSpread = 0.1;
   int daysLow = 5, daysHigh = 11;
   double lullVpdLow = 0.03, lullVpdHigh = 0.15;
+  // The calibration and the sapwood depth as factors: "database" draws (ln a, b) from the chosen
+  // curves (all without a choice), "uniform" the ranges above; none: database with --calibration,
+  // uniform without. The sapwood depth's SD (mm; 0: not drawn), Latin hypercube sampling,
+  // Jansen's total-order indices and the per-step bands' file.
+  std::optional<std::string> drawCalibration;
+  double sapwoodSdMm = 0;
+  bool latinHypercube = false;
+  bool totalOrder = false;
+  std::optional<std::string> stepsOut;
 };
 
 // The figure: a front end checks it against the series before anything is written and draws it

@@ -200,5 +200,56 @@ TEST(BatchCalibration, ProbeTableCorrectsItsProbesAndGivesTheTreesWaterUse) {
   EXPECT_NEAR(std::stod(csv.substr(header.size())), litres, 1e-9);
 }
 
+// Three nights of half-hourly readings of one probe, dipping by day.
+std::string threeNights() {
+  std::string text = "DOY,Time,Probe\n";
+  for (int day = 0; day < 3; ++day)
+    for (int step = 0; step < 48; ++step) {
+      const int minutes = step * 30;
+      const double dip = minutes > 420 && minutes < 1140 ? 0.05 + 0.01 * day : 0.0;
+      const double night = 0.80 + 0.003 * day + (minutes == 180 ? 0.002 : 0.0);
+      text += std::to_string(100 + day) + ',' + std::to_string((minutes / 60) * 100 + minutes % 60) + ',' +
+              std::to_string(night - dip) + '\n';
+    }
+  return text;
+}
+
+// The uniform ranges give the numbers of a run without the calibration options; the curves'
+// spread, the sapwood depth, total-order indices and the per-step bands add to the results.
+TEST(BatchCalibration, UncertaintyRunDrawsTheCalibrationAndTheSapwood) {
+  ScratchFolder dir;
+  const std::string in = dir.write("in.csv", threeNights());
+  const std::vector<std::string> common = {"--quiet",       "--params", "1-2",    "--method", "pd",
+                                           "--uncertainty", "20",       "--seed", "3"};
+  auto runWith = [&](const std::string& name, std::vector<std::string> extra) {
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--uncertainty-out", dir.file(name)});
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(), {in, dir.file("out_" + name)});
+    const ProgramResult r = runProgram(kProgram, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return readBytes(dir.file(name));
+  };
+  const std::string today = runWith("today.csv", {});
+  EXPECT_EQ(runWith("uniform.csv", {"--draw-calibration", "uniform"}), today);
+  const std::string drawn = runWith(
+      "drawn.csv", {"--calibration", "wood:Diffuse-porous", "--sapwood-in-reach", "12", "--sapwood-sd", "3",
+                    "--total-order", "--latin-hypercube", "--uncertainty-steps", dir.file("steps.csv")});
+  const std::vector<std::string> text = lines(drawn);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text[0].find(", calibration drawn from "), std::string::npos) << text[0];
+  EXPECT_NE(text[0].find(", sapwood depth sd 3 mm, Latin hypercube"), std::string::npos) << text[0];
+  EXPECT_NE(drawn.find("Probe,sapwood depth,"), std::string::npos);
+  EXPECT_NE(drawn.find("\nprobe,factor,total-order index of the period total,2.5 %,97.5 %,total-order index "
+                       "of the mean daily total,2.5 %,97.5 %\nProbe,pd window end,"),
+            std::string::npos)
+      << drawn;
+  EXPECT_NE(drawn.find("\nProbe,sapwood depth,0."), std::string::npos);
+  const std::vector<std::string> steps = lines(readBytes(dir.file("steps.csv")));
+  ASSERT_EQ(steps.size(), 1u + 3 * 48);
+  EXPECT_EQ(steps[0], "time,Probe mean,Probe sd,Probe 2.5%,Probe 97.5%");
+  EXPECT_EQ(fields(steps[1]).size(), 5u);
+}
+
 }  // namespace
 }  // namespace xylo::testing

@@ -522,6 +522,22 @@ std::string setMillimetres(ParseResult& r, std::string_view name, const std::str
   return {};
 }
 
+std::string setDrawCalibration(ParseResult& r, std::string_view name, const std::string& value) {
+  const std::string word = lower(value);
+  if (word != "database" && word != "uniform")
+    return std::string(name) + " must be database or uniform, not '" + value + "'";
+  r.options.drawCalibration = word;
+  return {};
+}
+
+std::string setSapwoodSd(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parsePlainNumber(value);
+  if (!number || *number < 0 || *number > 1000)
+    return std::string(name) + " needs a standard deviation in mm from 0 on such as 3, not '" + value + "'";
+  r.options.sapwoodSdMm = *number;
+  return {};
+}
+
 // Quality control and gap filling. Every quality option switches --qc on.
 
 std::string setQc(ParseResult& r, std::string_view, const std::string&) {
@@ -1137,6 +1153,38 @@ std::vector<OptionRow> fixedOptionRows() {
        .help = "b drawn within +-F of the equation's (default {default})",
        .defaultText = "0.1",
        .apply = setSpread<&O::bSpread>},
+      {.name = "--draw-calibration",
+       .placeholder = "HOW",
+       .group = G::Uncertainty,
+       .help = "database: (ln a, b) drawn jointly from a bivariate normal with the\n"
+               "mean and covariance of the --calibration curves (all 42 without a\n"
+               "choice); uniform: a and b from --range-a and --range-b (default:\n"
+               "database with --calibration, else uniform)",
+       .apply = setDrawCalibration},
+      {.name = "--sapwood-sd",
+       .placeholder = "MM",
+       .group = G::Uncertainty,
+       .help = "draw the sapwood depth in each probe's reach (--sapwood-in-reach\n"
+               "or --probes) from a normal with this SD, truncated at 5 mm\n"
+               "(default 0: not drawn)",
+       .apply = setSapwoodSd},
+      {.name = "--latin-hypercube",
+       .group = G::Uncertainty,
+       .help = "Latin hypercube sampling of the factors instead of independent draws",
+       .apply = setSwitch<&O::latinHypercube, true>},
+      {.name = "--total-order",
+       .group = G::Uncertainty,
+       .help = "add Jansen's total-order indices with 200-fold bootstrap intervals\n"
+               "for the period total and the mean daily total (runs x (1 + drawn\n"
+               "factors) more runs)",
+       .apply = setSwitch<&O::totalOrder, true>},
+      {.name = "--uncertainty-steps",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "write to the file F per step and probe the mean, SD, 2.5 % and\n"
+               "97.5 % of the output across the runs as CSV (keeps every run's\n"
+               "output: runs x rows x probes x 4 bytes)",
+       .apply = setFile<&O::uncertaintySteps>},
 
       {.name = "--calibration",
        .placeholder = "CHOICE",
@@ -1402,6 +1450,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     r.error = "--uncertainty and --uncertainty-out are given together";
   if (r.error.empty() && o.uncertaintyOut && o.inputs.size() > 1)
     r.error = "--uncertainty-out takes a single INPUT";
+  if (r.error.empty() && o.uncertaintySteps && o.inputs.size() > 1)
+    r.error = "--uncertainty-steps takes a single INPUT";
+  if (r.error.empty() && o.uncertaintyRuns == 0 &&
+      (o.drawCalibration || o.sapwoodSdMm > 0 || o.uncertaintySteps))
+    r.error = "--draw-calibration, --sapwood-sd and --uncertainty-steps only take effect with --uncertainty";
   if (r.error.empty() && (o.qcReport || o.fillReport) && o.inputs.size() > 1)
     r.error = std::string(o.qcReport ? "--qc-report" : "--fill-report") + " takes a single INPUT";
   if (r.error.empty() && o.fillReport && !o.fillShort && !o.fillLong)

@@ -139,6 +139,11 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
   u.daysHigh = o.daysHigh;
   u.lullVpdLow = o.lullVpdLow;
   u.lullVpdHigh = o.lullVpdHigh;
+  u.drawCalibration = o.drawCalibration;
+  u.sapwoodSdMm = o.sapwoodSdMm;
+  u.latinHypercube = o.latinHypercube;
+  u.totalOrder = o.totalOrder;
+  u.stepsOut = o.uncertaintySteps;
   p.calibrations = o.calibrations;
   p.calibrationBand = o.calibrationBand;
   p.calibrationFits = o.calibrationFits;
@@ -184,7 +189,8 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     if (o.dailyDtmax && (comparablePath(*o.dailyDtmax) == key || inputs.count(comparablePath(*o.dailyDtmax))))
       found.push_back("the daily dTmax table " + *o.dailyDtmax + " would replace " +
                       (comparablePath(*o.dailyDtmax) == key ? out : in));
-    for (const auto& report : {o.qcReport, o.fillReport, o.calibrationBand, o.calibrationFits})
+    for (const auto& report :
+         {o.qcReport, o.fillReport, o.calibrationBand, o.calibrationFits, o.uncertaintySteps})
       if (report && (comparablePath(*report) == key || inputs.count(comparablePath(*report))))
         found.push_back("the report " + *report + " would replace " +
                         (comparablePath(*report) == key ? out : in));
