@@ -10,6 +10,8 @@
 #include <numeric>
 #include <utility>
 
+#include "core/parallel.h"
+
 namespace xylo {
 
 extern const unsigned char kCalibrationDatabaseCsv[];
@@ -390,11 +392,16 @@ CalibrationLookup::CalibrationLookup(const CombinedCalibration& calibration, dou
   mean_.resize(std::size_t(nodes));
   low_.resize(std::size_t(nodes));
   high_.resize(std::size_t(nodes));
-  for (std::size_t i = 0; i < std::size_t(nodes); ++i) {
-    const double k = std::exp(lnFirst_ + step_ * double(i));
-    mean_[i] = calibration.mean(k);
-    calibration.band(k, low_[i], high_[i]);
-  }
+  // Each node sorts the curves' predictions: blocks of nodes go to every core.
+  constexpr std::size_t kBlock = 2048;
+  const std::size_t count = std::size_t(nodes);
+  parallelFor((count + kBlock - 1) / kBlock, [&](std::size_t block) {
+    for (std::size_t i = block * kBlock; i < std::min(count, (block + 1) * kBlock); ++i) {
+      const double k = std::exp(lnFirst_ + step_ * double(i));
+      mean_[i] = calibration.mean(k);
+      calibration.band(k, low_[i], high_[i]);
+    }
+  });
 }
 
 void CalibrationLookup::at(double k, double& mean, double& low, double& high) const {
