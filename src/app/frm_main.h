@@ -132,6 +132,7 @@ public:
   void mnuToolsZeroFlow_Click();
   void mnuToolsDailyTable_Click();
   void mnuViewShowBaseline_Click();
+  void mnuToolsCalibration_Click();
   void tbToolBar_ButtonClick(QAction* button);
   void convButton_Click();
   void viewButton_Click();
@@ -216,6 +217,8 @@ private:
   // Construction, split by job.
   void buildMenus();
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
+  // Tools > Calibration...
+  void buildCalibrationMenu();
   void buildToolbar(QWidget* client);
   void buildStatusBar();
   void buildControls(QWidget* client);

@@ -412,6 +412,7 @@ void frmMain::buildMenus() {
     connect(a, &QAction::triggered, this, it.click, Qt::QueuedConnection);
   }
   buildZeroFlowMenus();
+  buildCalibrationMenu();
   // View > Show Flags (off until checked; the choice is kept), Tools > Quality Control... and
   // Tools > Fill Gaps..., after the items of their menus.
   QAction* showFlags = menu[QStringLiteral("mnuView")]->menu()->addAction(QStringLiteral("Show &Flags"));
