@@ -238,7 +238,7 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
       if (result.beyond[i] == 0 || g.choices.empty()) continue;
       log("calibration: " + columnLabel(ds, g.columns[i]) + ": K above the calibrations' range (" +
           numberText(calibration.kLow, "%.4g") + " to " + numberText(calibration.kHigh, "%.4g") + ") in " +
-          numberText(100.0 * double(result.beyond[i]) / double(result.steps[i]), "%.1f") + " % of its " +
+          numberText(100.0 * double(result.beyond[i]) / double(result.steps[i]), "%.3g") + " % of its " +
           std::to_string(result.steps[i]) + " steps");
     }
   }
