@@ -169,14 +169,19 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
   }
   const double runShare = p.sapwoodInReachMm ? sapwoodShareOf(p.probeLengthMm, *p.sapwoodInReachMm) : 1.0;
   std::vector<ConversionGroup> groups;
+  std::vector<int> untouched;
   for (int c : probeColumns(ds)) {
     if (ds.timeColumns.holds(c)) continue;
     const ProbeEntry* entry = p.probes ? probeOfColumn(probes, ds, c) : nullptr;
     std::vector<CalibrationChoice> choices = p.calibrations;
     if (entry && !entry->calibration.empty()) choices = {*calibrationChoiceFromText(entry->calibration)};
     const double share = entry && !std::isnan(entry->sapwoodInReachMm) ? sapwoodShareOf(*entry) : runShare;
-    // Nothing asked of this column: its conversion stays the run's.
-    if (choices.empty() && !(share < 1) && !p.sapwoodInReachMm) continue;
+    // Nothing asked of this column: its conversion stays the run's, unless other columns go
+    // through curves (below).
+    if (choices.empty() && !(share < 1) && !p.sapwoodInReachMm) {
+      untouched.push_back(c);
+      continue;
+    }
     auto same = [&](const ConversionGroup& g) {
       if (g.choices.size() != choices.size()) return false;
       for (std::size_t i = 0; i < choices.size(); ++i)
@@ -192,6 +197,22 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
     group->shares.push_back(share);
   }
 
+  // With curves for some columns every probe column's output is in their unit, cm3 cm-2 h-1: the
+  // daily results total all columns in one unit. The others go through the equation's a K^b.
+  const bool anyCurves =
+      std::any_of(groups.begin(), groups.end(), [](const ConversionGroup& g) { return !g.choices.empty(); });
+  if (anyCurves && !untouched.empty()) {
+    auto plain = std::find_if(groups.begin(), groups.end(),
+                              [](const ConversionGroup& g) { return g.choices.empty(); });
+    if (plain == groups.end()) {
+      groups.push_back(ConversionGroup{});
+      plain = groups.end() - 1;
+    }
+    for (int c : untouched) {
+      plain->columns.push_back(c);
+      plain->shares.push_back(1);
+    }
+  }
   std::vector<int> bandColumns;
   CalibrationBand band;
   std::vector<const CalibrationExperiment*> fitted;
@@ -200,7 +221,7 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
   for (const ConversionGroup& g : groups) {
     CombinedCalibration calibration;
     std::string unitId = "cm3/cm2/h", unitLabel = "cm3 cm-2 h-1";
-    double unitFactor = kCm3PerCm2PerHour;
+    double unitFactor = kCm3PerCm2PerHour, scale = 1;
     if (!g.choices.empty()) {
       keep.push_back(chooseCalibrations(g.choices));
       const ChosenCalibrations& chosen = keep.back();
@@ -221,13 +242,17 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
       calibration.curves = {{a, b}};
       calibration.kHigh = std::numeric_limits<double>::infinity();
       calibration.description = numberText(a, "%.10g") + "*K^" + numberText(b, "%.10g");
-      unitId = p.dailyOptions.unitId;
-      unitLabel = p.dailyOptions.unitLabel;
-      unitFactor = p.dailyOptions.unitFactor;
+      if (anyCurves) {
+        scale = p.dailyOptions.unitFactor / kCm3PerCm2PerHour;
+      } else {
+        unitId = p.dailyOptions.unitId;
+        unitLabel = p.dailyOptions.unitLabel;
+        unitFactor = p.dailyOptions.unitFactor;
+      }
     }
     CalibrationBand groupBand;
     const CalibrationConversion result = convertThroughCalibration(
-        ds, g.columns, calibration, g.shares, 1, p.calibrationBand ? &groupBand : nullptr, p.threads);
+        ds, g.columns, calibration, g.shares, scale, p.calibrationBand ? &groupBand : nullptr, p.threads);
     for (std::size_t i = 0; i < g.columns.size(); ++i) {
       recordCalibration(ds.recordOf(g.columns[i]), calibration, g.shares[i], unitId, unitLabel, unitFactor);
       if (p.calibrationBand) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calibration.h"
 #include "tools/csv_lines.h"
 #include "tools/option_error_case.h"
 #include "tools/program_runner.h"
@@ -249,6 +250,43 @@ TEST(BatchCalibration, UncertaintyRunDrawsTheCalibrationAndTheSapwood) {
   ASSERT_EQ(steps.size(), 1u + 3 * 48);
   EXPECT_EQ(steps[0], "time,Probe mean,Probe sd,Probe 2.5%,Probe 97.5%");
   EXPECT_EQ(fields(steps[1]).size(), 5u);
+}
+
+// A probe table that gives one probe its own curves: the other probe goes through the equation
+// too, its output in the curves' unit (2 g m-2 s-1 = 0.72 cm3 cm-2 h-1 for K = 1/9 with
+// 18*K^1), so the daily results total both in one unit.
+TEST(BatchCalibration, ProbeOfItsOwnCalibrationBesideTheEquation) {
+  ScratchFolder dir;
+  std::string planes[3];
+  for (int h = 0; h < 24; ++h) {
+    const std::string time = "100," + std::to_string(h * 100);
+    planes[0] += time + ",.9,.9,\n";
+    planes[1] += time + ",1,1,\n";
+    planes[2] += time + ",1,2,\n";
+  }
+  const std::string in = dir.write("in.csv",
+                                   "Xylotrace output: x,unconverted-baseline-converted,4 columns,24 rows "
+                                   "each,without labels,blank='.'\n" +
+                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string probes =
+      dir.write("in.probes.csv",
+                "probe,tree,depth_mm,length_mm,sapwood_in_reach_mm,species,calibration\n"
+                "3,,0,20,,,study:Braun and Schmid 1999\n");
+  const ProgramResult r =
+      runProgram(kProgram, {"--quiet", "--params", "1-2", "--equation", "18*((B/X)-1)^1", "--recalculate",
+                            "--probes", probes, "--daily", dir.file("daily.csv"), in, dir.file("out.csv")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> out = lines(readBytes(dir.file("out.csv")));
+  ASSERT_EQ(out.size(), 25u);
+  const double k = 1 / 0.9 - 1;
+  const CalibrationExperiment& braun = calibrationDatabase().front();
+  EXPECT_NEAR(std::stod(fields(out[1]).at(2)), braun.fit.curve.at(k), 1e-9);
+  EXPECT_NEAR(std::stod(fields(out[1]).at(3)), 18 * k / kCm3PerCm2PerHour, 1e-12);
+  const std::vector<std::string> daily = lines(readBytes(dir.file("daily.csv")));
+  ASSERT_GE(daily.size(), 3u);
+  EXPECT_NE(daily[1].find("cm3 cm-2 h-1"), std::string::npos) << daily[1];
+  // 2 g m-2 s-1 over a day: 172.8 kg m-2.
+  EXPECT_NEAR(std::stod(fields(daily[2]).at(13)), 172.8, 1e-9) << daily[2];
 }
 
 }  // namespace
