@@ -1,6 +1,7 @@
 #include "app/calibration_form.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/qt_seams.h"
 #include "workspace/calibration.h"
 
 namespace xylo::app {
@@ -86,18 +88,18 @@ CalibrationForm::CalibrationForm(MainWindowApi& window, QWidget* parent) : QDial
   auto* middle = new QHBoxLayout;
   experiments = new QTableWidget(this);
   experiments->setObjectName(QStringLiteral("experiments"));
-  const auto rows = calibrationRows(calibrationDatabase());
   experiments->setColumnCount(int(std::size(kCalibrationHeaders)));
-  experiments->setRowCount(int(rows.size()));
   QStringList headers;
   for (const char* h : kCalibrationHeaders) headers << QString::fromLatin1(h);
   experiments->setHorizontalHeaderLabels(headers);
-  for (int r = 0; r < int(rows.size()); ++r)
-    for (int c = 0; c < int(rows[std::size_t(r)].size()); ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(rows[std::size_t(r)][std::size_t(c)]));
-      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-      experiments->setItem(r, c, item);
-    }
+  for (const CalibrationExperiment& e : calibrationDatabase()) addRow(e);
+  // The user's files of earlier times; one that no longer reads is left out.
+  for (const std::string& path : keptCalibrationFiles(settingsStore())) {
+    CalibrationTable t = readCalibrationFile(path);
+    if (!t.ok) continue;
+    fromFiles_.push_back(std::move(t.experiments.front()));
+    addRow(fromFiles_.back());
+  }
   experiments->setSelectionBehavior(QAbstractItemView::SelectRows);
   experiments->setSelectionMode(QAbstractItemView::ExtendedSelection);
   experiments->resizeColumnsToContents();
@@ -125,6 +127,13 @@ CalibrationForm::CalibrationForm(MainWindowApi& window, QWidget* parent) : QDial
   fields->addRow(QStringLiteral("Apply to:"), choices);
   layout->addLayout(fields);
   buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  addFileButton = buttons->addButton(QStringLiteral("Add &File..."), QDialogButtonBox::ActionRole);
+  connect(addFileButton, &QPushButton::clicked, this, [this] {
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Calibration File"), QString(),
+                                     QStringLiteral("Calibration (*.csv *.txt);;All files (*)"));
+    if (!path.isEmpty()) addFile(path);
+  });
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     if (apply()) accept();
   });
@@ -138,12 +147,38 @@ CalibrationForm::CalibrationForm(MainWindowApi& window, QWidget* parent) : QDial
   refresh();
 }
 
+void CalibrationForm::addRow(const CalibrationExperiment& e) {
+  const int r = experiments->rowCount();
+  experiments->setRowCount(r + 1);
+  const std::vector<std::string> texts = calibrationRows({e}).front();
+  for (int c = 0; c < int(texts.size()); ++c) {
+    auto* item = new QTableWidgetItem(QString::fromStdString(texts[std::size_t(c)]));
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    experiments->setItem(r, c, item);
+  }
+}
+
+bool CalibrationForm::addFile(const QString& path) {
+  CalibrationTable t = readCalibrationFile(path.toStdString());
+  if (!t.ok) {
+    window_.engineContext().messages.ask(t.message, kAppTitle, Buttons::OK, Icon::Exclamation);
+    return false;
+  }
+  fromFiles_.push_back(std::move(t.experiments.front()));
+  addRow(fromFiles_.back());
+  keepCalibrationFile(settingsStore(), path.toStdString());
+  experiments->selectRow(experiments->rowCount() - 1);
+  return true;
+}
+
 std::vector<const CalibrationExperiment*> CalibrationForm::selected() const {
   std::vector<const CalibrationExperiment*> chosen;
   const std::vector<CalibrationExperiment>& db = calibrationDatabase();
-  for (int r = 0; r < experiments->rowCount(); ++r)
-    if (experiments->item(r, 0) && experiments->item(r, 0)->isSelected())
-      chosen.push_back(&db[std::size_t(r)]);
+  for (int r = 0; r < experiments->rowCount(); ++r) {
+    if (!experiments->item(r, 0) || !experiments->item(r, 0)->isSelected()) continue;
+    const std::size_t i = std::size_t(r);
+    chosen.push_back(i < db.size() ? &db[i] : &fromFiles_[i - db.size()]);
+  }
   return chosen;
 }
 

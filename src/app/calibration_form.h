@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <deque>
 
 #include "app/window_api.h"
 #include "models/calibration_dialog.h"
@@ -13,6 +14,7 @@
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
@@ -41,6 +43,9 @@ public:
 
   // The experiments selected in the list, in the list's order.
   std::vector<const CalibrationExperiment*> selected() const;
+  // A user's calibration file fitted and added at the end of the list (and kept in the settings
+  // for the next time); false with the message shown when it was refused.
+  bool addFile(const QString& path);
   // OK: checks the choice and the fields (a refusal shows its message and keeps the dialog
   // open), converts and closes. True when it was applied.
   bool apply();
@@ -53,13 +58,16 @@ public:
   QLabel* shareLabel = nullptr;
   QRadioButton* currentChoice = nullptr;
   QRadioButton* allChoice = nullptr;
+  QPushButton* addFileButton = nullptr;
   QDialogButtonBox* buttons = nullptr;
 
 private:
+  void addRow(const CalibrationExperiment& e);
   void refresh();  // the plot and the share follow the selection and the fields
 
   MainWindowApi& window_;
   std::optional<ProbeTable> probes_;
+  std::deque<CalibrationExperiment> fromFiles_;  // the user's, after the database's rows
 };
 
 }  // namespace xylo::app

@@ -10,6 +10,7 @@
 #include "engine/calibration_conversion.h"
 #include "engine/heartwood.h"
 #include "io/reports/probe_table.h"
+#include "pipeline/calibration_step.h"
 
 namespace xylo {
 
@@ -140,6 +141,35 @@ std::vector<double> sapwoodShares(const Workspace& ds, const std::vector<int>& c
     shares.push_back(entry && !std::isnan(entry->sapwoodInReachMm) ? sapwoodShareOf(*entry) : typed);
   }
   return shares;
+}
+
+std::vector<std::string> keptCalibrationFiles(const Settings& settings) {
+  std::vector<std::string> paths;
+  std::istringstream lines(settings.read(kCalibrationFilesKey, ""));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && std::find(paths.begin(), paths.end(), line) == paths.end()) paths.push_back(line);
+  return paths;
+}
+
+void keepCalibrationFile(Settings& settings, const std::string& path) {
+  std::vector<std::string> paths = keptCalibrationFiles(settings);
+  if (path.empty() || std::find(paths.begin(), paths.end(), path) != paths.end()) return;
+  paths.push_back(path);
+  std::string text;
+  for (const std::string& p : paths) text += p + "\n";
+  settings.save(kCalibrationFilesKey, text);
+}
+
+CalibrationTable readCalibrationFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    CalibrationTable t;
+    t.message = "The calibration file " + path + " cannot be read.";
+    return t;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return readUserCalibration(text.str(), pipeline::userCalibrationUnit(text.str()), path);
 }
 
 }  // namespace xylo

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/seams.h"
 #include "engine/calibration.h"
 #include "engine/probes.h"
 #include "workspace/workspace.h"
@@ -56,5 +57,15 @@ std::optional<ProbeTable> probeTableBeside(const Workspace& ds);
 // Each column's sapwood share: the probe table's where it gives one, else `typed`.
 std::vector<double> sapwoodShares(const Workspace& ds, const std::vector<int>& columns, double typed,
                                   const std::optional<ProbeTable>& probes);
+
+// The user's calibration files kept in the settings (one path a line under kCalibrationFilesKey),
+// in the order they were added, each once.
+inline constexpr const char* kCalibrationFilesKey = "CalibrationFiles";
+std::vector<std::string> keptCalibrationFiles(const Settings& settings);
+void keepCalibrationFile(Settings& settings, const std::string& path);
+
+// A user's calibration file read and fitted (pipeline/calibration_step.h's unit from its header),
+// or why it was refused.
+CalibrationTable readCalibrationFile(const std::string& path);
 
 }  // namespace xylo

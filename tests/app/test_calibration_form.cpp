@@ -3,15 +3,20 @@
 // as one step of Edit > Undo.
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "app/calibration_form.h"
+#include "app/qt_seams.h"
 #include "fake_main_window.h"
 #include "workspace/editing.h"
 
@@ -43,6 +48,33 @@ class CalibrationFormTest : public QObject {
   }
 
 private slots:
+  void init() { openSettingsStore()->clear(); }
+
+  void userFileIsFittedListedAndKept() {
+    loadProbes();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mine.csv"));
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      // 30 K^1.5 in cm3 cm-2 h-1.
+      f.write("K,SFD\n0.1,0.948683\n0.2,2.683282\n0.4,7.589466\n0.8,21.466253\n");
+    }
+    {
+      CalibrationForm form(*window, window.get());
+      QVERIFY(form.addFile(path));
+      QCOMPARE(form.experiments->rowCount(), 43);
+      QCOMPARE(form.selected().size(), std::size_t(1));
+      QVERIFY(std::fabs(form.selected().front()->fit.curve.a - 30) < 1e-3);
+      QVERIFY(form.apply());
+      QVERIFY(std::fabs(window->ds.at(kConverted, 1, 0) - 30) < 1e-3);  // K = 1
+      QVERIFY(!form.addFile(dir.filePath(QStringLiteral("none.csv"))));
+    }
+    CalibrationForm again(*window, window.get());
+    QCOMPARE(again.experiments->rowCount(), 43);  // kept for the next time
+    QCOMPARE(again.experiments->item(42, 0)->text(), path);
+  }
+
   void listsTheExperimentsAndPlotsTheSelection() {
     loadProbes();
     CalibrationForm form(*window, window.get());
