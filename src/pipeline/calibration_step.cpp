@@ -292,12 +292,11 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
 
 int calibrationFactors(UncertaintyOptions& u, const Series& ds, const RunParameters& p,
                        const std::function<void(const std::string&)>& fail) {
-  const UncertaintyStep& o = p.uncertainty;
-  u.sapwoodSdMm = o.sapwoodSdMm;
-  u.latinHypercube = o.latinHypercube;
-  u.totalOrder = o.totalOrder;
-  u.stepBands = o.stepsOut.has_value();
-  const bool database = o.drawCalibration ? *o.drawCalibration == "database" : !p.calibrations.empty();
+  u.sapwoodSdMm = p.sapwoodSdMm;
+  u.latinHypercube = p.latinHypercube;
+  u.totalOrder = p.totalOrder;
+  u.stepBands = p.uncertaintySteps.has_value();
+  const bool database = p.drawCalibration ? *p.drawCalibration == "database" : !p.calibrations.empty();
   if (database) {
     const ChosenCalibrations chosen = chooseCalibrations(p.calibrations);
     if (!chosen.message.empty()) {

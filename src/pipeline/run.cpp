@@ -404,7 +404,8 @@ int writeUncertainty(Series& ds, const RunParameters& p, const DailyOptions& dai
       s != kDone)
     return s;
   const UncertaintyResult result = runUncertainty(ds, u);
-  if (o.stepsOut && !writeWhole(log, *o.stepsOut, uncertaintyStepsCsv(result, ds), "uncertainty steps"))
+  if (p.uncertaintySteps &&
+      !writeWhole(log, *p.uncertaintySteps, uncertaintyStepsCsv(result, ds), "uncertainty steps"))
     return kOutputNotWritten;
   env.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " + std::to_string(result.seed));
   return writeWhole(log, *p.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results")

@@ -68,15 +68,6 @@ struct UncertaintyStep {
   double edSpread = 0.5, aSpread = 0.2, bSpread = 0.1;
   int daysLow = 5, daysHigh = 11;
   double lullVpdLow = 0.03, lullVpdHigh = 0.15;
-  // The calibration and the sapwood depth as factors: "database" draws (ln a, b) from the chosen
-  // curves (all without a choice), "uniform" the ranges above; none: database with --calibration,
-  // uniform without. The sapwood depth's SD (mm; 0: not drawn), Latin hypercube sampling,
-  // Jansen's total-order indices and the per-step bands' file.
-  std::optional<std::string> drawCalibration;
-  double sapwoodSdMm = 0;
-  bool latinHypercube = false;
-  bool totalOrder = false;
-  std::optional<std::string> stepsOut;
 };
 
 // The figure: a front end checks it against the series before anything is written and draws it
@@ -147,6 +138,15 @@ struct RunParameters {
   // The probe table (io/reports/probe_table.h): each probe's geometry and calibration, and with
   // treeDaily the trees' water use through their radial profiles.
   std::optional<std::string> probes;
+  // The uncertainty run's calibration and sapwood depth as factors: "database" draws (ln a, b)
+  // from the chosen curves (all without a choice), "uniform" the uncertainty step's ranges; none:
+  // database with calibrations, uniform without. The sapwood depth's SD (mm; 0: not drawn), Latin
+  // hypercube sampling, Jansen's total-order indices and the per-step bands' file.
+  std::optional<std::string> drawCalibration;
+  double sapwoodSdMm = 0;
+  bool latinHypercube = false;
+  bool totalOrder = false;
+  std::optional<std::string> uncertaintySteps;
 
   int threads = 0;
 };

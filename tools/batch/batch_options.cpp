@@ -1153,38 +1153,6 @@ std::vector<OptionRow> fixedOptionRows() {
        .help = "b drawn within +-F of the equation's (default {default})",
        .defaultText = "0.1",
        .apply = setSpread<&O::bSpread>},
-      {.name = "--draw-calibration",
-       .placeholder = "HOW",
-       .group = G::Uncertainty,
-       .help = "database: (ln a, b) drawn jointly from a bivariate normal with the\n"
-               "mean and covariance of the --calibration curves (all 42 without a\n"
-               "choice); uniform: a and b from --range-a and --range-b (default:\n"
-               "database with --calibration, else uniform)",
-       .apply = setDrawCalibration},
-      {.name = "--sapwood-sd",
-       .placeholder = "MM",
-       .group = G::Uncertainty,
-       .help = "draw the sapwood depth in each probe's reach (--sapwood-in-reach\n"
-               "or --probes) from a normal with this SD, truncated at 5 mm\n"
-               "(default 0: not drawn)",
-       .apply = setSapwoodSd},
-      {.name = "--latin-hypercube",
-       .group = G::Uncertainty,
-       .help = "Latin hypercube sampling of the factors instead of independent draws",
-       .apply = setSwitch<&O::latinHypercube, true>},
-      {.name = "--total-order",
-       .group = G::Uncertainty,
-       .help = "add Jansen's total-order indices with 200-fold bootstrap intervals\n"
-               "for the period total and the mean daily total (runs x (1 + drawn\n"
-               "factors) more runs)",
-       .apply = setSwitch<&O::totalOrder, true>},
-      {.name = "--uncertainty-steps",
-       .placeholder = "F",
-       .group = G::Uncertainty,
-       .help = "write to the file F per step and probe the mean, SD, 2.5 % and\n"
-               "97.5 % of the output across the runs as CSV (keeps every run's\n"
-               "output: runs x rows x probes x 4 bytes)",
-       .apply = setFile<&O::uncertaintySteps>},
 
       {.name = "--calibration",
        .placeholder = "CHOICE",
@@ -1232,6 +1200,38 @@ std::vector<OptionRow> fixedOptionRows() {
                "gaussian); the format of the <name>.probes.csv beside a data file;\n"
                "with --tree-daily the trees' water use comes from it",
        .apply = setFile<&O::probes>},
+      {.name = "--draw-calibration",
+       .placeholder = "HOW",
+       .group = G::Uncertainty,
+       .help = "database: (ln a, b) drawn jointly from a bivariate normal with the\n"
+               "mean and covariance of the --calibration curves (all 42 without a\n"
+               "choice); uniform: a and b from --range-a and --range-b (default:\n"
+               "database with --calibration, else uniform)",
+       .apply = setDrawCalibration},
+      {.name = "--sapwood-sd",
+       .placeholder = "MM",
+       .group = G::Uncertainty,
+       .help = "draw the sapwood depth in each probe's reach (--sapwood-in-reach\n"
+               "or --probes) from a normal with this SD, truncated at 5 mm\n"
+               "(default 0: not drawn)",
+       .apply = setSapwoodSd},
+      {.name = "--latin-hypercube",
+       .group = G::Uncertainty,
+       .help = "Latin hypercube sampling of the factors instead of independent draws",
+       .apply = setSwitch<&O::latinHypercube, true>},
+      {.name = "--total-order",
+       .group = G::Uncertainty,
+       .help = "add Jansen's total-order indices with 200-fold bootstrap intervals\n"
+               "for the period total and the mean daily total (runs x (1 + drawn\n"
+               "factors) more runs)",
+       .apply = setSwitch<&O::totalOrder, true>},
+      {.name = "--uncertainty-steps",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "write to the file F per step and probe the mean, SD, 2.5 % and\n"
+               "97.5 % of the output across the runs as CSV (keeps every run's\n"
+               "output: runs x rows x probes x 4 bytes)",
+       .apply = setFile<&O::uncertaintySteps>},
 
       {.name = "--qc",
        .group = G::Quality,

@@ -103,12 +103,6 @@ struct BatchOptions {
   double edSpread = 0.5, aSpread = 0.2, bSpread = 0.1;
   int daysLow = 5, daysHigh = 11;
   double lullVpdLow = 0.03, lullVpdHigh = 0.15;
-  // The calibration and sapwood factors, the sampling and the sensitivity of the run.
-  std::optional<std::string> drawCalibration;  // database or uniform; none: by --calibration
-  double sapwoodSdMm = 0;
-  bool latinHypercube = false;
-  bool totalOrder = false;
-  std::optional<std::string> uncertaintySteps;
 
   // Quality control (every option of its group implies --qc) and gap filling.
   bool qc = false;
@@ -127,6 +121,12 @@ struct BatchOptions {
   std::optional<double> probeLengthMm;  // none: kDefaultProbeLengthMm
   std::optional<double> sapwoodInReachMm;
   std::optional<std::string> probes;  // --probes FILE, the probe table
+  // The uncertainty run's calibration and sapwood factors, its sampling and its sensitivity.
+  std::optional<std::string> drawCalibration;  // database or uniform; none: by --calibration
+  double sapwoodSdMm = 0;
+  bool latinHypercube = false;
+  bool totalOrder = false;
+  std::optional<std::string> uncertaintySteps;
 };
 
 struct ParseResult {
