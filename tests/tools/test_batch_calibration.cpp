@@ -149,7 +149,21 @@ TEST(BatchCalibration, FitsOfTheDatabaseAndAChoiceThatSelectsNothing) {
   ProgramResult r = runProgram(kProgram, {"--quiet", "--params", "1-2", "--calibration-fits",
                                           dir.file("fits.csv"), in, dir.file("out.csv")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lines(readBytes(dir.file("fits.csv"))).size(), 43u);
+  const std::vector<std::string> fits = lines(readBytes(dir.file("fits.csv")));
+  ASSERT_EQ(fits.size(), 43u);
+  // The written fits give the published summary of the 42 curves.
+  std::vector<PowerCurve> curves;
+  for (std::size_t i = 1; i < fits.size(); ++i) {
+    const std::vector<std::string> f = fields(fits[i]);
+    ASSERT_EQ(f.size(), 8u) << fits[i];
+    curves.push_back({std::stod(f[5]), std::stod(f[6])});
+  }
+  const CurveSpread spread = curveSpread(curves);
+  EXPECT_NEAR(spread.meanLogA, 4.0853, 1e-4);
+  EXPECT_NEAR(spread.sdLogA(), 0.6275, 1e-4);
+  EXPECT_NEAR(spread.meanB, 1.2746, 1e-4);
+  EXPECT_NEAR(spread.sdB(), 0.2618, 1e-4);
+  EXPECT_NEAR(spread.correlation(), 0.674, 1e-3);
   r = runProgram(kProgram,
                  {"--quiet", "--params", "1-2", "--calibration", "genus:Nothing", in, dir.file("out2.csv")});
   EXPECT_EQ(r.status, 1);
