@@ -226,8 +226,12 @@ bool CalibrationForm::apply() {
     description += "study:" + e->study + " " + e->species;
   }
   const CombinedCalibration combined = combineCalibrations(chosen, description);
-  if (!calibrationStep(ds, columns, combined, sapwoodShares(ds, columns, *share.share, probes_), ctx))
-    return false;
+  const auto result =
+      calibrationStep(ds, columns, combined, sapwoodShares(ds, columns, *share.share, probes_), ctx);
+  if (!result) return false;
+  // A warning, not a refusal: the curves are extrapolated there.
+  if (const std::string beyond = beyondRangeText(ds, *result, combined); !beyond.empty())
+    ctx.messages.ask(beyond, kAppTitle, Buttons::OK, Icon::Exclamation);
   window_.redraw(0, true);
   window_.redraw(1, true);
   window_.saveStateChanged();

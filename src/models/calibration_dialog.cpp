@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/calibration_conversion.h"
+#include "engine/daily.h"
 #include "engine/heartwood.h"
 #include "io/reports/probe_table.h"
 #include "pipeline/calibration_step.h"
@@ -141,6 +142,24 @@ std::vector<double> sapwoodShares(const Workspace& ds, const std::vector<int>& c
     shares.push_back(entry && !std::isnan(entry->sapwoodInReachMm) ? sapwoodShareOf(*entry) : typed);
   }
   return shares;
+}
+
+std::string beyondRangeText(const Series& ds, const CalibrationConversion& conversion,
+                            const CombinedCalibration& calibration) {
+  std::string text;
+  char line[256];
+  for (std::size_t i = 0; i < conversion.columns.size(); ++i) {
+    if (conversion.beyond[i] == 0) continue;
+    std::snprintf(line, sizeof line, "%s: %.3g %% of its %lld steps\n",
+                  columnLabel(ds, conversion.columns[i]).c_str(),
+                  100.0 * double(conversion.beyond[i]) / double(conversion.steps[i]),
+                  static_cast<long long>(conversion.steps[i]));
+    text += line;
+  }
+  if (text.empty()) return text;
+  std::snprintf(line, sizeof line, "K goes beyond the calibrations' points (K up to %.4g) in\n",
+                calibration.kHigh);
+  return line + text;
 }
 
 std::vector<std::string> keptCalibrationFiles(const Settings& settings) {

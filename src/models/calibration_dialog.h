@@ -10,6 +10,7 @@
 
 #include "core/seams.h"
 #include "engine/calibration.h"
+#include "engine/calibration_conversion.h"
 #include "engine/probes.h"
 #include "workspace/workspace.h"
 
@@ -57,6 +58,11 @@ std::optional<ProbeTable> probeTableBeside(const Workspace& ds);
 // Each column's sapwood share: the probe table's where it gives one, else `typed`.
 std::vector<double> sapwoodShares(const Workspace& ds, const std::vector<int>& columns, double typed,
                                   const std::optional<ProbeTable>& probes);
+
+// The warning after a conversion whose K went beyond the curves' points: per such column its
+// share of steps; empty when none did.
+std::string beyondRangeText(const Series& series, const CalibrationConversion& conversion,
+                            const CombinedCalibration& calibration);
 
 // The user's calibration files kept in the settings (one path a line under kCalibrationFilesKey),
 // in the order they were added, each once.

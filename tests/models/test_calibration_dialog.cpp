@@ -76,5 +76,20 @@ TEST(CalibrationDialog, ColumnsKRangeAndTheColumnsItAppliesTo) {
   EXPECT_EQ(sapwoodShares(ds, {1, 2}, 0.8, table), (std::vector<double>{0.8, 0.5}));
 }
 
+TEST(CalibrationDialog, WarningOfKBeyondTheCurvesPoints) {
+  Series ds = testing::makeData(2, 1);
+  ds.labels = {"a", "b", ""};
+  CalibrationConversion conversion;
+  conversion.columns = {0, 1};
+  conversion.steps = {8, 10};
+  conversion.beyond = {0, 1};
+  CombinedCalibration c;
+  c.kHigh = 1.25;
+  EXPECT_EQ(beyondRangeText(ds, conversion, c),
+            "K goes beyond the calibrations' points (K up to 1.25) in\nb: 10 % of its 10 steps\n");
+  conversion.beyond = {0, 0};
+  EXPECT_EQ(beyondRangeText(ds, conversion, c), "");
+}
+
 }  // namespace
 }  // namespace xylo

@@ -21,7 +21,9 @@ TEST(CalibrationStep, ConvertsTheColumnsAsOneUndoStep) {
   curve.curves = {{10, 1}};
   curve.description = "test";
   RecordingContext rc;
-  ASSERT_TRUE(calibrationStep(ds, {1, 2}, curve, {1, 0.5}, rc.ctx));
+  const auto result = calibrationStep(ds, {1, 2}, curve, {1, 0.5}, rc.ctx);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->steps, (std::vector<int64_t>{4, 0}));
   // K = 1 in column 1; half in heartwood, column 2 reads 0 in its sapwood: no flux.
   EXPECT_EQ(column(ds, kConverted, 1), (std::vector<double>{10, 10, 10, 10}));
   EXPECT_EQ(ds.at(kConverted, 2, 0), ds.blank);
@@ -32,8 +34,8 @@ TEST(CalibrationStep, ConvertsTheColumnsAsOneUndoStep) {
   undoCommand(ds, rc.ctx);
   for (int c : {1, 2}) EXPECT_EQ(column(ds, kConverted, c), (std::vector<double>{9, 9, 9, 9})) << c;
   // A parameter column or an empty choice changes nothing.
-  EXPECT_FALSE(calibrationStep(ds, {0, 1}, curve, {}, rc.ctx));
-  EXPECT_FALSE(calibrationStep(ds, {1}, CombinedCalibration{}, {}, rc.ctx));
+  EXPECT_FALSE(calibrationStep(ds, {0, 1}, curve, {}, rc.ctx).has_value());
+  EXPECT_FALSE(calibrationStep(ds, {1}, CombinedCalibration{}, {}, rc.ctx).has_value());
   EXPECT_EQ(column(ds, kConverted, 1), (std::vector<double>{9, 9, 9, 9}));
 }
 
