@@ -251,10 +251,25 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   }
   const bool drawSapwood = factorDrawn(o, DrawnFactor::SapwoodDepth);
   // (ln a, b) = mean + L z with L the Cholesky factor of the curves' covariance.
-  const CurveSpread& spread = o.calibrationSpread;
-  const double l11 = std::sqrt(std::max(spread.varLogA, 0.0));
-  const double l21 = l11 > 0 ? spread.covariance / l11 : 0.0;
-  const double l22 = std::sqrt(std::max(spread.varB - l21 * l21, 0.0));
+  struct Cholesky {
+    double meanLogA = 0, meanB = 0, l11 = 0, l21 = 0, l22 = 0;
+  };
+  auto choleskyOf = [](const CurveSpread& s) {
+    Cholesky c{s.meanLogA, s.meanB, std::sqrt(std::max(s.varLogA, 0.0)), 0, 0};
+    c.l21 = c.l11 > 0 ? s.covariance / c.l11 : 0.0;
+    c.l22 = std::sqrt(std::max(s.varB - c.l21 * c.l21, 0.0));
+    return c;
+  };
+  const Cholesky spread = choleskyOf(o.calibrationSpread);
+  std::vector<Cholesky> columnSpread(cols, spread);
+  for (std::size_t k = 0, i = 0; k < o.daily.columns.size(); ++k) {
+    if (!data.dataArray.contains(o.daily.columns[k], 0)) continue;
+    if (k < o.columnSpreads.size() && o.columnSpreads[k].n > 0)
+      columnSpread[i] = choleskyOf(o.columnSpreads[k]);
+    ++i;
+  }
+  const bool ownSpreads = std::any_of(o.columnSpreads.begin(), o.columnSpreads.end(),
+                                      [](const CurveSpread& s) { return s.n > 0; });
 
   // The Latin hypercube's strata: a permutation of the runs per factor and stream.
   auto permutations = [&](uint64_t stream) {
@@ -301,11 +316,16 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
     p.days = drawDays(o.days, u(DrawnFactor::Days));
     double a = drawIn(o.a, u(DrawnFactor::A));
     double exponent = drawIn(o.b, u(DrawnFactor::B));
+    // The standard normals of the calibration, shared by every probe's own spread.
+    double z1 = 0, z2 = 0;
+    auto curveAt = [&](const Cholesky& c, double& ca, double& cb) {
+      ca = std::exp(c.meanLogA + (c.l11 > 0 ? c.l11 * z1 : 0.0)) * o.calibrationScale;
+      cb = c.meanB + (c.l21 != 0 ? c.l21 * z1 : 0.0) + (c.l22 > 0 ? c.l22 * z2 : 0.0);
+    };
     if (o.drawCalibration) {
-      const double z1 = l11 > 0 ? normalQuantile(u(DrawnFactor::A)) : 0.0;
-      const double z2 = l22 > 0 ? normalQuantile(u(DrawnFactor::B)) : 0.0;
-      a = std::exp(spread.meanLogA + l11 * z1) * o.calibrationScale;
-      exponent = spread.meanB + l21 * z1 + l22 * z2;
+      z1 = normalQuantile(std::max(u(DrawnFactor::A), 0x1.0p-60));
+      z2 = normalQuantile(std::max(u(DrawnFactor::B), 0x1.0p-60));
+      curveAt(spread, a, exponent);
     }
     DetectionParams lull = o.lull;
     // The detection compares with a single-precision limit, as the labels dialog stores it.
@@ -358,6 +378,8 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
                                ? truncatedNormal(sapwood[i], o.sapwoodSdMm, 5, sapwoodQuantile)
                                : sapwood[i];
       const double share = sapwoodShareOf(length[i], depth);
+      double ca = a, cb = exponent;
+      if (o.drawCalibration && ownSpreads) curveAt(columnSpread[i], ca, cb);
       const double* x = data.dataArray.column(kUnconverted, col);
       float* stepsOfColumn = stepOut ? stepOut + i * rows : nullptr;
       std::fill(sums.begin(), sums.end(), 0.0);
@@ -368,9 +390,9 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
         double v = 0;
         if (share < 1) {
           const double k = calibrationK(x[r], base[std::size_t(r)], share);
-          v = k == 0 ? 0.0 : a * std::pow(k, exponent);
+          v = k == 0 ? 0.0 : ca * std::pow(k, cb);
         } else {
-          v = sapFluxDensity(x[r], base[std::size_t(r)], a, exponent, kNaN);
+          v = sapFluxDensity(x[r], base[std::size_t(r)], ca, cb, kNaN);
         }
         if (std::isnan(v)) continue;
         if (stepsOfColumn) stepsOfColumn[r] = float(v);

@@ -68,6 +68,9 @@ struct UncertaintyOptions {
   bool drawCalibration = false;
   CurveSpread calibrationSpread;
   double calibrationScale = 1;
+  // Per column of daily.columns, the spread of that probe's own curves (missing or n = 0: the
+  // spread above); every probe draws at the same quantiles of its own spread.
+  std::vector<CurveSpread> columnSpreads;
   // The sapwood depth in each probe's reach (mm, per column of daily.columns; NaN or missing: the
   // whole probe) and the probes' lengths (mm; missing: 20). With sapwoodSdMm > 0 the depths are
   // drawn from a normal around them truncated at 5 mm (one factor: the same quantile for every

@@ -296,7 +296,19 @@ int calibrationFactors(UncertaintyOptions& u, const Series& ds, const RunParamet
   u.latinHypercube = p.latinHypercube;
   u.totalOrder = p.totalOrder;
   u.stepBands = p.uncertaintySteps.has_value();
-  const bool database = p.drawCalibration ? *p.drawCalibration == "database" : !p.calibrations.empty();
+  ProbeTable probes;
+  if (p.probes) {
+    std::string message;
+    if (!readProbeTable(*p.probes, probes, message)) {
+      fail(message);
+      return kInputRejected;
+    }
+  }
+  // Curves chosen for the run or for some probe: the calibration is drawn from them by default.
+  const bool probeCurves = std::any_of(probes.probes.begin(), probes.probes.end(),
+                                       [](const ProbeEntry& e) { return !e.calibration.empty(); });
+  const bool database =
+      p.drawCalibration ? *p.drawCalibration == "database" : !p.calibrations.empty() || probeCurves;
   if (database) {
     const ChosenCalibrations chosen = chooseCalibrations(p.calibrations);
     if (!chosen.message.empty()) {
@@ -312,18 +324,24 @@ int calibrationFactors(UncertaintyOptions& u, const Series& ds, const RunParamet
     // The curves give cm3 cm-2 h-1; the totals count the output in its own unit.
     u.calibrationScale = kCm3PerCm2PerHour / u.daily.unitFactor;
   }
-  ProbeTable probes;
-  if (p.probes) {
-    std::string message;
-    if (!readProbeTable(*p.probes, probes, message)) {
-      fail(message);
-      return kInputRejected;
-    }
-  }
   u.sapwoodMm.clear();
   u.probeLengthMm.clear();
+  u.columnSpreads.clear();
   for (int c : u.daily.columns) {
     const ProbeEntry* entry = p.probes ? probeOfColumn(probes, ds, c) : nullptr;
+    // A probe with curves of its own draws from their spread.
+    CurveSpread own;
+    if (database && entry && !entry->calibration.empty()) {
+      const ChosenCalibrations chosen = chooseCalibrations({*calibrationChoiceFromText(entry->calibration)});
+      if (!chosen.message.empty()) {
+        fail(chosen.message);
+        return kBadUsage;
+      }
+      std::vector<PowerCurve> curves;
+      for (const CalibrationExperiment* e : chosen.experiments) curves.push_back(e->fit.curve);
+      own = curveSpread(curves);
+    }
+    u.columnSpreads.push_back(own);
     double depth = p.sapwoodInReachMm.value_or(std::numeric_limits<double>::quiet_NaN());
     double length = p.probeLengthMm;
     if (entry && !std::isnan(entry->sapwoodInReachMm)) {

@@ -139,8 +139,9 @@ struct RunParameters {
   // treeDaily the trees' water use through their radial profiles.
   std::optional<std::string> probes;
   // The uncertainty run's calibration and sapwood depth as factors: "database" draws (ln a, b)
-  // from the chosen curves (all without a choice), "uniform" the uncertainty step's ranges; none:
-  // database with calibrations, uniform without. The sapwood depth's SD (mm; 0: not drawn), Latin
+  // from the chosen curves (all without a choice; a probe with curves of its own from those),
+  // "uniform" the uncertainty step's ranges; none: database with calibrations (of the run or of
+  // a probe), uniform without. The sapwood depth's SD (mm; 0: not drawn), Latin
   // hypercube sampling, Jansen's total-order indices and the per-step bands' file.
   std::optional<std::string> drawCalibration;
   double sapwoodSdMm = 0;

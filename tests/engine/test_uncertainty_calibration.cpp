@@ -179,6 +179,27 @@ TEST(UncertaintyCalibration, TotalOrderIndicesOfOneFactorAndOfTwo) {
   EXPECT_LT(r.totalPeriod[kDrawnFactors + depth], 1e-3);
 }
 
+// The outer probe has one curve of its own (no spread): its totals stay put while the inner
+// probe's follow the drawn curves.
+TEST(UncertaintyCalibration, ProbesDrawFromTheirOwnCurves) {
+  const Series ds = fortnight();
+  UncertaintyOptions o = everythingDrawn();
+  o.sapwoodSdMm = 0;
+  o.pdWindowEnd = {480, 480};
+  o.columnSpreads = {spreadOf(std::log(40.0), 0, 1.2, 0, 0), CurveSpread{}};
+  o.columnSpreads[0].n = 1;
+  const UncertaintyResult r = runUncertainty(ds, o);
+  const std::size_t days = r.days.size();
+  int compared = 0;
+  for (std::size_t d = 0; d < days; ++d) {
+    if (std::isnan(r.median[d])) continue;
+    ++compared;
+    EXPECT_EQ(r.q05[d], r.q95[d]) << d;
+    EXPECT_LT(r.q05[days + d], r.q95[days + d]) << d;
+  }
+  EXPECT_GT(compared, 5);
+}
+
 TEST(UncertaintyCalibration, NormalQuantile) {
   for (const auto& [p, z] : {std::pair{0.5, 0.0}, std::pair{0.975, 1.959963984540054},
                              std::pair{0.025, -1.959963984540054}, std::pair{1e-6, -4.753424308822899}})

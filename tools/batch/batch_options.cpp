@@ -1205,8 +1205,9 @@ std::vector<OptionRow> fixedOptionRows() {
        .group = G::Uncertainty,
        .help = "database: (ln a, b) drawn jointly from a bivariate normal with the\n"
                "mean and covariance of the --calibration curves (all 42 without a\n"
-               "choice); uniform: a and b from --range-a and --range-b (default:\n"
-               "database with --calibration, else uniform)",
+               "choice; a probe of --probes with curves of its own from those);\n"
+               "uniform: a and b from --range-a and --range-b (default: database\n"
+               "with curves chosen, else uniform)",
        .apply = setDrawCalibration},
       {.name = "--sapwood-sd",
        .placeholder = "MM",
