@@ -27,6 +27,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "models/daily_results.h"
+#include "models/tree_tables.h"
 #include "pipeline/steps.h"
 #include "view/time_axis.h"
 
@@ -192,8 +193,9 @@ void DailyResultsForm::refresh() {
   }
   if (treesOf_ != ds.fileName || treesText->toPlainText().isEmpty()) {
     treesOf_ = ds.fileName;
-    const SidecarTrees sidecar = readTreesSidecar(ds.fileName);
-    treesText->setPlainText(sidecar.found ? qs(sidecar.text) : QStringLiteral("tree,probe,area_cm2,share\n"));
+    // The tree table beside the file, else its probe table.
+    const std::string beside = treeTextBeside(ds.fileName);
+    treesText->setPlainText(!beside.empty() ? qs(beside) : QStringLiteral("tree,probe,area_cm2,share\n"));
   }
   showColumn();
   showTrees();
@@ -220,20 +222,16 @@ void DailyResultsForm::showColumn() {
 }
 
 void DailyResultsForm::showTrees() {
-  const TreesRead read = readTrees(ss(treesText->toPlainText()));
-  if (!read.ok) {
-    treeTableView->clear();
-    treeTableView->setRowCount(0);
-    message->setText(qs(read.message));
-    return;
-  }
-  if (read.table.trees.empty()) {
+  // The tree table, or the probe table with each tree's radial profile.
+  bool empty = false;
+  const TreeWaterUse use = treesOfText(ss(treesText->toPlainText()), metrics_, window_.dataSet(), empty);
+  if (empty) {
     treeTableView->clear();
     treeTableView->setRowCount(0);
     return;
   }
-  const TreeWaterUse use = treeWaterUse(read.table, metrics_, window_.dataSet());
   if (!use.ok) {
+    treeTableView->clear();
     message->setText(qs(use.message));
     treeTableView->setRowCount(0);
     return;

@@ -138,6 +138,7 @@ public:
   void mnuFileSaveRecipe_Click();
   void mnuFileApplyRecipe_Click();
   void mnuToolsMethodsSummary_Click();
+  void mnuToolsCalibration_Click();
   void tbToolBar_ButtonClick(QAction* button);
   void convButton_Click();
   void viewButton_Click();
@@ -223,6 +224,8 @@ private:
   void buildMenus();
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
   void buildRecipeMenus();
+  // Tools > Calibration...
+  void buildCalibrationMenu();
   void buildToolbar(QWidget* client);
   void buildStatusBar();
   void buildControls(QWidget* client);

@@ -51,6 +51,13 @@ struct ColumnRecord {
   std::string unitId;      // engine/units.h id, "" = g m-2 s-1 (what both conversions give)
   std::string unitLabel;   // "" = "g m-2 s-1"
   double unitFactor = 1;   // the output's unit in g m-2 s-1
+  // A conversion through calibration curves (engine/calibration.h): what was chosen, each curve's
+  // a and b (a in the curves' unit), what the band is made of, and the probe's sapwood share
+  // (1: the whole probe in sapwood, no heartwood correction).
+  std::string calibration;
+  std::vector<double> calibrationA, calibrationB;
+  std::string calibrationBand;
+  double sapwoodShare = 1;
 };
 
 struct Series : DetectionParams, ConversionState {

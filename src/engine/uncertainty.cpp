@@ -8,7 +8,9 @@
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
+#include "engine/calibration_conversion.h"
 #include "engine/detection.h"
+#include "engine/heartwood.h"
 #include "engine/sap_flux.h"
 
 namespace xylo {
@@ -62,11 +64,14 @@ bool factorDrawn(const UncertaintyOptions& o, DrawnFactor f) {
               usesMethod(o, ZeroFlowMethod::DoubleRegression)) &&
              std::lround(o.days.low) != std::lround(o.days.high);
     case DrawnFactor::A:
-      return !o.a.fixed();
+      return o.drawCalibration ? o.calibrationSpread.varLogA > 0 : !o.a.fixed();
     case DrawnFactor::B:
-      return !o.b.fixed();
+      return o.drawCalibration ? o.calibrationSpread.varB > 0 : !o.b.fixed();
     case DrawnFactor::LullVpdLimit:
       return usesMethod(o, ZeroFlowMethod::Lull) && !o.lullVpdLimit.fixed();
+    case DrawnFactor::SapwoodDepth:
+      return o.sapwoodSdMm > 0 &&
+             std::any_of(o.sapwoodMm.begin(), o.sapwoodMm.end(), [](double v) { return !std::isnan(v); });
   }
   return false;
 }
@@ -110,12 +115,80 @@ double firstOrderShare(const std::vector<double>& x, const std::vector<double>& 
   return sxx > 0 ? sxy * sxy / (sxx * syy) : kNaN;
 }
 
+// The second stream of Jansen's B matrix and the jitter of the Latin hypercube's strata.
+constexpr uint64_t kSecondStream = 0x5851f42d4c957f2dull;
+constexpr uint64_t kJitterStream = 0x14057b7ef767814full;
+constexpr int kBootstrapRounds = 200;
+
+// A number of a normal around `mean` with `sd`, truncated below at `low`, at quantile u.
+double truncatedNormal(double mean, double sd, double low, double u) {
+  if (!(sd > 0)) return std::max(mean, low);
+  const double below = 0.5 * std::erfc(-((low - mean) / sd) / std::sqrt(2.0));
+  const double p = below + u * (1 - below);
+  return std::max(low, mean + sd * normalQuantile(std::min(std::max(p, 1e-300), 1 - 1e-16)));
+}
+
+// Jansen's total-order index of the runs' values y (base runs) against yi (the base runs with the
+// factor taken from the second matrix), the variance from both matrices; over `picks` (runs).
+double jansenIndex(const std::vector<double>& ya, const std::vector<double>& yb,
+                   const std::vector<double>& yi, const std::vector<std::size_t>& picks) {
+  double sum = 0, sum2 = 0, squares = 0;
+  double n = 0, m = 0;
+  for (std::size_t j : picks) {
+    if (!std::isfinite(ya[j]) || !std::isfinite(yi[j])) continue;
+    squares += (ya[j] - yi[j]) * (ya[j] - yi[j]);
+    n += 1;
+  }
+  for (const std::vector<double>* v : {&ya, &yb})
+    for (std::size_t j : picks) {
+      const double x = (*v)[j];
+      if (!std::isfinite(x)) continue;
+      sum += x;
+      sum2 += x * x;
+      m += 1;
+    }
+  if (n < 2 || m < 2) return kNaN;
+  const double variance = (sum2 - sum * sum / m) / (m - 1);
+  return variance > 0 ? squares / (2 * n) / variance : kNaN;
+}
+
 }  // namespace
+
+double normalQuantile(double p) {
+  // Acklam's rational approximation, then one Halley step on the exact distribution function.
+  static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,  -2.759285104469687e+02,
+                                 1.383577518672690e+02,  -3.066479806614716e+01, 2.506628277459239e+00};
+  static constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02, -1.556989798598866e+02,
+                                 6.680131188771972e+01, -1.328068155288572e+01};
+  static constexpr double c[] = {-7.784894002430293e-03, -3.223964580411365e-01, -2.400758277161838e+00,
+                                 -2.549732539343734e+00, 4.374664141464968e+00,  2.938163982698783e+00};
+  static constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                                 3.754408661907416e+00};
+  if (!(p > 0)) return -std::numeric_limits<double>::infinity();
+  if (!(p < 1)) return std::numeric_limits<double>::infinity();
+  double x = 0;
+  if (p < 0.02425) {
+    const double q = std::sqrt(-2 * std::log(p));
+    x = (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+        ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+  } else if (p <= 1 - 0.02425) {
+    const double q = p - 0.5, r = q * q;
+    x = (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+        (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+  } else {
+    const double q = std::sqrt(-2 * std::log(1 - p));
+    x = -(((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+        ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+  }
+  const double e = 0.5 * std::erfc(-x / std::sqrt(2.0)) - p;
+  const double u = e * std::sqrt(2 * M_PI) * std::exp(x * x / 2);
+  return x - u / (1 + x * u / 2);
+}
 
 const char* factorName(DrawnFactor factor) {
   static constexpr const char* kNames[] = {
-      "method", "pd window end", "ed radiation limit", "ed VPD limit", "ed CV limit", "days", "a",
-      "b",      "lull VPD limit"};
+      "method", "pd window end",  "ed radiation limit", "ed VPD limit", "ed CV limit", "days", "a",
+      "b",      "lull VPD limit", "sapwood depth"};
   static_assert(std::size(kNames) == kDrawnFactors);
   return kNames[int(factor)];
 }
@@ -160,6 +233,7 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   result.days = assignment.days;
   result.hasYear = times.hasYear;
   const std::size_t runs = std::size_t(result.runs), cols = result.columns.size(), days = result.days.size();
+  const std::size_t rows = std::size_t(data.lines);
   const double interval = times.intervalMinutes;
   const double stepsPerDay = interval > 0 ? 1440 / interval : 0;
   const int32_t longGap = dayOfMissingRows(interval);
@@ -169,10 +243,69 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   std::atomic<bool> cancelled{false};
   std::atomic<int> done{0};
 
-  auto oneRun = [&](int run) {
-    if (cancelled) return;
-    double* drawn = result.draws.data() + std::size_t(run) * kDrawnFactors;
-    auto u = [&](DrawnFactor f) { return drawUniform(o.seed, run, int(f)); };
+  // The probes' sapwood depths and lengths, in the order of the columns treated.
+  std::vector<double> sapwood(cols, kNaN), length(cols, 20);
+  for (std::size_t k = 0, i = 0; k < o.daily.columns.size(); ++k) {
+    if (!data.dataArray.contains(o.daily.columns[k], 0)) continue;
+    if (k < o.sapwoodMm.size()) sapwood[i] = o.sapwoodMm[k];
+    if (k < o.probeLengthMm.size()) length[i] = o.probeLengthMm[k];
+    ++i;
+  }
+  const bool drawSapwood = factorDrawn(o, DrawnFactor::SapwoodDepth);
+  // (ln a, b) = mean + L z with L the Cholesky factor of the curves' covariance.
+  struct Cholesky {
+    double meanLogA = 0, meanB = 0, l11 = 0, l21 = 0, l22 = 0;
+  };
+  auto choleskyOf = [](const CurveSpread& s) {
+    Cholesky c{s.meanLogA, s.meanB, std::sqrt(std::max(s.varLogA, 0.0)), 0, 0};
+    c.l21 = c.l11 > 0 ? s.covariance / c.l11 : 0.0;
+    c.l22 = std::sqrt(std::max(s.varB - c.l21 * c.l21, 0.0));
+    return c;
+  };
+  const Cholesky spread = choleskyOf(o.calibrationSpread);
+  std::vector<Cholesky> columnSpread(cols, spread);
+  for (std::size_t k = 0, i = 0; k < o.daily.columns.size(); ++k) {
+    if (!data.dataArray.contains(o.daily.columns[k], 0)) continue;
+    if (k < o.columnSpreads.size() && o.columnSpreads[k].n > 0)
+      columnSpread[i] = choleskyOf(o.columnSpreads[k]);
+    ++i;
+  }
+  const bool ownSpreads = std::any_of(o.columnSpreads.begin(), o.columnSpreads.end(),
+                                      [](const CurveSpread& s) { return s.n > 0; });
+
+  // The Latin hypercube's strata: a permutation of the runs per factor and stream.
+  auto permutations = [&](uint64_t stream) {
+    std::vector<std::vector<uint32_t>> perm(kDrawnFactors);
+    if (!o.latinHypercube) return perm;
+    for (int f = 0; f < kDrawnFactors; ++f) {
+      std::vector<std::pair<uint64_t, uint32_t>> keys(runs);
+      for (std::size_t j = 0; j < runs; ++j)
+        keys[j] = {mix(mix(o.seed ^ stream) ^ (uint64_t(f) << 32 | j)), uint32_t(j)};
+      std::sort(keys.begin(), keys.end());
+      perm[std::size_t(f)].resize(runs);
+      for (std::size_t j = 0; j < runs; ++j) perm[std::size_t(f)][keys[j].second] = uint32_t(j);
+    }
+    return perm;
+  };
+  const auto firstStrata = permutations(0), secondStrata = permutations(kSecondStream);
+  // The uniform number of factor f in run `run` of the base runs (stream 0) or of the second
+  // matrix (stream 1).
+  auto uniformOf = [&](int stream, int run, int f) {
+    const uint64_t seed = stream == 0 ? o.seed : o.seed ^ kSecondStream;
+    if (!o.latinHypercube) return drawUniform(seed, run, f);
+    const auto& strata = stream == 0 ? firstStrata : secondStrata;
+    const double jitter = drawUniform(seed ^ kJitterStream, run, f);
+    return (double(strata[std::size_t(f)][std::size_t(run)]) + jitter) / double(runs);
+  };
+
+  std::vector<float> steps;
+  if (o.stepBands) steps.assign(runs * cols * rows, std::numeric_limits<float>::quiet_NaN());
+
+  // One run on the factors' uniform numbers: the drawn values, the daily totals (cols x days),
+  // the period totals and mean daily totals (cols each) and, when asked, every step's output.
+  auto evaluate = [&](const double* uniforms, double* drawn, double* dayTotals, double* period, double* daily,
+                      float* stepOut) {
+    auto u = [&](DrawnFactor f) { return uniforms[int(f)]; };
     const std::size_t m =
         std::min(o.methods.size() - 1, std::size_t(u(DrawnFactor::Method) * double(o.methods.size())));
     ZeroFlowParams p = o.fixed;
@@ -183,14 +316,26 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
     p.vpdLimit = drawIn(o.edVpdLimit, u(DrawnFactor::EdVpdLimit));
     p.cvLimit = drawIn(o.edCvLimit, u(DrawnFactor::EdCvLimit));
     p.days = drawDays(o.days, u(DrawnFactor::Days));
-    const double a = drawIn(o.a, u(DrawnFactor::A));
-    const double exponent = drawIn(o.b, u(DrawnFactor::B));
+    double a = drawIn(o.a, u(DrawnFactor::A));
+    double exponent = drawIn(o.b, u(DrawnFactor::B));
+    // The standard normals of the calibration, shared by every probe's own spread.
+    double z1 = 0, z2 = 0;
+    auto curveAt = [&](const Cholesky& c, double& ca, double& cb) {
+      ca = std::exp(c.meanLogA + (c.l11 > 0 ? c.l11 * z1 : 0.0)) * o.calibrationScale;
+      cb = c.meanB + (c.l21 != 0 ? c.l21 * z1 : 0.0) + (c.l22 > 0 ? c.l22 * z2 : 0.0);
+    };
+    if (o.drawCalibration) {
+      z1 = normalQuantile(std::max(u(DrawnFactor::A), 0x1.0p-60));
+      z2 = normalQuantile(std::max(u(DrawnFactor::B), 0x1.0p-60));
+      curveAt(spread, a, exponent);
+    }
     DetectionParams lull = o.lull;
     // The detection compares with a single-precision limit, as the labels dialog stores it.
     lull.vpdLimit = float(drawIn(o.lullVpdLimit, u(DrawnFactor::LullVpdLimit)));
-    const double values[kDrawnFactors] = {double(m),  p.windowEnd, p.srLimit,
-                                          p.vpdLimit, p.cvLimit,   double(p.days),
-                                          a,          exponent,    double(lull.vpdLimit)};
+    const double sapwoodQuantile = u(DrawnFactor::SapwoodDepth);
+    const double values[kDrawnFactors] = {
+        double(m), p.windowEnd,           p.srLimit,      p.vpdLimit, p.cvLimit, double(p.days), a,
+        exponent,  double(lull.vpdLimit), sapwoodQuantile};
     std::copy(values, values + kDrawnFactors, drawn);
     if (p.method == ZeroFlowMethod::Predawn) {
       // The window's own start; an end drawn before it would wrap midnight.
@@ -202,11 +347,11 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
     std::vector<char> lullFlags, lullPointFlags;
     if (byLull) {
       lullFlagsOf(data, lull, lullFlags);
-      lullPointFlags.resize(std::size_t(data.lines));
+      lullPointFlags.resize(rows);
     } else {
       candidates = predawnCandidates(data, times, p);
     }
-    std::vector<double> base(std::size_t(data.lines));
+    std::vector<double> base(rows);
     std::vector<double> sums(days);
     std::vector<int32_t> counts(days);
     const double blank = double(data.blank);
@@ -231,25 +376,55 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
                             .longGap = byLull ? 0 : longGap};
       if (placements) source.values = z.placeValues;
       writeBaseline(data, col, source, base);
+      const double depth = drawSapwood && !std::isnan(sapwood[i])
+                               ? truncatedNormal(sapwood[i], o.sapwoodSdMm, 5, sapwoodQuantile)
+                               : sapwood[i];
+      const double share = sapwoodShareOf(length[i], depth);
+      double ca = a, cb = exponent;
+      if (o.drawCalibration && ownSpreads) curveAt(columnSpread[i], ca, cb);
       const double* x = data.dataArray.column(kUnconverted, col);
+      float* stepsOfColumn = stepOut ? stepOut + i * rows : nullptr;
       std::fill(sums.begin(), sums.end(), 0.0);
       std::fill(counts.begin(), counts.end(), 0);
       for (int32_t r = 0; r < data.lines; ++r) {
         const int32_t d = assignment.dayOf[std::size_t(r)];
-        if (d < 0 || x[r] == blank) continue;
-        const double v = sapFluxDensity(x[r], base[std::size_t(r)], a, exponent, kNaN);
+        if (x[r] == blank || (d < 0 && !stepsOfColumn)) continue;
+        double v = 0;
+        if (share < 1) {
+          const double k = calibrationK(x[r], base[std::size_t(r)], share);
+          v = k == 0 ? 0.0 : ca * std::pow(k, cb);
+        } else {
+          v = sapFluxDensity(x[r], base[std::size_t(r)], ca, cb, kNaN);
+        }
         if (std::isnan(v)) continue;
+        if (stepsOfColumn) stepsOfColumn[r] = float(v);
+        if (d < 0) continue;
         sums[std::size_t(d)] += v;
         ++counts[std::size_t(d)];
       }
-      double period = 0;
-      double* out = totals.data() + (std::size_t(run) * cols + i) * days;
+      double sum = 0, dayCount = 0;
       for (std::size_t d = 0; d < days; ++d) {
-        out[d] = dayTotal(sums[d], counts[d], stepsPerDay, interval, dailyOptions);
-        if (std::isfinite(out[d])) period += out[d];
+        const double t = dayTotal(sums[d], counts[d], stepsPerDay, interval, dailyOptions);
+        if (dayTotals) dayTotals[i * days + d] = t;
+        if (std::isfinite(t)) {
+          sum += t;
+          dayCount += 1;
+        }
       }
-      result.periodTotals[std::size_t(run) * cols + i] = period;
+      period[i] = sum;
+      if (daily) daily[i] = dayCount > 0 ? sum / dayCount : kNaN;
     }
+  };
+
+  std::vector<double> meanDaily(runs * cols, kNaN);
+  auto oneRun = [&](int run) {
+    if (cancelled) return;
+    double uniforms[kDrawnFactors];
+    for (int f = 0; f < kDrawnFactors; ++f) uniforms[f] = uniformOf(0, run, f);
+    evaluate(uniforms, result.draws.data() + std::size_t(run) * kDrawnFactors,
+             totals.data() + std::size_t(run) * cols * days,
+             result.periodTotals.data() + std::size_t(run) * cols, meanDaily.data() + std::size_t(run) * cols,
+             o.stepBands ? steps.data() + std::size_t(run) * cols * rows : nullptr);
     ++done;
   };
   auto tick = [&] {
@@ -305,6 +480,86 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
       result.shares[i * kDrawnFactors + std::size_t(f)] =
           firstOrderShare(xs, y, f == int(DrawnFactor::Method));
     }
+  }
+
+  if (o.stepBands) {
+    result.stepMean.assign(cols * rows, std::numeric_limits<float>::quiet_NaN());
+    result.stepSd = result.stepLow = result.stepHigh = result.stepMean;
+    parallelFor(cols * rows, [&](std::size_t k) {
+      const std::size_t i = k / rows, r = k % rows;
+      std::vector<double> v;
+      v.reserve(runs);
+      for (std::size_t run = 0; run < runs; ++run) {
+        const float x = steps[(run * cols + i) * rows + r];
+        if (!std::isnan(x)) v.push_back(double(x));
+      }
+      if (v.empty() || 2 * v.size() < runs) return;
+      double mean = 0;
+      for (double x : v) mean += x;
+      mean /= double(v.size());
+      double ss = 0;
+      for (double x : v) ss += (x - mean) * (x - mean);
+      std::sort(v.begin(), v.end());
+      result.stepMean[k] = float(mean);
+      result.stepSd[k] = float(v.size() > 1 ? std::sqrt(ss / double(v.size() - 1)) : 0.0);
+      result.stepLow[k] = float(quantileOfSorted(v, 0.025));
+      result.stepHigh[k] = float(quantileOfSorted(v, 0.975));
+    });
+  }
+
+  if (o.totalOrder) {
+    // The second matrix and, per drawn factor, the base runs with that factor from the second.
+    std::vector<int> drawnFactors;
+    for (int f = 0; f < kDrawnFactors; ++f)
+      if (factorDrawn(o, DrawnFactor(f))) drawnFactors.push_back(f);
+    const std::size_t sets = 1 + drawnFactors.size();
+    std::vector<double> period(sets * runs * cols, kNaN), daily(sets * runs * cols, kNaN);
+    runTasks(int(sets * runs), threadCount(o.threads), [&](int task) {
+      const std::size_t set = std::size_t(task) / runs;
+      const int run = int(std::size_t(task) % runs);
+      double uniforms[kDrawnFactors], drawn[kDrawnFactors];
+      for (int f = 0; f < kDrawnFactors; ++f) {
+        const bool second = set == 0 || f == drawnFactors[set - 1];
+        uniforms[f] = uniformOf(second ? 1 : 0, run, f);
+      }
+      const std::size_t at = (set * runs + std::size_t(run)) * cols;
+      evaluate(uniforms, drawn, nullptr, period.data() + at, daily.data() + at, nullptr);
+    });
+    for (auto* v : {&result.totalPeriod, &result.totalPeriodLow, &result.totalPeriodHigh, &result.totalDaily,
+                    &result.totalDailyLow, &result.totalDailyHigh})
+      v->assign(cols * kDrawnFactors, kNaN);
+    std::vector<std::size_t> all(runs);
+    for (std::size_t j = 0; j < runs; ++j) all[j] = j;
+    parallelFor(cols * drawnFactors.size(), [&](std::size_t k) {
+      const std::size_t i = k / drawnFactors.size(), s = k % drawnFactors.size();
+      const std::size_t f = std::size_t(drawnFactors[s]);
+      for (int which = 0; which < 2; ++which) {
+        const std::vector<double>& base = which == 0 ? result.periodTotals : meanDaily;
+        const std::vector<double>& other = which == 0 ? period : daily;
+        std::vector<double> ya(runs), yb(runs), yi(runs);
+        for (std::size_t j = 0; j < runs; ++j) {
+          ya[j] = base[j * cols + i];
+          yb[j] = other[(0 * runs + j) * cols + i];
+          yi[j] = other[((s + 1) * runs + j) * cols + i];
+        }
+        const double index = jansenIndex(ya, yb, yi, all);
+        std::vector<double> boot;
+        std::vector<std::size_t> picks(runs);
+        for (int round = 0; round < kBootstrapRounds; ++round) {
+          for (std::size_t j = 0; j < runs; ++j)
+            picks[j] = std::size_t(mix(mix(o.seed ^ kJitterStream ^ uint64_t(round)) + j) % runs);
+          const double b = jansenIndex(ya, yb, yi, picks);
+          if (std::isfinite(b)) boot.push_back(b);
+        }
+        std::sort(boot.begin(), boot.end());
+        const double low = boot.empty() ? kNaN : quantileOfSorted(boot, 0.025);
+        const double high = boot.empty() ? kNaN : quantileOfSorted(boot, 0.975);
+        const std::size_t at = i * kDrawnFactors + f;
+        (which == 0 ? result.totalPeriod : result.totalDaily)[at] = index;
+        (which == 0 ? result.totalPeriodLow : result.totalDailyLow)[at] = low;
+        (which == 0 ? result.totalPeriodHigh : result.totalDailyHigh)[at] = high;
+      }
+    });
   }
   return result;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/series.h"
+#include "engine/calibration.h"
 #include "engine/daily.h"
 #include "engine/sap_flux.h"
 #include "engine/zero_flow.h"
@@ -27,8 +28,21 @@ struct DrawRange {
 };
 
 // The factors drawn, in the order of UncertaintyResult::shares.
-enum class DrawnFactor { Method, PdWindowEnd, EdSrLimit, EdVpdLimit, EdCvLimit, Days, A, B, LullVpdLimit };
-inline constexpr int kDrawnFactors = 9;
+enum class DrawnFactor {
+  Method,
+  PdWindowEnd,
+  EdSrLimit,
+  EdVpdLimit,
+  EdCvLimit,
+  Days,
+  A,
+  B,
+  LullVpdLimit,
+  SapwoodDepth
+};
+inline constexpr int kDrawnFactors = 10;
+// The factors of the runs before the sapwood depth became one: their report lists these alone.
+inline constexpr int kZeroFlowAndEquationFactors = 9;
 const char* factorName(DrawnFactor factor);
 
 struct UncertaintyOptions {
@@ -47,6 +61,29 @@ struct UncertaintyOptions {
   uint64_t seed = 1;
   int threads = 0;     // 0: every core
   DailyOptions daily;  // days, unit, coverage; its columns are the probes treated
+
+  // The calibration drawn jointly: (ln a, b) from the bivariate normal of `calibrationSpread` (a
+  // in cm3 cm-2 h-1, times calibrationScale into the output's unit) instead of the uniform ranges
+  // a and b. A spread without variance gives its mean.
+  bool drawCalibration = false;
+  CurveSpread calibrationSpread;
+  double calibrationScale = 1;
+  // Per column of daily.columns, the spread of that probe's own curves (missing or n = 0: the
+  // spread above); every probe draws at the same quantiles of its own spread.
+  std::vector<CurveSpread> columnSpreads;
+  // The sapwood depth in each probe's reach (mm, per column of daily.columns; NaN or missing: the
+  // whole probe) and the probes' lengths (mm; missing: 20). With sapwoodSdMm > 0 the depths are
+  // drawn from a normal around them truncated at 5 mm (one factor: the same quantile for every
+  // probe); without, they still correct the readings.
+  std::vector<double> sapwoodMm, probeLengthMm;
+  double sapwoodSdMm = 0;
+  // Latin hypercube sampling of the factors' uniform numbers instead of independent draws.
+  bool latinHypercube = false;
+  // Jansen's total-order indices (with 200 bootstrap resamples for their intervals): runs x (1 +
+  // drawn factors) more runs.
+  bool totalOrder = false;
+  // The output of every step per run, summarised per step (mean, SD, 2.5 % and 97.5 %).
+  bool stepBands = false;
 };
 
 // The ranges centred on the window's equation (a K^b with K = B/X - 1) and zero-flow parameters:
@@ -71,7 +108,18 @@ struct UncertaintyResult {
   // The drawn values and period totals per run, for whoever wants more than the summary.
   std::vector<double> draws;         // per run, kDrawnFactors each
   std::vector<double> periodTotals;  // per run, then per column
+  // Per column and factor (kDrawnFactors each): Jansen's total-order index and its 2.5 % and
+  // 97.5 % bootstrap bounds, for the period total and for the mean daily total; NaN for a factor
+  // not drawn. Empty without totalOrder.
+  std::vector<double> totalPeriod, totalPeriodLow, totalPeriodHigh;
+  std::vector<double> totalDaily, totalDailyLow, totalDailyHigh;
+  // Per column, then per row, with stepBands: the output's mean, SD, 2.5 % and 97.5 % across the
+  // runs (NaN where fewer than half of the runs give a value).
+  std::vector<float> stepMean, stepSd, stepLow, stepHigh;
 };
+
+// The standard normal quantile of p in (0, 1).
+double normalQuantile(double p);
 
 // The uniform number in [0, 1) of factor `factor` in run `run`.
 double drawUniform(uint64_t seed, int run, int factor);

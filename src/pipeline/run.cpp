@@ -11,8 +11,10 @@
 #include "engine/detection.h"
 #include "engine/equation.h"
 #include "engine/gap_filling.h"
+#include "engine/probes.h"
 #include "engine/quality/dtmax_jump.h"
 #include "engine/recalculation.h"
+#include "engine/sapwood.h"
 #include "engine/trees.h"
 #include "io/file_bytes.h"
 #include "io/output_file.h"
@@ -23,6 +25,7 @@
 #include "io/reports/tree_report.h"
 #include "io/reports/uncertainty_report.h"
 #include "io/writer.h"
+#include "pipeline/calibration_step.h"
 #include "pipeline/run_files.h"
 #include "pipeline/steps.h"
 #include "pipeline/zero_flow_fields.h"
@@ -330,6 +333,22 @@ std::optional<DailyOptions> dailyOptionsFor(const Series& ds, const RunParameter
 
 // Reads the tree table and writes each tree's water use. Returns a RunStatus.
 int writeTreeDaily(const Series& ds, const RunParameters& p, const DailyMetrics& metrics, const Log& log) {
+  if (!p.trees && p.probes) {
+    // The trees of the probe table, through their radial profiles.
+    ProbeTable probes;
+    std::string message;
+    if (!readProbeTable(*p.probes, probes, message)) {
+      log.plain(message);
+      return kInputRejected;
+    }
+    const TreeWaterUse use = probeTreeWaterUse(probes, metrics, ds, sapwoodAllometries());
+    if (!use.ok) {
+      log.plain(*p.probes + ": " + use.message);
+      return kInputRejected;
+    }
+    return writeWhole(log, *p.treeDaily, treeDailyCsv(use, metrics), "tree water use") ? kDone
+                                                                                       : kOutputNotWritten;
+  }
   // Read as the data file is, so that a pipe or device stops at the memory limit.
   FileBytes text;
   if (!text.load(*p.trees, 1) || text.bytes().empty()) {
@@ -394,7 +413,13 @@ int writeUncertainty(Series& ds, const RunParameters& p, const DailyOptions& dai
   u.threads = p.threads;
   u.daily = daily;
   centreDrawnRanges(u, ds, o.edSpread, o.aSpread, o.bSpread);
+  if (const int s = calibrationFactors(u, ds, p, [&](const std::string& text) { log.reason(text); });
+      s != kDone)
+    return s;
   const UncertaintyResult result = runUncertainty(ds, u);
+  if (p.uncertaintySteps &&
+      !writeWhole(log, *p.uncertaintySteps, uncertaintyStepsCsv(result, ds), "uncertainty steps"))
+    return kOutputNotWritten;
   env.note("uncertainty: " + std::to_string(result.runs) + " runs, seed " + std::to_string(result.seed));
   return writeWhole(log, *p.uncertaintyOut, uncertaintyCsv(result, u, ds), "uncertainty results")
              ? kDone
@@ -574,6 +599,20 @@ int runSteps(const RunParameters& p, RunEnvironment& env, Series& ds, const Open
   if (recalculate) {
     recalculateAll(ds, ctx);
     recordEquationUnit(ds, p);
+  }
+  if (calibrates(p)) {
+    const int s = runCalibration(
+        ds, p, [&](const std::string& text) { log.reason(text); },
+        [&](const std::string& text) { log.reason(text); },
+        [&](const std::string& path, const std::string& text, const char* what) {
+          return writeWhole(log, path, text, what);
+        });
+    if (s != kDone) return s;
+  } else if (p.calibrationFits &&
+             !writeWhole(log, *p.calibrationFits,
+                         calibrationFitsCsv(selectExperiments(calibrationDatabase(), {})),
+                         "calibration fits")) {
+    return kOutputNotWritten;
   }
   if (const int s = runLongFill(ds, p, log, marks); s != kDone) return s;
   if (p.flagColumns && !addFlagColumns(ds, probeColumns(ds), p.quality ? &flags : nullptr, &marks)) {

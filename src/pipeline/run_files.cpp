@@ -11,6 +11,9 @@ std::vector<NamedFile> runInputs(const RunParameters& p) {
   if (p.import)
     for (const std::string& join : p.import->joins) add(join, "the joined file");
   add(p.trees, "the tree table");
+  add(p.probes, "the probe table");
+  for (const CalibrationChoice& c : p.calibrations)
+    if (c.kind == CalibrationChoice::Kind::File) add(c.name, "the calibration file");
   return in;
 }
 
@@ -27,6 +30,9 @@ std::vector<NamedFile> runOutputs(const RunParameters& p) {
   add(p.daily, "the daily results");
   add(p.treeDaily, "the tree water use");
   add(p.uncertaintyOut, "the uncertainty results");
+  add(p.calibrationBand, "the calibration band");
+  add(p.calibrationFits, "the calibration fits");
+  add(p.uncertaintySteps, "the per-step bands");
   return out;
 }
 

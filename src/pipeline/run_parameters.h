@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "engine/calibration.h"
 #include "engine/daily.h"
+#include "engine/heartwood.h"
 #include "engine/quality.h"
 #include "engine/uncertainty.h"
 #include "engine/zero_flow.h"
@@ -139,6 +141,27 @@ struct RunParameters {
   DailyStep dailyOptions;
   UncertaintyStep uncertainty;
   FigureStep* figure = nullptr;
+
+  // Calibration curves and the probes' geometry: the curves chosen (none: the run's own
+  // conversion), the band per step and the fitted experiments written, the probe length and the
+  // sapwood depth in every probe's reach (none: no heartwood correction).
+  std::vector<CalibrationChoice> calibrations;
+  std::optional<std::string> calibrationBand, calibrationFits;
+  double probeLengthMm = kDefaultProbeLengthMm;
+  std::optional<double> sapwoodInReachMm;
+  // The probe table (io/reports/probe_table.h): each probe's geometry and calibration, and with
+  // treeDaily the trees' water use through their radial profiles.
+  std::optional<std::string> probes;
+  // The uncertainty run's calibration and sapwood depth as factors: "database" draws (ln a, b)
+  // from the chosen curves (all without a choice; a probe with curves of its own from those),
+  // "uniform" the uncertainty step's ranges; none: database with calibrations (of the run or of
+  // a probe), uniform without. The sapwood depth's SD (mm; 0: not drawn), Latin
+  // hypercube sampling, Jansen's total-order indices and the per-step bands' file.
+  std::optional<std::string> drawCalibration;
+  double sapwoodSdMm = 0;
+  bool latinHypercube = false;
+  bool totalOrder = false;
+  std::optional<std::string> uncertaintySteps;
 
   int threads = 0;
 

@@ -29,7 +29,7 @@ TEST_P(MethodsParagraph, NamesTheMethodWithItsReferences) {
     r.run.method = c.method;
   }
   r.run.zeroFlow.window = "01:00-05:00";
-  r.run.zeroFlow.days = "9";
+  r.run.zeroFlow.days = std::string(1, '9');  // (GCC 12 sees a false overlap in "9")
   const std::string text = pipeline::methodsText(r, nullptr, pipeline::TextStyle::Plain);
   EXPECT_NE(text.find(c.phrase), std::string::npos) << text;
   EXPECT_NE(text.find("processed with Xylotrace 9.8.7."), std::string::npos) << text;

@@ -534,6 +534,42 @@ std::string setSpread(ParseResult& r, std::string_view name, const std::string& 
   return {};
 }
 
+// Calibration curves and the probes' geometry.
+
+std::string setCalibration(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto choice = calibrationChoiceFromText(value);
+  if (!choice)
+    return std::string(name) +
+           " takes all, species:NAME, genus:NAME, wood:NAME, study:NAME or file:PATH, not '" + value + "'";
+  r.options.calibrations.push_back(*choice);
+  return {};
+}
+
+template <std::optional<double> BatchOptions::*Field>
+std::string setMillimetres(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parsePlainNumber(value);
+  if (!number || *number <= 0 || *number > 1000)
+    return std::string(name) + " needs a length in mm above 0 such as 20, not '" + value + "'";
+  r.options.*Field = *number;
+  return {};
+}
+
+std::string setDrawCalibration(ParseResult& r, std::string_view name, const std::string& value) {
+  const std::string word = lower(value);
+  if (word != "database" && word != "uniform")
+    return std::string(name) + " must be database or uniform, not '" + value + "'";
+  r.options.drawCalibration = word;
+  return {};
+}
+
+std::string setSapwoodSd(ParseResult& r, std::string_view name, const std::string& value) {
+  const auto number = parsePlainNumber(value);
+  if (!number || *number < 0 || *number > 1000)
+    return std::string(name) + " needs a standard deviation in mm from 0 on such as 3, not '" + value + "'";
+  r.options.sapwoodSdMm = *number;
+  return {};
+}
+
 // Quality control and gap filling. Every quality option switches --qc on.
 
 std::string setQc(ParseResult& r, std::string_view, const std::string&) {
@@ -1190,6 +1226,86 @@ std::vector<OptionRow> fixedOptionRows() {
        .defaultText = "0.1",
        .apply = setSpread<&O::bSpread>},
 
+      {.name = "--calibration",
+       .placeholder = "CHOICE",
+       .group = G::Calibration,
+       .help = "convert the probe columns through calibration curves: all, or those\n"
+               "of species:NAME, genus:NAME, wood:NAME (Coniferous, Diffuse-porous,\n"
+               "Ring-porous, Monocot) or study:NAME, or file:PATH (two columns, K and\n"
+               "sap flux density, the unit in the header, default cm3 cm-2 h-1);\n"
+               "may be given several times; standard error names the columns whose\n"
+               "K goes beyond the curves' points, with the share of their steps",
+       .apply = setCalibration},
+      {.name = "--calibration-band",
+       .placeholder = "CSV",
+       .group = G::Calibration,
+       .help = "write per step the 2.5 % and 97.5 % of the curves for each\n"
+               "converted column as CSV",
+       .apply = setFile<&O::calibrationBand>},
+      {.name = "--calibration-fits",
+       .placeholder = "CSV",
+       .group = G::Calibration,
+       .help = "write the chosen experiments (all without --calibration) as CSV:\n"
+               "study,species,genus,wood,n,a,b,residual_sd (a in cm3 cm-2 h-1)",
+       .apply = setFile<&O::calibrationFits>},
+      {.name = "--probe-length",
+       .placeholder = "MM",
+       .group = G::Calibration,
+       .help = "length of the heated probe for the heartwood correction\n"
+               "(default {default} mm)",
+       .defaultText = "20",
+       .apply = setMillimetres<&O::probeLengthMm>},
+      {.name = "--sapwood-in-reach",
+       .placeholder = "MM",
+       .group = G::Calibration,
+       .help = "sapwood depth within every probe's reach; shallower than the probe,\n"
+               "the reading is corrected for the heartwood part before K; without\n"
+               "--calibration the output stays the equation's a*((B/X)-1)^b",
+       .apply = setMillimetres<&O::sapwoodInReachMm>},
+
+      {.name = "--probes",
+       .placeholder = "FILE",
+       .group = G::Calibration,
+       .help = "the probe table: per probe column its tree, depth, length, sapwood\n"
+               "in reach, species and calibration, per tree its DBH, bark, sapwood\n"
+               "depth (or the species' allometry) and radial profile (annuli or\n"
+               "gaussian); the format of the <name>.probes.csv beside a data file;\n"
+               "with --tree-daily the trees' water use comes from it",
+       .apply = setFile<&O::probes>},
+      {.name = "--draw-calibration",
+       .placeholder = "HOW",
+       .group = G::Uncertainty,
+       .help = "database: (ln a, b) drawn jointly from a bivariate normal with the\n"
+               "mean and covariance of the --calibration curves (all 42 without a\n"
+               "choice; a probe of --probes with curves of its own from those);\n"
+               "uniform: a and b from --range-a and --range-b (default: database\n"
+               "with curves chosen, else uniform)",
+       .apply = setDrawCalibration},
+      {.name = "--sapwood-sd",
+       .placeholder = "MM",
+       .group = G::Uncertainty,
+       .help = "draw the sapwood depth in each probe's reach (--sapwood-in-reach\n"
+               "or --probes) from a normal with this SD, truncated at 5 mm\n"
+               "(default 0: not drawn)",
+       .apply = setSapwoodSd},
+      {.name = "--latin-hypercube",
+       .group = G::Uncertainty,
+       .help = "Latin hypercube sampling of the factors instead of independent draws",
+       .apply = setSwitch<&O::latinHypercube, true>},
+      {.name = "--total-order",
+       .group = G::Uncertainty,
+       .help = "add Jansen's total-order indices with 200-fold bootstrap intervals\n"
+               "for the period total and the mean daily total (runs x (1 + drawn\n"
+               "factors) more runs)",
+       .apply = setSwitch<&O::totalOrder, true>},
+      {.name = "--uncertainty-steps",
+       .placeholder = "F",
+       .group = G::Uncertainty,
+       .help = "write to the file F per step and probe the mean, SD, 2.5 % and\n"
+               "97.5 % of the output across the runs as CSV (keeps every run's\n"
+               "output: runs x rows x probes x 4 bytes)",
+       .apply = setFile<&O::uncertaintySteps>},
+
       {.name = "--qc",
        .group = G::Quality,
        .help = "flag readings of the probe columns by the quality rules and print\n"
@@ -1462,19 +1578,31 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   if (r.error.empty() && o.plotOptionGiven && !o.plot)
     r.error = "--plot-columns, --plot-rows and --plot-size only take effect with --plot";
   if (r.error.empty() && o.daily && o.inputs.size() > 1) r.error = "--daily takes a single INPUT";
-  if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value())
+  if (r.error.empty() && o.trees.has_value() != o.treeDaily.has_value() && !(o.probes && o.treeDaily))
     r.error = "--trees and --tree-daily are given together";
+  if (r.error.empty() && o.trees && o.probes && o.treeDaily)
+    r.error = "--tree-daily takes the trees of --trees or of --probes, not both";
   if (r.error.empty() && o.treeDaily && o.inputs.size() > 1) r.error = "--tree-daily takes a single INPUT";
   if (r.error.empty() && (o.uncertaintyRuns > 0) != o.uncertaintyOut.has_value())
     r.error = "--uncertainty and --uncertainty-out are given together";
   if (r.error.empty() && o.uncertaintyOut && o.inputs.size() > 1)
     r.error = "--uncertainty-out takes a single INPUT";
+  if (r.error.empty() && o.uncertaintySteps && o.inputs.size() > 1)
+    r.error = "--uncertainty-steps takes a single INPUT";
+  if (r.error.empty() && o.uncertaintyRuns == 0 &&
+      (o.drawCalibration || o.sapwoodSdMm > 0 || o.uncertaintySteps))
+    r.error = "--draw-calibration, --sapwood-sd and --uncertainty-steps only take effect with --uncertainty";
   if (r.error.empty() && (o.qcReport || o.fillReport) && o.inputs.size() > 1)
     r.error = std::string(o.qcReport ? "--qc-report" : "--fill-report") + " takes a single INPUT";
   if (r.error.empty() && o.fillReport && !o.fillShort && !o.fillLong)
     r.error = "--fill-report needs --fill-short or --fill-long";
   if (r.error.empty() && (o.fillRadiationCol || o.fillVpdCol) && !o.fillLong)
     r.error = "--fill-radiation and --fill-vpd only take effect with --fill-long";
+  const bool calibrates = !o.calibrations.empty() || o.sapwoodInReachMm || o.probes;
+  if (r.error.empty() && o.calibrationBand && !calibrates)
+    r.error = "--calibration-band needs --calibration, --sapwood-in-reach or --probes";
+  if (r.error.empty() && o.calibrationBand && o.inputs.size() > 1)
+    r.error = "--calibration-band takes a single INPUT";
   if (o.flagColumns) o.saveLabels = true;
   if (r.error.empty() && o.dayFirst && o.monthFirst)
     r.error = "--day-first and --month-first exclude each other";

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/series.h"
+#include "engine/calibration.h"
+#include "engine/heartwood.h"
 #include "engine/quality.h"
 #include "engine/zero_flow.h"
 #include "pipeline/detection_fields.h"
@@ -120,6 +122,18 @@ struct BatchOptions {
   std::optional<std::string> writeRecipe;  // --write-recipe FILE
   std::optional<std::string> methodsText;  // --methods-text FILE (Markdown for .md)
   std::vector<std::string> recipeHeld;     // options given that a recipe holds, as typed
+  // Calibration curves and the probes' geometry.
+  std::vector<CalibrationChoice> calibrations;  // --calibration, in the order given
+  std::optional<std::string> calibrationBand, calibrationFits;
+  std::optional<double> probeLengthMm;  // none: kDefaultProbeLengthMm
+  std::optional<double> sapwoodInReachMm;
+  std::optional<std::string> probes;  // --probes FILE, the probe table
+  // The uncertainty run's calibration and sapwood factors, its sampling and its sensitivity.
+  std::optional<std::string> drawCalibration;  // database or uniform; none: by --calibration
+  double sapwoodSdMm = 0;
+  bool latinHypercube = false;
+  bool totalOrder = false;
+  std::optional<std::string> uncertaintySteps;
 };
 
 struct ParseResult {
@@ -142,7 +156,8 @@ enum class OptionGroup {
   Daily,
   Uncertainty,
   Plot,
-  Recipe
+  Recipe,
+  Calibration
 };
 
 // One option of the command line: how it is typed, what --help says of it and what it does.

@@ -135,6 +135,17 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
   u.daysHigh = o.daysHigh;
   u.lullVpdLow = o.lullVpdLow;
   u.lullVpdHigh = o.lullVpdHigh;
+  p.calibrations = o.calibrations;
+  p.calibrationBand = o.calibrationBand;
+  p.calibrationFits = o.calibrationFits;
+  p.probeLengthMm = o.probeLengthMm.value_or(kDefaultProbeLengthMm);
+  p.sapwoodInReachMm = o.sapwoodInReachMm;
+  p.probes = o.probes;
+  p.drawCalibration = o.drawCalibration;
+  p.sapwoodSdMm = o.sapwoodSdMm;
+  p.latinHypercube = o.latinHypercube;
+  p.totalOrder = o.totalOrder;
+  p.uncertaintySteps = o.uncertaintySteps;
   p.threads = threads;
   return p;
 }

@@ -56,6 +56,16 @@ constexpr GroupText kGroups[] = {
     {OptionGroup::Recipe, "Recipes (everything a run did, as a TOML file)",
      "A recipe names its input by name, size and SHA-256; its edits made by hand find their rows\n"
      "  by row time. An edit on rows the input lacks is skipped and named on standard error."},
+    {OptionGroup::Calibration, "Calibration curves and the heartwood correction (after the conversion)",
+     "The curves are the 42 study x species experiments of Flo et al. (2019), each fitted as\n"
+     "  SFD = a K^b (cm3 cm-2 h-1) by least squares from a = 42.84, b = 1.231 when first used.\n"
+     "  Several curves are combined as the mean of their predictions at each K, with the 2.5 % and\n"
+     "  97.5 % of the curves as the band; one curve takes its band from 100 bootstrap resamples of\n"
+     "  its points. The output is in cm3 cm-2 h-1. The heartwood correction is Clearwater et al.\n"
+     "  (1999): dT_sw = (dT - b dTmax) / a with a the probe's sapwood share and b = 1 - a. A tree\n"
+     "  without a sapwood depth takes its area from its species' alpha DBH^beta, fitted to the 651\n"
+     "  trees of 14 species shipped (Pappas et al.); a tree's probes weigh annuli between their\n"
+     "  depths, or a Gaussian profile fitted to three or more depths (Ford et al. 2004)."},
     {OptionGroup::Other, "Other", {}},
 };
 

@@ -1,5 +1,6 @@
 #include "io/reports/uncertainty_report.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/csv_field.h"
@@ -29,7 +30,20 @@ std::string uncertaintyCsv(const UncertaintyResult& r, const UncertaintyOptions&
                     methods + ", pd window end " + rangeText(o.pdWindowEnd) + " min, ed radiation limit " +
                     rangeText(o.edSrLimit) + ", ed VPD limit " + rangeText(o.edVpdLimit) + ", ed CV limit " +
                     rangeText(o.edCvLimit) + " %, days " + rangeText(o.days) + ", a " + rangeText(o.a) +
-                    ", b " + rangeText(o.b) + ", lull VPD limit " + rangeText(o.lullVpdLimit) + "\n";
+                    ", b " + rangeText(o.b) + ", lull VPD limit " + rangeText(o.lullVpdLimit);
+  if (o.drawCalibration) {
+    const CurveSpread& c = o.calibrationSpread;
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        ", calibration drawn from %d curves: ln a %.6g sd %.6g, b %.6g sd %.6g, correlation %.6g, a x "
+        "%.6g",
+        c.n, c.meanLogA, c.sdLogA(), c.meanB, c.sdB(), c.correlation(), o.calibrationScale);
+    out += text;
+  }
+  if (o.sapwoodSdMm > 0) out += ", sapwood depth sd " + rangeText({o.sapwoodSdMm, o.sapwoodSdMm}) + " mm";
+  if (o.latinHypercube) out += ", Latin hypercube";
+  out += "\n";
   std::string second = ",,";
   out += "date,year,doy";
   for (int col : r.columns) {
@@ -53,8 +67,51 @@ std::string uncertaintyCsv(const UncertaintyResult& r, const UncertaintyOptions&
   out += "\nprobe,factor,share of the period total's variance\n";
   for (std::size_t i = 0; i < r.columns.size(); ++i)
     for (int f = 0; f < kDrawnFactors; ++f)
-      out += csvField(columnLabel(data, r.columns[i])) + ',' + factorName(DrawnFactor(f)) + ',' +
-             csvNumber(r.shares[i * kDrawnFactors + std::size_t(f)]) + '\n';
+      if (f < kZeroFlowAndEquationFactors || o.sapwoodSdMm > 0)
+        out += csvField(columnLabel(data, r.columns[i])) + ',' + factorName(DrawnFactor(f)) + ',' +
+               csvNumber(r.shares[i * kDrawnFactors + std::size_t(f)]) + '\n';
+  if (!r.totalPeriod.empty()) {
+    out +=
+        "\nprobe,factor,total-order index of the period total,2.5 %,97.5 %,total-order index of the mean "
+        "daily "
+        "total,2.5 %,97.5 %\n";
+    for (std::size_t i = 0; i < r.columns.size(); ++i)
+      for (std::size_t f = 0; f < std::size_t(kDrawnFactors); ++f) {
+        const std::size_t k = i * kDrawnFactors + f;
+        if (std::isnan(r.totalPeriod[k]) && std::isnan(r.totalDaily[k])) continue;
+        out += csvField(columnLabel(data, r.columns[i])) + ',' + factorName(DrawnFactor(f)) + ',' +
+               csvNumber(r.totalPeriod[k]) + ',' + csvNumber(r.totalPeriodLow[k]) + ',' +
+               csvNumber(r.totalPeriodHigh[k]) + ',' + csvNumber(r.totalDaily[k]) + ',' +
+               csvNumber(r.totalDailyLow[k]) + ',' + csvNumber(r.totalDailyHigh[k]) + '\n';
+      }
+  }
+  return out;
+}
+
+std::string uncertaintyStepsCsv(const UncertaintyResult& r, const Series& data) {
+  std::string out = "time";
+  for (int col : r.columns) {
+    const std::string label = columnLabel(data, col);
+    for (const char* name : {" mean", " sd", " 2.5%", " 97.5%"}) out += ',' + csvField(label + name);
+  }
+  out += '\n';
+  const std::size_t rows = std::size_t(data.lines);
+  if (r.stepMean.size() != r.columns.size() * rows) return out;
+  char text[32];
+  for (std::size_t row = 0; row < rows; ++row) {
+    out += timesCover(data.times, data.lines) ? rowTimeText(data.times, int32_t(row))
+                                              : "row " + std::to_string(row + 1);
+    for (std::size_t i = 0; i < r.columns.size(); ++i)
+      for (const std::vector<float>* v : {&r.stepMean, &r.stepSd, &r.stepLow, &r.stepHigh}) {
+        const float x = (*v)[i * rows + row];
+        out += ',';
+        if (!std::isnan(x)) {
+          std::snprintf(text, sizeof text, "%.6g", double(x));
+          out += text;
+        }
+      }
+    out += '\n';
+  }
   return out;
 }
 

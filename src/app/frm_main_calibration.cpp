@@ -1,0 +1,29 @@
+// frmMain: Tools > Calibration..., the calibration curves and the heartwood correction.
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/calibration_form.h"
+#include "app/frm_main.h"
+
+namespace xylo::app {
+
+void frmMain::buildCalibrationMenu() {
+  QMenu* tools = menu[QStringLiteral("mnuTools")]->menu();
+  auto* a = new QAction(QStringLiteral("&Calibration..."), tools);
+  a->setObjectName(QStringLiteral("mnuToolsCalibration"));
+  tools->insertAction(menu[QStringLiteral("mnuToolsBar1")], a);
+  menu[QStringLiteral("mnuToolsCalibration")] = a;
+  connect(a, &QAction::triggered, this, &frmMain::mnuToolsCalibration_Click, Qt::QueuedConnection);
+}
+
+void frmMain::mnuToolsCalibration_Click() {
+  if (!ds_.hasData()) {
+    messages_.beep();
+    return;
+  }
+  CalibrationForm dialog(*this, this);
+  dialog.exec();
+}
+
+}  // namespace xylo::app

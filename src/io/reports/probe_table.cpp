@@ -1,0 +1,163 @@
+#include "io/reports/probe_table.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "engine/calibration.h"
+
+namespace xylo {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* kTreeHeader = "tree,dbh_cm,bark_cm,sapwood_cm,species,profile";
+constexpr const char* kProbeHeader = "probe,tree,depth_mm,length_mm,sapwood_in_reach_mm,species,calibration";
+constexpr const char* kStandKey = "stand_sapwood_per_ground";
+
+std::string trimmed(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Fields of one line; a field in double quotes may hold commas and "" for a quote.
+std::vector<std::string> splitFields(const std::string& line) {
+  std::vector<std::string> out(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      out.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  for (std::string& f : out) f = trimmed(f);
+  return out;
+}
+
+// Empty: `empty`; otherwise a finite number of at least `low` (above it when `strict`).
+bool readNumber(const std::string& text, double& value, double empty, double low, bool strict) {
+  if (text.empty()) {
+    value = empty;
+    return true;
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
+         (strict ? value > low : value >= low);
+}
+
+}  // namespace
+
+ProbesRead readProbes(const std::string& text) {
+  ProbesRead r;
+  std::istringstream in(text);
+  enum class Section { None, Trees, Probes } section = Section::None;
+  int number = 0;
+  auto fail = [&](const std::string& why) {
+    r.message = "Line " + std::to_string(number) + " of the probe table: " + why;
+    r.ok = false;
+    return r;
+  };
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const std::string t = trimmed(line);
+    if (t.empty() || t[0] == '#') continue;
+    std::vector<std::string> f = splitFields(t);
+    std::string joined;
+    for (const std::string& field : f) {
+      if (!joined.empty()) joined += ',';
+      joined += lower(field);
+    }
+    if (joined == kTreeHeader) {
+      section = Section::Trees;
+      continue;
+    }
+    if (joined == kProbeHeader) {
+      section = Section::Probes;
+      continue;
+    }
+    if (f.size() == 2 && lower(f[0]) == kStandKey) {
+      if (!readNumber(f[1], r.table.standSapwoodPerGround, kNaN, 0, true) ||
+          std::isnan(r.table.standSapwoodPerGround))
+        return fail("the stand sapwood area per ground area must be a number above 0, not '" + f[1] + "'");
+      continue;
+    }
+    if (section == Section::None)
+      return fail(std::string("expected the line ") + kTreeHeader + " or " + kProbeHeader);
+    if (section == Section::Trees) {
+      if (f.size() > 6) return fail("a tree needs " + std::string(kTreeHeader));
+      f.resize(6);
+      TreeEntry tree;
+      tree.name = f[0];
+      if (tree.name.empty()) return fail("the tree has no name");
+      if (!readNumber(f[1], tree.dbhCm, kNaN, 0, true))
+        return fail("the DBH must be cm above 0, not '" + f[1] + "'");
+      if (!readNumber(f[2], tree.barkCm, 0, 0, false))
+        return fail("the bark thickness must be cm from 0 on, not '" + f[2] + "'");
+      if (!readNumber(f[3], tree.sapwoodCm, kNaN, 0, true))
+        return fail("the sapwood depth must be cm above 0, not '" + f[3] + "'");
+      tree.species = f[4];
+      const std::string profile = lower(f[5]);
+      if (profile.empty() || profile == "annuli") {
+        tree.profile = RadialProfile::Annuli;
+      } else if (profile == "gaussian") {
+        tree.profile = RadialProfile::Gaussian;
+      } else {
+        return fail("the profile must be annuli or gaussian, not '" + f[5] + "'");
+      }
+      r.table.trees.push_back(tree);
+      continue;
+    }
+    if (f.size() > 7) return fail("a probe needs " + std::string(kProbeHeader));
+    f.resize(7);
+    ProbeEntry p;
+    p.probe = f[0];
+    if (p.probe.empty()) return fail("the probe names no column");
+    p.tree = f[1];
+    if (!readNumber(f[2], p.depthMm, 0, 0, false))
+      return fail("the depth must be mm from 0 on, not '" + f[2] + "'");
+    if (!readNumber(f[3], p.lengthMm, 20, 0, true))
+      return fail("the length must be mm above 0, not '" + f[3] + "'");
+    if (!readNumber(f[4], p.sapwoodInReachMm, kNaN, 0, true))
+      return fail("the sapwood in reach must be mm above 0, not '" + f[4] + "'");
+    p.species = f[5];
+    p.calibration = f[6];
+    if (!p.calibration.empty() && !calibrationChoiceFromText(p.calibration))
+      return fail(
+          "the calibration must be all, species:NAME, genus:NAME, wood:NAME, study:NAME or file:PATH, not '" +
+          f[6] + "'");
+    r.table.probes.push_back(p);
+  }
+  for (const ProbeEntry& p : r.table.probes) {
+    bool known = p.tree.empty();
+    for (const TreeEntry& t : r.table.trees) known = known || t.name == p.tree;
+    if (!known) {
+      r.message =
+          "The probe " + p.probe + " belongs to the tree " + p.tree + ", which the table does not give.";
+      return r;
+    }
+  }
+  if (r.table.probes.empty()) {
+    number = 0;
+    return fail(std::string("there is no probe under the line ") + kProbeHeader);
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace xylo
