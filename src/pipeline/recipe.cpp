@@ -160,8 +160,12 @@ void writeQuality(Out& o, const RunParameters& p) {
   o.key("power_fraction", number(q.rules.powerFraction));
   o.key("power_days", number(q.rules.powerDays));
   o.key("flat_minutes", number(q.rules.flatMinutes));
+  o.key("plateau_minutes", number(q.rules.plateauMinutes));
+  o.key("diurnal_correlation", number(q.rules.diurnalCorrelation));
+  o.key("dtmax_jump", number(q.rules.dtmaxJump));
   o.key("spike_window", quoted(q.spikeWindow ? durationText(*q.spikeWindow) : ""));
   o.key("flat_length", quoted(q.flatLength ? durationText(*q.flatLength) : ""));
+  o.key("plateau_length", quoted(q.plateauLength ? durationText(*q.plateauLength) : ""));
   o.key("blank", boolean(q.blank));
 }
 
@@ -190,6 +194,11 @@ void writeZeroFlow(Out& o, const RunParameters& p) {
   o.key("vpd_limit", quoted(f.vpdLimit));
   o.key("cv_limit", quoted(f.cvLimit));
   o.key("daily_steps", boolean(f.dailySteps));
+  o.key("place", quoted(f.place));
+  o.key("dr_drop", quoted(f.drDrop));
+  o.key("window_ends", quoted(f.windowEnds));
+  o.key("segments", quoted(f.segments));
+  o.key("like", quoted(f.like));
   o.key("year_column", quoted(f.yearColumn));
   o.key("ed_vpd_limit_from_detection", boolean(p.edVpdLimitGiven));
 }
@@ -201,6 +210,16 @@ void writeConversion(Out& o, const RunParameters& p) {
   o.key("high", boolean(p.highBox));
   if (p.blank) o.key("blank", number(*p.blank));
   o.key("recalculate", boolean(p.recalculate));
+}
+
+void writeCalibration(Out& o, const RunParameters& p) {
+  o.group("calibration",
+          "Calibration curves (\"all\", \"species:NAME\", \"genus:NAME\", \"wood:NAME\", \"study:NAME\",\n"
+          "# \"file:PATH\"; []: the equation) and the probes' reach for the heartwood correction (mm).");
+  o.key("curves", list(p.calibrations, [](const CalibrationChoice& c) { return quoted(c.text()); }));
+  o.key("probe_length_mm", number(p.probeLengthMm));
+  if (p.sapwoodInReachMm) o.key("sapwood_in_reach_mm", number(*p.sapwoodInReachMm));
+  o.key("probes", quoted(p.probes.value_or("")));
 }
 
 void writeFill(Out& o, const RunParameters& p) {
@@ -251,6 +270,9 @@ void writeOutput(Out& o, const RunParameters& p) {
   o.key("trees", quoted(p.trees.value_or("")));
   o.key("tree_daily", quoted(p.treeDaily.value_or("")));
   o.key("uncertainty", quoted(p.uncertaintyOut.value_or("")));
+  o.key("uncertainty_steps", quoted(p.uncertaintySteps.value_or("")));
+  o.key("calibration_band", quoted(p.calibrationBand.value_or("")));
+  o.key("calibration_fits", quoted(p.calibrationFits.value_or("")));
 }
 
 void writeDaily(Out& o, const RunParameters& p) {
@@ -279,6 +301,10 @@ void writeUncertainty(Out& o, const RunParameters& p) {
   o.key("b_spread", number(u.bSpread));
   o.key("days", list(std::vector<int>{u.daysLow, u.daysHigh}, [](int v) { return std::to_string(v); }));
   o.key("lull_vpd", list(std::vector<double>{u.lullVpdLow, u.lullVpdHigh}, number));
+  o.key("draw_calibration", quoted(p.drawCalibration.value_or("")));
+  o.key("sapwood_sd_mm", number(p.sapwoodSdMm));
+  o.key("latin_hypercube", boolean(p.latinHypercube));
+  o.key("total_order", boolean(p.totalOrder));
 }
 
 // ---- Reading: each group's keys checked, unknown ones refused with their line. ----
@@ -505,7 +531,7 @@ void readQuality(Group g, RunParameters& p) {
     for (const toml::node& n : *a) {
       const auto v = n.value_exact<std::string>();
       const auto rule = v ? qcRuleFromName(*v) : std::nullopt;
-      if (!rule) g.bad(n, "rules", "a list of range, positive, spike, power and flat");
+      if (!rule) g.bad(n, "rules", "a list of range, positive, spike, power, flat and diurnal");
       q.rules.on[std::size_t(*rule)] = true;
     }
   }
@@ -535,8 +561,12 @@ void readQuality(Group g, RunParameters& p) {
   g.real("power_fraction", q.rules.powerFraction);
   g.real("power_days", q.rules.powerDays);
   g.real("flat_minutes", q.rules.flatMinutes);
+  g.real("plateau_minutes", q.rules.plateauMinutes);
+  g.real("diurnal_correlation", q.rules.diurnalCorrelation);
+  g.real("dtmax_jump", q.rules.dtmaxJump);
   g.duration("spike_window", q.spikeWindow);
   g.duration("flat_length", q.flatLength);
+  g.duration("plateau_length", q.plateauLength);
   g.flag("blank", q.blank);
   g.finish();
   p.quality = q;
@@ -564,11 +594,11 @@ void readZeroFlow(Group g, RunParameters& p) {
     f.method = method;
   }
   g.text("window", f.window);
-  if (const toml::node* n = g.node("window"); n && !f.window.empty()) {
+  if (const toml::node* n = g.node("window"); n && !f.window.empty() && f.window != "auto") {
     const auto dash = f.window.find('-');
     if (dash == std::string::npos || !clockMinutes(f.window.substr(0, dash)) ||
         !clockMinutes(f.window.substr(dash + 1)))
-      g.bad(*n, "window", "HH:MM-HH:MM");
+      g.bad(*n, "window", "HH:MM-HH:MM or auto");
   }
   g.flag("radiation_condition", f.radiationCondition);
   g.text("radiation_column", f.radiationColumn);
@@ -579,6 +609,18 @@ void readZeroFlow(Group g, RunParameters& p) {
   g.text("vpd_limit", f.vpdLimit);
   g.text("cv_limit", f.cvLimit);
   g.flag("daily_steps", f.dailySteps);
+  g.text("place", f.place);
+  if (f.place != "first" && f.place != "last") g.bad(*g.node("place"), "place", "\"first\" or \"last\"");
+  g.text("dr_drop", f.drDrop);
+  if (f.drDrop != "day" && f.drDrop != "window")
+    g.bad(*g.node("dr_drop"), "dr_drop", "\"day\" or \"window\"");
+  g.text("window_ends", f.windowEnds);
+  if (f.windowEnds != "hold" && f.windowEnds != "shrink")
+    g.bad(*g.node("window_ends"), "window_ends", "\"hold\" or \"shrink\"");
+  g.text("segments", f.segments);
+  if (f.segments != "none" && f.segments != "trex")
+    g.bad(*g.node("segments"), "segments", "\"none\" or \"trex\"");
+  g.text("like", f.like);
   g.text("year_column", f.yearColumn);
   g.flag("ed_vpd_limit_from_detection", p.edVpdLimitGiven);
   g.finish();
@@ -594,6 +636,26 @@ void readConversion(Group g, RunParameters& p) {
     p.blank = b;
   }
   g.flag("recalculate", p.recalculate);
+  g.finish();
+}
+
+void readCalibration(Group g, RunParameters& p) {
+  if (const toml::array* a = g.array("curves")) {
+    p.calibrations.clear();
+    for (const toml::node& n : *a) {
+      const auto v = n.value_exact<std::string>();
+      const auto c = v ? calibrationChoiceFromText(*v) : std::nullopt;
+      if (!c) g.bad(n, "curves", "a list of all, species:NAME, genus:NAME, wood:NAME, study:NAME, file:PATH");
+      p.calibrations.push_back(*c);
+    }
+  }
+  g.real("probe_length_mm", p.probeLengthMm);
+  if (g.node("sapwood_in_reach_mm")) {
+    double v = 0;
+    g.real("sapwood_in_reach_mm", v);
+    p.sapwoodInReachMm = v;
+  }
+  g.path("probes", p.probes);
   g.finish();
 }
 
@@ -647,6 +709,9 @@ void readOutput(Group g, RunParameters& p) {
   g.path("trees", p.trees);
   g.path("tree_daily", p.treeDaily);
   g.path("uncertainty", p.uncertaintyOut);
+  g.path("uncertainty_steps", p.uncertaintySteps);
+  g.path("calibration_band", p.calibrationBand);
+  g.path("calibration_fits", p.calibrationFits);
   g.finish();
 }
 
@@ -688,6 +753,12 @@ void readUncertainty(Group g, RunParameters& p) {
   u.daysLow = int(low);
   u.daysHigh = int(high);
   g.pair("lull_vpd", u.lullVpdLow, u.lullVpdHigh);
+  g.path("draw_calibration", p.drawCalibration);
+  if (p.drawCalibration && *p.drawCalibration != "database" && *p.drawCalibration != "uniform")
+    g.bad(*g.node("draw_calibration"), "draw_calibration", "\"database\", \"uniform\" or \"\"");
+  g.real("sapwood_sd_mm", p.sapwoodSdMm);
+  g.flag("latin_hypercube", p.latinHypercube);
+  g.flag("total_order", p.totalOrder);
   g.finish();
 }
 
@@ -746,6 +817,7 @@ std::string writeRecipe(const Recipe& r) {
   writeDetection(o, r.run);
   writeZeroFlow(o, r.run);
   writeConversion(o, r.run);
+  writeCalibration(o, r.run);
   writeFill(o, r.run);
   writeEdits(o, r.run);
   writeDaily(o, r.run);
@@ -774,6 +846,8 @@ RecipeRead readRecipe(const std::string& text) {
       {"detection", [](const toml::table& t, Recipe& r) { readDetection(Group(t, "detection"), r.run); }},
       {"zero_flow", [](const toml::table& t, Recipe& r) { readZeroFlow(Group(t, "zero_flow"), r.run); }},
       {"conversion", [](const toml::table& t, Recipe& r) { readConversion(Group(t, "conversion"), r.run); }},
+      {"calibration",
+       [](const toml::table& t, Recipe& r) { readCalibration(Group(t, "calibration"), r.run); }},
       {"fill", [](const toml::table& t, Recipe& r) { readFill(Group(t, "fill"), r.run); }},
       {"daily", [](const toml::table& t, Recipe& r) { readDaily(Group(t, "daily"), r.run); }},
       {"uncertainty",
@@ -782,8 +856,9 @@ RecipeRead readRecipe(const std::string& text) {
   };
   try {
     // Groups in the order they are written, so that one group can rely on another read before it.
-    for (const char* name : {"program", "input", "read", "columns", "time", "quality", "detection",
-                             "zero_flow", "conversion", "fill", "daily", "uncertainty", "output"}) {
+    for (const char* name :
+         {"program", "input", "read", "columns", "time", "quality", "detection", "zero_flow", "conversion",
+          "calibration", "fill", "daily", "uncertainty", "output"}) {
       if (const toml::node* n = root.get(name)) groups.find(name)->second(tableOf(*n, name), result.recipe);
     }
     if (const toml::node* n = root.get("edit")) {

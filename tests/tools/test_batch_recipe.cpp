@@ -70,6 +70,49 @@ TEST(BatchRecipe, ACommandLineWrittenAsARecipeGivesTheSameFilesFromTheRawFile) {
   }
 }
 
+// Settings of every kind a run can take survive the recipe: the peers' conventions and the
+// automatic window, calibration curves with the heartwood correction, the newer quality fields.
+struct ReplayCase {
+  const char* name;
+  std::vector<std::string> options;
+};
+
+class RecipeReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(RecipeReplay, GivesTheSameFiles) {
+  ScratchFolder dir;
+  std::vector<std::string> args = {"--quiet",        "--import",
+                                   "--write-recipe", dir.file("run.recipe.toml"),
+                                   "--daily",        dir.file("daily.csv"),
+                                   "--date",         "Saturday, 2 January 2027"};
+  args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+  args.insert(args.end(), {kRaw, dir.file("out.csv")});
+  const ProgramResult first = runProgram(kProgram, args);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const ProgramResult replay =
+      runProgram(kProgram, {"--quiet", "--recipe", dir.file("run.recipe.toml"), "--daily",
+                            dir.file("r-daily.csv"), dir.file("r-out.csv")});
+  ASSERT_EQ(replay.status, 0) << replay.err << readBytes(dir.file("run.recipe.toml"));
+  for (const char* name : {"out.csv", "daily.csv"}) {
+    const std::string made = readBytes(dir.file(name));
+    ASSERT_FALSE(made.empty()) << name;
+    EXPECT_EQ(readBytes(dir.file(std::string("r-") + name)), made) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RecipeReplay,
+                         ::testing::Values(ReplayCase{"ConventionsAndTheAutomaticWindow",
+                                                      {"--method", "dr", "--days", "3", "--pd-window", "auto",
+                                                       "--like", "trex", "--daily-steps"}},
+                                           ReplayCase{"CalibrationAndHeartwood",
+                                                      {"--method", "pd", "--calibration",
+                                                       "species:Picea abies", "--sapwood-in-reach", "15"}},
+                                           ReplayCase{
+                                               "NewerQualityFields",
+                                               {"--method", "pd", "--qc", "--qc-blank", "--qc-flat-plateau",
+                                                "30h", "--qc-dtmax-jump", "0.1", "--qc-diurnal", "0.2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(BatchRecipe, AnInputOfAnotherHashStopsTheReplayUnlessIgnored) {
   ScratchFolder dir;
   std::vector<std::string> args = workOn(kRaw, dir, "");
