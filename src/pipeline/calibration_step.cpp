@@ -147,6 +147,16 @@ bool readProbeTable(const std::string& path, ProbeTable& table, std::string& mes
 
 namespace {
 
+// The run's probe table, empty when it has none; false (the reason failed) when it cannot be read.
+bool probeTableOfRun(const RunParameters& p, ProbeTable& probes,
+                     const std::function<void(const std::string&)>& fail) {
+  if (!p.probes) return true;
+  std::string message;
+  if (readProbeTable(*p.probes, probes, message)) return true;
+  fail(message);
+  return false;
+}
+
 // Columns converted the same way: one choice of curves (empty: the run's equation).
 struct ConversionGroup {
   std::vector<CalibrationChoice> choices;
@@ -160,13 +170,7 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
                    const std::function<void(const std::string&)>& fail,
                    const std::function<bool(const std::string&, const std::string&, const char*)>& write) {
   ProbeTable probes;
-  if (p.probes) {
-    std::string message;
-    if (!readProbeTable(*p.probes, probes, message)) {
-      fail(message);
-      return kInputRejected;
-    }
-  }
+  if (!probeTableOfRun(p, probes, fail)) return kInputRejected;
   const double runShare = p.sapwoodInReachMm ? sapwoodShareOf(p.probeLengthMm, *p.sapwoodInReachMm) : 1.0;
   std::vector<ConversionGroup> groups;
   std::vector<int> untouched;
@@ -297,13 +301,7 @@ int calibrationFactors(UncertaintyOptions& u, const Series& ds, const RunParamet
   u.totalOrder = p.totalOrder;
   u.stepBands = p.uncertaintySteps.has_value();
   ProbeTable probes;
-  if (p.probes) {
-    std::string message;
-    if (!readProbeTable(*p.probes, probes, message)) {
-      fail(message);
-      return kInputRejected;
-    }
-  }
+  if (!probeTableOfRun(p, probes, fail)) return kInputRejected;
   // Curves chosen for the run or for some probe: the calibration is drawn from them by default.
   const bool probeCurves = std::any_of(probes.probes.begin(), probes.probes.end(),
                                        [](const ProbeEntry& e) { return !e.calibration.empty(); });

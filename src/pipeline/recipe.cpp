@@ -355,6 +355,10 @@ public:
   void real(const char* key, double& to) {
     if (const toml::node* n = node(key)) to = realOf(*n, key);
   }
+  // An optional number is set only when the recipe gives it.
+  void real(const char* key, std::optional<double>& to) {
+    if (const toml::node* n = node(key)) to = realOf(*n, key);
+  }
   double realOf(const toml::node& n, const char* key) {
     if (const auto i = n.value_exact<int64_t>()) return double(*i);
     const auto v = n.value_exact<double>();
@@ -630,11 +634,7 @@ void readConversion(Group g, RunParameters& p) {
   g.text("equation", p.equation);
   g.flag("equation_given", p.equationGiven);
   g.flag("high", p.highBox);
-  if (g.node("blank")) {
-    double b = 0;
-    g.real("blank", b);
-    p.blank = b;
-  }
+  g.real("blank", p.blank);
   g.flag("recalculate", p.recalculate);
   g.finish();
 }
@@ -650,11 +650,7 @@ void readCalibration(Group g, RunParameters& p) {
     }
   }
   g.real("probe_length_mm", p.probeLengthMm);
-  if (g.node("sapwood_in_reach_mm")) {
-    double v = 0;
-    g.real("sapwood_in_reach_mm", v);
-    p.sapwoodInReachMm = v;
-  }
+  g.real("sapwood_in_reach_mm", p.sapwoodInReachMm);
   g.path("probes", p.probes);
   g.finish();
 }

@@ -23,16 +23,6 @@ std::vector<double> dayValues(const ColumnZeroFlow& z, bool predawn) {
   return v;
 }
 
-void expectSameValues(const std::vector<double>& actual, const std::vector<double>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (std::isnan(expected[i]))
-      EXPECT_TRUE(std::isnan(actual[i])) << "day " << i << ": " << actual[i];
-    else
-      EXPECT_NEAR(actual[i], expected[i], 1e-12) << "day " << i;
-  }
-}
-
 TEST(RowTime, DaysClockAndInterval) {
   // 2400 closes a day: 0:00 of the next one. Seconds are a fraction of the minutes.
   Series ds = tableOf({{150, 2345, 1}, {150, 2400, 1}, {151, 15, 1}, {151, 30.5, 1}, {151, 45, 1}});
@@ -209,76 +199,6 @@ INSTANTIATE_TEST_SUITE_P(
                           ds.at(kUnconverted, 2, 7) = 1.001;
                         },
                         false}),
-    [](const auto& info) { return info.param.name; });
-
-// One reading per day at 01:00: the days' predawn values are the readings.
-Series dailyValues(const std::vector<double>& P) {
-  std::vector<Row> rows;
-  for (std::size_t d = 0; d < P.size(); ++d) rows.push_back({double(d + 1), 100, P[d]});
-  return tableOf(rows);
-}
-
-struct WindowCase {
-  std::string name;
-  ZeroFlowMethod method;
-  int days;
-  std::vector<double> P;
-  std::vector<double> value;
-  std::vector<int> own;
-};
-
-class MovingWindows : public ::testing::TestWithParam<WindowCase> {};
-
-TEST_P(MovingWindows, DailyValues) {
-  const WindowCase& c = GetParam();
-  Series ds = dailyValues(c.P);
-  ZeroFlowParams p = paramsFor(c.method);
-  p.days = c.days;
-  const ColumnZeroFlow z = zeroFlowColumn(ds, rowTimes(ds, p.time), p, 2);
-  expectSameValues(dayValues(z, false), c.value);
-  std::vector<int> own;
-  for (const DailyDtmax& d : z.days) own.push_back(d.own);
-  EXPECT_EQ(own, c.own);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rules, MovingWindows,
-    ::testing::Values(
-        // Days 1 and 5 do not fit a 3-day window: they take the M of days 2 and 4.
-        WindowCase{"MwEdgesTakeTheNearestFittingDay",
-                   ZeroFlowMethod::MovingWindow,
-                   3,
-                   {1, 3, 2, 5, 4},
-                   {3, 3, 5, 5, 5},
-                   {0, 1, 1, 1, 0}},
-        // An even N reaches one day further ahead than back: a = 1, b = 2.
-        WindowCase{"MwEvenWindowLooksFurtherAhead",
-                   ZeroFlowMethod::MovingWindow,
-                   4,
-                   {9, 3, 2, 5, 4, 1},
-                   {9, 9, 5, 5, 5, 5},
-                   {0, 1, 1, 1, 0, 0}},
-        // m1 = 2, 3.33, 3.67 over days 2..4; days 1 and 3 lie below their own windows' means.
-        WindowCase{"DrDropsDaysBelowTheirOwnWindowMean",
-                   ZeroFlowMethod::DoubleRegression,
-                   3,
-                   {1, 3, 2, 5, 4},
-                   {3, 3, 4, 4.5, 4.5},
-                   {0, 1, 1, 1, 0}},
-        // Every day of day 3's window drops: it takes the m2 of day 2 (the earlier of two as near).
-        WindowCase{"DrEmptyWindowTakesTheNearestM2",
-                   ZeroFlowMethod::DoubleRegression,
-                   3,
-                   {10, 2, 1, 3, 12},
-                   {10, 10, 10, 12, 12},
-                   {0, 1, 0, 1, 0}},
-        // Only days that have a value count: the day without one keeps none.
-        WindowCase{"MwSkipsDaysWithoutAValue",
-                   ZeroFlowMethod::MovingWindow,
-                   3,
-                   {1, 3, kNone, 5, 4},
-                   {3, 3, kNone, 5, 5},
-                   {0, 1, 0, 1, 0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ApplyZeroFlow, PredawnLaysHeldPointsThatStayHeldAfterEdits) {

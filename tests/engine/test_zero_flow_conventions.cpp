@@ -28,16 +28,6 @@ std::vector<int> owns(const ColumnZeroFlow& z) {
   return v;
 }
 
-void expectSameValues(const std::vector<double>& actual, const std::vector<double>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (std::isnan(expected[i]))
-      EXPECT_TRUE(std::isnan(actual[i])) << "day " << i << ": " << actual[i];
-    else
-      EXPECT_NEAR(actual[i], expected[i], 1e-12) << "day " << i;
-  }
-}
-
 // ed: one day per entry at 00:00, 01:00 and 02:00, the night's maximum P at 00:00 and 01:00. A kept
 // day is dark (radiation 0, which is also the VPD column); another is bright (radiation 50).
 // A day number of 0 is left out (a gap of a day); P NaN gives a day without readings.
@@ -119,11 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
             {1, 0, 0, 0, 0, 1}}),
     [](const auto& info) { return info.param.name; });
 
-// One reading per day at 01:00 (P NaN: the day has a row without a reading).
+// One reading per day at 01:00, as given: kBlank is a row without a reading, so the day has no
+// value; without blanks the days' predawn values are the readings.
 Series dailyValues(const std::vector<double>& P) {
   std::vector<Row> rows;
-  for (std::size_t d = 0; d < P.size(); ++d)
-    rows.push_back({double(d + 1), 100, std::isnan(P[d]) ? kBlank : P[d]});
+  for (std::size_t d = 0; d < P.size(); ++d) rows.push_back({double(d + 1), 100, P[d]});
   return tableOf(rows);
 }
 
@@ -197,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ZeroFlowMethod::MovingWindow,
                        3,
                        [](ZeroFlowParams& p) { p.trexSegments = true; },
-                       {1, 3, 2, 5, kNone, 4, 0, 2, 1},
+                       {1, 3, 2, 5, kBlank, 4, 0, 2, 1},
                        {3, 3, 5, 5, 5, 4, 4, 2, 2},
                        {0, 1, 1, 0, 0, 0, 1, 1, 0}},
         // Without segments the day without a value is skipped, as before.
@@ -205,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ZeroFlowMethod::MovingWindow,
                        3,
                        [](ZeroFlowParams&) {},
-                       {1, 3, 2, 5, kNone, 4, 0, 2, 1},
+                       {1, 3, 2, 5, kBlank, 4, 0, 2, 1},
                        {3, 3, 5, 5, kNone, 4, 4, 2, 2},
                        {0, 1, 1, 1, 0, 1, 1, 1, 0}},
         // dr skips the day without a value; day 1 drops against day 2's mean, day 9 against day
@@ -214,9 +204,49 @@ INSTANTIATE_TEST_SUITE_P(
                        ZeroFlowMethod::DoubleRegression,
                        3,
                        [](ZeroFlowParams& p) { p.trexSegments = true; },
-                       {1, 3, 2, 5, kNone, 4, 0, 2, 1},
+                       {1, 3, 2, 5, kBlank, 4, 0, 2, 1},
                        {3, 3, 4, 5, 5, 3, 3, 1.5, 1.5},
-                       {0, 1, 1, 1, 0, 0, 1, 1, 0}}),
+                       {0, 1, 1, 1, 0, 0, 1, 1, 0}},
+        // Days 1 and 5 do not fit a 3-day window: they take the M of days 2 and 4.
+        ConventionCase{"MwEdgesTakeTheNearestFittingDay",
+                       ZeroFlowMethod::MovingWindow,
+                       3,
+                       [](ZeroFlowParams&) {},
+                       {1, 3, 2, 5, 4},
+                       {3, 3, 5, 5, 5},
+                       {0, 1, 1, 1, 0}},
+        // An even N reaches one day further ahead than back: a = 1, b = 2.
+        ConventionCase{"MwEvenWindowLooksFurtherAhead",
+                       ZeroFlowMethod::MovingWindow,
+                       4,
+                       [](ZeroFlowParams&) {},
+                       {9, 3, 2, 5, 4, 1},
+                       {9, 9, 5, 5, 5, 5},
+                       {0, 1, 1, 1, 0, 0}},
+        // m1 = 2, 3.33, 3.67 over days 2..4; days 1 and 3 lie below their own windows' means.
+        ConventionCase{"DrDropsDaysBelowTheirOwnWindowMean",
+                       ZeroFlowMethod::DoubleRegression,
+                       3,
+                       [](ZeroFlowParams&) {},
+                       {1, 3, 2, 5, 4},
+                       {3, 3, 4, 4.5, 4.5},
+                       {0, 1, 1, 1, 0}},
+        // Every day of day 3's window drops: it takes the m2 of day 2 (the earlier of two as near).
+        ConventionCase{"DrEmptyWindowTakesTheNearestM2",
+                       ZeroFlowMethod::DoubleRegression,
+                       3,
+                       [](ZeroFlowParams&) {},
+                       {10, 2, 1, 3, 12},
+                       {10, 10, 10, 12, 12},
+                       {0, 1, 0, 1, 0}},
+        // Only days that have a value count: the day without one keeps none.
+        ConventionCase{"MwSkipsDaysWithoutAValue",
+                       ZeroFlowMethod::MovingWindow,
+                       3,
+                       [](ZeroFlowParams&) {},
+                       {1, 3, kNone, 5, 4},
+                       {3, 3, kNone, 5, 5},
+                       {0, 1, 0, 1, 0}}),
     [](const auto& info) { return info.param.name; });
 
 // Two tied readings a night at 01:00 and 02:00: the placement row is the first or the last.

@@ -2,6 +2,9 @@
 // Hand-made tables for the zero-flow tests of the engine, the fields and the window's step: day of
 // year, clock, one probe and radiation, with the row times made from the first two columns.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -39,6 +42,17 @@ inline Series tableOf(const std::vector<Row>& rows) {
   ds.labels = {"DOY", "Time", "probe", "SR", ""};
   setTimeColumns(ds, TimeColumns{0, 1, -1});
   return ds;
+}
+
+// Day values equal to 1e-12, NaN where NaN is expected.
+inline void expectSameValues(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (std::isnan(expected[i]))
+      EXPECT_TRUE(std::isnan(actual[i])) << "day " << i << ": " << actual[i];
+    else
+      EXPECT_NEAR(actual[i], expected[i], 1e-12) << "day " << i;
+  }
 }
 
 // "HH:MM-HH:MM" as the method's window, on the table's time columns.

@@ -11,19 +11,11 @@
 
 #include "io/output_file.h"
 #include "io/temporary_files.h"
+#include "support/ended_process.h"
 #include "support/scratch_folder.h"
 
 namespace xylo::testing {
 namespace {
-
-// The id of a process that has just ended (and been reaped), so no process has it.
-std::string endedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return std::to_string(child);
-}
 
 TEST(StaleTemporaryFiles, OnlyThoseOfEndedProcessesOfTheTargetAreRemoved) {
   ScratchFolder dir;

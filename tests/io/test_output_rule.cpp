@@ -20,6 +20,7 @@
 
 #include "io/output_file.h"
 #include "io/temporary_files.h"
+#include "support/ended_process.h"
 #include "support/scratch_folder.h"
 
 namespace xylo::testing {
@@ -159,15 +160,6 @@ TEST(OutputRule, FifoAndDescriptorNamesAreWrittenInPlace) {
   ::close(ends[0]);
   EXPECT_EQ(std::string(buffer, std::size_t(std::max<ssize_t>(n, 0))), "through the pipe\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.csv"});
-}
-
-// The id of a process that has just ended (and been reaped), so no process has it.
-std::string endedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return std::to_string(child);
 }
 
 // A save in another PID namespace or on another machine looks like a process that is gone; its

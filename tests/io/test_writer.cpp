@@ -12,6 +12,7 @@
 #include "io/number_text.h"
 #include "io/writer.h"
 #include "read_harness.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_folder.h"
 
 namespace xylo::testing {
@@ -341,26 +342,6 @@ TEST(Writer, FailuresToCreateKeepTheOldStateAndSaveCheck) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.csv")));
 }
-
-// Lets writes of this process fail beyond `bytes` (EFBIG) while it lives.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
-private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(Writer, WriteFailingPartWayIsNotASuccessAndKeepsTheOldFile) {
   ScratchFolder dir;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/logged_run.h"
 #include "pipeline/run.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"
@@ -49,23 +50,19 @@ TEST_P(DailyTimes, AreRefusedWithTheTimeColumnsNamed) {
   p.parameterColumns = {1, 2};
   if (GetParam().converted) p.method = ZeroFlowMethod::Predawn;
   p.daily = dir.file("daily.csv");
-  FakeMessages messages;
-  FakeProgress progress;
-  std::vector<std::string> log;
-  pipeline::RunEnvironment env{messages, progress, [&](const std::string& l) { log.push_back(l); },
-                               [](const std::string&) {}};
-  Series series;
-  const int status = pipeline::run(p, env, series);
+  LoggedRun logged;
+  const int status = logged.run(p);
   if (*GetParam().reason == '\0') {
-    EXPECT_EQ(status, pipeline::kDone) << (log.empty() ? "" : log[0]);
+    EXPECT_EQ(status, pipeline::kDone) << logged.firstLine();
     return;
   }
   EXPECT_EQ(status, pipeline::kInputRejected);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "xylotrace-batch: " + p.input +
-                        ": The daily results need the day of year in column 1 (DOY) and the time (hhmm) in "
-                        "column 2 (Time): " +
-                        GetParam().reason + ". Are these the date and time columns?");
+  ASSERT_EQ(logged.log.size(), 1u);
+  EXPECT_EQ(logged.log[0],
+            "xylotrace-batch: " + p.input +
+                ": The daily results need the day of year in column 1 (DOY) and the time (hhmm) in "
+                "column 2 (Time): " +
+                GetParam().reason + ". Are these the date and time columns?");
   EXPECT_FALSE(std::filesystem::exists(dir.file("daily.csv")));
 }
 

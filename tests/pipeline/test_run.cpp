@@ -9,6 +9,7 @@
 
 #include "engine/sap_flux.h"
 #include "engine/units.h"
+#include "pipeline/logged_run.h"
 #include "pipeline/run.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"
@@ -112,16 +113,11 @@ TEST_P(RecordOfTheRun, NamesTheConversionAndTheUnitTheDailyResultsUse) {
   p.dailyOptions.unitFactor = unit->factor;
   p.output = dir.file("out.csv");
   p.daily = dir.file("daily.csv");
-  FakeMessages messages;
-  FakeProgress progress;
-  std::vector<std::string> log;
-  pipeline::RunEnvironment env{messages, progress, [&](const std::string& l) { log.push_back(l); },
-                               [](const std::string&) {}};
-  Series series;
-  ASSERT_EQ(pipeline::run(p, env, series), pipeline::kDone) << (log.empty() ? "" : log[0]);
-  const ColumnRecord& r = series.recordOf(2);
+  LoggedRun logged;
+  ASSERT_EQ(logged.run(p), pipeline::kDone) << logged.firstLine();
+  const ColumnRecord& r = logged.series.recordOf(2);
   EXPECT_EQ(r.baseline, "pd window 00:00-08:00");
-  EXPECT_EQ(r.conversion, *c.conversion ? std::string(c.conversion) : series.equation);
+  EXPECT_EQ(r.conversion, *c.conversion ? std::string(c.conversion) : logged.series.equation);
   EXPECT_EQ(r.unitLabel, c.unitLabel);
   // The units line of the daily results names the record's unit.
   const std::string daily = readBytes(dir.file("daily.csv"));

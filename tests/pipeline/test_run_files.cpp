@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/logged_run.h"
 #include "pipeline/run.h"
 #include "pipeline/run_files.h"
 #include "support/fakes.h"
@@ -97,16 +98,11 @@ TEST(RunFiles, TheRunRefusesAClashBeforeAnything) {
   r.p.import.reset();
   r.p.output = r.dir.file("out.csv");
   r.p.daily = r.dir.file("trees.csv");
-  FakeMessages messages;
-  FakeProgress progress;
-  std::vector<std::string> log;
-  pipeline::RunEnvironment env{messages, progress, [&](const std::string& l) { log.push_back(l); },
-                               [](const std::string&) {}};
-  Series series;
-  EXPECT_EQ(pipeline::run(r.p, env, series), pipeline::kBadUsage);
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0], "xylotrace-batch: the daily results " + r.dir.file("trees.csv") +
-                        " would replace the tree table " + r.dir.file("trees.csv"));
+  LoggedRun logged;
+  EXPECT_EQ(logged.run(r.p), pipeline::kBadUsage);
+  ASSERT_EQ(logged.log.size(), 1u);
+  EXPECT_EQ(logged.log[0], "xylotrace-batch: the daily results " + r.dir.file("trees.csv") +
+                               " would replace the tree table " + r.dir.file("trees.csv"));
   EXPECT_EQ(readBytes(r.dir.file("trees.csv")), "tree,probe,area_cm2,share\n");
   EXPECT_EQ(r.dir.entries(), (std::vector<std::string>{"in.csv", "join1.csv", "join2.csv", "trees.csv"}));
 }

@@ -154,13 +154,19 @@ int columnNamed(const std::vector<std::string>& labels, const std::string& name)
   return int(std::find(labels.begin(), labels.end(), name) - labels.begin());
 }
 
+// Every column but `probe` a parameter column; the row times from the day in the second column
+// and the time in the third (the year found by its label).
+void onlyProbeConverted(Series& ds, int probe) {
+  for (int c = 0; c < ds.columns; ++c)
+    if (c != probe) markParameterColumn(ds, c);
+  setTimeColumns(ds, defaultTimeColumns(ds, 2, 3));
+}
+
 TEST(PublishedNumbers, TrexPredawnOnLoetschental) {
   std::vector<std::string> labels;
   Series ds = readFixture("trex_loetschental_2014_ten_nights.csv", labels);
   const int probe = columnNamed(labels, "dV_mV");
-  for (int c = 0; c < ds.columns; ++c)
-    if (c != probe) markParameterColumn(ds, c);
-  setTimeColumns(ds, defaultTimeColumns(ds, 2, 3));
+  onlyProbeConverted(ds, probe);
   ZeroFlowFields f;  // pd 00:00-08:00, the year column found by its label
   const FieldsCheck check = readZeroFlowFields(f, ds, probe);
   ASSERT_TRUE(check.params) << check.message;
@@ -202,9 +208,7 @@ TEST(PublishedNumbers, FluxfixerOnLambir) {
   std::vector<std::string> labels;
   Series ds = readFixture("fluxfixer_lambir_La1_forty_days.csv", labels);
   const int probe = columnNamed(labels, "dT_gf_C");
-  for (int c = 0; c < ds.columns; ++c)
-    if (c != probe) markParameterColumn(ds, c);
-  setTimeColumns(ds, defaultTimeColumns(ds, 2, 3));
+  onlyProbeConverted(ds, probe);
   const int seriesRow = columnNamed(labels, "row");
   // The package's days are those of the steps' ends: 00:30 .. 24:00, that is 00:00 .. 23:30 as
   // the steps' starts the excerpt gives, and its window 00:30 .. 08:00 is 00:00 .. 07:30.
@@ -266,9 +270,7 @@ TEST(PublishedNumbers, TrexConventionsOnLoetschentalSeason) {
   auto season = [&] {
     Series ds = readFixture("trex_loetschental_2014_season.csv", labels);
     const int probe = columnNamed(labels, "dV_mV");
-    for (int c = 0; c < ds.columns; ++c)
-      if (c != probe) markParameterColumn(ds, c);
-    setTimeColumns(ds, defaultTimeColumns(ds, 2, 3));
+    onlyProbeConverted(ds, probe);
     ds.vpdCol = int16_t(columnNamed(labels, "VPD_kPa"));
     ds.parCol = int16_t(columnNamed(labels, "SR_Wm2"));
     return ds;
@@ -337,9 +339,7 @@ TEST(PublishedNumbers, FluxfixerMovingWindowOnLambirYear) {
   std::vector<std::string> labels;
   Series ds = readFixture("fluxfixer_lambir_La1_predawn_year.csv", labels);
   const int probe = columnNamed(labels, "dT_gf_C");
-  for (int c = 0; c < ds.columns; ++c)
-    if (c != probe) markParameterColumn(ds, c);
-  setTimeColumns(ds, defaultTimeColumns(ds, 2, 3));
+  onlyProbeConverted(ds, probe);
   ZeroFlowFields f;
   f.method = "mw";
   f.window = "00:00-07:30";

@@ -1,6 +1,7 @@
 #pragma once
 // A table row of the batch converter's command-line checks: the options given (before an input and
-// an output), and the one-line reason they are refused with ("" when they are taken).
+// an output), and the one-line reason they are refused with ("" when they are taken). Each area's
+// table is an instantiation of UsageTable under its own prefix; the check itself is written once.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,12 @@ inline std::string usageErrorOf(const UsageCase& c) {
   args.push_back("in.csv");
   args.push_back("out.csv");
   return batch::parseArguments(args).error;
+}
+
+class UsageTable : public ::testing::TestWithParam<UsageCase> {};
+
+inline std::string usageCaseName(const ::testing::TestParamInfo<UsageCase>& info) {
+  return info.param.name;
 }
 
 }  // namespace xylo::testing

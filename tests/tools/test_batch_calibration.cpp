@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/calibration.h"
+#include "tools/batch_inputs.h"
 #include "tools/csv_lines.h"
 #include "tools/option_error_case.h"
 #include "tools/program_runner.h"
@@ -18,14 +19,8 @@ namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 
-class CalibrationUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(CalibrationUsage, IsCheckedOnTheCommandLine) {
-  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Options, CalibrationUsage,
+    Calibration, UsageTable,
     ::testing::Values(
         UsageCase{"AllAndSpecies", {"--calibration", "all", "--calibration", "species:Fagus sylvatica"}, ""},
         UsageCase{"UnknownKind",
@@ -41,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ProbeLengthAsText",
                   {"--probe-length", "long"},
                   "--probe-length needs a length in mm above 0 such as 20, not 'long'"}),
-    [](const auto& info) { return info.param.name; });
+    usageCaseName);
 
 TEST(BatchCalibration, BandTakesASingleInput) {
   EXPECT_EQ(batch::parseArguments(
@@ -180,17 +175,7 @@ TEST(BatchCalibration, FitsOfTheDatabaseAndAChoiceThatSelectsNothing) {
 // probes' sapwood reach (0.5 and 3 cm): annuli of 31.9375 pi and 52.0625 pi cm2.
 TEST(BatchCalibration, ProbeTableCorrectsItsProbesAndGivesTheTreesWaterUse) {
   ScratchFolder dir;
-  std::string planes[3];
-  for (int h = 0; h < 24; ++h) {
-    const std::string time = "100," + std::to_string(h * 100);
-    planes[0] += time + ",.9,.9,\n";
-    planes[1] += time + ",1,1,\n";
-    planes[2] += time + ",1,2,\n";
-  }
-  const std::string in = dir.write("in.csv",
-                                   "Xylotrace output: x,unconverted-baseline-converted,4 columns,24 rows "
-                                   "each,without labels,blank='.'\n" +
-                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string in = dir.write("in.csv", twoConvertedProbesOfADay());
   const std::string probes =
       dir.write("in.probes.csv",
                 "tree,dbh_cm,bark_cm,sapwood_cm,species,profile\n"
@@ -213,20 +198,6 @@ TEST(BatchCalibration, ProbeTableCorrectsItsProbesAndGivesTheTreesWaterUse) {
   const std::string header = "date,year,doy,T water use\n,,,L d-1\n,,100,";
   ASSERT_EQ(csv.substr(0, header.size()), header);
   EXPECT_NEAR(std::stod(csv.substr(header.size())), litres, 1e-9);
-}
-
-// Three nights of half-hourly readings of one probe, dipping by day.
-std::string threeNights() {
-  std::string text = "DOY,Time,Probe\n";
-  for (int day = 0; day < 3; ++day)
-    for (int step = 0; step < 48; ++step) {
-      const int minutes = step * 30;
-      const double dip = minutes > 420 && minutes < 1140 ? 0.05 + 0.01 * day : 0.0;
-      const double night = 0.80 + 0.003 * day + (minutes == 180 ? 0.002 : 0.0);
-      text += std::to_string(100 + day) + ',' + std::to_string((minutes / 60) * 100 + minutes % 60) + ',' +
-              std::to_string(night - dip) + '\n';
-    }
-  return text;
 }
 
 // The uniform ranges give the numbers of a run without the calibration options; the curves'
@@ -271,17 +242,7 @@ TEST(BatchCalibration, UncertaintyRunDrawsTheCalibrationAndTheSapwood) {
 // 18*K^1), so the daily results total both in one unit.
 TEST(BatchCalibration, ProbeOfItsOwnCalibrationBesideTheEquation) {
   ScratchFolder dir;
-  std::string planes[3];
-  for (int h = 0; h < 24; ++h) {
-    const std::string time = "100," + std::to_string(h * 100);
-    planes[0] += time + ",.9,.9,\n";
-    planes[1] += time + ",1,1,\n";
-    planes[2] += time + ",1,2,\n";
-  }
-  const std::string in = dir.write("in.csv",
-                                   "Xylotrace output: x,unconverted-baseline-converted,4 columns,24 rows "
-                                   "each,without labels,blank='.'\n" +
-                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string in = dir.write("in.csv", twoConvertedProbesOfADay());
   const std::string probes =
       dir.write("in.probes.csv",
                 "probe,tree,depth_mm,length_mm,sapwood_in_reach_mm,species,calibration\n"

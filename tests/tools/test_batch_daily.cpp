@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "batch_options.h"
+#include "tools/batch_inputs.h"
 #include "tools/csv_lines.h"
 #include "tools/option_error_case.h"
 #include "tools/program_runner.h"
@@ -19,14 +20,8 @@ namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 
-class DailyUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(DailyUsage, IsCheckedOnTheCommandLine) {
-  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Options, DailyUsage,
+    Daily, UsageTable,
     ::testing::Values(
         UsageCase{"UnitByName", {"--unit", "cm3/cm2/h"}, ""},
         UsageCase{"UnitAsFactor", {"--unit", "2.5"}, ""},
@@ -48,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MeanWindowWithoutEnd",
                   {"--midday-mean", "11:00"},
                   "--midday-mean must be two times as HH:MM-HH:MM, not '11:00'"}),
-    [](const auto& info) { return info.param.name; });
+    usageCaseName);
 
 TEST(BatchDaily, SeveralInputsAreRefused) {
   EXPECT_EQ(batch::parseArguments({"--daily", "d.csv", "--out-dir", "o", "a.csv", "b.csv"}).error,
@@ -86,17 +81,7 @@ TEST(BatchDaily, WritesTheDailyCsvOfTheConvertedOutput) {
 // One day of hourly rows with two converted probes of 1 and 2 g m-2 s-1 (86.4 and 172.8 kg m-2).
 TEST(BatchDaily, TreeWaterUseFromTheTreeTable) {
   ScratchFolder dir;
-  std::string planes[3];
-  for (int h = 0; h < 24; ++h) {
-    const std::string time = "100," + std::to_string(h * 100);
-    planes[0] += time + ",.9,.9,\n";
-    planes[1] += time + ",1,1,\n";
-    planes[2] += time + ",1,2,\n";
-  }
-  const std::string in = dir.write("in.csv",
-                                   "Xylotrace output: x,unconverted-baseline-converted,4 columns,24 rows "
-                                   "each,without labels,blank='.'\n" +
-                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string in = dir.write("in.csv", twoConvertedProbesOfADay());
   const std::string trees =
       dir.write("in.trees.csv",
                 "stand_sapwood_per_ground,0.001\ntree,probe,area_cm2,share\nT,,500,\nT,3,,0.8\nT,4,,0.2\n");

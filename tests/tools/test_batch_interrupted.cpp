@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tools/mid_save.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -20,30 +21,6 @@ namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 const std::string kOldOutput = "the user's good output\r\n";
-
-// A logger file of `rows` rows: a day column and nine probes.
-std::string loggerFile(int rows) {
-  std::string text = "DOY,P1,P2,P3,P4,P5,P6,P7,P8,P9\r\n";
-  text.reserve(std::size_t(rows) * 64);
-  for (int r = 0; r < rows; ++r) {
-    text.append(std::to_string(152 + r / 1440));
-    for (int p = 1; p <= 9; ++p) {
-      text.push_back(',');
-      text.append(std::to_string(0.4 + 0.001 * ((r * p) % 613)));
-    }
-    text.append("\r\n");
-  }
-  return text;
-}
-
-// The names in `dir` that are temporary files of saves.
-std::vector<std::string> temporaryFiles(const ScratchFolder& dir) {
-  std::vector<std::string> names;
-  for (const std::string& name : dir.entries()) {
-    if (name.find(".xylotrace-") != std::string::npos) names.push_back(name);
-  }
-  return names;
-}
 
 class InterruptedSave : public ::testing::TestWithParam<int> {};
 
@@ -56,37 +33,13 @@ TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldOutput) {
   bool caught = false;
   for (int rows = 200000; !caught && rows <= 3200000 && std::chrono::steady_clock::now() < deadline;
        rows *= 2) {
-    const std::string input = dir.write("in.csv", loggerFile(rows));
+    const std::string input = dir.write("in.csv", nineProbeLoggerFile(rows));
     const int pid =
         startProgram(kProgram, {"--quiet", "--planes", "unconverted,baseline,converted", input, output});
-    int status = 0;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-      if (!temporaryFiles(dir).empty()) {
-        // Stopped, it is certainly in the middle of the save when its file is still there.
-        ::kill(pid, SIGSTOP);
-        ::waitpid(pid, &status, WUNTRACED);
-        if (WIFSTOPPED(status) && !temporaryFiles(dir).empty()) {
-          caught = true;
-          ::kill(pid, signal);
-          ::kill(pid, SIGCONT);
-          ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-          ended = true;
-          break;
-        }
-        if (!WIFSTOPPED(status)) {
-          ended = true;  // it had finished
-          break;
-        }
-        ::kill(pid, SIGCONT);
-      }
-      ended = ::waitpid(pid, &status, WNOHANG) == pid;
-      if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-    }
+    SaveWatch watch;
+    ASSERT_NO_FATAL_FAILURE(watchSave(pid, signal, dir.path(), deadline, watch));
+    caught = watch.caught;
+    const int status = watch.status;
     if (caught) {
       EXPECT_TRUE(WIFSIGNALED(status)) << status;
       if (WIFSIGNALED(status)) {
@@ -94,7 +47,7 @@ TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldOutput) {
       }
     }
     // Whether caught or not, no temporary file is left.
-    EXPECT_EQ(temporaryFiles(dir), std::vector<std::string>{});
+    EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
     if (!caught) dir.write("out.csv", kOldOutput);  // the run finished: start again from the old output
   }
   ASSERT_TRUE(caught) << "no save was caught while writing";
@@ -111,17 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSave, ::testing::Values(SIGTERM, SI
 
 // A logger file of `rows` rows whose nine probes alternate between `a` and `b` ("." is missing).
 std::string alternatingFile(int rows, const std::string& a, const std::string& b) {
-  std::string text = "DOY,P1,P2,P3,P4,P5,P6,P7,P8,P9\r\n";
-  text.reserve(std::size_t(rows) * 40);
-  for (int r = 0; r < rows; ++r) {
-    text.append(std::to_string(152 + r / 1440));
-    for (int p = 1; p <= 9; ++p) {
-      text.push_back(',');
-      text.append(r % 2 ? a : b);
-    }
-    text.append("\r\n");
-  }
-  return text;
+  return nineProbeLoggerFile(rows, [&](int r, int) { return r % 2 ? a : b; });
 }
 
 struct SideOutputCase {
@@ -149,39 +92,16 @@ TEST_P(InterruptedSideOutput, LeavesNoTemporaryFileAndTheOldFile) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     args.insert(args.end(), {side, input, output});
     const int pid = startProgram(kProgram, args);
-    int status = 0;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-      if (!temporaryFiles(dir).empty()) {
-        ::kill(pid, SIGSTOP);
-        ::waitpid(pid, &status, WUNTRACED);
-        if (WIFSTOPPED(status) && !temporaryFiles(dir).empty()) {
-          caught = true;
-          ::kill(pid, signal);
-          ::kill(pid, SIGCONT);
-          ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-          ended = true;
-          break;
-        }
-        if (!WIFSTOPPED(status)) {
-          ended = true;
-          break;
-        }
-        ::kill(pid, SIGCONT);
-      }
-      ended = ::waitpid(pid, &status, WNOHANG) == pid;
-      if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    if (!ended) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-    }
+    SaveWatch watch;
+    ASSERT_NO_FATAL_FAILURE(watchSave(pid, signal, dir.path(), deadline, watch));
+    caught = watch.caught;
+    const int status = watch.status;
     if (caught) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     }
     // A killed process removes nothing: its file stays until the next save of the same name.
     if (!caught || signal != SIGKILL) {
-      EXPECT_EQ(temporaryFiles(dir), std::vector<std::string>{});
+      EXPECT_EQ(temporaryFiles(dir.path()), std::vector<std::string>{});
     }
     if (!caught) dir.write("side.csv", kOldOutput);
   }

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_size_limit.h"
+#include "tools/mid_save.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -45,15 +47,6 @@ std::string loggerFile() {
 const std::string kTrees = "tree,probe,area_cm2,share\n=oak,P1,100,\n";
 const std::string kJoin = "Year,DOY,Time,RH\r\n2014,152,0,80\r\n";
 const std::string kOld = "the user's old file\n";
-
-// The names in `dir` that are temporary files of saves.
-std::vector<std::string> temporaryFiles(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.path().filename().string().find(".xylotrace-") != std::string::npos)
-      names.push_back(e.path().filename().string());
-  return names;
-}
 
 // A run of every output over the logger file: `base` plus the options of one output.
 struct Outputs {
@@ -205,27 +198,6 @@ TEST(BatchOutputs, LinksAreReplacedAndDevicesWrittenInPlace) {
   }
 }
 
-// Lets files written by programs started meanwhile grow to `bytes` and no further (EFBIG, the
-// signal ignored), as a full disk would stop them.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
-private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
-
 // Every output kind on a disk that fills up: the run fails (exit 3), the old file stays whole and
 // no temporary file is left. OUTPUT goes to a device of our own, which a full disk does not stop.
 TEST(BatchOutputs, AFullDiskKeepsTheOldFileOfEveryOutput) {
@@ -314,23 +286,12 @@ TEST(BatchOutputs, TimeAndCountOptionsAtTheirLimits) {
 // its output at once, and says how the child ended.
 TEST(BatchOutputs, AJobKilledMidSaveLeavesNoTemporaryFile) {
   ScratchFolder dir;
-  auto bigFile = [](int rows) {
-    std::string text = "DOY,P1,P2,P3,P4,P5,P6,P7,P8,P9\r\n";
-    for (int r = 0; r < rows; ++r) {
-      text.append(std::to_string(152 + r / 1440));
-      for (int p = 1; p <= 9; ++p) {
-        text.push_back(',');
-        text.append(std::to_string(0.4 + 0.001 * ((r * p) % 613)));
-      }
-      text.append("\r\n");
-    }
-    return text;
-  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   bool caught = false;
   for (int rows = 200000; !caught && rows <= 3200000 && std::chrono::steady_clock::now() < deadline;
        rows *= 2) {
-    const std::string a = dir.write("a.csv", bigFile(rows)), b = dir.write("b.csv", bigFile(rows / 2));
+    const std::string a = dir.write("a.csv", nineProbeLoggerFile(rows)),
+                      b = dir.write("b.csv", nineProbeLoggerFile(rows / 2));
     const std::string out = dir.file("out");
     fs::create_directories(out);
     const int parent = startProgram(kProgram, {"--quiet", "--jobs", "2", "--planes",
@@ -365,10 +326,7 @@ TEST(BatchOutputs, AJobKilledMidSaveLeavesNoTemporaryFile) {
       ended = ::waitpid(parent, &status, WNOHANG) == parent;
       if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    if (!ended) {
-      ::kill(parent, SIGKILL);
-      ::waitpid(parent, &status, 0);
-    }
+    killUnlessEnded(parent, ended, status);
     if (caught) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
     }

@@ -20,14 +20,8 @@ const std::string kReadings =
     "DOY,Time,Probe\n"
     "100,0,1.5\n100,30,0\n100,100,2\n100,130,99999\n100,200,3\n100,230,3.5\n";
 
-class QualityUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(QualityUsage, IsRefusedOrTaken) {
-  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Options, QualityUsage,
+    Quality, UsageTable,
     ::testing::Values(
         UsageCase{"RulesListed", {"--qc-rules", "spike,FLAT"}, ""},
         UsageCase{"UnknownRule",
@@ -64,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RadiationWithoutLongFill",
                   {"--fill-short", "2h", "--fill-radiation", "4"},
                   "--fill-radiation and --fill-vpd only take effect with --fill-long"}),
-    [](const auto& info) { return info.param.name; });
+    usageCaseName);
 
 // No diurnal pattern is off by default; --qc-rules or its correlation switches it on, and the
 // plateau length and dTmax jump share reach the run's parameters.

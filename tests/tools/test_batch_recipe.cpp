@@ -17,14 +17,8 @@ namespace {
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 const std::string kRaw = std::string(XYLOTRACE_FIXTURES) + "/loetschental_PCAB_2014_ten_days_raw.csv";
 
-class RecipeUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(RecipeUsage, IsCheckedOnTheCommandLine) {
-  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Options, RecipeUsage,
+    Recipe, UsageTable,
     ::testing::Values(
         UsageCase{"ReplayWithItsOutputNames", {"--recipe", "r.toml", "--daily", "d.csv", "--quiet"}, ""},
         UsageCase{"ASettingTheRecipeHolds",
@@ -34,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"WriteRecipeOfSeveralInputs",
                   {"--write-recipe", "r.toml", "--out-dir", "out", "second.csv"},
                   "--write-recipe takes a single INPUT"}),
-    [](const auto& info) { return info.param.name; });
+    usageCaseName);
 
 // Import, quality rules with blanking, pd, a short fill and the daily results of the raw file.
 std::vector<std::string> workOn(const std::string& input, const ScratchFolder& dir, const std::string& tag) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "batch_options.h"
+#include "tools/batch_inputs.h"
 #include "tools/csv_lines.h"
 #include "tools/option_error_case.h"
 #include "tools/program_runner.h"
@@ -15,14 +16,8 @@ namespace {
 
 const std::string kProgram = XYLOTRACE_BATCH_PROGRAM;
 
-class UncertaintyUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(UncertaintyUsage, IsCheckedOnTheCommandLine) {
-  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Options, UncertaintyUsage,
+    Uncertainty, UsageTable,
     ::testing::Values(
         UsageCase{"Complete", {"--uncertainty", "100", "--uncertainty-out", "u.csv", "--seed", "7"}, ""},
         UsageCase{"RunsWithoutOut",
@@ -52,21 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SpreadOfAWhole",
                   {"--range-a", "1"},
                   "--range-a must be a share from 0 to below 1 such as 0.2, not '1'"}),
-    [](const auto& info) { return info.param.name; });
-
-// Three nights of half-hourly readings of one probe, dipping by day.
-std::string threeNights() {
-  std::string text = "DOY,Time,Probe\n";
-  for (int day = 0; day < 3; ++day)
-    for (int step = 0; step < 48; ++step) {
-      const int minutes = step * 30;
-      const double dip = minutes > 420 && minutes < 1140 ? 0.05 + 0.01 * day : 0.0;
-      const double night = 0.80 + 0.003 * day + (minutes == 180 ? 0.002 : 0.0);
-      text += std::to_string(100 + day) + ',' + std::to_string((minutes / 60) * 100 + minutes % 60) + ',' +
-              std::to_string(night - dip) + '\n';
-    }
-  return text;
-}
+    usageCaseName);
 
 TEST(BatchUncertainty, WidthZeroGivesTheDailyTotals) {
   ScratchFolder dir;

@@ -22,14 +22,8 @@ const std::string kNights =
     "101,0,0,0.8\n101,400,0,0.8\n101,1200,900,0.4\n"
     "102,200,500,0.95\n102,400,0,0.7\n102,1200,900,0.4\n";
 
-class ZeroFlowUsage : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(ZeroFlowUsage, IsRefused) {
-  EXPECT_EQ(usageErrorOf(GetParam()), GetParam().error);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Options, ZeroFlowUsage,
+    ZeroFlow, UsageTable,
     ::testing::Values(
         UsageCase{"AutoWithAnotherMethod",
                   {"--auto", "--method", "pd"},
@@ -80,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"DateColumnZero",
                   {"--method", "pd", "--date-col", "0"},
                   "--date-col needs a column number from 1 on, not '0'"}),
-    [](const auto& info) { return info.param.name; });
+    usageCaseName);
 
 struct RunCase {
   std::string name;
