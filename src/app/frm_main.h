@@ -97,6 +97,7 @@ public:
   void mnuFileSend_Click();
   void mnuFileExit_Click();
   void mnuEditUndo_Click();
+  void mnuEditRedo_Click();
   void mnuEditCut_Click();
   void mnuEditCopy_Click();
   void mnuEditPaste_Click();
@@ -215,6 +216,7 @@ private:
 
   // Construction, split by job.
   void buildMenus();
+  void buildRedoItem();       // Edit > Redo beside Undo
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
   void buildToolbar(QWidget* client);
   void buildStatusBar();

@@ -411,6 +411,7 @@ void frmMain::buildMenus() {
     menu[QString::fromLatin1(it.name)] = a;
     connect(a, &QAction::triggered, this, it.click, Qt::QueuedConnection);
   }
+  buildRedoItem();
   buildZeroFlowMenus();
   // View > Show Flags (off until checked; the choice is kept), Tools > Quality Control... and
   // Tools > Fill Gaps..., after the items of their menus.

@@ -12,7 +12,7 @@ namespace {
 
 // The undo copy of a step that appended `count` columns.
 void keepAddedColumnsUndo(Workspace& ds, int count) {
-  ds.undo = UndoSnapshot{};
+  beginUndoStep(ds);
   ds.undo.valid = true;
   ds.undo.addedColumns = int16_t(count);
   ds.saveCheck = false;
@@ -113,9 +113,12 @@ bool undoAddedColumns(Workspace& ds) {
   const int count = ds.undo.valid ? ds.undo.addedColumns : 0;
   if (count < 1 || count >= ds.columns) return false;
   // A step that also wrote over columns there before (flag columns added again) puts them back.
-  if (ds.undo.columns.valid && !restoreColumnsUndo(ds)) return false;
+  const bool restored = ds.undo.columns.valid;
+  if (restored && !restoreColumnsUndo(ds)) return false;
   if (!removeLastColumns(ds, count)) return false;
-  ds.undo = UndoSnapshot{};
+  // Columns taken away cannot come back through Redo.
+  if (!restored) dropUndoStep(ds);
+  ds.undo.redo.clear();
   LabelDialogState& form = ds.labelForm;
   const std::size_t columns = std::size_t(ds.columns);
   if (form.rowTexts.size() > columns) form.rowTexts.resize(columns);

@@ -239,10 +239,13 @@ void chartPaneMouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*sh
     ctx.engine.messages.beep();
   } else {
     ds.pickRow = ds.dropRow;
-    setPoint(ds, ds.dropRow, ds.grabRow, false);
+    // A click that picks a point without moving it changes nothing and is no step of Undo.
+    if (ds.dropRow != ds.grabRow) pointEditCommand(ds, ds.dropRow, ds.grabRow, false, ctx.engine);
     resetDrag(ds);
   }
   ctx.host.redraw(0, true);
+  // The readouts show the baseline the drop made, without waiting for the pointer to move.
+  showPointerReadouts(ctx, x);
 }
 
 void chartPaneDoubleClick(ViewContext& ctx, int index) {
@@ -258,7 +261,7 @@ void chartPaneDoubleClick(ViewContext& ctx, int index) {
     ctx.engine.messages.beep();
     return;
   }
-  setPoint(ds, r, -1, false);
+  pointEditCommand(ds, r, -1, false, ctx.engine);
   ds.pickRow = r;
   ctx.host.redraw(0, true);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The window's state above the engine, in parts with one meaning each: the options dialog's
 // choices, the pointer modes and pointer state, the selection, the view state, the save state,
-// the labels dialog's texts and the undo copy of the last edit. `Workspace` is the window's
+// the labels dialog's texts and the undo levels. `Workspace` is the window's
 // aggregate of all of them around the series it works on (core/series.h). Plain state: the
 // commands that edit live in workspace/editing.h, conversion.h and steps.h.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,8 +37,21 @@ struct ColumnsUndo {
   bool automaticMode = false;
 };
 
-// One-level undo: the three planes of one column over the rows first..last, or a whole-column
-// step (`columns.valid`).
+// A baseline point of the automatic mode added, moved or deleted: the baseline and output rows
+// between the points around it (the only rows it changes) and the flags of the rows it touched.
+struct PointUndo {
+  bool valid = false;
+  int32_t sensor = -1;
+  int32_t col = 0;  // 0-based
+  int32_t first = 0;
+  std::vector<double> baseline;  // rows first.., as many as `output`
+  std::vector<double> output;
+  std::vector<int32_t> flagRows;
+  std::vector<char> flags;  // the point flag at each of flagRows
+};
+
+// One step of Edit > Undo: the three planes of one column over the rows first..last, a
+// whole-column step (`columns.valid`) or a point edit (`point.valid`).
 struct UndoSnapshot {
   bool valid = false;  // Undo enabled ("&Undo") while set, "Can't Undo" otherwise
   int32_t col = 0;
@@ -45,9 +59,31 @@ struct UndoSnapshot {
   int32_t last = -1;
   std::vector<double> planes[3];
   ColumnsUndo columns;
+  PointUndo point;
   // The step appended this many columns at the end of the table (columns joined from a second
   // file, a computed column); Undo takes them away again.
   int16_t addedColumns = 0;
+  // What the Undo and Redo items call the step ("Move Point"); empty: the plain "&Undo".
+  std::string name;
+
+  // Memory the copy holds, bytes.
+  std::size_t bytes() const;
+};
+
+// Several levels of Edit > Undo and Edit > Redo. The step Undo takes back next is the one this
+// object is; the steps before it lie in `older`, the steps undone in `redo`. The levels kept are
+// bounded by the memory their copies hold and by their number; a new step drops what Redo had.
+struct UndoHistory : UndoSnapshot {
+  std::deque<UndoSnapshot> older;  // the oldest first
+  std::vector<UndoSnapshot> redo;  // the next to redo last
+  std::size_t memoryLimit = std::size_t(768) << 20;
+  std::size_t levelLimit = 100;
+
+  UndoSnapshot& top() { return *this; }
+  const UndoSnapshot& top() const { return *this; }
+  bool canRedo() const { return !redo.empty(); }
+  // Levels Undo can take back, this one included.
+  std::size_t levels() const { return valid ? older.size() + 1 : 0; }
 };
 
 // The options dialog's choices that are not the equation or the blank number.
@@ -162,7 +198,7 @@ class Workspace : public Series,
                   public ShellState {
 public:
   LabelDialogState labelForm;
-  UndoSnapshot undo;
+  UndoHistory undo;
 
   // The selection lies in the table: curCol (or `col`) one of its columns and
   // 0 <= selStart <= selEnd <= its last row. Every command on the selection checks this first.

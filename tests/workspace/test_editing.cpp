@@ -243,7 +243,10 @@ TEST_F(EditingAutomatic, DeleteWithAPickedPointDeletesOnlyThePoint) {
   EXPECT_EQ(ds.pickRow, -1);
   EXPECT_EQ(ds.at(kBaseline, 0, 41), 0);
   EXPECT_EQ(ds.at(kUnconverted, 0, 0), 1.0);
-  EXPECT_FALSE(ds.undo.valid);
+  // The point's delete is a step of Undo of its own; the readings are not part of it.
+  EXPECT_TRUE(ds.undo.valid);
+  EXPECT_EQ(ds.undo.name, "Delete Point");
+  EXPECT_TRUE(ds.undo.point.valid);
   EXPECT_FALSE(ds.saveCheck);
 }
 
