@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "models/column_kinds.h"
 #include "models/label_dialog.h"
 #include "models/open_file.h"
 #include "workspace/editing.h"
@@ -30,6 +31,12 @@ void addLabelRows(Workspace& ds, const std::vector<char>& doNotConvert) {
     const std::size_t added = c + doNotConvert.size() - columns;
     ds.doNotConvert.push_back(added < doNotConvert.size() ? doNotConvert[added] : 1);
   }
+}
+
+// New columns may hold the VPD and radiation the detection fields could not name before; fields
+// the user has not confirmed are proposed again.
+void proposeDetectionColumnsAgain(Workspace& ds) {
+  if (ds.rolesLoaded && !ds.labelForm.vpdPreProcess) guessDetectionColumns(ds, ds.labelForm, false);
 }
 
 std::string lower(std::string text) {
@@ -60,6 +67,8 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
     setTimeColumns(ds, tc.rowTimeColumns(), true);
   else
     setTimeColumns(ds, defaultTimeColumns(ds, ds.dateCol, ds.timeCol));
+  // Met columns (air temperature, humidity, radiation...) the labels or units tell apart.
+  markColumnsThatAreNoProbes(ds, 0, false);
   return std::nullopt;
 }
 
@@ -69,6 +78,8 @@ std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const 
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
   JoinReport& report = std::get<JoinReport>(result);
   addLabelRows(ds, report.doNotConvert);
+  if (ds.rolesLoaded) markColumnsThatAreNoProbes(ds, ds.columns - report.added, true);
+  proposeDetectionColumnsAgain(ds);
   keepAddedColumnsUndo(ds, report.added);
   return report;
 }
@@ -93,6 +104,7 @@ int addVpdToWindow(Workspace& ds, int tempCol, int rhCol, uint64_t memoryLimit) 
   if (column < 0) return -1;
   addLabelRows(ds, {1});
   keepAddedColumnsUndo(ds, 1);
+  proposeDetectionColumnsAgain(ds);
   return column;
 }
 
@@ -106,7 +118,9 @@ std::pair<int, int> guessVpdInputs(const Series& data) {
     if (isTemp && temp < 0) temp = c;
     if (isRh && rh < 0) rh = c;
   }
-  return {temp, rh};
+  // Otherwise what the labels and units read as.
+  const RoleGuess roles = guessRoles(data);
+  return {temp < 0 ? roles.temperature : temp, rh < 0 ? roles.humidity : rh};
 }
 
 bool undoAddedColumns(Workspace& ds) {
