@@ -164,6 +164,7 @@ void frmMain::saveFile(const QString& saveType) {
   waitUntilHidden(form);
   if (!form || form->result() != QLatin1String("OK")) return;
   const SaveContents contents = form->model().contents();
+  if (!confirmSaveOfBlankPlanes(ds_, contents, ss(saveType), messages_)) return;
 
   if (saveAsksForName(ds_, saveType == QLatin1String("Save As:"))) {
     FileChoice start = lastDialog_;
