@@ -23,6 +23,7 @@
 #include "app/startup.h"
 #include "io/file_types.h"
 #include "io/writer.h"
+#include "models/column_kinds.h"
 #include "models/open_file.h"
 #include "models/open_type.h"
 #include "models/save_choice.h"
@@ -149,8 +150,10 @@ void frmMain::finishRead(bool foreign, bool oldLineMode) {
   toolButtons[QStringLiteral("Save")]->setEnabled(true);
   ds_.saveName.clear();
 
+  const auto [upper, lower] = openedPaneColumns(ds_);
+  const int shown[2] = {upper, lower};
   for (int i = 0; i < 2; ++i) {
-    varList[i]->setCurrentIndex(varList[i]->count() > 0 ? 0 : -1);
+    varList[i]->setCurrentIndex(varList[i]->count() > shown[i] ? shown[i] : varList[i]->count() > 0 ? 0 : -1);
     varListChange(i);
   }
 }

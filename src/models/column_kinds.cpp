@@ -165,6 +165,19 @@ RoleGuess guessRoles(const Series& data) {
   return g;
 }
 
+std::pair<int, int> openedPaneColumns(const Series& data) {
+  int upper = 0;
+  for (int c = 0; c < data.columns; ++c) {
+    if (!data.isParameterColumn(c) && !tellsNoProbe(columnKindOf(data, c))) {
+      upper = c;
+      break;
+    }
+  }
+  const RoleGuess roles = guessRoles(data);
+  const int lower = roles.vpd >= 0 ? roles.vpd : roles.radiation >= 0 ? roles.radiation : 0;
+  return {upper, lower};
+}
+
 void markColumnsThatAreNoProbes(Series& data, int first, bool joined) {
   if (data.columns <= 0) return;
   if (data.doNotConvert.size() < std::size_t(data.columns))

@@ -5,6 +5,7 @@
 // the columns an import or a join can tell are no probes "Do not convert".
 
 #include <string>
+#include <utility>
 
 #include "core/series.h"
 
@@ -42,6 +43,11 @@ struct RoleGuess {
   int humidity = -1;
 };
 RoleGuess guessRoles(const Series& data);
+
+// The columns the two panes show after an open or an import: the first probe above (neither
+// "Do not convert" nor read as anything else), the VPD or else the radiation below; column 1 where
+// none is known, as before.
+std::pair<int, int> openedPaneColumns(const Series& data);
 
 // Checks "Do not convert" for the columns from `first` on that tell they are no probe, and for
 // every such column that nothing tells about when `joined` (a second file's columns: site data

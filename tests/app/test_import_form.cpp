@@ -445,10 +445,16 @@ private slots:
     importThroughMenu(w, dialogs, kToa5);
     const Workspace& ds = w->dataSet();
     const int probes = ds.columns;
+    QCOMPARE(w->varList[0]->currentText(), QStringLiteral("dT_1"));  // the first probe above
     dialogs.answers.push_back({met, 1});
-    whenModal<ImportForm>([](ImportForm* form) { form->okButton->click(); });
+    QString counted;
+    whenModal<ImportForm>([&](ImportForm* form) {
+      counted = w->rowLabel->text();
+      form->okButton->click();
+    });
     answerMessageBox(QMessageBox::Ok, nullptr, 400);
     w->mnuFileAddColumns_Click();
+    QCOMPARE(counted, QString::number(ds.lines));  // the series' rows while the dialog is open
     QVERIFY(ds.columns > probes);
     auto columnOf = [&](const char* label) {
       for (int c = 0; c < ds.columns; ++c)

@@ -257,7 +257,9 @@ private slots:
     QVERIFY(!w->item("mnuEditUndo")->isEnabled());
     QVERIFY(w->toolButtons["Save"]->isEnabled());
     QVERIFY(w->Picture1[0]->isEnabled() && w->HScroll1->isVisible());
-    QCOMPARE(w->varList[0]->currentText(), QString("DOY"));
+    // The first probe above, not the DOY column; nothing reads as VPD or radiation: column 1 below.
+    QCOMPARE(w->varList[0]->currentText(), QString("Probe"));
+    QCOMPARE(w->varList[1]->currentText(), QString("DOY"));
 
     // The probe in the upper pane; select rows 5 to 15 with the mouse (zoom 1: one row a pixel).
     w->varList[0]->setCurrentIndex(2);

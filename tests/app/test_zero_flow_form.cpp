@@ -203,6 +203,7 @@ private slots:
                                                      QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     std::vector<Seen> steps{seen()};
     QCOMPARE(steps[0].points, (std::vector<int32_t>{4, 28, 52}));
+    QCOMPARE(w->rowLabel->text(), QString::number(ds.lines));  // the series' rows, not rows x probes
 
     // Drag the point at row 28 to row 34.
     mouse(QEvent::MouseMove, 28, Qt::NoButton);

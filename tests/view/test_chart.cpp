@@ -343,14 +343,14 @@ TEST(Redraw, ShownBaselineRunsOverTheReadingsOfTheInputView) {
   for (int32_t r = 0; r < 5; ++r) ds.at(kBaseline, 0, r) = baseline[r];
   ds.showBaseline = true;
   expectList(draw(ds, 0),
-             {P::penWidth(1), P::clear(), P::move(0, y(1)), P::lineTo(1, y(2), c::kRed),
-              P::line(3, y(3), 4, y(3), c::kRed), P::move(0, y(0)), P::lineTo(0, y(0), c::kBlack),
+             {P::penWidth(1), P::clear(), P::move(0, y(1)), P::lineTo(1, y(2), c::kShownBaseline),
+              P::line(3, y(3), 4, y(3), c::kShownBaseline), P::move(0, y(0)), P::lineTo(0, y(0), c::kBlack),
               P::lineTo(1, y(10), c::kBlack), P::lineTo(2, y(5), c::kBlack), P::lineTo(3, y(0), c::kBlack),
               P::lineTo(4, y(10), c::kBlack)});
   // The output view and the lower pane show no baseline.
   for (int pane : {0, 1}) {
     ds.viewMode = pane == 0 ? kConverted : kUnconverted;
-    for (const Primitive& p : draw(ds, pane)) EXPECT_NE(p.colour, c::kRed) << describe(p);
+    for (const Primitive& p : draw(ds, pane)) EXPECT_NE(p.colour, c::kShownBaseline) << describe(p);
   }
 }
 
