@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include "models/open_file.h"
 #include "models/open_type.h"
 #include "models/save_choice.h"
+#include "models/settings_keys.h"
 #include "view/chart.h"
 #include "view/interaction.h"
 #include "view/viewport.h"
@@ -49,9 +51,13 @@ QString displayPath(const std::string& path) {
 void frmMain::mnuFileOpen_Click() {
   if (reading_) return;
   if (varList[0]->count() > 0 && !ds_.saveCheck && !savedialog(QStringLiteral("Open new file:"))) return;
-  const FileChoice start{QString(), lastOpenType(settingsStore())};
+  // The dialog starts in the folder the last open read from.
+  const QString folder = qs(settingText(settingsStore(), SettingId::LastFolder));
+  const FileChoice start{folder.isEmpty() ? QString() : folder + QLatin1Char('/'),
+                         lastOpenType(settingsStore())};
   FileChoice choice = fileDialogs().openFile(this, QStringLiteral("Open"), kOpenFilter, start);
   if (choice.path.isEmpty()) return;
+  saveSetting(settingsStore(), SettingId::LastFolder, ss(QFileInfo(choice.path).absolutePath()));
   choice.filterIndex = openTypeFor(localPath(choice.path), choice.filterIndex, "Open", messages_);
   keepOpenType(settingsStore(), choice.filterIndex);
   lastDialog_ = choice;

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -422,6 +424,17 @@ private slots:
     w->tbToolBar_ButtonClick(w->toolButtons["Save"]);
     QCOMPARE(dialogs.calls.back().kind, QString("save"));
     QCOMPARE(dialogs.calls.back().title, QString("Save As:"));
+    discard(w);
+  }
+
+  void openStartsInTheFolderLastReadFrom() {
+    ScriptedDialogs dialogs;
+    writeFile(path("folder.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("folder.csv"), {1, 2});
+    w->mnuFileOpen_Click();  // cancelled: no answer
+    QCOMPARE(dialogs.calls.back().start.path,
+             QFileInfo(path("folder.csv")).absolutePath() + QLatin1Char('/'));
     discard(w);
   }
 

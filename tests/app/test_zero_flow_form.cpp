@@ -372,6 +372,9 @@ private slots:
     DailyTableForm* table = w->findChild<DailyTableForm*>();
     QVERIFY(table);
     QCOMPARE(table->sorted->rowCount(), 3);
+    QCOMPARE(table->sorted->headerData(3, Qt::Horizontal).toString(), QStringLiteral("P (predawn max)"));
+    QVERIFY(
+        table->sorted->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString().contains("predawn window"));
     table->table->sortByColumn(3, Qt::DescendingOrder);  // P
     QCOMPARE(table->sorted->index(0, 3).data().toString(), QStringLiteral("1.2600"));
     QCOMPARE(table->sorted->index(2, 3).data().toString(), QStringLiteral("1.0600"));
