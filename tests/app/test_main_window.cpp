@@ -432,7 +432,8 @@ private slots:
     writeFile(path("folder.csv"), probeFile());
     auto* w = new frmMain();
     openThroughMenu(w, dialogs, path("folder.csv"), {1, 2});
-    w->mnuFileOpen_Click();  // cancelled: no answer
+    w->dataSet().saveCheck = true;  // nothing to save first
+    w->mnuFileOpen_Click();         // cancelled: no answer
     QCOMPARE(dialogs.calls.back().start.path,
              QFileInfo(path("folder.csv")).absolutePath() + QLatin1Char('/'));
     discard(w);
