@@ -98,6 +98,7 @@ public:
   void mnuFileExit_Click();
   void mnuEditUndo_Click();
   void mnuEditRedo_Click();
+  void mnuViewShowGaps_Click();
   void mnuEditCut_Click();
   void mnuEditCopy_Click();
   void mnuEditPaste_Click();
@@ -217,6 +218,7 @@ private:
   // Construction, split by job.
   void buildMenus();
   void buildRedoItem();       // Edit > Redo beside Undo
+  void buildShowGapsItem();   // View > Show Gaps after Show Baseline
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
   void buildToolbar(QWidget* client);
   void buildStatusBar();

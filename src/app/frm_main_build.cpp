@@ -413,6 +413,7 @@ void frmMain::buildMenus() {
   }
   buildRedoItem();
   buildZeroFlowMenus();
+  buildShowGapsItem();
   // View > Show Flags (off until checked; the choice is kept), Tools > Quality Control... and
   // Tools > Fill Gaps..., after the items of their menus.
   QAction* showFlags = menu[QStringLiteral("mnuView")]->menu()->addAction(QStringLiteral("Show &Flags"));

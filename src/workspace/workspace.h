@@ -160,6 +160,7 @@ struct ViewState {
   // is clicked; labels taken from the labels dialog go into the lists whether or not it is checked.
   bool listsShowLabels = true;
   bool showBaseline = false;  // View > Show Baseline: the baseline plane over the readings
+  bool showGaps = false;      // View > Show Gaps: a missing value breaks the line
 };
 
 // The window's save state and which of its dialogs exist.

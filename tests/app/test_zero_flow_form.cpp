@@ -389,22 +389,37 @@ private slots:
     discard(w);
   }
 
-  void showBaselineIsOffByDefaultAndKept() {
+  void viewItemsAreOffByDefaultAndKept_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("show baseline") << "mnuViewShowBaseline"
+                                   << "ShowBaseline";
+    QTest::newRow("show gaps") << "mnuViewShowGaps"
+                               << "ShowGaps";
+  }
+  void viewItemsAreOffByDefaultAndKept() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    auto shown = [&](frmMain* w) {
+      return name == QLatin1String("mnuViewShowGaps") ? w->dataSet().showGaps : w->dataSet().showBaseline;
+    };
     frmMain* w = openWindow();
-    QAction* item = w->item(QStringLiteral("mnuViewShowBaseline"));
+    QAction* item = w->item(name);
     QVERIFY(item && item->isCheckable());
     QVERIFY(!item->isChecked());
-    QVERIFY(!w->dataSet().showBaseline);
+    QVERIFY(!shown(w));
     item->trigger();
-    QTRY_VERIFY(w->dataSet().showBaseline);
+    QTRY_VERIFY(shown(w));
     QVERIFY(item->isChecked());
     discard(w);
     auto* next = new frmMain();
-    QVERIFY(next->dataSet().showBaseline);
-    QVERIFY(next->item(QStringLiteral("mnuViewShowBaseline"))->isChecked());
-    next->mnuViewShowBaseline_Click();
-    QCOMPARE(openSettingsStore()->value(QStringLiteral("Settings/ShowBaseline")).toString(),
-             QStringLiteral("0"));
+    QVERIFY(shown(next));
+    QVERIFY(next->item(name)->isChecked());
+    if (name == QLatin1String("mnuViewShowGaps"))
+      next->mnuViewShowGaps_Click();
+    else
+      next->mnuViewShowBaseline_Click();
+    QCOMPARE(openSettingsStore()->value(QStringLiteral("Settings/") + key).toString(), QStringLiteral("0"));
     discard(next);
   }
 };

@@ -356,3 +356,26 @@ TEST(Redraw, ShownBaselineRunsOverTheReadingsOfTheInputView) {
 
 }  // namespace
 }  // namespace xylo
+
+namespace xylo {
+namespace {
+
+// View > Show Gaps over {0, 10, missing, 5, missing}: the line breaks at each missing value and
+// the value alone between them is a dot; off, the legacy line spikes to the top edge.
+TEST(Redraw, ShownGapsBreakTheLine) {
+  Workspace ds;
+  makeReadings(ds, {0, 10, 0, 5, 0});
+  const double blank = double(ds.blank);
+  ds.at(kUnconverted, 0, 2) = blank;
+  ds.at(kUnconverted, 0, 4) = blank;
+  ds.showGaps = true;
+  expectList(draw(ds, 0), {P::penWidth(1), P::clear(), P::move(0, y(0)), P::lineTo(1, y(10), c::kBlack),
+                           P::move(3, y(5)), P::line(3, y(5), 4, y(5), c::kBlack)});
+  ds.showGaps = false;
+  const DrawList legacy = draw(ds, 0);
+  ASSERT_EQ(legacy.size(), 8u);
+  EXPECT_EQ(legacy[5].y1, 0.0f);  // the missing value at the top edge
+}
+
+}  // namespace
+}  // namespace xylo
