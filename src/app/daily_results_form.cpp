@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -136,10 +137,17 @@ DailyResultsForm::DailyResultsForm(QWidget* parent, MainWindowApi& window)
   tabs->addTab(days, QStringLiteral("&Days"));
   tabs->addTab(trees, QStringLiteral("&Trees"));
 
+  // Close (Escape too): the window had only its title bar's close box, off the screen when the
+  // window was larger than it.
+  auto* closeBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  closeBox->setObjectName(QStringLiteral("closeButtons"));
+  connect(closeBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(message);
   layout->addWidget(tabs, 1);
+  layout->addWidget(closeBox);
   resize(820, 560);
 
   const ChosenUnit unit = outputUnitOf(settingsStore());

@@ -119,6 +119,7 @@ void frmMain::Form_Load() {
   setWindowTitle(setcaption(caption));
   showModeToolTip();
   fitToScreen(this);
+  fitDialogsWhenShown();
   layoutControls();
 }
 
@@ -368,6 +369,8 @@ void frmMain::showEvent(QShowEvent* event) {
   if (!fittedOnShow_) {
     fittedOnShow_ = true;
     fitToScreen(this);
+    // Some platforms tell the frame only after the show: fitted once more then.
+    QTimer::singleShot(0, this, [this] { fitToScreen(this); });
   }
   layoutControls();
 }
