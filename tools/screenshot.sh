@@ -2,6 +2,7 @@
 # Screenshots of the desktop program under Xvfb: the main window in input view, output view and
 # automatic mode, and each dialog, with the files of examples/ opened through the Open command.
 #   tools/screenshot.sh [OUTPUT_FOLDER]     (default: build-screenshots/shots)
+# Each dialog, the exported figure and the daily chart, at scale 1 and 2 on a 1600 x 1000 screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build-screenshots/shots}"
@@ -12,6 +13,11 @@ mkdir -p "$out"
 # A settings store of its own, so that the pictures show the defaults and the user's is untouched.
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT
-XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  build-screenshots/tools/xylotrace-screenshot "$out" examples
-echo "Screenshots in $out"
+# On a 1600 x 1000 screen at scale 1 and at scale 2, each in a folder of its own.
+for scale in 1 2; do
+  mkdir -p "$out/scale$scale"
+  rm -rf "$config"/*
+  XDG_CONFIG_HOME="$config" QT_SCALE_FACTOR="$scale" xvfb-run -a -s "-screen 0 1600x1000x24" \
+    build-screenshots/tools/xylotrace-screenshot "$out/scale$scale" examples
+done
+echo "Screenshots in $out/scale1 and $out/scale2"

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -108,11 +109,18 @@ DailyResultsForm::DailyResultsForm(QWidget* parent, MainWindowApi& window)
   treeTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral("Output &unit:"), this));
+  // The labels name their fields, so that their "&" marks a shortcut instead of showing.
+  auto* unitLabel = new QLabel(QStringLiteral("Output &unit:"), this);
+  unitLabel->setObjectName(QStringLiteral("unitLabel"));
+  unitLabel->setBuddy(unitBox);
+  auto* probeLabel = new QLabel(QStringLiteral("&Probe:"), this);
+  probeLabel->setObjectName(QStringLiteral("probeLabel"));
+  probeLabel->setBuddy(columnBox);
+  top->addWidget(unitLabel);
   top->addWidget(unitBox);
   top->addWidget(factorBox);
   top->addSpacing(12);
-  top->addWidget(new QLabel(QStringLiteral("&Probe:"), this));
+  top->addWidget(probeLabel);
   top->addWidget(columnBox, 1);
   top->addWidget(exportButton);
 
@@ -131,10 +139,17 @@ DailyResultsForm::DailyResultsForm(QWidget* parent, MainWindowApi& window)
   tabs->addTab(days, QStringLiteral("&Days"));
   tabs->addTab(trees, QStringLiteral("&Trees"));
 
+  // Close (Escape too): the window had only its title bar's close box, off the screen when the
+  // window was larger than it.
+  auto* closeBox = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  closeBox->setObjectName(QStringLiteral("closeButtons"));
+  connect(closeBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(message);
   layout->addWidget(tabs, 1);
+  layout->addWidget(closeBox);
   resize(820, 560);
 
   const ChosenUnit unit = outputUnitOf(settingsStore());
@@ -329,7 +344,8 @@ UncertaintyForm::UncertaintyForm(QWidget* parent, MainWindowApi& window) : QDial
   for (QCheckBox* c : {lullBox, pdBox, edBox, mwBox, drBox}) methods->addWidget(c);
   grid->addWidget(new QLabel(QStringLiteral("Methods drawn from:"), this), 0, 0);
   grid->addLayout(methods, 0, 1);
-  const std::pair<const char*, QLineEdit*> rows[] = {{"pd window end (HH:MM-HH:MM):", pdEndBox},
+  const std::pair<const char*, QLineEdit*> rows[] = {{"lull VPD limits, kPa (L-H):", lullVpdBox},
+                                                     {"pd window end (HH:MM-HH:MM):", pdEndBox},
                                                      {"ed limits, +- per cent:", edSpreadBox},
                                                      {"mw and dr days (N-M):", daysBox},
                                                      {"a, +- per cent:", aSpreadBox},

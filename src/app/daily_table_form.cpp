@@ -38,8 +38,11 @@ DailyTableForm::DailyTableForm(DailyTable tableData, const Series& data, Message
   const std::vector<DailyTableRow> rows = dailyTableRows(table_, data_);
   const int columns = int(std::size(kDailyTableHeaders));
   model = new QStandardItemModel(int(rows.size()), columns, this);
-  for (int c = 0; c < columns; ++c)
+  for (int c = 0; c < columns; ++c) {
     model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kDailyTableHeaders[c]));
+    if (kDailyTableTips[c][0] != '\0')
+      model->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(kDailyTableTips[c]), Qt::ToolTipRole);
+  }
   for (int r = 0; r < int(rows.size()); ++r) {
     const DailyTableRow& row = rows[std::size_t(r)];
     for (int c = 0; c < columns; ++c) {

@@ -12,6 +12,26 @@
 #include "app/file_dialogs.h"
 
 namespace xylo::app {
+namespace {
+
+// The choices of the last export this session: the next one starts from them. The title typed
+// is kept while the chart's own title is the same (the same series).
+struct LastExport {
+  bool set = false;
+  int format = 0;
+  double widthMm = 180;
+  double heightMm = 120;
+  int dpi = 300;
+  QString proposedTitle;
+  QString title;
+};
+
+LastExport& lastExport() {
+  static LastExport last;
+  return last;
+}
+
+}  // namespace
 
 ExportChartForm::ExportChartForm(QWidget* parent, const QString& title) : QDialog(parent) {
   setObjectName(QStringLiteral("ExportChartForm"));
@@ -71,7 +91,22 @@ QString ExportChartForm::suffix() const {
 std::optional<ExportChartChoice> ExportChartForm::ask(QWidget* parent, const QString& title,
                                                       const QString& dataFile) {
   ExportChartForm form(parent, title);
+  LastExport& last = lastExport();
+  if (last.set) {
+    form.formatBox->setCurrentIndex(last.format);
+    form.widthBox->setValue(last.widthMm);
+    form.heightBox->setValue(last.heightMm);
+    form.dpiBox->setValue(last.dpi);
+    if (last.proposedTitle == title) form.titleBox->setText(last.title);
+  }
   if (form.exec() != QDialog::Accepted) return std::nullopt;
+  last = LastExport{true,
+                    form.formatBox->currentIndex(),
+                    form.widthBox->value(),
+                    form.heightBox->value(),
+                    form.dpiBox->value(),
+                    title,
+                    form.titleBox->text()};
   const QString suffix = form.suffix();
   const QFileInfo data(dataFile);
   const QString proposal =

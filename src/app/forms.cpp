@@ -116,4 +116,29 @@ void fitToScreen(QWidget* window) {
   if (!by.isNull()) window->move(window->pos() + by);
 }
 
+namespace {
+
+class DialogFitter : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* dialog = qobject_cast<QDialog*>(watched);
+      if (dialog && dialog->isWindow()) fitToScreen(dialog);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void fitDialogsWhenShown() {
+  static QPointer<QObject> fitter;
+  if (fitter || !qApp) return;
+  fitter = new DialogFitter(qApp);
+  qApp->installEventFilter(fitter);
+}
+
 }  // namespace xylo::app

@@ -34,6 +34,11 @@ void centreOver(QWidget* dialog, const QWidget* over);
 // minimum size). Works on the frame, so the title bar stays on the screen too.
 void fitToScreen(QWidget* window);
 
+// From now on every dialog is fitted to its screen (fitToScreen) each time it is shown, so that a
+// dialog sized for a large screen or a small scale still shows whole, title bar and buttons
+// included. Installed once for the application; later calls do nothing.
+void fitDialogsWhenShown();
+
 // A place in pixels, fractions and all, as the toolkit's whole-pixel rectangle (wholePixels on
 // each of its four values).
 QRect pixelRect(const PixelRect& place);

@@ -119,6 +119,7 @@ void frmMain::Form_Load() {
   setWindowTitle(setcaption(caption));
   showModeToolTip();
   fitToScreen(this);
+  fitDialogsWhenShown();
   layoutControls();
 }
 
@@ -222,8 +223,20 @@ void frmMain::showReadouts() {
 
 void frmMain::showUndoCaption() {
   QAction* undo = item(QStringLiteral("mnuEditUndo"));
-  undo->setText(resString(ds_.undo.valid ? 1014 : 10141));
+  // A step with a name says it; the legacy steps keep the plain caption.
+  const QString name = qs(ds_.undo.name);
+  undo->setText(!ds_.undo.valid  ? resString(10141)
+                : name.isEmpty() ? resString(1014)
+                                 : resString(1014) + QLatin1Char(' ') + name);
   undo->setEnabled(ds_.undo.valid);
+  if (QAction* redo = item(QStringLiteral("mnuEditRedo"))) {
+    const bool can = ds_.undo.canRedo();
+    const QString next = can ? qs(ds_.undo.redo.back().name) : QString();
+    redo->setText(!can             ? QStringLiteral("Can't Redo")
+                  : next.isEmpty() ? QStringLiteral("&Redo")
+                                   : QStringLiteral("&Redo ") + next);
+    redo->setEnabled(can);
+  }
 }
 
 void frmMain::showModeToolTip() {
@@ -357,6 +370,8 @@ void frmMain::showEvent(QShowEvent* event) {
   if (!fittedOnShow_) {
     fittedOnShow_ = true;
     fitToScreen(this);
+    // Some platforms tell the frame only after the show: fitted once more then.
+    QTimer::singleShot(0, this, [this] { fitToScreen(this); });
   }
   layoutControls();
 }

@@ -98,6 +98,8 @@ public:
   void mnuFileSend_Click();
   void mnuFileExit_Click();
   void mnuEditUndo_Click();
+  void mnuEditRedo_Click();
+  void mnuViewShowGaps_Click();
   void mnuEditCut_Click();
   void mnuEditCopy_Click();
   void mnuEditPaste_Click();
@@ -222,6 +224,8 @@ private:
 
   // Construction, split by job.
   void buildMenus();
+  void buildRedoItem();       // Edit > Redo beside Undo
+  void buildShowGapsItem();   // View > Show Gaps after Show Baseline
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
   void buildRecipeMenus();
   // Tools > Calibration...

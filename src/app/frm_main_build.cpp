@@ -411,9 +411,11 @@ void frmMain::buildMenus() {
     menu[QString::fromLatin1(it.name)] = a;
     connect(a, &QAction::triggered, this, it.click, Qt::QueuedConnection);
   }
+  buildRedoItem();
   buildZeroFlowMenus();
   buildRecipeMenus();
   buildCalibrationMenu();
+  buildShowGapsItem();
   // View > Show Flags (off until checked; the choice is kept), Tools > Quality Control... and
   // Tools > Fill Gaps..., after the items of their menus.
   QAction* showFlags = menu[QStringLiteral("mnuView")]->menu()->addAction(QStringLiteral("Show &Flags"));

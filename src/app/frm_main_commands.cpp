@@ -141,7 +141,7 @@ void frmMain::mnuEditUndo_Click() {
   if (ds_.undo.addedColumns > 0) {
     // Columns joined from a file or computed: taken away again.
     if (!undoAddedColumns(ds_)) {
-      ds_.undo = UndoSnapshot{};
+      ds_.undo = UndoHistory{};
       messages_.beep();
     }
     columnsChanged();

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -25,9 +26,11 @@
 #include "app/startup.h"
 #include "io/file_types.h"
 #include "io/writer.h"
+#include "models/column_kinds.h"
 #include "models/open_file.h"
 #include "models/open_type.h"
 #include "models/save_choice.h"
+#include "models/settings_keys.h"
 #include "view/chart.h"
 #include "view/interaction.h"
 #include "view/viewport.h"
@@ -51,9 +54,13 @@ QString displayPath(const std::string& path) {
 void frmMain::mnuFileOpen_Click() {
   if (reading_) return;
   if (varList[0]->count() > 0 && !ds_.saveCheck && !savedialog(QStringLiteral("Open new file:"))) return;
-  const FileChoice start{QString(), lastOpenType(settingsStore())};
+  // The dialog starts in the folder the last open read from.
+  const QString folder = qs(settingText(settingsStore(), SettingId::LastFolder));
+  const FileChoice start{folder.isEmpty() ? QString() : folder + QLatin1Char('/'),
+                         lastOpenType(settingsStore())};
   FileChoice choice = fileDialogs().openFile(this, QStringLiteral("Open"), kOpenFilter, start);
   if (choice.path.isEmpty()) return;
+  saveSetting(settingsStore(), SettingId::LastFolder, ss(QFileInfo(choice.path).absolutePath()));
   choice.filterIndex = openTypeFor(localPath(choice.path), choice.filterIndex, "Open", messages_);
   keepOpenType(settingsStore(), choice.filterIndex);
   lastDialog_ = choice;
@@ -152,8 +159,10 @@ void frmMain::finishRead(bool foreign, bool oldLineMode) {
   toolButtons[QStringLiteral("Save")]->setEnabled(true);
   ds_.saveName.clear();
 
+  const auto [upper, lower] = openedPaneColumns(ds_);
+  const int shown[2] = {upper, lower};
   for (int i = 0; i < 2; ++i) {
-    varList[i]->setCurrentIndex(varList[i]->count() > 0 ? 0 : -1);
+    varList[i]->setCurrentIndex(varList[i]->count() > shown[i] ? shown[i] : varList[i]->count() > 0 ? 0 : -1);
     varListChange(i);
   }
 }
@@ -167,6 +176,7 @@ void frmMain::saveFile(const QString& saveType) {
   waitUntilHidden(form);
   if (!form || form->result() != QLatin1String("OK")) return;
   const SaveContents contents = form->model().contents();
+  if (!confirmSaveOfBlankPlanes(ds_, contents, ss(saveType), messages_)) return;
 
   if (saveAsksForName(ds_, saveType == QLatin1String("Save As:"))) {
     FileChoice start = lastDialog_;

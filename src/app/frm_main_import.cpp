@@ -50,6 +50,20 @@ QString droppedFile(const QMimeData* data) {
   return {};
 }
 
+// The window's progress without its row counter: while the import dialog reads the file again,
+// the counter keeps the series' rows instead of the previewed file's.
+class DialogProgress : public Progress {
+public:
+  explicit DialogProgress(Progress& window) : window_(window) {}
+  void status(const std::string& text) override { window_.status(text); }
+  std::string currentStatus() const override { return window_.currentStatus(); }
+  void processEvents() override { window_.processEvents(); }
+  bool cancelRequested() override { return window_.cancelRequested(); }
+
+private:
+  Progress& window_;
+};
+
 }  // namespace
 
 void frmMain::mnuFileImport_Click() {
@@ -78,8 +92,10 @@ bool frmMain::runImportDialog(const QString& path, const QString& title, ImportO
   ImportResult first = runImport(bytes.bytes(), options, *progress_);
   setBusy(false);
   setStatusPanel(1, oldStatus);
+  rowLabel->setText(QString::number(ds_.lines));  // the row counter of the read showed there
+  DialogProgress dialogProgress(*progress_);
   ImportForm form(this, title + QStringLiteral(": ") + name, bytes.bytes(), options, std::move(first),
-                  *progress_, joining);
+                  dialogProgress, joining);
   const bool ok = form.exec() == QDialog::Accepted;
   reading_ = false;
   setStatusPanel(1, oldStatus);

@@ -124,7 +124,7 @@ void frmMain::mnuFileApplyRecipe_Click() {
   setBusy(true);
   const int status = pipeline::runSteps(p, env, ds_, opened);
   setBusy(false);
-  ds_.undo = UndoSnapshot{};
+  ds_.undo = UndoHistory{};
   showUndoCaption();
   if (status == pipeline::kDone) {
     const pipeline::RecipeInput input = ds_.workInput;

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 
 #include "app/daily_table_form.h"
@@ -49,6 +50,7 @@ void frmMain::buildZeroFlowMenus() {
 void frmMain::mnuToolsZeroFlow_Click() {
   ZeroFlowForm dialog(*this, this);
   dialog.exec();
+  rowLabel->setText(QString::number(ds_.lines));  // the run counted rows of every probe there
   showModeToolTip();  // the Mode button names the automatic mode that pd and ed switch on
 }
 

@@ -71,9 +71,11 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   fileFacts->setTextFormat(Qt::RichText);
   fileFacts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   fileFacts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Long facts wrap, so that on a small screen the "Reading" pane beside them keeps its room.
+  fileFacts->setWordWrap(true);
   foundLayout->addWidget(fileFacts);
   foundLayout->addStretch();
-  top->addWidget(found, 3);
+  top->addWidget(found, 2);
 
   auto* reading = new QGroupBox(QStringLiteral("Reading"), body);
   auto* form = new QFormLayout(reading);
@@ -137,7 +139,7 @@ ImportForm::ImportForm(QWidget* parent, const QString& title, std::string_view b
   shiftLayout->addWidget(new QLabel(QStringLiteral("h"), shift), 2, 4);
   shiftLayout->setColumnStretch(5, 1);
   form->addRow(shift);
-  top->addWidget(reading, 2);
+  top->addWidget(reading, 3);
 
   layout->addWidget(new QLabel(QStringLiteral("The first rows as they will be read:"), body));
   preview = new QTableWidget(body);

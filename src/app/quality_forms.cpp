@@ -257,11 +257,10 @@ FillGapsForm::FillGapsForm(frmMain* window) : QDialog(window), window_(window) {
   longBox = new QCheckBox(QStringLiteral("&Long gaps in the output, by similar conditions, up to"), this);
   longBox->setChecked(fields.longGaps);
   longLimitBox = field(fields.longLimit, this);
-  // The window's VPD and PAR columns are the first guess for the long gaps' conditions.
-  radiationBox = field(
-      ds.hasData() && ds.parCol >= 0 && ds.parCol < ds.columns ? std::to_string(ds.parCol + 1) : "", this);
-  vpdBox = field(
-      ds.hasData() && ds.vpdCol >= 0 && ds.vpdCol < ds.columns ? std::to_string(ds.vpdCol + 1) : "", this);
+  const auto [radiation, vpd] =
+      ds.hasData() ? proposedFillColumns(ds) : std::pair<std::string, std::string>{};
+  radiationBox = field(radiation, this);
+  vpdBox = field(vpd, this);
   noteLabel = new QLabel(this);
   noteLabel->setWordWrap(true);
   progress = new QProgressBar(this);

@@ -22,8 +22,15 @@ std::string dialogFilterName(const FileFilter& filter) {
   std::string patterns = filter.patterns;
   std::replace(patterns.begin(), patterns.end(), ';', ' ');
   const std::string tail = "(" + patterns + ")";
+  auto endsWith = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
   const std::string& d = filter.description;
-  if (d.size() >= tail.size() && d.compare(d.size() - tail.size(), tail.size(), tail) == 0) return d;
+  if (endsWith(d, tail)) return d;
+  // A description that lists the patterns as the list gives them ("(*.dat;*.csv)") shows them once,
+  // in the form the dialog reads.
+  const std::string listed = " (" + filter.patterns + ")";
+  if (endsWith(d, listed)) return d.substr(0, d.size() - listed.size()) + " " + tail;
   return d + " " + tail;
 }
 

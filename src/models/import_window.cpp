@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "io/file_bytes.h"
+#include "models/column_kinds.h"
 #include "models/label_dialog.h"
 #include "models/open_file.h"
 #include "workspace/editing.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The undo copy of a step that appended `count` columns.
 void keepAddedColumnsUndo(Workspace& ds, int count) {
-  ds.undo = UndoSnapshot{};
+  beginUndoStep(ds);
   ds.undo.valid = true;
   ds.undo.addedColumns = int16_t(count);
   ds.saveCheck = false;
@@ -32,6 +33,12 @@ void addLabelRows(Workspace& ds, const std::vector<char>& doNotConvert) {
     const std::size_t added = c + doNotConvert.size() - columns;
     ds.doNotConvert.push_back(added < doNotConvert.size() ? doNotConvert[added] : 1);
   }
+}
+
+// New columns may hold the VPD and radiation the detection fields could not name before; fields
+// the user has not confirmed are proposed again.
+void proposeDetectionColumnsAgain(Workspace& ds) {
+  if (ds.rolesLoaded && !ds.labelForm.vpdPreProcess) guessDetectionColumns(ds, ds.labelForm, false);
 }
 
 std::string lower(std::string text) {
@@ -65,6 +72,8 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
   // The work starts from the logger's file, named by its bytes; the caller gives the options.
   FileBytes bytes;
   startWork(ds, path, bytes.load(path) ? bytes.bytes() : std::string_view(), ',', pipeline::ImportStep{});
+  // Met columns (air temperature, humidity, radiation...) the labels or units tell apart.
+  markColumnsThatAreNoProbes(ds, 0, false);
   return std::nullopt;
 }
 
@@ -74,6 +83,8 @@ std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const 
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
   JoinReport& report = std::get<JoinReport>(result);
   addLabelRows(ds, report.doNotConvert);
+  if (ds.rolesLoaded) markColumnsThatAreNoProbes(ds, ds.columns - report.added, true);
+  proposeDetectionColumnsAgain(ds);
   keepAddedColumnsUndo(ds, report.added);
   return report;
 }
@@ -98,6 +109,7 @@ int addVpdToWindow(Workspace& ds, int tempCol, int rhCol, uint64_t memoryLimit) 
   if (column < 0) return -1;
   addLabelRows(ds, {1});
   keepAddedColumnsUndo(ds, 1);
+  proposeDetectionColumnsAgain(ds);
   return column;
 }
 
@@ -111,16 +123,21 @@ std::pair<int, int> guessVpdInputs(const Series& data) {
     if (isTemp && temp < 0) temp = c;
     if (isRh && rh < 0) rh = c;
   }
-  return {temp, rh};
+  // Otherwise what the labels and units read as.
+  const RoleGuess roles = guessRoles(data);
+  return {temp < 0 ? roles.temperature : temp, rh < 0 ? roles.humidity : rh};
 }
 
 bool undoAddedColumns(Workspace& ds) {
   const int count = ds.undo.valid ? ds.undo.addedColumns : 0;
   if (count < 1 || count >= ds.columns) return false;
   // A step that also wrote over columns there before (flag columns added again) puts them back.
-  if (ds.undo.columns.valid && !restoreColumnsUndo(ds)) return false;
+  const bool restored = ds.undo.columns.valid;
+  if (restored && !restoreColumnsUndo(ds)) return false;
   if (!removeLastColumns(ds, count)) return false;
-  ds.undo = UndoSnapshot{};
+  // Columns taken away cannot come back through Redo.
+  if (!restored) dropUndoStep(ds);
+  ds.undo.redo.clear();
   LabelDialogState& form = ds.labelForm;
   const std::size_t columns = std::size_t(ds.columns);
   if (form.rowTexts.size() > columns) form.rowTexts.resize(columns);

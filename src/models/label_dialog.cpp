@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/numbers.h"
+#include "models/column_kinds.h"
 #include "models/settings_keys.h"
 
 namespace xylo {
@@ -57,27 +58,26 @@ bool columnFieldFits(const std::string& text, int columns) {
   return column >= 1 && column <= columns;
 }
 
-void guessDetectionColumns(const Series& data, LabelDialogState& form) {
+void guessDetectionColumns(const Series& data, LabelDialogState& form, bool confirmed) {
   struct Field {
     std::string* text;
     std::initializer_list<std::string_view> prefixes;
+    int byKind;
   };
-  const Field fields[] = {{&form.vpdText, {"VPD"}}, {&form.parText, {"PAR", "SR", "Rg", "Rad"}}};
+  const RoleGuess roles = guessRoles(data);
+  const Field fields[] = {{&form.vpdText, {"VPD"}, roles.vpd},
+                          {&form.parText, {"PAR", "SR", "Rg", "Rad"}, roles.radiation}};
   const bool fit[2] = {columnFieldFits(form.vpdText, data.columns),
                        columnFieldFits(form.parText, data.columns)};
   // Stored columns that fit the table belong to its layout; one that does not says the pair was
   // stored for another layout, so both are taken from the labels where they can be.
-  if (fit[0] && fit[1]) return;
-  bool found = true;
-  for (int i = 0; i < 2; ++i) {
-    const int guess = firstColumnNamed(data, fields[i].prefixes);
-    if (guess > 0) {
-      *fields[i].text = std::to_string(guess);
-    } else if (!fit[i]) {
-      found = false;
-    }
+  if (confirmed && fit[0] && fit[1]) return;
+  for (const Field& f : fields) {
+    int guess = firstColumnNamed(data, f.prefixes);
+    if (guess == 0 && f.byKind >= 0) guess = f.byKind + 1;
+    if (guess > 0) *f.text = std::to_string(guess);
   }
-  if (!found) form.vpdPreProcess = false;
+  form.vpdPreProcess = false;
 }
 
 void loadLabelsDialog(Workspace& ds, const Settings& settings) {
@@ -94,7 +94,9 @@ void loadLabelsDialog(Workspace& ds, const Settings& settings) {
   form.vpdLimitText = settingText(settings, SettingId::VPDlimit, kLabelsVpdLimitDefault);
   form.parLimitText = settingText(settings, SettingId::PARlimit, kLabelsParLimitDefault);
   form.lullTimeText = settingText(settings, SettingId::lullTime, kLabelsLullTimeDefault);
-  guessDetectionColumns(ds, form);
+  const bool confirmed = settings.read(settingKey(SettingId::VPD).name).has_value() &&
+                         settings.read(settingKey(SettingId::PAR).name).has_value();
+  guessDetectionColumns(ds, form, confirmed);
   ds.rolesLoaded = true;
 }
 

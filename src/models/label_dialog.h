@@ -20,20 +20,22 @@ std::string columnLabel(const Series& data, std::size_t column);
 std::string columnUnitText(const Series& data, std::size_t column);
 
 // Loading the dialog: one row per column holding the column's label (row i+1 <-> labels[i]),
-// every row unchecked, "Save labels in output file" unchecked, "VPD pre-process" checked, and the
-// five detection fields from the settings store, the VPD and PAR columns guessed from the labels
-// when the stored ones lie outside the table (guessDetectionColumns). The dialog never writes the
-// store.
+// every row unchecked, "Save labels in output file" unchecked, and the five detection fields from
+// the settings store, the VPD and PAR columns guessed when the store holds none or they lie
+// outside the table (guessDetectionColumns); "VPD pre-process" is checked only for columns the
+// store holds. The dialog never writes the store.
 void loadLabelsDialog(Workspace& ds, const Settings& settings);
 
 // A VPD or PAR column field, read as OK reads it, names one of the `columns` columns.
 bool columnFieldFits(const std::string& text, int columns);
 
-// When the VPD or the PAR field names no column of the table, the VPD field becomes the first
-// column whose label starts with "VPD" and the PAR field the first whose label starts with "PAR",
-// "SR", "Rg" or "Rad" (any case). A field without such a label keeps its text; when it then names
-// no column, "VPD pre-process" is unchecked.
-void guessDetectionColumns(const Series& data, LabelDialogState& form);
+// The VPD and PAR fields for this table. Columns the user confirmed (`confirmed`: the settings
+// hold them) stay when both fit the table. Otherwise each field becomes the first column whose
+// label starts with "VPD" (for PAR: "PAR", "SR", "Rg" or "Rad", any case), else the first whose
+// label or unit reads as one (models/column_kinds.h); a field without such a column keeps its
+// text. A column that is only guessed never ticks "VPD pre-process": it is unchecked unless the
+// confirmed columns stayed.
+void guessDetectionColumns(const Series& data, LabelDialogState& form, bool confirmed = true);
 
 // The roles a file of our own carries: "Do not convert" checked for each column flagged in
 // `parameterColumns` (rows beyond the dialog are ignored), and "Save labels in output file"

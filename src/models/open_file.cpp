@@ -69,7 +69,7 @@ void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, 
   const std::vector<char> parameterColumns = std::move(file.equalPlanes);
   const bool savedWithLabels = !file.foreign && file.labelsInFile;
   if (!adoptParsedFile(ds, std::move(file), path)) ds.automaticMode = false;
-  ds.undo = UndoSnapshot{};
+  ds.undo = UndoHistory{};
   ds.saveName.clear();
   loadLabelsDialog(ds, settings);
   takeRolesFromFile(ds, parameterColumns, savedWithLabels);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "models/column_kinds.h"
 #include "models/settings_keys.h"
 
 namespace xylo {
@@ -173,6 +174,21 @@ FillCheck readFillFields(const FillFields& f, int columns, double interval) {
   }
   check.ok = true;
   return check;
+}
+
+std::pair<std::string, std::string> proposedFillColumns(const Series& data) {
+  const RoleGuess roles = guessRoles(data);
+  auto text = [&](int guessed, int detection, ColumnKind kind) -> std::string {
+    if (guessed >= 0) return std::to_string(guessed + 1);
+    const bool ran = data.automaticMode && !data.lullFlags.empty();
+    if (ran && detection >= 0 && detection < data.columns) {
+      const ColumnKind seen = columnKindOf(data, detection);
+      if (seen == kind || seen == ColumnKind::Unknown) return std::to_string(detection + 1);
+    }
+    return {};
+  };
+  return {text(roles.radiation, data.parCol, ColumnKind::Radiation),
+          text(roles.vpd, data.vpdCol, ColumnKind::Vpd)};
 }
 
 }  // namespace xylo

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/row_time.h"
@@ -67,6 +68,10 @@ struct FillFields {
   std::string vpdColumn;
 };
 FillFields loadFillFields(const Settings& store);
+// The long gaps' condition columns the dialog proposes, 1-based texts ("" for none): the
+// radiation and VPD columns the labels or units read as, else the detection's own columns once
+// the lull detection ran on them; never a time column or a probe.
+std::pair<std::string, std::string> proposedFillColumns(const Series& data);
 void saveFillFields(Settings& store, const FillFields& fields);
 
 struct FillCheck {

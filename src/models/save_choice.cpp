@@ -85,4 +85,34 @@ void saveFinished(ShellState& shell, bool ok) {
   }
 }
 
+bool chosenPlanesHoldValues(const Series& data, const SaveContents& contents) {
+  const std::pair<bool, int> planes[] = {
+      {contents.in, kUnconverted}, {contents.base, kBaseline}, {contents.out, kConverted}};
+  const double blank = double(data.blank);
+  bool anyProbe = false;
+  for (int c = 0; c < data.columns; ++c) {
+    if (data.isParameterColumn(c) || !data.dataArray.contains(c, 0)) continue;
+    anyProbe = true;
+    for (const auto& [chosen, plane] : planes) {
+      if (!chosen) continue;
+      const double* v = data.dataArray.column(plane, c);
+      for (int32_t r = 0; r < data.lines; ++r)
+        if (v[r] != blank) return true;
+    }
+  }
+  return !anyProbe;
+}
+
+bool confirmSaveOfBlankPlanes(const Series& data, const SaveContents& contents, const std::string& title,
+                              Messages& messages) {
+  if (data.lines <= 0 || chosenPlanesHoldValues(data, contents)) return true;
+  const char* text =
+      contents.out && !contents.in && !contents.base
+          ? "The converted data hold no values yet: nothing but missing values would be saved. "
+            "Save anyway?"
+          : "The chosen data hold no values yet: nothing but missing values would be saved. "
+            "Save anyway?";
+  return messages.ask(text, title, Buttons::YesNo, Icon::Exclamation) == Answer::Yes;
+}
+
 }  // namespace xylo

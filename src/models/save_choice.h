@@ -6,9 +6,19 @@
 #include <string>
 
 #include "core/seams.h"
+#include "io/save_contents.h"
 #include "workspace/workspace.h"
 
 namespace xylo {
+
+// The planes `contents` chooses hold a value in at least one probe column (parameter columns are
+// written from their readings whatever the planes). A table of parameter columns only holds them.
+bool chosenPlanesHoldValues(const Series& data, const SaveContents& contents);
+
+// Before a save whose chosen planes hold no value: asks whether to write a file of missing values
+// (No is the default). True when the save goes on.
+bool confirmSaveOfBlankPlanes(const Series& data, const SaveContents& contents, const std::string& title,
+                              Messages& messages);
 
 // The dialog asks when no name was chosen since the file was opened, for Save As, and while no
 // delimiter is known; otherwise Save writes to ds.saveName again.

@@ -74,6 +74,8 @@ enum class SettingId {
   FillShort,
   FillLong,
   ImportUnitsInLabels,
+  ShowGaps,
+  LastFolder,
 };
 
 struct SettingKey {
@@ -157,6 +159,9 @@ inline constexpr SettingKey kSettingKeys[] = {
     {SettingId::FillLong, "FillLong", "7d", SettingKind::Text},
     // The import dialog's "Write units into the labels line".
     {SettingId::ImportUnitsInLabels, "ImportUnitsInLabels", "0", SettingKind::Boolean},
+    // View > Show Gaps; the folder File > Open last read from.
+    {SettingId::ShowGaps, "ShowGaps", "0", SettingKind::Boolean},
+    {SettingId::LastFolder, "LastFolder", "", SettingKind::Text},
 };
 
 constexpr bool settingKeysInIdOrder() {

@@ -4,6 +4,7 @@
 // settings, the check before OK runs, the summary after it, and the table's rows as texts.
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,20 @@ struct DailyTableRow {
   int col = 0;                     // 0-based column
   int32_t chartRow = 0;
 };
-inline constexpr const char* kDailyTableHeaders[] = {"Column",     "Date",  "Day", "P",
+inline constexpr const char* kDailyTableHeaders[] = {"Column",     "Date",  "Day", "P (predawn max)",
                                                      "Point time", "Value", "Own", "Jump"};
+// What each column of the table holds, for its header's tool tip; empty where the header says it.
+inline constexpr const char* kDailyTableTips[] = {
+    "",
+    "",
+    "",
+    "P: the day's largest reading within the predawn window (dTmax or dVmax), the candidate for the "
+    "zero-flow value",
+    "The clock time of the day's last predawn point",
+    "The zero-flow value the method kept for the day",
+    "Yes: the day's own value; no: taken from a neighbouring day",
+    "Yes: the value jumps off the median of the days around it"};
+static_assert(std::size(kDailyTableTips) == std::size(kDailyTableHeaders));
 std::vector<DailyTableRow> dailyTableRows(const DailyTable& table, const Series& data);
 
 // Export CSV: the table (dailyDtmaxCsv) written to `path` through a temporary file, so a failed

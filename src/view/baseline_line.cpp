@@ -17,10 +17,11 @@ void appendBaselineLine(const double* baseline, double blank, int32_t first, int
       runStart = r;
     } else if (has) {
       if (r == runStart + 1) out.push_back(Primitive::move(x(runStart), y(runStart)));
-      out.push_back(Primitive::lineTo(x(r), y(r), colours::kRed));
+      out.push_back(Primitive::lineTo(x(r), y(r), colours::kShownBaseline));
     } else if (runStart >= 0) {
       if (runStart == r - 1)
-        out.push_back(Primitive::line(x(runStart), y(runStart), x(runStart) + 1, y(runStart), colours::kRed));
+        out.push_back(
+            Primitive::line(x(runStart), y(runStart), x(runStart) + 1, y(runStart), colours::kShownBaseline));
       runStart = -1;
     }
   }

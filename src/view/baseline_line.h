@@ -1,5 +1,5 @@
 #pragma once
-// View > Show Baseline: the baseline plane drawn as a red line over the readings of the upper
+// View > Show Baseline: the baseline plane drawn as a line of its own colour over the readings of the upper
 // pane, whatever gave it (the automatic mode's points, a method's daily values, a file).
 
 #include <cstdint>

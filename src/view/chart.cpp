@@ -88,14 +88,34 @@ namespace {
   const double* values = data.dataArray.column(plane, col);
   const double blank = double(data.blank);
   auto y = [&](double v) { return v == blank ? 0.0f : yOfValue(scale, v); };
-  out.push_back(Primitive::move(0, y(values[first])));
   const int32_t selFrom = sel.selStart + 1;
   const int32_t selTo = sel.selEnd;
   const int32_t snap = modes.Sloppy ? pointer.snapRow : -1;
-  for (int32_t r = first; r <= last; ++r) {
-    const Rgb c = r == snap ? colours::kCyan : (r >= selFrom && r <= selTo) ? colours::kRed : colours::kBlack;
-    out.push_back(Primitive::lineTo(x(r), y(values[r]), c));
+  auto colour = [&](int32_t r) {
+    return r == snap ? colours::kCyan : (r >= selFrom && r <= selTo) ? colours::kRed : colours::kBlack;
+  };
+  if (view.showGaps) {
+    // View > Show Gaps: a missing value breaks the line instead of spiking to the top edge, which
+    // reads as a saturated probe; a value alone between gaps is a dot.
+    bool drawing = false;
+    for (int32_t r = first; r <= last; ++r) {
+      if (values[r] == blank) {
+        drawing = false;
+        continue;
+      }
+      if (drawing) {
+        out.push_back(Primitive::lineTo(x(r), y(values[r]), colour(r)));
+        continue;
+      }
+      out.push_back(Primitive::move(x(r), y(values[r])));
+      drawing = true;
+      if (r == last || values[r + 1] == blank)
+        out.push_back(Primitive::line(x(r), y(values[r]), x(r) + 1, y(values[r]), colour(r)));
+    }
+    return;
   }
+  out.push_back(Primitive::move(0, y(values[first])));
+  for (int32_t r = first; r <= last; ++r) out.push_back(Primitive::lineTo(x(r), y(values[r]), colour(r)));
 }
 
 }  // namespace

@@ -240,11 +240,17 @@ void chartPaneMouseUp(ViewContext& ctx, int /*index*/, int /*buttons*/, int /*sh
     ctx.engine.messages.beep();
   } else {
     ds.pickRow = ds.dropRow;
-    logEdit(ds, pipeline::EditKind::MovePoint, kUnconverted, ds.dropRow, ds.dropRow, ds.grabRow);
-    setPoint(ds, ds.dropRow, ds.grabRow, false);
+    // A click that picks a point without moving it changes nothing and is no step of Undo. The
+    // edit is logged once its step is taken, so that Undo takes it out of the work again.
+    if (ds.dropRow != ds.grabRow) {
+      pointEditCommand(ds, ds.dropRow, ds.grabRow, false, ctx.engine);
+      logEdit(ds, pipeline::EditKind::MovePoint, kUnconverted, ds.dropRow, ds.dropRow, ds.grabRow);
+    }
     resetDrag(ds);
   }
   ctx.host.redraw(0, true);
+  // The readouts show the baseline the drop made, without waiting for the pointer to move.
+  showPointerReadouts(ctx, x);
 }
 
 void chartPaneDoubleClick(ViewContext& ctx, int index) {
@@ -260,8 +266,8 @@ void chartPaneDoubleClick(ViewContext& ctx, int index) {
     ctx.engine.messages.beep();
     return;
   }
+  pointEditCommand(ds, r, -1, false, ctx.engine);
   logEdit(ds, pipeline::EditKind::AddPoint, kUnconverted, r, r);
-  setPoint(ds, r, -1, false);
   ds.pickRow = r;
   ctx.host.redraw(0, true);
 }

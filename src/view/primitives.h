@@ -22,7 +22,23 @@ inline constexpr Rgb kCyan{0, 255, 255};     // segment ending at the snapped ro
 inline constexpr Rgb kYellow{255, 255, 0};   // picked or dragged baseline point
 inline constexpr Rgb kWhite{255, 255, 255};  // zero-flow (lull) bands
 inline constexpr Rgb kBlue{0, 0, 255};       // reference line
+// View > Show Baseline: a colour of its own, so that a selection (red) never hides it; the
+// Okabe-Ito blue, which reads in print and to colour-blind eyes.
+inline constexpr Rgb kShownBaseline{0, 114, 178};
 }  // namespace colours
+
+// The Okabe-Ito palette (colour-blind safe) of exported figures and of the chart elements added
+// beside the legacy ones.
+namespace okabeIto {
+inline constexpr Rgb kOrange{230, 159, 0};
+inline constexpr Rgb kSkyBlue{86, 180, 233};
+inline constexpr Rgb kBluishGreen{0, 158, 115};
+inline constexpr Rgb kYellow{240, 228, 66};
+inline constexpr Rgb kBlue{0, 114, 178};
+inline constexpr Rgb kVermillion{213, 94, 0};
+inline constexpr Rgb kReddishPurple{204, 121, 167};
+inline constexpr Rgb kBlack{0, 0, 0};
+}  // namespace okabeIto
 
 // One drawing step. Which fields count depends on the kind:
 //   Clear                         fill the pane with the standard control background

@@ -1,5 +1,5 @@
 #pragma once
-// Editing of readings and the one-level undo.
+// Editing of readings and of baseline points, and the levels of Edit > Undo and Edit > Redo.
 
 #include <cstdint>
 #include <string>
@@ -25,14 +25,29 @@ void setPoint(Workspace& ds, int32_t toPoint, int32_t fromPoint, bool dlt);
 // readings they are made anew when it is one of them.
 void refreshTimesAfterEdit(Series& ds, int col);
 
+// A new step of Edit > Undo begins: the one there goes a level down (the oldest levels go when
+// the copies would hold too much memory) and what Redo had is dropped.
+void beginUndoStep(Workspace& ds);
+// The step on top is discarded without being restored: the one below it comes up.
+void dropUndoStep(Workspace& ds);
+
+// A step over the selected rows of column `col`: their three planes.
 void undoSave(Workspace& ds, int col);
 // A snapshot of whole columns (baseline and output planes) and of the automatic-mode state, for a
 // step that changes several columns at once; Edit > Undo restores it.
 void saveColumnsUndo(Workspace& ds, const std::vector<int32_t>& cols);
-// Puts such a snapshot back now and discards it; false (nothing restored) when it no longer fits.
+// Puts such a snapshot back now and discards it (the step below comes up); false (nothing
+// restored) when it no longer fits.
 bool restoreColumnsUndo(Workspace& ds);
-// Edit > Undo: restores the snapshot into its own column, selects its rows, redraws.
+// Edit > Undo: takes the step on top back (a step of rows selects them), keeps it for Redo,
+// redraws. A step that no longer fits the table beeps and ends every level.
 void undoCommand(Workspace& ds, EngineContext& ctx);
+// Edit > Redo: does the last step undone again; beeps when there is none.
+void redoCommand(Workspace& ds, EngineContext& ctx);
+
+// The automatic mode's point edits as steps of their own ("Add Point", "Move Point", "Delete
+// Point"): setPoint on the current sensor, the copy holding only the rows it changes.
+void pointEditCommand(Workspace& ds, int32_t toPoint, int32_t fromPoint, bool dlt, EngineContext& ctx);
 
 // Sets plane `dimension` of the selected rows of curCol to blank and redraws pane 0.
 void deleteValues(Workspace& ds, int dimension, EngineContext& ctx);

@@ -51,11 +51,15 @@ bool addFlagColumnsStep(Workspace& ds, const std::vector<int>& cols, const QcRes
     else if (std::find(existing.begin(), existing.end(), found) == existing.end())
       existing.push_back(found);
   }
-  UndoSnapshot before = std::move(ds.undo);
-  ds.undo = UndoSnapshot{};
-  if (!existing.empty()) saveReadingsUndo(ds, existing);
+  // A table that cannot grow leaves every level as it was, Redo's included.
+  std::vector<UndoSnapshot> redo = std::move(ds.undo.redo);
+  if (!existing.empty())
+    saveReadingsUndo(ds, existing);
+  else
+    beginUndoStep(ds);
   if (!addFlagColumns(ds, cols, flags, marks)) {
-    ds.undo = std::move(before);
+    dropUndoStep(ds);
+    ds.undo.redo = std::move(redo);
     return false;
   }
   ds.undo.valid = true;
@@ -97,8 +101,7 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
   // A refused or cancelled run leaves Edit > Undo as it found it. Once the columns are written the
   // run goes to its end, so that the undo copy can take the place (and the memory) of the last
   // one; Edit > Undo then takes the whole run back.
-  UndoSnapshot undoBefore = std::move(ds.undo);
-  ds.undo = UndoSnapshot{};
+  std::vector<UndoSnapshot> redoBefore = std::move(ds.undo.redo);
   saveColumnsUndo(ds, changed);
   const bool wasAutomatic = ds.automaticMode;
   if (lull) {
@@ -109,7 +112,7 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
   ZeroFlowResult result = writeZeroFlow(ds, p, std::move(found), ctx);
   if (result.status != ZeroFlowStatus::Applied) {
     restoreColumnsUndo(ds);
-    ds.undo = std::move(undoBefore);
+    ds.undo.redo = std::move(redoBefore);
     static_cast<PointerModes&>(ds) = modesBefore;
     ds.automaticMode = wasAutomatic;
     keepTimes();

@@ -47,19 +47,6 @@ void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, i
   ds.work.edits.push_back(std::move(e));
 }
 
-void forgetUndoneEdit(Workspace& ds, int col) {
-  std::vector<pipeline::ManualEdit>& edits = ds.work.edits;
-  for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
-    const bool ofReadings = e->kind == pipeline::EditKind::DeleteReadings ||
-                            e->kind == pipeline::EditKind::Bridge ||
-                            e->kind == pipeline::EditKind::TypeValue || e->kind == pipeline::EditKind::Paste;
-    if (ofReadings && e->column == col + 1) {
-      edits.erase(std::next(e).base());
-      return;
-    }
-  }
-}
-
 void recordZeroFlow(Workspace& ds, const ZeroFlowParams& p) {
   pipeline::RunParameters& w = ds.work;
   if (p.method == ZeroFlowMethod::Lull) {

@@ -23,7 +23,6 @@ void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, i
 
 // Edit > Undo took back the last edit of readings in column `col` (0-based): it leaves the log.
 // Point edits take no undo copy and stay.
-void forgetUndoneEdit(Workspace& ds, int col);
 
 // A zero-flow method run from its dialog: what the recipe replays.
 void recordZeroFlow(Workspace& ds, const ZeroFlowParams& params);

@@ -1,13 +1,15 @@
 #pragma once
 // The window's state above the engine, in parts with one meaning each: the options dialog's
 // choices, the pointer modes and pointer state, the selection, the view state, the save state,
-// the labels dialog's texts and the undo copy of the last edit. `Workspace` is the window's
+// the labels dialog's texts and the undo levels. `Workspace` is the window's
 // aggregate of all of them around the series it works on (core/series.h). Plain state: the
 // commands that edit live in workspace/editing.h, conversion.h and steps.h.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,21 @@ struct ColumnsUndo {
   bool automaticMode = false;
 };
 
-// One-level undo: the three planes of one column over the rows first..last, or a whole-column
-// step (`columns.valid`).
+// A baseline point of the automatic mode added, moved or deleted: the baseline and output rows
+// between the points around it (the only rows it changes) and the flags of the rows it touched.
+struct PointUndo {
+  bool valid = false;
+  int32_t sensor = -1;
+  int32_t col = 0;  // 0-based
+  int32_t first = 0;
+  std::vector<double> baseline;  // rows first.., as many as `output`
+  std::vector<double> output;
+  std::vector<int32_t> flagRows;
+  std::vector<char> flags;  // the point flag at each of flagRows
+};
+
+// One step of Edit > Undo: the three planes of one column over the rows first..last, a
+// whole-column step (`columns.valid`) or a point edit (`point.valid`).
 struct UndoSnapshot {
   bool valid = false;  // Undo enabled ("&Undo") while set, "Can't Undo" otherwise
   int32_t col = 0;
@@ -46,9 +61,36 @@ struct UndoSnapshot {
   int32_t last = -1;
   std::vector<double> planes[3];
   ColumnsUndo columns;
+  PointUndo point;
   // The step appended this many columns at the end of the table (columns joined from a second
   // file, a computed column); Undo takes them away again.
   int16_t addedColumns = 0;
+  // What the Undo and Redo items call the step ("Move Point"); empty: the plain "&Undo".
+  std::string name;
+  // The work record (the recipe's steps and edits) as it was before the step, and for a
+  // whole-column step the zero-flow run's daily table: Undo and Redo trade them with the
+  // workspace's like the planes, so that a saved recipe holds what the data hold.
+  std::optional<pipeline::RunParameters> work;
+  std::optional<DailyTable> workDaily;
+
+  // Memory the copy holds, bytes.
+  std::size_t bytes() const;
+};
+
+// Several levels of Edit > Undo and Edit > Redo. The step Undo takes back next is the one this
+// object is; the steps before it lie in `older`, the steps undone in `redo`. The levels kept are
+// bounded by the memory their copies hold and by their number; a new step drops what Redo had.
+struct UndoHistory : UndoSnapshot {
+  std::deque<UndoSnapshot> older;  // the oldest first
+  std::vector<UndoSnapshot> redo;  // the next to redo last
+  std::size_t memoryLimit = std::size_t(768) << 20;
+  std::size_t levelLimit = 100;
+
+  UndoSnapshot& top() { return *this; }
+  const UndoSnapshot& top() const { return *this; }
+  bool canRedo() const { return !redo.empty(); }
+  // Levels Undo can take back, this one included.
+  std::size_t levels() const { return valid ? older.size() + 1 : 0; }
 };
 
 // The options dialog's choices that are not the equation or the blank number.
@@ -125,6 +167,7 @@ struct ViewState {
   // is clicked; labels taken from the labels dialog go into the lists whether or not it is checked.
   bool listsShowLabels = true;
   bool showBaseline = false;  // View > Show Baseline: the baseline plane over the readings
+  bool showGaps = false;      // View > Show Gaps: a missing value breaks the line
 };
 
 // The window's save state and which of its dialogs exist.
@@ -163,7 +206,7 @@ class Workspace : public Series,
                   public ShellState {
 public:
   LabelDialogState labelForm;
-  UndoSnapshot undo;
+  UndoHistory undo;
   // The work as a recipe keeps it (workspace/work_record.h): the file opened, the steps, the edits.
   pipeline::RunParameters work;
   pipeline::RecipeInput workInput;

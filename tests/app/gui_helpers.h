@@ -80,6 +80,21 @@ inline void answerMessageBox(QMessageBox::StandardButton button, std::vector<See
   });
 }
 
+// Answers the question before a save of planes that hold no value, should it come; `seen` gets
+// its text. Any other message box is left alone.
+inline void answerBlankSaveQuestion(QMessageBox::StandardButton button = QMessageBox::Yes,
+                                    std::vector<SeenMessage>* seen = nullptr, int attempts = 100) {
+  QTimer::singleShot(10, qApp, [button, seen, attempts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->text().contains(QStringLiteral("hold no values yet"))) {
+      if (attempts > 0) answerBlankSaveQuestion(button, seen, attempts - 1);
+      return;
+    }
+    if (seen) seen->push_back({box->text(), box->windowTitle()});
+    if (QAbstractButton* b = box->button(button)) b->click();
+  });
+}
+
 // Runs `action` as soon as the event loop runs again (inside a command that waits for a dialog).
 inline void whenIdle(std::function<void()> action, int delayMs = 0) {
   QTimer::singleShot(delayMs, qApp, std::move(action));

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -14,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include "app/chart_pane.h"
+#include "app/export_chart_form.h"
 #include "app/frm_main.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
@@ -269,6 +272,48 @@ private slots:
       QVERIFY(darkPixels(image.scaled(image.size() / 8)) > 100);
     }
     discard(w);
+  }
+
+  void exportDialogKeepsItsChoicesBetweenExports() {
+    // The file dialog (the test's scripted one) has no answer: it is cancelled.
+    auto answer = [](std::function<void(ExportChartForm&)> act) {
+      whenIdle([act] {
+        if (auto* d = qobject_cast<ExportChartForm*>(QApplication::activeModalWidget())) {
+          act(*d);
+          d->accept();
+        }
+      });
+    };
+    answer([](ExportChartForm& d) {
+      QCOMPARE(d.titleBox->text(), QStringLiteral("Series A"));
+      d.formatBox->setCurrentIndex(3);  // SVG
+      d.widthBox->setValue(90);
+      d.heightBox->setValue(60);
+      d.titleBox->setText(QStringLiteral("Spruce, 2014"));
+    });
+    QVERIFY(!ExportChartForm::ask(nullptr, QStringLiteral("Series A"), QString()));
+    int format = -1;
+    double width = 0, height = 0;
+    QString title;
+    answer([&](ExportChartForm& d) {
+      format = d.formatBox->currentIndex();
+      width = d.widthBox->value();
+      height = d.heightBox->value();
+      title = d.titleBox->text();
+    });
+    QVERIFY(!ExportChartForm::ask(nullptr, QStringLiteral("Series A"), QString()));
+    QCOMPARE(format, 3);
+    QCOMPARE(width, 90.0);
+    QCOMPARE(height, 60.0);
+    QCOMPARE(title, QStringLiteral("Spruce, 2014"));
+    // Another series: its own title, the format and size kept.
+    answer([&](ExportChartForm& d) {
+      format = d.formatBox->currentIndex();
+      title = d.titleBox->text();
+    });
+    QVERIFY(!ExportChartForm::ask(nullptr, QStringLiteral("Series B"), QString()));
+    QCOMPARE(format, 3);
+    QCOMPARE(title, QStringLiteral("Series B"));
   }
 
   void exportRefusalsLeaveNoFile() {

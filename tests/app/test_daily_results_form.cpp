@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -96,6 +97,12 @@ private slots:
     QCOMPARE(d.table->horizontalHeaderItem(4)->text(), QStringLiteral("Mean (g m-2 s-1)"));
     QCOMPARE(boxesIn(d.chart->list, xylo::kBarColour, xylo::Primitive::Box), 3);
     QVERIFY(d.message->text().isEmpty());
+    // The labels' "&" marks the shortcut to their field instead of showing.
+    for (auto [name, field] :
+         {std::pair<const char*, QWidget*>{"unitLabel", d.unitBox}, {"probeLabel", d.columnBox}}) {
+      auto* label = d.findChild<QLabel*>(QLatin1String(name));
+      QVERIFY2(label && label->buddy() == field, name);
+    }
   }
 
   void thirtySecondRowsTotalAtTheirInterval() {
@@ -167,6 +174,9 @@ private slots:
 
   void uncertaintyRunDrawsTheBand() {
     UncertaintyForm u(w.get(), *w);
+    // The lull's VPD limits have a row of their own, not a stray field over the first row.
+    auto* grid = qobject_cast<QGridLayout*>(u.layout());
+    QVERIFY(grid && grid->indexOf(u.lullVpdBox) >= 0);
     u.runsBox->setText(QStringLiteral("8"));
     u.seedBox->setText(QStringLiteral("5"));
     QVERIFY(u.run());

@@ -1,7 +1,7 @@
 // Logger files imported through the desktop: File > Import Logger File... with its dialog (facts,
 // preview, choices read again, a refused choice), OK taking the table the way of a foreign file,
 // Cancel leaving the window untouched, a dropped file, a second file's columns joined on time and
-// taken away by Undo, and a VPD column.
+// taken away by Undo, a VPD column, and the roles proposed from labels and units.
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +30,7 @@
 #include "app/import_runner.h"
 #include "app/label_form.h"
 #include "app/qt_seams.h"
+#include "app/quality_forms.h"
 #include "app/vpd_form.h"
 #include "gui_helpers.h"
 
@@ -427,6 +428,90 @@ private slots:
     QCOMPARE(w->varList[0]->count(), 7);
     w->labelFrm()->ensureLoaded();
     QCOMPARE(w->labelFrm()->rows(), 7);
+    discard(w);
+  }
+
+  void metColumnsAreNoProbesAndNameTheDetectionColumns() {
+    const QString met = dir.filePath("met.dat");
+    writeFile(met,
+              "\"TOA5\",\"CR1000\",\"2\",\"x\",\"y\",\"z\",\"Met\"\n"
+              "\"TIMESTAMP\",\"RECORD\",\"AirTC_Avg\",\"RH_percent\",\"SlrW_Avg\",\"D_air\",\"Stem_Temp\"\n"
+              "\"TS\",\"RN\",\"Deg C\",\"%\",\"W/m^2\",\"kPa\",\"Deg C\"\n"
+              "\"\",\"\",\"Avg\",\"Smp\",\"Avg\",\"Avg\",\"Avg\"\n"
+              "\"2015-05-23 07:30:00\",0,15.0,70,120,0.5,14.2\n"
+              "\"2015-05-23 08:00:00\",1,16.0,60,300,0.7,14.9\n");
+    ScriptedDialogs dialogs;
+    auto* w = new frmMain();
+    importThroughMenu(w, dialogs, kToa5);
+    const Workspace& ds = w->dataSet();
+    const int probes = ds.columns;
+    QCOMPARE(w->varList[0]->currentText(), QStringLiteral("dT_1"));  // the first probe above
+    dialogs.answers.push_back({met, 1});
+    QString counted;
+    whenModal<ImportForm>([&](ImportForm* form) {
+      counted = w->rowLabel->text();
+      form->okButton->click();
+    });
+    answerMessageBox(QMessageBox::Ok, nullptr, 400);
+    w->mnuFileAddColumns_Click();
+    QCOMPARE(counted, QString::number(ds.lines));  // the series' rows while the dialog is open
+    QVERIFY(ds.columns > probes);
+    auto columnOf = [&](const char* label) {
+      for (int c = 0; c < ds.columns; ++c)
+        if (ds.labels.at(std::size_t(c)) == label) return c;
+      return -1;
+    };
+    QVERIFY(columnOf("Stem_Temp") > 0);
+    labelForm* form = w->labelFrm();
+    form->showModeless();
+    // Every met column checked "Do not convert"; the probes not.
+    for (const char* label : {"AirTC_Avg", "RH_percent", "SlrW_Avg", "D_air", "Stem_Temp", "Batt_V"})
+      QVERIFY2(form->checkBox(columnOf(label) + 1)->isChecked(), label);
+    QVERIFY(!form->checkBox(columnOf("dT_1") + 1)->isChecked());
+    QCOMPARE(form->vpdBox()->text(), QString::number(columnOf("D_air") + 1));
+    QCOMPARE(form->parBox()->text(), QString::number(columnOf("SlrW_Avg") + 1));
+    QVERIFY(!form->turboCheck()->isChecked());  // a guess waits to be confirmed
+    form->CancelButton()->click();
+
+    // Fill Gaps proposes the radiation and VPD columns, never a time column.
+    bool proposed = false;
+    whenModal<FillGapsForm>([&](FillGapsForm* d) {
+      proposed = d->radiationBox->text() == QString::number(columnOf("SlrW_Avg") + 1) &&
+                 d->vpdBox->text() == QString::number(columnOf("D_air") + 1);
+      d->reject();
+    });
+    w->mnuToolsFillGaps_Click();
+    QVERIFY(proposed);
+    discard(w);
+  }
+
+  void aGeneratedFileOpenedProposesItsOwnColumns() {
+    // VPD in column 3, PAR in 4, eight probes: the defaults 11 and 3 would name a probe and PAR.
+    QByteArray text = "DOY,Time,VPD,PAR,P1,P2,P3,P4,P5,P6,P7,P8\r\n";
+    for (int r = 0; r < 24; ++r)
+      text += "152," + QByteArray::number(r * 100) + ",0.5,100,1,1,1,1,1,1,1,1\r\n";
+    const QString file = dir.filePath("generated.csv");
+    writeFile(file, text);
+    auto* w = new frmMain();
+    QString vpd, par;
+    bool ticked = true;
+    std::function<void(int)> look = [&, w = QPointer<frmMain>(w)](int attempts) {
+      labelForm* form = w ? w->labelFrm() : nullptr;
+      if (!form || !form->isVisible()) {
+        if (attempts > 0) QTimer::singleShot(10, qApp, [&look, attempts] { look(attempts - 1); });
+        return;
+      }
+      vpd = form->vpdBox()->text();
+      par = form->parBox()->text();
+      ticked = form->turboCheck()->isChecked();
+      form->OKButton()->click();
+    };
+    QTimer::singleShot(10, qApp, [&look] { look(300); });
+    w->openPath(file);
+    QCOMPARE(vpd, QStringLiteral("3"));
+    QCOMPARE(par, QStringLiteral("4"));
+    QVERIFY(!ticked);
+    QVERIFY(!w->dataSet().automaticMode);  // OK ran no detection on a guess
     discard(w);
   }
 

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -82,6 +84,7 @@ class MainWindowTest : public QObject {
       if (allPlanes && !form->inCheck->isChecked()) form->inCheck->click();
       if (allPlanes && !form->baseCheck->isChecked()) form->baseCheck->click();
       form->OKButton->click();
+      answerBlankSaveQuestion();
     });
   }
 
@@ -256,7 +259,9 @@ private slots:
     QVERIFY(!w->item("mnuEditUndo")->isEnabled());
     QVERIFY(w->toolButtons["Save"]->isEnabled());
     QVERIFY(w->Picture1[0]->isEnabled() && w->HScroll1->isVisible());
-    QCOMPARE(w->varList[0]->currentText(), QString("DOY"));
+    // The first probe above, not the DOY column; nothing reads as VPD or radiation: column 1 below.
+    QCOMPARE(w->varList[0]->currentText(), QString("Probe"));
+    QCOMPARE(w->varList[1]->currentText(), QString("DOY"));
 
     // The probe in the upper pane; select rows 5 to 15 with the mouse (zoom 1: one row a pixel).
     w->varList[0]->setCurrentIndex(2);
@@ -378,7 +383,12 @@ private slots:
     std::vector<SeenMessage> seen;
     answerMessageBox(QMessageBox::StandardButton(answer), &seen);
     if (answer == QMessageBox::Yes) {
-      whenIdle([w] { w->typeFrm()->OKButton->click(); }, 50);  // then the save dialog is cancelled
+      whenIdle(
+          [w] {
+            w->typeFrm()->OKButton->click();
+            answerBlankSaveQuestion();
+          },
+          50);  // then the save dialog is cancelled
     }
     w->mnuFileClose_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -399,15 +409,63 @@ private slots:
     auto* w = new frmMain();
     openThroughMenu(w, dialogs, path("d.csv"), {1, 2});
     dialogs.answers.push_back({path("d-out.csv"), 3});
-    whenIdle([w] { w->typeFrm()->OKButton->click(); });
+    whenIdle([w] {
+      w->typeFrm()->OKButton->click();
+      answerBlankSaveQuestion();
+    });
     w->tbToolBar_ButtonClick(w->toolButtons["Save"]);
     QCOMPARE(dialogs.calls.back().title, QString("Save:"));
     QVERIFY(!w->item("mnuFileSave")->isEnabled());
     // File > Save is disabled now: the button asks for a name again.
-    whenIdle([w] { w->typeFrm()->OKButton->click(); });
+    whenIdle([w] {
+      w->typeFrm()->OKButton->click();
+      answerBlankSaveQuestion();
+    });
     w->tbToolBar_ButtonClick(w->toolButtons["Save"]);
     QCOMPARE(dialogs.calls.back().kind, QString("save"));
     QCOMPARE(dialogs.calls.back().title, QString("Save As:"));
+    discard(w);
+  }
+
+  void openStartsInTheFolderLastReadFrom() {
+    ScriptedDialogs dialogs;
+    writeFile(path("folder.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("folder.csv"), {1, 2});
+    w->dataSet().saveCheck = true;  // nothing to save first
+    w->mnuFileOpen_Click();         // cancelled: no answer
+    QCOMPARE(dialogs.calls.back().start.path,
+             QFileInfo(path("folder.csv")).absolutePath() + QLatin1Char('/'));
+    discard(w);
+  }
+
+  void aSaveOfPlanesWithoutValuesAsksFirst() {
+    ScriptedDialogs dialogs;
+    writeFile(path("blank.csv"), probeFile());
+    auto* w = new frmMain();
+    openThroughMenu(w, dialogs, path("blank.csv"), {1, 2});
+    const std::size_t callsBefore = dialogs.calls.size();
+    std::vector<SeenMessage> seen;
+    whenIdle([w, &seen] {
+      w->typeFrm()->OKButton->click();  // the default planes: the converted data only
+      answerBlankSaveQuestion(QMessageBox::No, &seen);
+    });
+    w->mnuFileSaveAs_Click();
+    QCOMPARE(seen.size(), std::size_t(1));
+    QCOMPARE(seen[0].text,
+             QString("The converted data hold no values yet: nothing but missing values would be "
+                     "saved. Save anyway?"));
+    QCOMPARE(dialogs.calls.size(), callsBefore);  // No: not even the file dialog
+    QVERIFY(!w->dataSet().saveCheck || w->dataSet().saveName.empty());
+    // With the readings chosen too there are values: nothing is asked (a No would stop the save).
+    dialogs.answers.push_back({path("blank-in.csv"), 3});
+    whenIdle([w] {
+      w->typeFrm()->inCheck->click();
+      w->typeFrm()->OKButton->click();
+      answerBlankSaveQuestion(QMessageBox::No);
+    });
+    w->mnuFileSaveAs_Click();
+    QVERIFY(QFile::exists(path("blank-in.csv")));
     discard(w);
   }
 
@@ -418,7 +476,10 @@ private slots:
     auto* w = new frmMain();
     openThroughMenu(w, dialogs, path("m.csv"), {1, 2});
     dialogs.answers.push_back({path("m-out.csv"), 3});
-    whenIdle([w] { w->typeFrm()->OKButton->click(); });
+    whenIdle([w] {
+      w->typeFrm()->OKButton->click();
+      answerBlankSaveQuestion();
+    });
     w->mnuFileSaveAs_Click();
     w->typeFrm()->move(37, 41);
     QPoint seen;
@@ -426,6 +487,7 @@ private slots:
     whenIdle([w, &seen] {
       seen = w->typeFrm()->pos();
       w->typeFrm()->OKButton->click();
+      answerBlankSaveQuestion();
     });
     w->mnuFileSaveAs_Click();
     QCOMPARE(seen, QPoint(37, 41));

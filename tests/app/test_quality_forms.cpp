@@ -286,6 +286,7 @@ private slots:
     whenIdle([w = QPointer<frmMain>(w)] {
       FileTypeFrm* form = w ? w->typeFrm() : nullptr;
       if (form) form->OKButton->click();
+      answerBlankSaveQuestion();
     });
     w->mnuFileSaveAs_Click();
     QVERIFY(w->dataSet().saveCheck);

@@ -1,6 +1,7 @@
 // Tools > Zero-Flow Method... and Tools > Daily dTmax Table... on a window with a file opened
 // through File > Open, and View > Show Baseline: the points the dialog lays, the automatic
-// mode's editing of them, one step of Edit > Undo, the refusals, and the kept choices.
+// mode's editing of them, the steps of Edit > Undo and Edit > Redo, the refusals, and the kept
+// choices.
 
 #include <QAction>
 #include <QCheckBox>
@@ -168,6 +169,90 @@ private slots:
     discard(w);
   }
 
+  void pointEditsAreStepsOfUndoAndRedo() {
+    frmMain* w = openWindow();
+    Workspace& ds = w->dataSet();
+    whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });
+    w->mnuToolsZeroFlow_Click();
+    ChartPane* pane = w->Picture1[0];
+    auto at = [&](int32_t row) {
+      const int y = pane->contentsRect().height() / 2;
+      return pane->contentsRect().topLeft() + QPoint(int((row - ds.scroll.value) * ds.zoomFactor), y);
+    };
+    auto mouse = [&](QEvent::Type type, int32_t row, Qt::MouseButtons buttons) {
+      const QPointF local = at(row);
+      QMouseEvent e(type, local, pane->mapToGlobal(local),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(pane, &e);
+    };
+    struct Seen {
+      std::vector<int32_t> points;
+      std::vector<double> baseline;
+    };
+    auto seen = [&] {
+      Seen s{pointsOf(ds), {}};
+      for (int32_t r = 0; r < ds.lines; ++r) s.baseline.push_back(ds.at(kBaseline, 2, r));
+      return s;
+    };
+    auto same = [](const Seen& a, const Seen& b) { return a.points == b.points && a.baseline == b.baseline; };
+    QAction* undo = w->item(QStringLiteral("mnuEditUndo"));
+    QAction* redo = w->item(QStringLiteral("mnuEditRedo"));
+    QVERIFY(redo);
+    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QCOMPARE(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                                     QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    std::vector<Seen> steps{seen()};
+    QCOMPARE(steps[0].points, (std::vector<int32_t>{4, 28, 52}));
+    QCOMPARE(w->rowLabel->text(), QString::number(ds.lines));  // the series' rows, not rows x probes
+
+    // Drag the point at row 28 to row 34.
+    mouse(QEvent::MouseMove, 28, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, 28, Qt::LeftButton);
+    QCOMPARE(ds.grabRow, 28);
+    mouse(QEvent::MouseMove, 34, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 34, Qt::NoButton);
+    steps.push_back(seen());
+    QCOMPARE(steps[1].points, (std::vector<int32_t>{4, 34, 52}));
+    QCOMPARE(ds.at(kBaseline, 2, 34), ds.at(kUnconverted, 2, 34));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Move Point"));
+    // The readout shows the new baseline at once.
+    QCOMPARE(w->baseLabel->text(), QString::number(ds.at(kBaseline, 2, 34), 'f', 4));
+
+    // Add a point at row 40.
+    mouse(QEvent::MouseMove, 40, Qt::NoButton);
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at(40));
+    QTest::mouseDClick(pane, Qt::LeftButton, Qt::NoModifier, at(40));
+    steps.push_back(seen());
+    QCOMPARE(steps[2].points, (std::vector<int32_t>{4, 34, 40, 52}));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Add Point"));
+
+    // Delete the first point.
+    mouse(QEvent::MouseMove, 4, Qt::NoButton);
+    QTest::mouseClick(pane, Qt::LeftButton, Qt::NoModifier, at(4));
+    QTest::keyClick(pane, Qt::Key_Delete);
+    steps.push_back(seen());
+    QCOMPARE(steps[3].points, (std::vector<int32_t>{34, 40, 52}));
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Delete Point"));
+
+    const QString names[] = {QString(), QStringLiteral("Move Point"), QStringLiteral("Add Point"),
+                             QStringLiteral("Delete Point")};
+    for (int i = 2; i >= 0; --i) {
+      w->mnuEditUndo_Click();
+      QVERIFY2(same(seen(), steps[std::size_t(i)]), qPrintable(QString::number(i)));
+      QCOMPARE(redo->text(), QStringLiteral("&Redo ") + names[i + 1]);
+    }
+    QVERIFY(ds.automaticMode);  // the method's own step is still there
+    QCOMPARE(undo->text(), QStringLiteral("&Undo"));
+    for (int i = 1; i <= 3; ++i) {
+      w->mnuEditRedo_Click();
+      QVERIFY2(same(seen(), steps[std::size_t(i)]), qPrintable(QString::number(i)));
+      QCOMPARE(undo->text(), QStringLiteral("&Undo ") + names[i]);
+    }
+    QCOMPARE(redo->text(), QStringLiteral("Can't Redo"));
+    QVERIFY(!redo->isEnabled());
+    discard(w);
+  }
+
   void cancelInTheProgressBoxKeepsTheDataAndTheUndoStep() {
     frmMain* w = openWindow();
     Workspace& ds = w->dataSet();
@@ -325,6 +410,9 @@ private slots:
     DailyTableForm* table = w->findChild<DailyTableForm*>();
     QVERIFY(table);
     QCOMPARE(table->sorted->rowCount(), 3);
+    QCOMPARE(table->sorted->headerData(3, Qt::Horizontal).toString(), QStringLiteral("P (predawn max)"));
+    QVERIFY(
+        table->sorted->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString().contains("predawn window"));
     table->table->sortByColumn(3, Qt::DescendingOrder);  // P
     QCOMPARE(table->sorted->index(0, 3).data().toString(), QStringLiteral("1.2600"));
     QCOMPARE(table->sorted->index(2, 3).data().toString(), QStringLiteral("1.0600"));
@@ -340,22 +428,37 @@ private slots:
     discard(w);
   }
 
-  void showBaselineIsOffByDefaultAndKept() {
+  void viewItemsAreOffByDefaultAndKept_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("show baseline") << "mnuViewShowBaseline"
+                                   << "ShowBaseline";
+    QTest::newRow("show gaps") << "mnuViewShowGaps"
+                               << "ShowGaps";
+  }
+  void viewItemsAreOffByDefaultAndKept() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    auto shown = [&](frmMain* w) {
+      return name == QLatin1String("mnuViewShowGaps") ? w->dataSet().showGaps : w->dataSet().showBaseline;
+    };
     frmMain* w = openWindow();
-    QAction* item = w->item(QStringLiteral("mnuViewShowBaseline"));
+    QAction* item = w->item(name);
     QVERIFY(item && item->isCheckable());
     QVERIFY(!item->isChecked());
-    QVERIFY(!w->dataSet().showBaseline);
+    QVERIFY(!shown(w));
     item->trigger();
-    QTRY_VERIFY(w->dataSet().showBaseline);
+    QTRY_VERIFY(shown(w));
     QVERIFY(item->isChecked());
     discard(w);
     auto* next = new frmMain();
-    QVERIFY(next->dataSet().showBaseline);
-    QVERIFY(next->item(QStringLiteral("mnuViewShowBaseline"))->isChecked());
-    next->mnuViewShowBaseline_Click();
-    QCOMPARE(openSettingsStore()->value(QStringLiteral("Settings/ShowBaseline")).toString(),
-             QStringLiteral("0"));
+    QVERIFY(shown(next));
+    QVERIFY(next->item(name)->isChecked());
+    if (name == QLatin1String("mnuViewShowGaps"))
+      next->mnuViewShowGaps_Click();
+    else
+      next->mnuViewShowBaseline_Click();
+    QCOMPARE(openSettingsStore()->value(QStringLiteral("Settings/") + key).toString(), QStringLiteral("0"));
     discard(next);
   }
 };

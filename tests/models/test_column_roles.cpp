@@ -125,6 +125,8 @@ protected:
   void SetUp() override {
     fillLoggerData(w.ds);
     loadLabelsDialog(w.ds, MapSettings());
+    // The user ticks "VPD pre-process": the load leaves it off for columns it only guessed.
+    w.ds.labelForm.vpdPreProcess = true;
   }
   Window w;
 };

@@ -32,6 +32,8 @@ TEST(FileFilters, DialogNamesEndWithThePatterns) {
       {{"Text", "*.txt"}, "Text (*.txt)"},
       {{"(*.txt)", "*.txt"}, "(*.txt)"},
       {{"", "*.a;*.b;*.c"}, " (*.a *.b *.c)"},
+      // Listed in the list's own form: shown once, in the dialog's.
+      {{"Logger files (*.dat;*.csv)", "*.dat;*.csv"}, "Logger files (*.dat *.csv)"},
   };
   for (const Case& c : cases) EXPECT_EQ(dialogFilterName(c.filter), c.name) << c.filter.description;
 }

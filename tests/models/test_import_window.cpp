@@ -87,7 +87,8 @@ TEST_F(ImportedWindow, JoinsASecondFileOnTimeAndUndoTakesItsColumnsAway) {
             "within half an interval, 1 row left missing.");
   ASSERT_EQ(ds.columns, 7);
   EXPECT_THAT(ds.labelForm.rowTexts, ElementsAre("Year", "DOY", "Time", "RECORD", "dT_1", "AirT", "RH"));
-  EXPECT_THAT(ds.doNotConvert, ElementsAre(1, 1, 1, 1, 0, 0, 0));
+  // Air temperature and humidity are no probes: "Do not convert" from the join on.
+  EXPECT_THAT(ds.doNotConvert, ElementsAre(1, 1, 1, 1, 0, 1, 1));
   EXPECT_EQ(ds.at(1, 5, 0), 15.0);
   EXPECT_EQ(ds.at(1, 6, 1), 60.0);
   EXPECT_EQ(ds.at(1, 5, 2), double(ds.blank));

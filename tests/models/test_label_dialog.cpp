@@ -55,19 +55,19 @@ TEST(LoadLabelsDialog, VpdAndParColumnsOutsideTheTableAreGuessedFromTheLabels) {
     const char* par;
     const char* vpdAfter;
     const char* parAfter;
-    bool vpdPreProcess;
+    bool vpdPreProcess;  // only for the stored columns: a guess is never ticked
   } cases[] = {
       {"stored_columns_fit", {"DOY", "vpd", "PAR", "S1"}, "1", "4", "1", "4", true},
-      {"both_guessed", {"DOY", "S1", "Rg_Avg", "vpd_kPa", "VPD2"}, "11", "30", "4", "3", true},
-      {"par_prefixes_in_order_of_columns", {"Rad", "SR01", "PARx", "VPD"}, "11", "0", "4", "1", true},
-      {"sr_in_any_case", {"sr", "Vpd"}, "11", "3", "2", "1", true},
+      {"both_guessed", {"DOY", "S1", "Rg_Avg", "vpd_kPa", "VPD2"}, "11", "30", "4", "3", false},
+      {"par_prefixes_in_order_of_columns", {"Rad", "SR01", "PARx", "VPD"}, "11", "0", "4", "1", false},
+      {"sr_in_any_case", {"sr", "Vpd"}, "11", "3", "2", "1", false},
       {"no_vpd_label", {"DOY", "PAR", "S1"}, "11", "9", "11", "2", false},
       {"no_par_label", {"VPD", "S1", "S2"}, "11", "-1", "1", "-1", false},
-      {"text_that_is_no_number", {"VPD", "PAR"}, "x", "2", "1", "2", true},
+      {"text_that_is_no_number", {"VPD", "PAR"}, "x", "2", "1", "2", false},
       {"label_shorter_than_prefix", {"V", "P", "R"}, "11", "30", "11", "30", false},
       // One stored column outside the table: both are taken from the labels where they can be.
-      {"one_outside_guesses_both", {"VPD", "S1", "PAR"}, "2", "11", "1", "3", true},
-      {"no_label_keeps_a_column_that_fits", {"VPD", "S1", "S2"}, "11", "3", "1", "3", true},
+      {"one_outside_guesses_both", {"VPD", "S1", "PAR"}, "2", "11", "1", "3", false},
+      {"no_label_keeps_a_column_that_fits", {"VPD", "S1", "S2"}, "11", "3", "1", "3", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/engine_fixture.h"
 #include "models/save_choice.h"
 #include "support/fakes.h"
 #include "support/scratch_folder.h"
@@ -145,6 +146,36 @@ TEST(SaveChoice, AFailedSaveForgetsTheNameAndASuccessfulOneIsSaved) {
   saveFinished(ds, true);
   EXPECT_TRUE(ds.saveCheck);
   EXPECT_EQ(ds.saveName, "/d/out.csv");
+}
+
+// A save whose chosen planes hold nothing but missing values asks first; No stops it.
+TEST(BlankPlanes, AskOnlyWhenNoProbeColumnHoldsAValue) {
+  Series ds = testing::makeData(3, 4);  // readings 1, baseline and output blank
+  ds.doNotConvert = {1, 0, 0};          // a time column: written from its readings anyway
+  ds.at(kConverted, 0, 0) = 5;
+  struct Case {
+    SaveContents contents;
+    bool holds;
+  } cases[] = {
+      {{false, false, true, true, true}, false},  // the default: output only
+      {{false, true, true, true, true}, false},
+      {{true, false, true, true, true}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chosenPlanesHoldValues(ds, c.contents), c.holds);
+  ds.at(kConverted, 2, 3) = 0.5;
+  EXPECT_TRUE(chosenPlanesHoldValues(ds, SaveContents{}));
+  ds.at(kConverted, 2, 3) = ds.blank;
+
+  testing::FakeMessages messages;
+  messages.answers = {Answer::No, Answer::Yes};
+  EXPECT_FALSE(confirmSaveOfBlankPlanes(ds, SaveContents{}, "Save:", messages));
+  EXPECT_TRUE(confirmSaveOfBlankPlanes(ds, SaveContents{}, "Save:", messages));
+  ASSERT_EQ(messages.calls.size(), 2u);
+  EXPECT_EQ(messages.calls[0].text,
+            "The converted data hold no values yet: nothing but missing values would be saved. Save anyway?");
+  EXPECT_EQ(messages.calls[0].buttons, Buttons::YesNo);
+  EXPECT_TRUE(confirmSaveOfBlankPlanes(ds, SaveContents{true, false, true, true, true}, "Save:", messages));
+  EXPECT_EQ(messages.calls.size(), 2u);  // readings chosen: nothing asked
 }
 
 }  // namespace

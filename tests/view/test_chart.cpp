@@ -343,15 +343,38 @@ TEST(Redraw, ShownBaselineRunsOverTheReadingsOfTheInputView) {
   for (int32_t r = 0; r < 5; ++r) ds.at(kBaseline, 0, r) = baseline[r];
   ds.showBaseline = true;
   expectList(draw(ds, 0),
-             {P::penWidth(1), P::clear(), P::move(0, y(1)), P::lineTo(1, y(2), c::kRed),
-              P::line(3, y(3), 4, y(3), c::kRed), P::move(0, y(0)), P::lineTo(0, y(0), c::kBlack),
+             {P::penWidth(1), P::clear(), P::move(0, y(1)), P::lineTo(1, y(2), c::kShownBaseline),
+              P::line(3, y(3), 4, y(3), c::kShownBaseline), P::move(0, y(0)), P::lineTo(0, y(0), c::kBlack),
               P::lineTo(1, y(10), c::kBlack), P::lineTo(2, y(5), c::kBlack), P::lineTo(3, y(0), c::kBlack),
               P::lineTo(4, y(10), c::kBlack)});
   // The output view and the lower pane show no baseline.
   for (int pane : {0, 1}) {
     ds.viewMode = pane == 0 ? kConverted : kUnconverted;
-    for (const Primitive& p : draw(ds, pane)) EXPECT_NE(p.colour, c::kRed) << describe(p);
+    for (const Primitive& p : draw(ds, pane)) EXPECT_NE(p.colour, c::kShownBaseline) << describe(p);
   }
+}
+
+}  // namespace
+}  // namespace xylo
+
+namespace xylo {
+namespace {
+
+// View > Show Gaps over {0, 10, missing, 5, missing}: the line breaks at each missing value and
+// the value alone between them is a dot; off, the legacy line spikes to the top edge.
+TEST(Redraw, ShownGapsBreakTheLine) {
+  Workspace ds;
+  makeReadings(ds, {0, 10, 0, 5, 0});
+  const double blank = double(ds.blank);
+  ds.at(kUnconverted, 0, 2) = blank;
+  ds.at(kUnconverted, 0, 4) = blank;
+  ds.showGaps = true;
+  expectList(draw(ds, 0), {P::penWidth(1), P::clear(), P::move(0, y(0)), P::lineTo(1, y(10), c::kBlack),
+                           P::move(3, y(5)), P::line(3, y(5), 4, y(5), c::kBlack)});
+  ds.showGaps = false;
+  const DrawList legacy = draw(ds, 0);
+  ASSERT_EQ(legacy.size(), 8u);
+  EXPECT_EQ(legacy[5].y1, 0.0f);  // the missing value at the top edge
 }
 
 }  // namespace

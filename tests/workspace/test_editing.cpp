@@ -243,7 +243,10 @@ TEST_F(EditingAutomatic, DeleteWithAPickedPointDeletesOnlyThePoint) {
   EXPECT_EQ(ds.pickRow, -1);
   EXPECT_EQ(ds.at(kBaseline, 0, 41), 0);
   EXPECT_EQ(ds.at(kUnconverted, 0, 0), 1.0);
-  EXPECT_FALSE(ds.undo.valid);
+  // The point's delete is a step of Undo of its own; the readings are not part of it.
+  EXPECT_TRUE(ds.undo.valid);
+  EXPECT_EQ(ds.undo.name, "Delete Point");
+  EXPECT_TRUE(ds.undo.point.valid);
   EXPECT_FALSE(ds.saveCheck);
 }
 
@@ -357,9 +360,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, EditOfTheTimeColumn,
 namespace xylo {
 namespace {
 
-// Every edit command logs its edit for the work's recipe, with its rows; Undo takes the edit of
-// readings it undid out of the log, and a point edit in between stays.
-TEST_F(Editing, EditsAreLoggedInOrderAndAnUndoneOneLeavesTheLog) {
+// Every edit command logs its edit for the work's recipe, with its rows; Undo takes the edit it
+// undid out of the log and Redo puts it back, so a recipe saved holds what the data hold.
+TEST_F(Editing, EditsAreLoggedInOrderAndUndoAndRedoTakeThemOutAndBack) {
   ds.curCol = 1;
   deleteSelectionCommand(ds, rc.ctx);
   select(22, 25);
@@ -379,11 +382,17 @@ TEST_F(Editing, EditsAreLoggedInOrderAndAnUndoneOneLeavesTheLog) {
   EXPECT_EQ(log[2].values, std::vector<double>{0.5});
   EXPECT_EQ(log[3].values, (std::vector<double>{7, 8}));
 
-  ds.work.edits.push_back(pipeline::editAt(ds, pipeline::EditKind::AddPoint, 1, kUnconverted, 5, 5));
   undoCommand(ds, rc.ctx);
-  ASSERT_EQ(log.size(), 4u);
+  ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[2].kind, pipeline::EditKind::TypeValue);
-  EXPECT_EQ(log[3].kind, pipeline::EditKind::AddPoint);
+  undoCommand(ds, rc.ctx);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1].kind, pipeline::EditKind::Bridge);
+  redoCommand(ds, rc.ctx);
+  redoCommand(ds, rc.ctx);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2].values, std::vector<double>{0.5});
+  EXPECT_EQ(log[3].values, (std::vector<double>{7, 8}));
 }
 
 }  // namespace

@@ -38,6 +38,21 @@ TEST(ZeroFlowStep, OneUndoStepPutsEveryColumnAndTheModeBack) {
   EXPECT_FALSE(ds.undo.valid);
 }
 
+// The work record follows Undo and Redo: a recipe saved after the run was undone holds no method.
+TEST(ZeroFlowStep, UndoAndRedoTakeTheRecordedMethodWithTheData) {
+  Workspace ds = threeNightsWorkspace();
+  RecordingContext rc;
+  ASSERT_EQ(zeroFlowStep(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
+  ASSERT_EQ(ds.work.method, ZeroFlowMethod::Predawn);
+  EXPECT_FALSE(ds.workDaily.rows.empty());
+  undoCommand(ds, rc.ctx);
+  EXPECT_FALSE(ds.work.method);
+  EXPECT_TRUE(ds.workDaily.rows.empty());
+  redoCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.work.method, ZeroFlowMethod::Predawn);
+  EXPECT_FALSE(ds.workDaily.rows.empty());
+}
+
 TEST(ZeroFlowStep, LullDetectionIsOneUndoStepToo) {
   Workspace ds = threeNightsWorkspace();
   const Series before = threeNights();

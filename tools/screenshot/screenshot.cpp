@@ -20,16 +20,19 @@
 
 #include "app/change_form.h"
 #include "app/chart_pane.h"
+#include "app/daily_results_form.h"
 #include "app/daily_table_form.h"
 #include "app/export_chart_form.h"
 #include "app/file_dialogs.h"
 #include "app/file_type_frm.h"
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
+#include "app/go_to_form.h"
 #include "app/import_form.h"
 #include "app/label_form.h"
 #include "app/options_form.h"
 #include "app/qt_seams.h"
+#include "app/quality_forms.h"
 #include "app/vpd_form.h"
 #include "app/zero_flow_form.h"
 
@@ -328,6 +331,26 @@ int main(int argc, char** argv) {
   imported->varList[1]->setCurrentIndex(imported->varList[1]->count() - 1);
   imported->varListChange(1);
   shoot(imported, QStringLiteral("main_imported"));
+
+  // The dialogs of the steps beside the legacy ones, and the daily chart.
+  {
+    QualityControlForm quality(real);
+    quality.show();
+    shoot(&quality, QStringLiteral("dialog_quality_control"));
+    FillGapsForm fill(real);
+    fill.show();
+    shoot(&fill, QStringLiteral("dialog_fill_gaps"));
+    GoToForm goTo(real, real->dataSet().lines, true);
+    goTo.show();
+    shoot(&goTo, QStringLiteral("dialog_go_to"));
+    UncertaintyForm uncertainty(real, *real);
+    uncertainty.show();
+    shoot(&uncertainty, QStringLiteral("dialog_uncertainty"));
+  }
+  showDailyResults(*real);
+  settle();
+  shoot(&dailyResultsOf(*real), QStringLiteral("dialog_daily_results"));
+  dailyResultsOf(*real).hide();
 
   // Leave without the save questions.
   for (frmMain* m : {w, real, imported}) {
