@@ -254,7 +254,8 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
     const CalibrationConversion result = convertThroughCalibration(
         ds, g.columns, calibration, g.shares, scale, p.calibrationBand ? &groupBand : nullptr, p.threads);
     for (std::size_t i = 0; i < g.columns.size(); ++i) {
-      recordCalibration(ds.recordOf(g.columns[i]), calibration, g.shares[i], unitId, unitLabel, unitFactor);
+      recordCalibration(ds.recordOf(g.columns[i]), calibration, g.shares[i], unitId, unitLabel, unitFactor,
+                        scale);
       if (p.calibrationBand) {
         bandColumns.push_back(g.columns[i]);
         band.low.push_back(std::move(groupBand.low[i]));
