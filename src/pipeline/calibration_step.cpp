@@ -305,11 +305,9 @@ int calibrationFactors(UncertaintyOptions& u, const Series& ds, const RunParamet
       return kInputRejected;
     }
   }
-  // Curves chosen for the run or for some probe: the calibration is drawn from them by default.
-  const bool probeCurves = std::any_of(probes.probes.begin(), probes.probes.end(),
-                                       [](const ProbeEntry& e) { return !e.calibration.empty(); });
-  const bool database =
-      p.drawCalibration ? *p.drawCalibration == "database" : !p.calibrations.empty() || probeCurves;
+  // The calibration is drawn from the curves chosen (all of the database without a choice) unless
+  // the uniform ranges are asked for.
+  const bool database = !p.drawCalibration || *p.drawCalibration == "database";
   if (database) {
     const ChosenCalibrations chosen = chooseCalibrations(p.calibrations);
     if (!chosen.message.empty()) {
