@@ -17,7 +17,7 @@ void frmMain::buildCalibrationMenu() {
   tools->insertAction(menu[QStringLiteral("mnuToolsBar1")], a);
   menu[QStringLiteral("mnuToolsCalibration")] = a;
   connect(a, &QAction::triggered, this, &frmMain::mnuToolsCalibration_Click, Qt::QueuedConnection);
-  auto* probes = new QAction(QStringLiteral("&Probe Table..."), tools);
+  auto* probes = new QAction(QStringLiteral("Probe &Table..."), tools);
   probes->setObjectName(QStringLiteral("mnuToolsProbeTable"));
   tools->insertAction(menu[QStringLiteral("mnuToolsBar1")], probes);
   menu[QStringLiteral("mnuToolsProbeTable")] = probes;

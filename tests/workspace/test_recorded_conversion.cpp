@@ -70,25 +70,35 @@ const std::vector<Edit>& edits() {
   return table;
 }
 
+// One curve after three and three after one: no table of other curves is taken for theirs.
+CombinedCalibration oneCurve() {
+  CombinedCalibration c;
+  c.curves = {{20, 1.3}};
+  c.kHigh = 0.2;
+  c.description = "one";
+  return c;
+}
+
 TEST(RecordedConversion, EditsKeepTheColumnsCalibration) {
-  for (const Edit& edit : edits()) {
-    SCOPED_TRACE(edit.name);
-    Workspace ds = calibratedWorkspace();
-    RecordingContext rc;
-    const CombinedCalibration curves = threeCurves();
-    ASSERT_TRUE(calibrationStep(ds, {1}, curves, {0.75}, rc.ctx).has_value());
-    const std::vector<double> before = column(ds, kConverted, 1);
-    edit.apply(ds, rc.ctx);
-    EXPECT_EQ(ds.recordOf(1).conversion, "calibration three");
-    EXPECT_EQ(ds.recordOf(1).sapwoodShare, 0.75);
-    if (std::string(edit.name) != "recalculate all") {
-      EXPECT_NE(column(ds, kConverted, 1), before) << "the edit changed nothing";
+  for (const Edit& edit : edits())
+    for (const CombinedCalibration& curves : {threeCurves(), oneCurve(), threeCurves()}) {
+      SCOPED_TRACE(edit.name);
+      SCOPED_TRACE(curves.description);
+      Workspace ds = calibratedWorkspace();
+      RecordingContext rc;
+      ASSERT_TRUE(calibrationStep(ds, {1}, curves, {0.75}, rc.ctx).has_value());
+      const std::vector<double> before = column(ds, kConverted, 1);
+      edit.apply(ds, rc.ctx);
+      EXPECT_EQ(ds.recordOf(1).conversion, "calibration " + curves.description);
+      EXPECT_EQ(ds.recordOf(1).sapwoodShare, 0.75);
+      if (std::string(edit.name) != "recalculate all") {
+        EXPECT_NE(column(ds, kConverted, 1), before) << "the edit changed nothing";
+      }
+      // The column as converting it afresh through the same curves gives it, to the last bit.
+      const std::vector<double> edited = column(ds, kConverted, 1);
+      convertThroughCalibration(ds, {1}, curves, {0.75}, 1, nullptr, 1);
+      EXPECT_EQ(edited, column(ds, kConverted, 1));
     }
-    // The column as converting it afresh through the same curves gives it, to the last bit.
-    const std::vector<double> edited = column(ds, kConverted, 1);
-    convertThroughCalibration(ds, {1}, curves, {0.75}, 1, nullptr, 1);
-    EXPECT_EQ(edited, column(ds, kConverted, 1));
-  }
 }
 
 TEST(RecordedConversion, EditsKeepTheColumnsEquation) {
