@@ -1167,8 +1167,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .placeholder = "RUNS",
        .group = G::Uncertainty,
        .help = "Monte Carlo run over the zero-flow choice: each run draws a method\n"
-               "and its parameters and the equation's a and b of a K^b from their\n"
-               "ranges; needs --uncertainty-out",
+               "and its parameters and the calibration a K^b (see\n"
+               "--draw-calibration); needs --uncertainty-out",
        .apply = setUncertainty},
       {.name = "--uncertainty-out",
        .placeholder = "FILE",
