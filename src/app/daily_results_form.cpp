@@ -328,6 +328,14 @@ UncertaintyForm::UncertaintyForm(QWidget* parent, MainWindowApi& window) : QDial
   bSpreadBox = box("bSpreadBox", defaults.bSpread);
   runsBox = box("runsBox", defaults.runs);
   seedBox = box("seedBox", defaults.seed);
+  drawCalibrationBox = new QComboBox(this);
+  drawCalibrationBox->setObjectName(QStringLiteral("drawCalibrationBox"));
+  drawCalibrationBox->addItem(QStringLiteral("database"));
+  drawCalibrationBox->addItem(QStringLiteral("uniform"));
+  drawCalibrationBox->setToolTip(QStringLiteral(
+      "database: ln a and b drawn jointly from the 42 curves of Flo et al. (2019); uniform: a and "
+      "b from the ranges above"));
+  drawCalibrationBox->setCurrentIndex(defaults.drawFromDatabase ? 0 : 1);
   runButton = new QPushButton(QStringLiteral("&Run"), this);
   runButton->setObjectName(QStringLiteral("runButton"));
   runButton->setDefault(true);
@@ -357,6 +365,8 @@ UncertaintyForm::UncertaintyForm(QWidget* parent, MainWindowApi& window) : QDial
     grid->addWidget(new QLabel(QString::fromLatin1(caption), this), row, 0);
     grid->addWidget(edit, row++, 1);
   }
+  grid->addWidget(new QLabel(QStringLiteral("Calibration drawn:"), this), row, 0);
+  grid->addWidget(drawCalibrationBox, row++, 1);
   grid->addWidget(status, row++, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -392,6 +402,7 @@ bool UncertaintyForm::run() {
   f.bSpread = ss(bSpreadBox->text());
   f.runs = ss(runsBox->text());
   f.seed = ss(seedBox->text());
+  f.drawFromDatabase = drawCalibrationBox->currentIndex() == 0;
   const Workspace& ds = window_.dataSet();
   const UncertaintyCheck check =
       readUncertaintyFields(f, ds, ZeroFlowFields{}, windowDailyOptions(ds, outputUnitOf(settingsStore())));

@@ -93,6 +93,7 @@ public:
   QCheckBox *lullBox = nullptr, *pdBox = nullptr, *edBox = nullptr, *mwBox = nullptr, *drBox = nullptr;
   QLineEdit *lullVpdBox = nullptr, *pdEndBox = nullptr, *edSpreadBox = nullptr, *daysBox = nullptr,
             *aSpreadBox = nullptr, *bSpreadBox = nullptr, *runsBox = nullptr, *seedBox = nullptr;
+  QComboBox* drawCalibrationBox = nullptr;  // database, uniform
   QPushButton* runButton = nullptr;
   QPushButton* exportButton = nullptr;
   QLabel* status = nullptr;

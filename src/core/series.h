@@ -58,6 +58,8 @@ struct ColumnRecord {
   std::vector<double> calibrationA, calibrationB;
   std::string calibrationBand;
   double sapwoodShare = 1;
+  double calibrationKHigh = 0;  // the top of the curves' K range (the conversion's table spans it)
+  double calibrationScale = 1;  // the output per unit of the curves
 };
 
 struct Series : DetectionParams, ConversionState {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/recorded_conversion.h"
 #include "engine/sap_flux.h"
 
 namespace xylo {
@@ -30,13 +31,10 @@ void holdBaseline(Series& data, int col, int32_t from, int32_t to, double b) {
   if (!data.dataArray.contains(col, 0)) return;
   const double* x = data.dataArray.column(kUnconverted, col);
   double* base = data.dataArray.column(kBaseline, col);
-  double* out = data.dataArray.column(kConverted, col);
   const double blank = double(data.blank);
-  for (int32_t r = from; r <= to; ++r) {
-    if (x[r] == blank) continue;
-    base[r] = b;
-    out[r] = builtInOutput(x[r], b, blank);
-  }
+  for (int32_t r = from; r <= to; ++r)
+    if (x[r] != blank) base[r] = b;
+  convertAsRecorded(data, col, from, to);
 }
 
 namespace {
@@ -110,10 +108,6 @@ void refreshAround(Series& data, int k, int col, int32_t row) {
 
 }  // namespace
 
-void baselineBetweenPoints(Series& data, int col, int32_t lPoint, int32_t rPoint) {
-  segmentBetween(data, col, lPoint, rPoint, 0);
-}
-
 std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, int32_t to, int32_t minRows) {
   std::vector<BlankRun> runs;
   if (minRows < 1 || !data.dataArray.contains(col, 0)) return runs;
@@ -134,13 +128,27 @@ std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, i
   return runs;
 }
 
-void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap) {
-  if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return;
+namespace {
+
+// B of rows lPoint..rPoint from their two points; false (nothing laid) when they give none.
+bool layPointSegment(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap) {
+  if (!data.dataArray.contains(col, lPoint) || !data.dataArray.contains(col, rPoint)) return false;
   const double* x = data.dataArray.column(kUnconverted, col);
   const double blank = double(data.blank);
-  if (x[lPoint] == blank || x[rPoint] == blank || lPoint > rPoint) return;
+  if (x[lPoint] == blank || x[rPoint] == blank || lPoint > rPoint) return false;
   pointSegment(x, blank, lPoint, rPoint, longBlankRuns(data, col, lPoint, rPoint, longGap),
                data.dataArray.column(kBaseline, col));
+  return true;
+}
+
+}  // namespace
+
+void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap) {
+  if (layPointSegment(data, col, lPoint, rPoint, longGap)) convertAsRecorded(data, col, lPoint, rPoint);
+}
+
+void baselineBetweenPoints(Series& data, int col, int32_t lPoint, int32_t rPoint) {
+  if (!layPointSegment(data, col, lPoint, rPoint, 0)) return;
   convertBuiltIn(data, col, lPoint, rPoint);
 }
 

@@ -19,11 +19,12 @@ double builtInOutput(double x, double b, double blank);
 // conversion; rows without a reading keep their output.
 void convertBuiltIn(Series& data, int col, int32_t from, int32_t to);
 
-// B of rows from..to of column `col` becomes `b`, and their output the built-in conversion of it.
-// Rows without a reading keep their baseline and output.
+// B of rows from..to of column `col` becomes `b`, and their output is converted from it as the
+// column's record says (engine/recorded_conversion.h). Rows without a reading keep both.
 void holdBaseline(Series& data, int col, int32_t from, int32_t to, double b);
 
-// Recomputes B and the output of column `col` for rows lPoint..rPoint (two consecutive points).
+// Recomputes B and the output (the built-in conversion, as the detection converts) of column
+// `col` for rows lPoint..rPoint (two consecutive points).
 void baselineBetweenPoints(Series& data, int col, int32_t lPoint, int32_t rPoint);
 
 // Rows first..last of a column, none of which has a reading.
@@ -36,10 +37,11 @@ struct BlankRun {
 // column `col`, in row order; none when minRows < 1.
 std::vector<BlankRun> longBlankRuns(const Series& data, int col, int32_t from, int32_t to, int32_t minRows);
 
-// Recomputes rows lPoint..rPoint (two consecutive points) as baselineBetweenPoints does, unless a
-// run of at least longGap rows without a reading lies between them: then the baseline is not drawn
-// across it, each side holds its point's reading up to the run, and readings between two such runs
-// hold the nearer point's (the earlier one on a tie). longGap 0 bridges every run.
+// Recomputes B of rows lPoint..rPoint (two consecutive points) as baselineBetweenPoints does, and
+// their output as the column's record says (engine/recorded_conversion.h), unless a run of at least longGap
+// rows without a reading lies between them: then the baseline is not drawn across it, each side holds its
+// point's reading up to the run, and readings between two such runs hold the nearer point's (the earlier one
+// on a tie). longGap 0 bridges every run.
 void segmentBetween(Series& data, int col, int32_t lPoint, int32_t rPoint, int32_t longGap);
 
 // Where a column's baseline comes from: baseline points (B the reading there, accumulated step by

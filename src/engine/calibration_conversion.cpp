@@ -95,7 +95,8 @@ CalibrationConversion convertThroughCalibration(Series& ds, const std::vector<in
 }
 
 void recordCalibration(ColumnRecord& record, const CombinedCalibration& calibration, double sapwoodShare,
-                       const std::string& unitId, const std::string& unitLabel, double unitFactor) {
+                       const std::string& unitId, const std::string& unitLabel, double unitFactor,
+                       double outputScale) {
   record.conversion = "calibration " + calibration.description;
   record.calibration = calibration.description;
   record.calibrationA.clear();
@@ -111,6 +112,8 @@ void recordCalibration(ColumnRecord& record, const CombinedCalibration& calibrat
       : n > 1 ? std::to_string(n) + " curves, 2.5-97.5 %"
               : "";
   record.sapwoodShare = sapwoodShare;
+  record.calibrationKHigh = calibration.kHigh;
+  record.calibrationScale = outputScale;
   record.unitId = unitId;
   record.unitLabel = unitLabel;
   record.unitFactor = unitFactor;

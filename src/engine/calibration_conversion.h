@@ -38,8 +38,10 @@ CalibrationConversion convertThroughCalibration(Series& series, const std::vecto
                                                 const std::vector<double>& sapwoodShares, double outputScale,
                                                 CalibrationBand* band, int threads = 0);
 
-// The column records of a calibration conversion: which curves, the band and the unit.
+// The column records of a calibration conversion: which curves, the band, the unit and the
+// output's scale to the curves' unit (what converting the column's rows again needs).
 void recordCalibration(ColumnRecord& record, const CombinedCalibration& calibration, double sapwoodShare,
-                       const std::string& unitId, const std::string& unitLabel, double unitFactor);
+                       const std::string& unitId, const std::string& unitLabel, double unitFactor,
+                       double outputScale = 1);
 
 }  // namespace xylo

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
 #include "engine/equation.h"
 #include "engine/recalculation.h"
+#include "engine/recorded_conversion.h"
 
 namespace xylo {
 
@@ -39,10 +41,12 @@ void recomputeRows(Series& ds, int col, int32_t first, int32_t last, const Compi
   const double b1 = b[last + 1];
   if (b0 == blank || b1 == blank) return;
   const double step = (b1 - b0) / double(last - first + 2);
+  const bool calibrated = recordedCalibration(std::as_const(ds).recordOf(col));
   for (int32_t r = first; r <= last; ++r) {
     b[r] = b0 + step * double(r - first + 1);
-    out[r] = equation.eval(x[r], b[r], state);
+    if (!calibrated) out[r] = equation.eval(x[r], b[r], state);
   }
+  if (calibrated) convertRecordedCalibration(ds, col);
 }
 
 }  // namespace

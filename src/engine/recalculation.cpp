@@ -4,10 +4,12 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "core/parallel.h"
 #include "engine/equation.h"
 #include "engine/equation_tree.h"
+#include "engine/recorded_conversion.h"
 
 namespace xylo {
 
@@ -144,9 +146,19 @@ private:
 void recalculateColumns(Series& data, ConversionState& conversion, const std::vector<int>& cols,
                         EngineContext& ctx, int32_t unitRows, std::size_t slots) {
   if (slots == 0) slots = std::size_t(std::max(1u, std::thread::hardware_concurrency())) * 8;
-  Recalculation(data, conversion, ctx, unitRows).run(cols, slots);
-  // The output is the equation's now; its unit is whatever the user says the equation gives.
+  // A column converted through calibration curves keeps them: its rows are converted through
+  // them again, and its record stays.
+  std::vector<int> equationCols;
   for (int c : cols) {
+    if (!recordedCalibration(std::as_const(data).recordOf(c))) {
+      equationCols.push_back(c);
+    } else if (data.dataArray.contains(c, 0)) {
+      convertRecordedCalibration(data, c);
+    }
+  }
+  Recalculation(data, conversion, ctx, unitRows).run(equationCols, slots);
+  // The output is the equation's now; its unit is whatever the user says the equation gives.
+  for (int c : equationCols) {
     ColumnRecord& r = data.recordOf(c);
     r.conversion = conversion.equation;
     r.unitId.clear();

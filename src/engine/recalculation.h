@@ -18,7 +18,8 @@ namespace xylo {
 EvalState evalStateOf(const Series& data, const ConversionState& conversion, EngineContext& ctx);
 
 // `cols` are 0-based data columns, converted in the order given; each column's record names the
-// equation (its unit left to the caller). Rows are handed out in units of
+// equation (its unit left to the caller). A column whose record names calibration curves is
+// converted through them again instead and keeps its record. Rows are handed out in units of
 // `unitRows`, `slots` units at a time (0 = eight per core).
 void recalculateColumns(Series& data, ConversionState& conversion, const std::vector<int>& cols,
                         EngineContext& ctx, int32_t unitRows = 16384, std::size_t slots = 0);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/calibration.h"
+#include "engine/recorded_conversion.h"
 #include "io/file_bytes.h"
 #include "models/settings_keys.h"
 #include "pipeline/steps.h"
@@ -228,6 +230,19 @@ UncertaintyCheck readUncertaintyFields(const UncertaintyFields& f, const Workspa
   o.fixed = *fields.params;
   o.daily = daily;
   pipeline::centreDrawnRanges(o, ds, spreads[0], spreads[1], spreads[2]);
+  if (f.drawFromDatabase) {
+    std::vector<PowerCurve> curves;
+    for (const CalibrationExperiment& e : calibrationDatabase()) curves.push_back(e.fit.curve);
+    o.drawCalibration = true;
+    o.calibrationSpread = curveSpread(curves);
+    // The curves give cm3 cm-2 h-1; the totals count the output in its own unit.
+    o.calibrationScale = kCm3PerCm2PerHour / o.daily.unitFactor;
+    o.columnSpreads.clear();
+    for (int c : o.daily.columns) {
+      const CombinedCalibration own = calibrationOfRecord(ds.recordOf(c));
+      o.columnSpreads.push_back(curveSpread(own.curves));
+    }
+  }
   check.options = o;
   return check;
 }

@@ -67,6 +67,9 @@ struct UncertaintyFields {
   std::string bSpread = "10";  // per cent
   std::string runs = "1000";
   std::string seed = "1";
+  // The calibration drawn jointly from the database's curves (a column converted through curves
+  // of its own from theirs) or, false, a and b from the uniform ranges above.
+  bool drawFromDatabase = true;
 };
 
 struct UncertaintyCheck {

@@ -258,7 +258,8 @@ int runCalibration(Series& ds, const RunParameters& p, const std::function<void(
     const CalibrationConversion result = convertThroughCalibration(
         ds, g.columns, calibration, g.shares, scale, p.calibrationBand ? &groupBand : nullptr, p.threads);
     for (std::size_t i = 0; i < g.columns.size(); ++i) {
-      recordCalibration(ds.recordOf(g.columns[i]), calibration, g.shares[i], unitId, unitLabel, unitFactor);
+      recordCalibration(ds.recordOf(g.columns[i]), calibration, g.shares[i], unitId, unitLabel, unitFactor,
+                        scale);
       if (p.calibrationBand) {
         bandColumns.push_back(g.columns[i]);
         band.low.push_back(std::move(groupBand.low[i]));
@@ -302,11 +303,9 @@ int calibrationFactors(UncertaintyOptions& u, const Series& ds, const RunParamet
   u.stepBands = p.uncertaintySteps.has_value();
   ProbeTable probes;
   if (!probeTableOfRun(p, probes, fail)) return kInputRejected;
-  // Curves chosen for the run or for some probe: the calibration is drawn from them by default.
-  const bool probeCurves = std::any_of(probes.probes.begin(), probes.probes.end(),
-                                       [](const ProbeEntry& e) { return !e.calibration.empty(); });
-  const bool database =
-      p.drawCalibration ? *p.drawCalibration == "database" : !p.calibrations.empty() || probeCurves;
+  // The calibration is drawn from the curves chosen (all of the database without a choice) unless
+  // the uniform ranges are asked for.
+  const bool database = !p.drawCalibration || *p.drawCalibration == "database";
   if (database) {
     const ChosenCalibrations chosen = chooseCalibrations(p.calibrations);
     if (!chosen.message.empty()) {

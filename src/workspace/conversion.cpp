@@ -1,9 +1,11 @@
 #include "workspace/conversion.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/equation.h"
 #include "engine/recalculation.h"
+#include "engine/recorded_conversion.h"
 #include "workspace/editing.h"
 
 namespace xylo {
@@ -38,16 +40,25 @@ bool convertSelection(Workspace& ds, EngineContext& ctx) {
   double b = x[ds.selStart];
   const double step = (x[ds.selStart] - x[ds.selEnd]) / double(n);
   ds.stopConvert = false;
-  const CompiledEquation equation(ds.equation);
-  EvalState state = evalStateOf(ds, ds, ctx);
-  for (int32_t row = ds.selStart; row <= ds.selEnd; ++row) {
-    base[row] = b;
-    b -= step;
-    ds.convRow = state.convRow = row;
-    out[row] = storedResult(equation.eval(x[row], base[row], state), blank);
-    if (state.stopConvert) break;
+  if (recordedCalibration(std::as_const(ds).recordOf(col))) {
+    // The column keeps the calibration curves it was converted through.
+    for (int32_t row = ds.selStart; row <= ds.selEnd; ++row) {
+      base[row] = b;
+      b -= step;
+    }
+    convertRecordedCalibration(ds, col);
+  } else {
+    const CompiledEquation equation(ds.equation);
+    EvalState state = evalStateOf(ds, ds, ctx);
+    for (int32_t row = ds.selStart; row <= ds.selEnd; ++row) {
+      base[row] = b;
+      b -= step;
+      ds.convRow = state.convRow = row;
+      out[row] = storedResult(equation.eval(x[row], base[row], state), blank);
+      if (state.stopConvert) break;
+    }
+    ds.stopConvert = state.stopConvert;
   }
-  ds.stopConvert = state.stopConvert;
 
   if (!ds.lineMode) ctx.hooks.skip();
   ctx.hooks.setBusy(false);

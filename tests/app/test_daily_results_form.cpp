@@ -191,6 +191,15 @@ private slots:
     std::string first;
     std::getline(in, first);
     QCOMPARE(QString::fromStdString(first.substr(0, 23)), QStringLiteral("# seed 5, runs 8, metho"));
+    // The calibration is drawn from the 42 curves unless the uniform ranges are chosen.
+    QCOMPARE(u.drawCalibrationBox->currentText(), QStringLiteral("database"));
+    QVERIFY(first.find(", calibration drawn from 42 curves") != std::string::npos);
+    u.drawCalibrationBox->setCurrentIndex(u.drawCalibrationBox->findText(QStringLiteral("uniform")));
+    QVERIFY(u.run());
+    QVERIFY(u.exportTo(path).isEmpty());
+    std::ifstream uniform(path.toStdString());
+    std::getline(uniform, first);
+    QVERIFY(first.find(", calibration drawn from") == std::string::npos);
   }
 
   void toolsMenuOpensBothDialogs() {

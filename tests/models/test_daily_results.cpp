@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "engine/calibration.h"
+#include "engine/sap_flux.h"
 #include "engine/units.h"
 #include "models/daily_results.h"
 #include "support/fakes.h"
@@ -181,6 +183,23 @@ TEST(UncertaintyDialogFields, RangesCentredOnTheWindowsEquation) {
   EXPECT_EQ(o.fixed.time.dateCol, 1);
   EXPECT_EQ(o.fixed.time.yearCol, 0);
   EXPECT_EQ(o.runs, 1000);
+}
+
+// By default the calibration is drawn from the 42 curves of the database; uniform keeps the ranges.
+TEST(UncertaintyDialogFields, CalibrationDrawnFromTheDatabaseOrTheRanges) {
+  const Workspace ds = smallData();
+  UncertaintyFields f;
+  const UncertaintyCheck database = readUncertaintyFields(f, ds, ZeroFlowFields{}, DailyOptions{});
+  ASSERT_TRUE(database.options) << database.message;
+  EXPECT_TRUE(database.options->drawCalibration);
+  EXPECT_EQ(database.options->calibrationSpread.n, 42);
+  EXPECT_NEAR(database.options->calibrationSpread.meanLogA, 4.0853, 1e-4);
+  EXPECT_DOUBLE_EQ(database.options->calibrationScale, kCm3PerCm2PerHour);
+  f.drawFromDatabase = false;
+  const UncertaintyCheck uniform = readUncertaintyFields(f, ds, ZeroFlowFields{}, DailyOptions{});
+  ASSERT_TRUE(uniform.options) << uniform.message;
+  EXPECT_FALSE(uniform.options->drawCalibration);
+  EXPECT_DOUBLE_EQ(uniform.options->a.low, kBuiltInA * 0.8);
 }
 
 }  // namespace

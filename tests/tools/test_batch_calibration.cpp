@@ -200,8 +200,8 @@ TEST(BatchCalibration, ProbeTableCorrectsItsProbesAndGivesTheTreesWaterUse) {
   EXPECT_NEAR(std::stod(csv.substr(header.size())), litres, 1e-9);
 }
 
-// The uniform ranges give the numbers of a run without the calibration options; the curves'
-// spread, the sapwood depth, total-order indices and the per-step bands add to the results.
+// By default the calibration is drawn from the 42 curves, the uniform ranges on request; the
+// curves' spread, the sapwood depth, total-order indices and the per-step bands add to the results.
 TEST(BatchCalibration, UncertaintyRunDrawsTheCalibrationAndTheSapwood) {
   ScratchFolder dir;
   const std::string in = dir.write("in.csv", threeNights());
@@ -216,8 +216,13 @@ TEST(BatchCalibration, UncertaintyRunDrawsTheCalibrationAndTheSapwood) {
     EXPECT_EQ(r.status, 0) << r.err;
     return readBytes(dir.file(name));
   };
-  const std::string today = runWith("today.csv", {});
+  const std::string today = runWith("today.csv", {"--draw-calibration", "uniform"});
   EXPECT_EQ(runWith("uniform.csv", {"--draw-calibration", "uniform"}), today);
+  const std::string database = runWith("default.csv", {});
+  EXPECT_EQ(runWith("database.csv", {"--draw-calibration", "database"}), database);
+  EXPECT_NE(database, today);
+  EXPECT_NE(lines(database)[0].find(", calibration drawn from "), std::string::npos) << database;
+  EXPECT_EQ(lines(today)[0].find(", calibration drawn from "), std::string::npos) << today;
   const std::string drawn = runWith(
       "drawn.csv", {"--calibration", "wood:Diffuse-porous", "--sapwood-in-reach", "12", "--sapwood-sd", "3",
                     "--total-order", "--latin-hypercube", "--uncertainty-steps", dir.file("steps.csv")});

@@ -71,6 +71,8 @@ TEST(BatchUncertainty, WidthZeroGivesTheDailyTotals) {
                                                 "0",
                                                 "--range-b",
                                                 "0",
+                                                "--draw-calibration",
+                                                "uniform",
                                                 in,
                                                 dir.file("out.csv")});
   ASSERT_EQ(r.status, 0) << r.err;

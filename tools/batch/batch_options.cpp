@@ -1167,8 +1167,8 @@ std::vector<OptionRow> fixedOptionRows() {
        .placeholder = "RUNS",
        .group = G::Uncertainty,
        .help = "Monte Carlo run over the zero-flow choice: each run draws a method\n"
-               "and its parameters and the equation's a and b of a K^b from their\n"
-               "ranges; needs --uncertainty-out",
+               "and its parameters and the calibration a K^b (see\n"
+               "--draw-calibration); needs --uncertainty-out",
        .apply = setUncertainty},
       {.name = "--uncertainty-out",
        .placeholder = "FILE",
@@ -1215,14 +1215,16 @@ std::vector<OptionRow> fixedOptionRows() {
       {.name = "--range-a",
        .placeholder = "F",
        .group = G::Uncertainty,
-       .help = "a drawn within +-F of the equation's (default {default}); a and b are\n"
-               "read from an equation a*((B/X)-1)^b, else 119 and 1.23",
+       .help = "with --draw-calibration uniform: a drawn within +-F of the\n"
+               "equation's (default {default}); a and b are read from an equation\n"
+               "a*((B/X)-1)^b, else 119 and 1.23",
        .defaultText = "0.2",
        .apply = setSpread<&O::aSpread>},
       {.name = "--range-b",
        .placeholder = "F",
        .group = G::Uncertainty,
-       .help = "b drawn within +-F of the equation's (default {default})",
+       .help = "with --draw-calibration uniform: b drawn within +-F of the\n"
+               "equation's (default {default})",
        .defaultText = "0.1",
        .apply = setSpread<&O::bSpread>},
 
@@ -1278,8 +1280,7 @@ std::vector<OptionRow> fixedOptionRows() {
        .help = "database: (ln a, b) drawn jointly from a bivariate normal with the\n"
                "mean and covariance of the --calibration curves (all 42 without a\n"
                "choice; a probe of --probes with curves of its own from those);\n"
-               "uniform: a and b from --range-a and --range-b (default: database\n"
-               "with curves chosen, else uniform)",
+               "uniform: a and b from --range-a and --range-b (default database)",
        .apply = setDrawCalibration},
       {.name = "--sapwood-sd",
        .placeholder = "MM",

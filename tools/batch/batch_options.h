@@ -129,7 +129,7 @@ struct BatchOptions {
   std::optional<double> sapwoodInReachMm;
   std::optional<std::string> probes;  // --probes FILE, the probe table
   // The uncertainty run's calibration and sapwood factors, its sampling and its sensitivity.
-  std::optional<std::string> drawCalibration;  // database or uniform; none: by --calibration
+  std::optional<std::string> drawCalibration;  // database or uniform; none: database
   double sapwoodSdMm = 0;
   bool latinHypercube = false;
   bool totalOrder = false;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -61,7 +63,48 @@ bool readNumber(const std::string& text, double& value, double empty, double low
          (strict ? value > low : value >= low);
 }
 
+// The shortest text that reads back as `v`; empty for NaN.
+std::string numberField(double v) {
+  if (std::isnan(v)) return "";
+  char text[32];
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
+// A field quoted when it holds a comma or a quote, has blanks at its ends or starts a comment.
+std::string textField(const std::string& s) {
+  const bool quote =
+      s.find_first_of(",\"") != std::string::npos || trimmed(s) != s || (!s.empty() && s[0] == '#');
+  if (!quote) return s;
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + '"';
+}
+
 }  // namespace
+
+std::string probeTableCsv(const ProbeTable& table) {
+  std::string out;
+  if (!std::isnan(table.standSapwoodPerGround))
+    out += std::string(kStandKey) + ',' + numberField(table.standSapwoodPerGround) + '\n';
+  if (!table.trees.empty()) {
+    out += std::string(kTreeHeader) + '\n';
+    for (const TreeEntry& t : table.trees)
+      out += textField(t.name) + ',' + numberField(t.dbhCm) + ',' +
+             (t.barkCm == 0 ? "" : numberField(t.barkCm)) + ',' + numberField(t.sapwoodCm) + ',' +
+             textField(t.species) + ',' + (t.profile == RadialProfile::Gaussian ? "gaussian" : "annuli") +
+             '\n';
+  }
+  out += std::string(kProbeHeader) + '\n';
+  for (const ProbeEntry& p : table.probes)
+    out += textField(p.probe) + ',' + textField(p.tree) + ',' + numberField(p.depthMm) + ',' +
+           numberField(p.lengthMm) + ',' + numberField(p.sapwoodInReachMm) + ',' + textField(p.species) +
+           ',' + textField(p.calibration) + '\n';
+  return out;
+}
 
 ProbesRead readProbes(const std::string& text) {
   ProbesRead r;

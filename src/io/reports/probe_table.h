@@ -25,4 +25,8 @@ struct ProbesRead {
 
 ProbesRead readProbes(const std::string& text);
 
+// The table as such a file: the stand ratio when there is one, the trees, then the probes; empty
+// fields where a value is the default or missing. Reads back as the same table.
+std::string probeTableCsv(const ProbeTable& table);
+
 }  // namespace xylo
