@@ -117,6 +117,7 @@ bool swapStep(Workspace& ds, UndoSnapshot& u) {
   if (!swapPlanes(ds, u)) return false;
   if (u.work) std::swap(ds.work, *u.work);
   if (u.workDaily) std::swap(ds.workDaily, *u.workDaily);
+  if (u.records) std::swap(ds.records, *u.records);
   return true;
 }
 
@@ -174,6 +175,7 @@ void beginUndoStep(Workspace& ds) {
   pushStep(ds.undo, false);
   makeRoom(ds.undo, 0);
   ds.undo.work = ds.work;
+  ds.undo.records = ds.records;
 }
 
 void dropUndoStep(Workspace& ds) {
@@ -225,6 +227,7 @@ void saveColumnsUndo(Workspace& ds, const std::vector<int32_t>& cols) {
   c.valid = true;
   u.work = ds.work;
   u.workDaily = ds.workDaily;
+  u.records = ds.records;
   u.valid = true;
 }
 

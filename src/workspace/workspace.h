@@ -72,6 +72,8 @@ struct UndoSnapshot {
   // workspace's like the planes, so that a saved recipe holds what the data hold.
   std::optional<pipeline::RunParameters> work;
   std::optional<DailyTable> workDaily;
+  // Each column's record of what produced its baseline and output, traded the same way.
+  std::optional<std::vector<ColumnRecord>> records;
 
   // Memory the copy holds, bytes.
   std::size_t bytes() const;

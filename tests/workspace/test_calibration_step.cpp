@@ -1,5 +1,5 @@
 // Tools > Calibration...'s step: the columns converted through the curves, recorded, and taken
-// back together by one Edit > Undo.
+// back together, records included, by one Edit > Undo.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,16 @@ TEST(CalibrationStep, ConvertsTheColumnsAsOneUndoStep) {
   EXPECT_EQ(ds.recordOf(2).sapwoodShare, 0.5);
   EXPECT_EQ(ds.recordOf(1).unitLabel, "cm3 cm-2 h-1");
   EXPECT_FALSE(ds.saveCheck);
+  const ColumnRecord calibrated = ds.recordOf(1);
   undoCommand(ds, rc.ctx);
   for (int c : {1, 2}) EXPECT_EQ(column(ds, kConverted, c), (std::vector<double>{9, 9, 9, 9})) << c;
+  // The records go back with the planes, so that the next edit converts as the column now is.
+  EXPECT_EQ(ds.recordOf(1).conversion, ColumnRecord{}.conversion);
+  EXPECT_EQ(ds.recordOf(2).sapwoodShare, ColumnRecord{}.sapwoodShare);
+  redoCommand(ds, rc.ctx);
+  EXPECT_EQ(ds.recordOf(1).conversion, calibrated.conversion);
+  EXPECT_EQ(column(ds, kConverted, 1), (std::vector<double>{10, 10, 10, 10}));
+  undoCommand(ds, rc.ctx);
   // A parameter column or an empty choice changes nothing.
   EXPECT_FALSE(calibrationStep(ds, {0, 1}, curve, {}, rc.ctx).has_value());
   EXPECT_FALSE(calibrationStep(ds, {1}, CombinedCalibration{}, {}, rc.ctx).has_value());
