@@ -60,7 +60,7 @@ void undoSave(Workspace& ds, int col) {
   u.first = ds.selStart;
   u.last = ds.selEnd;
   for (int p = 0; p < 3; ++p) {
-    const double* column = ds.dataArray.column(p + 1, col);
+    const double* column = ds.dataArray.read(p + 1, col);
     u.planes[p].assign(column + u.first, column + u.last + 1);
   }
   u.columns = ColumnsUndo{};
