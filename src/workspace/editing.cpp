@@ -84,8 +84,8 @@ void saveColumnsUndo(Workspace& ds, const std::vector<int32_t>& cols) {
   c.cols = cols;
   parallelFor(cols.size(), [&](std::size_t i) {
     double* to = c.planes.get() + i * 2 * n;
-    std::copy_n(ds.dataArray.column(kBaseline, cols[i]), n, to);
-    std::copy_n(ds.dataArray.column(kConverted, cols[i]), n, to + n);
+    std::copy_n(ds.dataArray.read(kBaseline, cols[i]), n, to);
+    std::copy_n(ds.dataArray.read(kConverted, cols[i]), n, to + n);
   });
   c.points = ds.points;
   c.lullFlags = ds.lullFlags;

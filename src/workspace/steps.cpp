@@ -97,6 +97,13 @@ ZeroFlowResult zeroFlowStep(Workspace& ds, const ZeroFlowParams& p, EngineContex
   // one; Edit > Undo then takes the whole run back.
   UndoSnapshot undoBefore = std::move(ds.undo);
   ds.undo = UndoSnapshot{};
+  if (!lull) {
+    // Only the lull detection's write can still be refused: after any other method the copy
+    // before is not restored, and the new copy takes its memory instead of fresh pages.
+    ds.undo.columns.planes = std::move(undoBefore.columns.planes);
+    ds.undo.columns.planeCells = std::exchange(undoBefore.columns.planeCells, 0);
+    undoBefore.columns.valid = false;
+  }
   saveColumnsUndo(ds, changed);
   const bool wasAutomatic = ds.automaticMode;
   if (lull) {

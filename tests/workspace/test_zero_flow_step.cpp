@@ -38,6 +38,30 @@ TEST(ZeroFlowStep, OneUndoStepPutsEveryColumnAndTheModeBack) {
   EXPECT_FALSE(ds.undo.valid);
 }
 
+// A method applied again keeps one undo step, the state after the first run, in the memory of
+// the copy before it (a long table is not copied into fresh pages each time).
+TEST(ZeroFlowStep, AgainTheUndoStepIsTheFirstRunsResultInTheSameMemory) {
+  Workspace ds = threeNightsWorkspace();
+  RecordingContext rc;
+  ASSERT_EQ(zeroFlowStep(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
+  std::vector<double> afterFirst[2];
+  for (int32_t r = 0; r < ds.lines; ++r) {
+    afterFirst[0].push_back(ds.at(kBaseline, 2, r));
+    afterFirst[1].push_back(ds.at(kConverted, 2, r));
+  }
+  const double* copy = ds.undo.columns.planes.get();
+  ZeroFlowParams mw = paramsFor(ZeroFlowMethod::MovingWindow);
+  mw.days = 3;
+  ASSERT_EQ(zeroFlowStep(ds, mw, rc.ctx).status, ZeroFlowStatus::Applied);
+  EXPECT_EQ(ds.undo.columns.planes.get(), copy);
+  undoCommand(ds, rc.ctx);
+  for (int32_t r = 0; r < ds.lines; ++r) {
+    EXPECT_EQ(ds.at(kBaseline, 2, r), afterFirst[0][std::size_t(r)]) << "row " << r;
+    EXPECT_EQ(ds.at(kConverted, 2, r), afterFirst[1][std::size_t(r)]) << "row " << r;
+  }
+  EXPECT_TRUE(ds.automaticMode);
+}
+
 TEST(ZeroFlowStep, LullDetectionIsOneUndoStepToo) {
   Workspace ds = threeNightsWorkspace();
   const Series before = threeNights();
