@@ -74,6 +74,34 @@ BENCHMARK_CAPTURE(BM_ZeroFlow, ed, std::string("ed"))->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_ZeroFlow, mw, std::string("mw"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ZeroFlow, dr, std::string("dr"))->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The engine's run alone, as the batch converter makes it: finding and writing, no undo copy.
+void BM_ApplyZeroFlow(benchmark::State& state, const std::string& method) {
+  Workspace& ds = data();
+  QuietMessages messages;
+  SilentProgress progress;
+  NoHooks hooks;
+  EngineContext ctx{messages, progress, hooks};
+  ZeroFlowFields fields;
+  fields.method = method;
+  const FieldsCheck check = readZeroFlowFields(fields, ds, ds.curCol);
+  if (!check.params) {
+    state.SkipWithError(check.message.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    const ZeroFlowResult r = applyZeroFlow(ds, *check.params, ctx);
+    if (r.status != ZeroFlowStatus::Applied) {
+      state.SkipWithError(r.message.c_str());
+      return;
+    }
+  }
+  state.counters["cores"] = double(threadCount(0));
+}
+BENCHMARK_CAPTURE(BM_ApplyZeroFlow, pd, std::string("pd"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ApplyZeroFlow, ed, std::string("ed"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ApplyZeroFlow, mw, std::string("mw"))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ApplyZeroFlow, dr, std::string("dr"))->Unit(benchmark::kMillisecond)->UseRealTime();
+
 bool dumpArrays(const char* path) {
   Workspace& ds = data();
   std::FILE* f = std::fopen(path, "wb");

@@ -18,7 +18,7 @@ void convertBuiltIn(Series& data, int col, int32_t from, int32_t to) {
   to = std::min<int32_t>(to, data.dataArray.lines() - 1);
   if (!data.dataArray.contains(col, 0)) return;
   const double* x = data.dataArray.column(kUnconverted, col);
-  const double* base = data.dataArray.column(kBaseline, col);
+  const double* base = data.dataArray.read(kBaseline, col);
   double* out = data.dataArray.column(kConverted, col);
   const double blank = double(data.blank);
   for (int32_t r = from; r <= to; ++r)

@@ -322,9 +322,7 @@ bool addFlagColumns(Series& ds, const std::vector<int>& cols, const QcResult* fl
   if (added > 0) {
     Table grown;
     if (!grown.allocate(newColumns, ds.lines, false)) return false;
-    for (int p = kUnconverted; p <= kConverted; ++p)
-      for (int c = 0; c < oldColumns; ++c)
-        std::copy_n(ds.dataArray.column(p, c), ds.lines, grown.column(p, c));
+    for (int c = 0; c < oldColumns; ++c) grown.copyColumn(c, ds.dataArray, c);
     ds.dataArray = std::move(grown);
     labels.resize(std::size_t(newColumns) + 1);
     for (std::size_t i = 0; i < probes.size(); ++i)

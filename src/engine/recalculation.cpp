@@ -100,9 +100,9 @@ private:
 
   // Converts the unit's rows until one would show a message; returns that row, or -1.
   int32_t trialRows(const Unit& unit) {
-    const double* b = data_.dataArray.column(kBaseline, unit.col);
+    const double* b = data_.dataArray.read(kBaseline, unit.col);
     double* out = data_.dataArray.column(kConverted, unit.col);
-    const int32_t stop = evalTrialRows(equation_.program(), data_.dataArray.column(kUnconverted, unit.col), b,
+    const int32_t stop = evalTrialRows(equation_.program(), data_.dataArray.read(kUnconverted, unit.col), b,
                                        unit.begin, unit.end, state_.blank, state_.highBox, out);
     const double blank = double(state_.blank);
     for (int32_t r = unit.begin, end = stop < 0 ? unit.end : stop; r < end; ++r) {
@@ -113,8 +113,8 @@ private:
 
   // Converts rows from..end-1 one by one with the real messages; false once stopped.
   bool liveRows(const Unit& unit, int32_t from) {
-    const double* x = data_.dataArray.column(kUnconverted, unit.col);
-    const double* b = data_.dataArray.column(kBaseline, unit.col);
+    const double* x = data_.dataArray.read(kUnconverted, unit.col);
+    const double* b = data_.dataArray.read(kBaseline, unit.col);
     double* out = data_.dataArray.column(kConverted, unit.col);
     const double blank = double(state_.blank);
     for (int32_t r = from; r < unit.end; ++r) {

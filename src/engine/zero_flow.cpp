@@ -344,8 +344,21 @@ ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&
           source.values = found[i].stepValues;
         }
         writeBaseline(ds, col, source, {ds.dataArray.column(kBaseline, col), std::size_t(ds.lines)});
-        convertBuiltIn(ds, col, 0, ds.lines - 1);
-        done += ds.lines;
+        ds.dataArray.column(kConverted, col);  // its cells, before the blocks below write them
+      },
+      tick);
+  // The conversion, by far the larger part, in blocks of rows: as many columns as cores would
+  // leave some cores idle while the last columns convert.
+  const int32_t blockRows = 1 << 16;
+  const int blocks = std::max(1, int((int64_t(ds.lines) + blockRows - 1) / blockRows));
+  runTasks(
+      int(work.size()) * blocks, threads,
+      [&](int t) {
+        const int col = cols[work[std::size_t(t / blocks)]];
+        const int32_t first = int32_t(t % blocks) * blockRows;
+        const int32_t last = std::min<int32_t>(ds.lines - 1, first + (blockRows - 1));
+        convertBuiltIn(ds, col, first, last);
+        done += last - first + 1;
       },
       tick);
   ds.points.recount();

@@ -47,9 +47,7 @@ bool appendColumns(Series& data, int extra, const std::vector<std::string>& labe
   parallelFor(std::size_t(old + extra), [&](std::size_t c) {
     const int col = int(c);
     if (col < old) {
-      for (int plane = 1; plane <= 3; ++plane)
-        std::memcpy(table.column(plane, col), data.dataArray.column(plane, col),
-                    sizeof(double) * std::size_t(rows));
+      table.copyColumn(col, data.dataArray, col);
       return;
     }
     fill(table.column(kUnconverted, col), col - old);
@@ -256,10 +254,7 @@ bool removeLastColumns(Series& data, int count) {
   Table table;
   const int32_t rows = data.lines;
   if (!table.allocate(keep, rows, false)) return false;
-  for (int c = 0; c < keep; ++c)
-    for (int plane = 1; plane <= 3; ++plane)
-      std::memcpy(table.column(plane, c), data.dataArray.column(plane, c),
-                  sizeof(double) * std::size_t(rows));
+  for (int c = 0; c < keep; ++c) table.copyColumn(c, data.dataArray, c);
   std::vector<std::string> labels = labelsOf(data);
   labels.resize(std::size_t(keep));
   labels.emplace_back();

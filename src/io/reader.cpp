@@ -249,9 +249,9 @@ void FileReader::findEqualPlanes(ParsedFile& out) {
   if (rows <= 0) return;
   out.equalPlanes.assign(std::size_t(out.columns), 0);
   runTasks(out.columns, threads_, [&](int c) {
-    const double* in = out.table.column(kUnconverted, c);
-    const double* base = out.table.column(kBaseline, c);
-    const double* conv = out.table.column(kConverted, c);
+    const double* in = out.table.read(kUnconverted, c);
+    const double* base = out.table.read(kBaseline, c);
+    const double* conv = out.table.read(kConverted, c);
     bool equal = true;
     for (int32_t r = 0; r < rows && equal; ++r) equal = in[r] == base[r] && in[r] == conv[r];
     out.equalPlanes[std::size_t(c)] = equal ? 1 : 0;

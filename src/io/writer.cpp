@@ -255,7 +255,7 @@ bool SectionWriter::write(const Series& data, int plane, char delim, bool dots, 
 void copyParameterColumns(Series& data) {
   for (int c = 0; c < data.columns; ++c) {
     if (!data.isParameterColumn(c)) continue;
-    const double* in = data.dataArray.column(kUnconverted, c);
+    const double* in = data.dataArray.read(kUnconverted, c);
     std::copy(in, in + data.lines, data.dataArray.column(kBaseline, c));
     std::copy(in, in + data.lines, data.dataArray.column(kConverted, c));
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/memory_blocks.h"
 #include "engine/blank_number.h"
 #include "engine/context.h"
 #include "engine/detection.h"
@@ -509,6 +510,9 @@ int run(const RunParameters& p, RunEnvironment& env, Series& ds) {
   Opened opened;
   int status = kDone;
   if (!openSeries(ds, p, env, opened, status)) return status;
+  // The file's contents are kept aside for a next open; a run's steps would only find their own
+  // columns' first pages dearer beside them, so they go back to the system now.
+  MemoryBlock::releaseKept();
   return runSteps(p, env, ds, opened);
 }
 

@@ -196,7 +196,7 @@ void undoSave(Workspace& ds, int col) {
   u.first = ds.selStart;
   u.last = ds.selEnd;
   for (int p = 0; p < 3; ++p) {
-    const double* column = ds.dataArray.column(p + 1, col);
+    const double* column = ds.dataArray.read(p + 1, col);
     u.planes[p].assign(column + u.first, column + u.last + 1);
   }
   makeRoom(ds.undo, u.bytes());
@@ -217,8 +217,8 @@ void saveColumnsUndo(Workspace& ds, const std::vector<int32_t>& cols) {
   c.cols = cols;
   parallelFor(cols.size(), [&](std::size_t i) {
     double* to = c.planes.get() + i * 2 * n;
-    std::copy_n(ds.dataArray.column(kBaseline, cols[i]), n, to);
-    std::copy_n(ds.dataArray.column(kConverted, cols[i]), n, to + n);
+    std::copy_n(ds.dataArray.read(kBaseline, cols[i]), n, to);
+    std::copy_n(ds.dataArray.read(kConverted, cols[i]), n, to + n);
   });
   c.points = ds.points;
   c.lullFlags = ds.lullFlags;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -225,6 +227,45 @@ TEST(DtmaxJump, DaysOffTheMedianOfTheirNeighbours) {
   EXPECT_EQ(jumpDays(t, 3), (std::vector<int32_t>{3}));
   EXPECT_EQ(markDtmaxJumps(t, 0.04), 3);
   EXPECT_EQ(jumpDays(t, 3), (std::vector<int32_t>{3, 6, 9}));
+}
+
+// Days of year without a year column: the numbers start again, and the days of one number in
+// each pass are all within reach of each other. Every row is judged against every row of its
+// column, as the rule reads, on three columns of pseudo-random values with gaps.
+TEST(DtmaxJump, RepeatedDayNumbersAreNeighboursAsTheRuleReads) {
+  DailyTable t;
+  constexpr int32_t kDays = 40;
+  for (int32_t d = 0; d < kDays; ++d) t.days.push_back(RowDay{.number = d % 15});
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1u << 24);
+  };
+  for (int col = 0; col < 3; ++col)
+    for (int32_t d = 0; d < kDays; ++d) {
+      const double r = next();
+      t.rows.push_back({.col = col, .day = d, .value = r < 0.15 ? std::nan("") : 10 + 2 * next()});
+    }
+  std::vector<bool> expected;
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    std::vector<double> around;
+    for (std::size_t j = 0; j < t.rows.size(); ++j) {
+      const int32_t gap =
+          t.days[std::size_t(t.rows[j].day)].number - t.days[std::size_t(t.rows[i].day)].number;
+      if (j != i && t.rows[j].col == t.rows[i].col && !std::isnan(t.rows[j].value) &&
+          std::abs(gap) <= kJumpReachDays)
+        around.push_back(t.rows[j].value);
+    }
+    std::sort(around.begin(), around.end());
+    const std::size_t n = around.size();
+    const double median = n == 0 ? 0 : n % 2 ? around[n / 2] : (around[n / 2 - 1] + around[n / 2]) / 2;
+    expected.push_back(!std::isnan(t.rows[i].value) && n >= std::size_t(kJumpLeastNeighbours) &&
+                       std::fabs(t.rows[i].value - median) > 0.05 * std::fabs(median));
+  }
+  const int64_t marked = markDtmaxJumps(t, 0.05);
+  EXPECT_EQ(marked, std::count(expected.begin(), expected.end(), true));
+  EXPECT_GT(marked, 0);
+  for (std::size_t i = 0; i < t.rows.size(); ++i) EXPECT_EQ(t.rows[i].jump, expected[i]) << "row " << i;
 }
 
 }  // namespace

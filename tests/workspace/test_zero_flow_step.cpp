@@ -53,6 +53,27 @@ TEST(ZeroFlowStep, UndoAndRedoTakeTheRecordedMethodWithTheData) {
   EXPECT_FALSE(ds.workDaily.rows.empty());
 }
 
+// A method applied again: one Undo gives the first run's result back.
+TEST(ZeroFlowStep, AgainOneUndoGivesTheFirstRunsResult) {
+  Workspace ds = threeNightsWorkspace();
+  RecordingContext rc;
+  ASSERT_EQ(zeroFlowStep(ds, paramsFor(ZeroFlowMethod::Predawn), rc.ctx).status, ZeroFlowStatus::Applied);
+  std::vector<double> afterFirst[2];
+  for (int32_t r = 0; r < ds.lines; ++r) {
+    afterFirst[0].push_back(ds.at(kBaseline, 2, r));
+    afterFirst[1].push_back(ds.at(kConverted, 2, r));
+  }
+  ZeroFlowParams mw = paramsFor(ZeroFlowMethod::MovingWindow);
+  mw.days = 3;
+  ASSERT_EQ(zeroFlowStep(ds, mw, rc.ctx).status, ZeroFlowStatus::Applied);
+  undoCommand(ds, rc.ctx);
+  for (int32_t r = 0; r < ds.lines; ++r) {
+    EXPECT_EQ(ds.at(kBaseline, 2, r), afterFirst[0][std::size_t(r)]) << "row " << r;
+    EXPECT_EQ(ds.at(kConverted, 2, r), afterFirst[1][std::size_t(r)]) << "row " << r;
+  }
+  EXPECT_TRUE(ds.automaticMode);
+}
+
 TEST(ZeroFlowStep, LullDetectionIsOneUndoStepToo) {
   Workspace ds = threeNightsWorkspace();
   const Series before = threeNights();

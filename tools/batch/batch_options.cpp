@@ -1092,6 +1092,13 @@ std::vector<OptionRow> fixedOptionRows() {
                "messages as one by one, each file's messages together in input order",
        .defaultText = std::to_string(O{}.jobs),
        .apply = setJobs},
+      {.name = "--no-output",
+       .group = G::Files,
+       .help = "write no OUTPUT, only the side outputs asked for (--daily,\n"
+               "--daily-dtmax, --tree-daily, --uncertainty-out, --qc-report,\n"
+               "--fill-report, --plot); OUTPUT may be left out and, when given, is\n"
+               "not written",
+       .apply = setSwitch<&O::noOutput, true>},
       {.name = "--version",
        .group = G::Other,
        .help = "print the version and the build's git commit",
@@ -1522,7 +1529,15 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   if (r.help || r.version) return r;
   if (o.recipe) return recipeArguments(r, positional);
 
-  if (o.outDir) {
+  if (o.noOutput) {
+    // A command line that names OUTPUT stays usable with the switch added; nothing is saved there.
+    if (o.outDir)
+      r.error = "--no-output and --out-dir exclude each other";
+    else if (positional.empty() || positional.size() > 2)
+      r.error = positional.empty() ? "no input file given" : "more than one INPUT needs --out-dir DIR";
+    else
+      o.inputs = {positional[0]};
+  } else if (o.outDir) {
     if (positional.empty()) r.error = "no input file given";
     o.inputs = positional;
   } else if (positional.size() != 2) {

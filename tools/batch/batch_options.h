@@ -52,7 +52,8 @@ struct BatchOptions {
   std::optional<std::string> date;  // header date; none: today's long date
   std::optional<std::string> outDir;
   std::vector<std::string> inputs;
-  std::string output;  // single-file form only
+  std::string output;     // single-file form only
+  bool noOutput = false;  // --no-output: only the side outputs are written
   // The zero-flow method: none (only --auto runs the lull detection) or --method as named.
   std::optional<ZeroFlowMethod> method;
   ZeroFlowFields zeroFlow;                        // its fields as typed (the method dialog's)

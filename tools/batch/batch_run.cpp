@@ -95,7 +95,7 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
   p.fill.radiationCol = o.fillRadiationCol;
   p.fill.vpdCol = o.fillVpdCol;
   p.flagColumns = o.flagColumns;
-  p.output = output;
+  if (!o.noOutput) p.output = output;
   p.outputDelim = delimiterForSaveType(int(outputType(o, input)));
   p.contents.in = o.planeIn;
   p.contents.base = o.planeBase;
@@ -153,6 +153,7 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
 }  // namespace
 
 std::string outputPathFor(const BatchOptions& o, const std::string& input) {
+  if (o.noOutput) return {};
   std::string target = o.output;
   if (o.outDir) target = (fs::path(*o.outDir) / fs::path(input).filename()).string();
   return forceExtension(target, int(outputType(o, input)));
@@ -176,7 +177,7 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
     for (const NamedFile& f : pipeline::runInputs(p)) add(inputs, f);
     const std::vector<NamedFile> out = pipeline::runOutputs(p);
     for (std::size_t i = 0; i < out.size(); ++i)
-      if (add(outputs, out[i])) resultOf.push_back(i == 0 ? k + 1 : 0);
+      if (add(outputs, out[i])) resultOf.push_back(i == 0 && p.output ? k + 1 : 0);
   }
   // The recipe and methods paragraph a run writes are outputs like the reports.
   if (o.writeRecipe && add(outputs, NamedFile{*o.writeRecipe, "the recipe " + *o.writeRecipe}))
@@ -196,7 +197,7 @@ std::vector<std::string> nameCollisions(const BatchOptions& o) {
 
 int convertFile(const BatchOptions& o, const std::string& input, const std::string& output,
                 RunEnvironment& env) {
-  env.progress.note(input + " -> " + output);
+  env.progress.note(o.noOutput ? input : input + " -> " + output);
   pipeline::RunParameters p = runParameters(o, input, output, env.locale, env.date, env.threads);
   return runAndRecord(o, p, env);
 }

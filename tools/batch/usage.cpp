@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kIntro = R"(Usage: xylotrace-batch [options] INPUT OUTPUT
        xylotrace-batch [options] --out-dir DIR INPUT...
+       xylotrace-batch [options] --no-output INPUT [OUTPUT]
 
 Converts Granier sensor readings to sapflow data without a window: opens INPUT as File > Open
 does, sets the column roles as the column labels dialog would, optionally runs the zero-flow
