@@ -41,6 +41,7 @@ class QToolBar;
 namespace xylo::app {
 
 class ChartPane;
+class HelpWindow;
 class StripPane;
 
 class frmMain : public QMainWindow, public MainWindowApi {
@@ -199,6 +200,15 @@ public:
   QString statusText() const;
   void setStatusPanel(int panel, const QString& text);
 
+  // Help > User Guide, Keyboard Shortcuts, Methods and References (one window each, kept), and
+  // the line over the empty upper chart that says what to do first.
+  void mnuHelpUserGuide_Click();
+  void mnuHelpShortcuts_Click();
+  void mnuHelpMethods_Click();
+  HelpWindow* helpWindow() const;
+  QDialog* shortcutsDialog() const { return shortcuts_.data(); }
+  QLabel* firstSteps = nullptr;
+
 protected:
   void closeEvent(QCloseEvent* event) override;  // Form_Unload
   void resizeEvent(QResizeEvent* event) override;
@@ -216,6 +226,11 @@ private:
   // Construction, split by job.
   void buildMenus();
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
+  void buildHelpMenus();      // Help > User Guide..., Keyboard Shortcuts, Methods and References
+  void buildFirstSteps();
+  void showFirstSteps();  // shown while no data are open
+  QPointer<HelpWindow> help_;
+  QPointer<QDialog> shortcuts_;
   void buildToolbar(QWidget* client);
   void buildStatusBar();
   void buildControls(QWidget* client);
