@@ -69,6 +69,11 @@ std::string calendarDate(int32_t year, int32_t doy) {
   return text;
 }
 
+namespace {
+constexpr double kLargestDay = 1e9;
+constexpr double kLargestYear = 1e6;
+}  // namespace
+
 RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
   RowTimes t;
   const int32_t lines = data.lines;
@@ -111,6 +116,9 @@ RowTimes rowTimes(const Series& data, const TimeColumns& columns) {
     if (d == blank || hhmm == blank || !std::isfinite(d) || !std::isfinite(hhmm) || hhmm < 0 || hhmm > 2400)
       continue;
     if (year && (year[r] == blank || !std::isfinite(year[r]))) continue;
+    // A day or a year that no calendar holds (a damaged cell) gives the row no time, as a blank
+    // does; it would not even fit the day count.
+    if (std::fabs(d) > kLargestDay || (year && std::fabs(year[r]) > kLargestYear)) continue;
     // A missing second reads as 0: the minute is still known.
     const double seconds =
         second && second[r] != blank && std::isfinite(second[r]) && second[r] >= 0 && second[r] < 60
