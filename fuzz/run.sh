@@ -11,11 +11,14 @@
 # input as build-fuzz/TARGET-crash-* for replay, under libFuzzer or under the normal build:
 #   build-fuzz/fuzz/fuzz_reader build-fuzz/reader-crash-...
 #   build/fuzz/fuzz_reader_replay build-fuzz/reader-crash-...
-# XYLOTRACE_FUZZ_BUILD=DIR builds and keeps everything in DIR instead of build-fuzz.
+# XYLOTRACE_FUZZ_BUILD=DIR builds and keeps everything in DIR instead of build-fuzz;
+# XYLOTRACE_JOBS=N builds with N jobs (default: every core). The build treats clang's warnings as
+# errors, and any finding (a crash, a leak, undefined behaviour, a timeout) ends the run with a
+# failure status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -29,9 +32,13 @@ workers=${2:-1}
 case "$seconds$workers" in *[!0-9]*) usage ;; esac
 build=${XYLOTRACE_FUZZ_BUILD:-build-fuzz}
 
+jobs=${XYLOTRACE_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# Undefined behaviour is a finding too, not only a message.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DXYLOTRACE_FUZZ=ON -DXYLOTRACE_APP=OFF -DXYLOTRACE_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer -j "$(nproc)" >/dev/null
+  -DXYLOTRACE_FUZZ=ON -DXYLOTRACE_APP=OFF -DXYLOTRACE_TESTS=OFF -DXYLOTRACE_WERROR=ON >/dev/null
+cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer -j "$jobs" >/dev/null
 
 run_target() {
   local name=$1 max_len=$2 rss=$3

@@ -206,6 +206,7 @@ void frmMain::showColumnLists() {
     list->setCurrentIndex(keep < list->count() ? keep : -1);
   }
   colLabel->setText(QString::number(ds_.columns));
+  showFirstSteps();
 }
 
 void frmMain::showReadouts() {

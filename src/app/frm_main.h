@@ -41,6 +41,7 @@ class QToolBar;
 namespace xylo::app {
 
 class ChartPane;
+class HelpWindow;
 class StripPane;
 
 class frmMain : public QMainWindow, public MainWindowApi {
@@ -208,6 +209,15 @@ public:
   QString statusText() const;
   void setStatusPanel(int panel, const QString& text);
 
+  // Help > User Guide, Keyboard Shortcuts, Methods and References (one window each, kept), and
+  // the line over the empty upper chart that says what to do first.
+  void mnuHelpUserGuide_Click();
+  void mnuHelpShortcuts_Click();
+  void mnuHelpMethods_Click();
+  HelpWindow* helpWindow() const;
+  QDialog* shortcutsDialog() const { return shortcuts_.data(); }
+  QLabel* firstSteps = nullptr;
+
 protected:
   void closeEvent(QCloseEvent* event) override;  // Form_Unload
   void resizeEvent(QResizeEvent* event) override;
@@ -230,6 +240,11 @@ private:
   void buildRecipeMenus();
   // Tools > Calibration...
   void buildCalibrationMenu();
+  void buildHelpMenus();      // Help > User Guide..., Keyboard Shortcuts, Methods and References
+  void buildFirstSteps();
+  void showFirstSteps();  // shown while no data are open
+  QPointer<HelpWindow> help_;
+  QPointer<QDialog> shortcuts_;
   void buildToolbar(QWidget* client);
   void buildStatusBar();
   void buildControls(QWidget* client);

@@ -416,6 +416,7 @@ void frmMain::buildMenus() {
   buildRecipeMenus();
   buildCalibrationMenu();
   buildShowGapsItem();
+  buildHelpMenus();
   // View > Show Flags (off until checked; the choice is kept), Tools > Quality Control... and
   // Tools > Fill Gaps..., after the items of their menus.
   QAction* showFlags = menu[QStringLiteral("mnuView")]->menu()->addAction(QStringLiteral("Show &Flags"));
@@ -578,6 +579,7 @@ void frmMain::buildControls(QWidget* client) {
     place(Picture1[i], kDesign.Picture1[i]);
   }
   buildStrips();
+  buildFirstSteps();
   HScroll1 = new QScrollBar(Qt::Horizontal, Frame1);
   HScroll1->setObjectName(QStringLiteral("HScroll1"));
   HScroll1->setVisible(false);

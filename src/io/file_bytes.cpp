@@ -1,9 +1,5 @@
 #include "io/file_bytes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +8,7 @@
 #include <new>
 
 #include "core/parallel.h"
+#include "io/platform/file_reading.h"
 
 namespace xylo {
 namespace {
@@ -24,21 +21,7 @@ constexpr std::size_t kBlockSize = std::size_t(4) << 20;
 constexpr int kMaxReadThreads = 4;
 
 std::ptrdiff_t systemReadAt(int fd, char* buffer, std::size_t count, int64_t offset) {
-  return ::pread(fd, buffer, count, off_t(offset));
-}
-
-// What tells one state of a file from another: a writer that shrinks, extends or rewrites the
-// file changes its size or its modification time.
-struct FileState {
-  off_t size = 0;
-  struct timespec modified {};
-  bool operator==(const FileState& o) const {
-    return size == o.size && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
-  }
-};
-
-FileState stateOf(const struct stat& st) {
-  return FileState{st.st_size, st.st_mtim};
+  return platform::readAt(fd, buffer, count, offset);
 }
 
 class Fd {
@@ -47,7 +30,7 @@ public:
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) platform::closeFile(fd_);
   }
   int get() const { return fd_; }
 
@@ -68,30 +51,31 @@ void FileBytes::release() {
 bool FileBytes::load(const std::string& path, int threads, ReadAt readAt) {
   release();
   error_.clear();
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const Fd fd(platform::openForReading(path));
   if (fd.get() < 0) {
     error_ = std::strerror(errno);
     return false;
   }
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0) {
+  platform::OpenFileState st;
+  if (!platform::stateOf(fd.get(), st)) {
     error_ = std::strerror(errno);
     return false;
   }
-  if (S_ISDIR(st.st_mode)) {
+  if (st.folder) {
     error_ = std::strerror(EISDIR);
     return false;
   }
   // Regular files are read in blocks at known offsets; anything else (an empty file, a pipe, a
   // /proc file whose size reads as 0) to its end.
-  const bool blocks = S_ISREG(st.st_mode) && st.st_size > 0;
+  const bool blocks = st.regular && st.size > 0;
   const bool read =
-      blocks ? readBlocks(fd.get(), std::size_t(st.st_size), threads, readAt) : readStream(fd.get());
+      blocks ? readBlocks(fd.get(), std::size_t(st.size), threads, readAt) : readStream(fd.get());
   if (read && blocks) {
-    struct stat after {};
-    if (fstat(fd.get(), &after) != 0) {
+    // A writer that shrinks, extends or rewrites the file changes its size or its modification time.
+    platform::OpenFileState after;
+    if (!platform::stateOf(fd.get(), after)) {
       error_ = std::strerror(errno);
-    } else if (!(stateOf(after) == stateOf(st))) {
+    } else if (!(after == st)) {
       error_ = kFileChanged;
     }
   }
@@ -145,7 +129,7 @@ bool FileBytes::readStream(int fd) {
   try {
     char buf[1 << 16];
     for (;;) {
-      const ssize_t got = ::read(fd, buf, sizeof buf);
+      const std::ptrdiff_t got = platform::readNext(fd, buf, sizeof buf);
       if (got < 0) {
         if (errno == EINTR) continue;
         error_ = std::strerror(errno);

@@ -1,3 +1,5 @@
+// The POSIX side; io/platform/output_file_windows.cpp is the Windows one.
+#ifndef _WIN32
 #include "io/output_file.h"
 
 #include <dirent.h>
@@ -324,3 +326,4 @@ bool writeWholeFile(const std::string& target, const std::string& text, int* err
 }
 
 }  // namespace xylo
+#endif

@@ -25,12 +25,14 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads t
 std::atomic<int> slotState[kSlots];
 char slotPath[kSlots][kPathMax];
 
+#ifndef _WIN32
 extern "C" void removeAndReRaise(int signal) {
   removeTemporaryFiles();
   // The default action, delivered once the handler returns: the exit status is the signal's.
   ::signal(signal, SIG_DFL);
   ::raise(signal);
 }
+#endif
 
 extern "C" void removeAtExit() {
   removeTemporaryFiles();
@@ -70,6 +72,8 @@ void removeTemporaryFiles() {
   }
 }
 
+// Windows: io/platform/signals_windows.cpp.
+#ifndef _WIN32
 void removeTemporaryFilesOnSignals() {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction current {};
@@ -82,5 +86,6 @@ void removeTemporaryFilesOnSignals() {
     ::sigaction(signal, &action, nullptr);
   }
 }
+#endif
 
 }  // namespace xylo

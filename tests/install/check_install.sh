@@ -25,6 +25,10 @@ expected=(
   "share/metainfo/$appstream_id.metainfo.xml"
 )
 for size in $icon_sizes; do expected+=("share/icons/hicolor/${size}x${size}/apps/xylotrace.png"); done
+# The user guide's pages and the example files, as the source tree holds them.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for page in "$source_dir"/docs/*.md; do expected+=("share/xylotrace/docs/${page##*/}"); done
+for example in "$source_dir"/examples/*; do expected+=("share/xylotrace/examples/${example##*/}"); done
 diff <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) <(cd "$root" && find . -type f -printf '%P\n' | LC_ALL=C sort) ||
   fail "the installed files differ from the list above (< expected, > installed)"
 [ -z "$(find "$stage" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files installed outside the prefix"

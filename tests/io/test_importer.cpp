@@ -545,14 +545,37 @@ TEST(ImportParallel, BlocksGiveWhatOneThreadGives) {
   EXPECT_EQ(b.summary.missingCells, a.summary.missingCells);
 }
 
-// The real logger files, where they are present: each opens as it comes.
+// Excerpts of the real logger files (MIT, attributed beside them): each opens as it comes.
+TEST(ImportRealFiles, ExcerptsOpenAsTheyCome) {
+  auto read = [](const char* name) {
+    const std::string path = std::string(XYLOTRACE_FIXTURES) + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path << " is missing";
+    return imported(std::string(std::istreambuf_iterator<char>(in), {}));
+  };
+  // Raw dT of a tropical tree, -9999 for missing readings.
+  const ImportedTable lambir = read("fluxfixer_lambir_La1_raw_first_100.csv");
+  EXPECT_EQ(lambir.rows, 100);
+  EXPECT_EQ(lambir.summary.missingCells, 29);
+  EXPECT_EQ(lambir.summary.intervalMs, 30 * kMsPerMinute);
+  // A logger's own gaps in a year, day and "HH:MM" series.
+  const ImportedTable raw = read("trex_loetschental_raw_logger_2014_six_days.csv");
+  EXPECT_EQ(raw.summary.fileRows, 576);
+  EXPECT_EQ(raw.summary.gapCount, 2);
+  EXPECT_EQ(raw.summary.intervalMs, 15 * kMsPerMinute);
+  EXPECT_EQ(raw.columns.size(), 4u);
+}
+
+#ifdef XYLOTRACE_REAL_DATA
+// The whole real logger files, when the build names their folder (-DXYLOTRACE_REAL_DATA=DIR);
+// the AquaFlux files are GPL and cannot be kept as fixtures.
 TEST(ImportRealFiles, OpenAsTheyCome) {
-  const std::filesystem::path dir = std::filesystem::path(XYLOTRACE_SOURCE_DIR) / "../../shared/realdata";
-  const std::filesystem::path alt = "/work/shared/realdata";
-  const std::filesystem::path root = std::filesystem::exists(dir) ? dir : alt;
-  if (!std::filesystem::exists(root)) GTEST_SKIP() << "no real data folder";
+  const std::filesystem::path root = XYLOTRACE_REAL_DATA;
+  ASSERT_TRUE(std::filesystem::is_directory(root))
+      << "the real data folder " << root << " is missing: give XYLOTRACE_REAL_DATA another folder, or none";
   auto read = [&](const char* name) {
     std::ifstream in(root / name, std::ios::binary);
+    EXPECT_TRUE(in) << (root / name) << " is missing";
     return imported(std::string(std::istreambuf_iterator<char>(in), {}));
   };
   const ImportedTable toa5 = read("aquaflux_example_SF_Data_TOA5.csv");
@@ -571,6 +594,7 @@ TEST(ImportRealFiles, OpenAsTheyCome) {
   EXPECT_EQ(solar.rows, 7492);
   EXPECT_EQ(solar.summary.missingCells, 874);
 }
+#endif
 
 }  // namespace
 }  // namespace xylo::testing

@@ -107,29 +107,30 @@ TEST(BatchDaily, TreeWaterUseFromTheTreeTable) {
 }
 
 TEST(BatchDaily, LoetschentalTotalsMatchTheReferenceConversion) {
-  const std::filesystem::path data = "/work/shared/realdata";
-  const std::string series = (data / "loetschental_PCAB_2014_solar15min.csv").string();
-  const std::string reference = (data / "loetschental_PCAB_2014_reference_TREX.csv").string();
-  if (!exists(series) || !exists(reference)) GTEST_SKIP() << "the Loetschental files are not at hand";
-  // The day totals of 119 K^1.23 as the reference gives it per 15-minute step.
-  std::map<std::string, double> expected;
-  std::map<std::string, int> steps;
+  // The 2014 spruce series of examples/ and the day totals of the reference conversion 119 K^1.23
+  // per 15-minute step (tests/fixtures/trex_loetschental_2014_daily_totals.txt says how they
+  // were made).
+  const std::filesystem::path source = XYLOTRACE_SOURCE_DIR;
+  const std::string series = (source / "examples/loetschental_PCAB_2014.csv").string();
+  const std::string reference = (source / "tests/fixtures/trex_loetschental_2014_daily_totals.csv").string();
+  ASSERT_TRUE(exists(series)) << series << " is missing";
   std::ifstream ref(reference);
+  ASSERT_TRUE(ref) << reference << " is missing";
+  std::map<std::string, double> expected;  // by day of year
+  std::map<std::string, int> steps;
   std::string line;
   std::getline(ref, line);
   while (std::getline(ref, line)) {
     const auto f = fields(line);
-    if (f[4] == "NA") continue;
-    const std::string day = f[0].substr(0, 10);
-    expected[day] += std::stod(f[4]) * 900 / 1000;
-    ++steps[day];
+    expected[f[1]] = std::stod(f[3]);
+    steps[f[1]] = std::stoi(f[2]);
   }
+  ASSERT_EQ(expected.size(), 79u);
 
   ScratchFolder dir;
   const ProgramResult r =
-      runProgram(kProgram, {"--quiet", "--import", "--params", "4-6,8,9", "--method", "pd", "--pd-window",
-                            "00:00-08:00", "--date-col", "2", "--time-col", "3", "--daily",
-                            dir.file("daily.csv"), series, dir.file("out.csv")});
+      runProgram(kProgram, {"--quiet", "--params", "1-4", "--method", "pd", "--pd-window", "00:00-08:00",
+                            "--daily", dir.file("daily.csv"), series, dir.file("out.csv")});
   ASSERT_EQ(r.status, 0) << r.err;
   std::ifstream daily(dir.file("daily.csv"));
   std::getline(daily, line);
@@ -138,14 +139,14 @@ TEST(BatchDaily, LoetschentalTotalsMatchTheReferenceConversion) {
   int complete = 0;
   while (std::getline(daily, line)) {
     const auto f = fields(line);
-    if (steps[f[0]] != 96) {
-      EXPECT_EQ(f[3], "") << f[0];  // a day of the gap or the series' end has no total
+    if (steps[f[2]] != 96) {
+      EXPECT_EQ(f[3], "") << f[2];  // a day of the gap or the series' end has no total
       continue;
     }
     ++complete;
     const double total = std::stod(f[3]);
     // The first day after the nine-day gap too: each side's point holds up to the gap.
-    EXPECT_NEAR(total / expected[f[0]], 1.0, 1e-6) << f[0];
+    EXPECT_NEAR(total / expected[f[2]], 1.0, 1e-6) << f[2];
   }
   EXPECT_EQ(complete, 68);
 }

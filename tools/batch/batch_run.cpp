@@ -1,9 +1,11 @@
 #include "batch_run.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <sstream>
 
 #include "batch_import.h"
+#include "batch_jobs.h"
 #include "batch_plot.h"
 #include "batch_recipe.h"
 #include "core/parallel.h"
@@ -202,6 +205,8 @@ int convertFile(const BatchOptions& o, const std::string& input, const std::stri
   return runAndRecord(o, p, env);
 }
 
+// Windows: jobs_windows.cpp.
+#ifndef _WIN32
 namespace {
 
 // One input converted in a process of its own, everything it prints gathered from a pipe.
@@ -291,10 +296,12 @@ void drain(const BatchOptions& o, Child& child, const std::string& input) {
   child.finished = true;
 }
 
+}  // namespace
+
 // Up to o.jobs inputs at a time, each in a child process with an equal share of the cores. What
 // each prints is held back until the inputs before it are printed, so the output reads as a run
 // one by one would.
-int runInChildren(const BatchOptions& o, RunEnvironment& env) {
+int runJobs(const BatchOptions& o, RunEnvironment& env) {
   const std::size_t count = o.inputs.size();
   const int jobs = int(std::min<std::size_t>(std::size_t(o.jobs), count));
   const int threadShare = std::max(1, threadCount(env.threads) / jobs);
@@ -341,12 +348,11 @@ int runInChildren(const BatchOptions& o, RunEnvironment& env) {
   }
   return worst;
 }
-
-}  // namespace
+#endif
 
 int runBatch(const BatchOptions& o, RunEnvironment& env) {
   if (o.recipe) return runRecipe(o, env);
-  if (o.jobs > 1 && o.inputs.size() > 1) return runInChildren(o, env);
+  if (o.jobs > 1 && o.inputs.size() > 1) return runJobs(o, env);
   int worst = kDone;
   for (const std::string& input : o.inputs) {
     const int status = convertFile(o, input, outputPathFor(o, input), env);

@@ -34,7 +34,11 @@ std::string longDate(const std::tm& date) {
 std::string todayLongDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return longDate(local);
 }
 
