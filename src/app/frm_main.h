@@ -240,7 +240,7 @@ private:
   void buildRecipeMenus();
   // Tools > Calibration...
   void buildCalibrationMenu();
-  void buildHelpMenus();      // Help > User Guide..., Keyboard Shortcuts, Methods and References
+  void buildHelpMenus();  // Help > User Guide..., Keyboard Shortcuts, Methods and References
   void buildFirstSteps();
   void showFirstSteps();  // shown while no data are open
   QPointer<HelpWindow> help_;
