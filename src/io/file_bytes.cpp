@@ -7,6 +7,18 @@
 #include <mutex>
 #include <new>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "core/parallel.h"
 #include "io/platform/file_reading.h"
 
@@ -123,8 +135,14 @@ bool FileBytes::readBlocks(int fd, std::size_t size, int threads, ReadAt readAt)
 bool FileBytes::readStream(int fd) {
   std::size_t limit = streamLimit_;
   if (limit == 0) {
+#ifdef _WIN32
+    MEMORYSTATUSEX memory{};
+    memory.dwLength = sizeof memory;
+    limit = GlobalMemoryStatusEx(&memory) ? std::size_t(memory.ullTotalPhys) : ~std::size_t(0);
+#else
     const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
     limit = pages > 0 && pageSize > 0 ? std::size_t(pages) * std::size_t(pageSize) : ~std::size_t(0);
+#endif
   }
   try {
     char buf[1 << 16];

@@ -10,6 +10,15 @@
 namespace xylo {
 namespace {
 
+// The name itself, not what a symbolic link leads to (Windows' files have no such links here).
+int statOfName(const char* path, struct stat* st) {
+#ifdef _WIN32
+  return ::stat(path, st);
+#else
+  return ::lstat(path, st);
+#endif
+}
+
 // One way of naming a file: its device and inode where it exists, its resolved path otherwise.
 struct FileKey {
   bool inode = false;
@@ -38,7 +47,7 @@ std::optional<FileKey> outputKey(const std::string& path) {
   const TargetKind kind = targetKind(path);
   if (kind == TargetKind::Descriptor || kind == TargetKind::InPlace) return std::nullopt;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return inodeKey(st);
+  if (statOfName(path.c_str(), &st) == 0) return inodeKey(st);
   return pathKey(path);
 }
 
@@ -46,7 +55,7 @@ std::optional<FileKey> outputKey(const std::string& path) {
 std::vector<FileKey> inputKeys(const std::string& path) {
   std::vector<FileKey> keys;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) keys.push_back(inodeKey(st));
+  if (statOfName(path.c_str(), &st) == 0) keys.push_back(inodeKey(st));
   if (::stat(path.c_str(), &st) == 0) keys.push_back(inodeKey(st));
   if (keys.empty()) keys.push_back(pathKey(path));
   return keys;

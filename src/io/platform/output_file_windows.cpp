@@ -84,6 +84,16 @@ int removeStaleIn(const std::string& folder, const std::string& stem) {
 
 }  // namespace
 
+// Windows' files here have no symbolic links nor descriptor names: a name is new, a folder or a
+// file, and every file is replaced through a temporary one.
+TargetKind targetKind(const std::string& target, int* descriptor) {
+  if (descriptor) *descriptor = -1;
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return TargetKind::New;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return TargetKind::Folder;
+  return TargetKind::Regular;
+}
+
 OutputFile::~OutputFile() {
   discard();
 }
