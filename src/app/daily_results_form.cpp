@@ -30,6 +30,7 @@
 #include "models/daily_results.h"
 #include "models/tree_tables.h"
 #include "pipeline/steps.h"
+#include "view/figure_labels.h"
 #include "view/time_axis.h"
 
 namespace xylo::app {
@@ -96,7 +97,7 @@ DailyResultsForm::DailyResultsForm(QWidget* parent, MainWindowApi& window)
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   chart = new PrimitivesView(this);
   chart->setObjectName(QStringLiteral("totalsChart"));
-  chart->setMinimumHeight(120);
+  chart->setMinimumHeight(160);  // the bars and their two axes
 
   treesText = new QPlainTextEdit(this);
   treesText->setObjectName(QStringLiteral("treesText"));
@@ -230,8 +231,11 @@ void DailyResultsForm::showColumn() {
   } else {
     const ChosenUnit shown = outputUnitOf(settingsStore());
     fillTable(table, dailyTable(metrics_, std::size_t(column), &shown));
+    DailyChartAxes axes;
+    axes.textHeight = float(chart->fontMetrics().height());
+    axes.dateLabel = "Date (" + clockBasisText(window_.dataSet().clock) + ")";
     chart->list = dailyBars(metrics_, std::size_t(column), band_ ? &*band_ : nullptr, float(chart->width()),
-                            float(chart->height()));
+                            float(chart->height()), &axes);
   }
   chart->update();
 }

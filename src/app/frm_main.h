@@ -288,8 +288,9 @@ private:
 
   QPointer<labelForm> labelFrm_;
   QPointer<FileTypeFrm> typeFrm_;
-  FileChoice lastDialog_;        // file name and type last chosen in this window's file dialogs
-  ImportOptions importOptions_;  // of this window's last import; a joined file is read with them
+  FileChoice lastDialog_;         // file name and type last chosen in this window's file dialogs
+  ImportOptions importOptions_;   // of this window's last import; a joined file is read with them
+  bool importSolarTime_ = false;  // that import shifted the clock to local solar time
   QTimer* clock_ = nullptr;
   QTimer* edgeTimer_ = nullptr;
   QWidget* client_ = nullptr;
