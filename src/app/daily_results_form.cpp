@@ -125,8 +125,14 @@ DailyResultsForm::DailyResultsForm(QWidget* parent, MainWindowApi& window)
   top->addWidget(columnBox, 1);
   top->addWidget(exportButton);
 
+  discardedNote = new QLabel(this);
+  discardedNote->setObjectName(QStringLiteral("discardedNote"));
+  discardedNote->setWordWrap(true);
+  discardedNote->hide();
+
   auto* days = new QWidget(this);
   auto* daysLayout = new QVBoxLayout(days);
+  daysLayout->addWidget(discardedNote);
   daysLayout->addWidget(chart);
   daysLayout->addWidget(table, 1);
   auto* trees = new QWidget(this);
@@ -199,6 +205,9 @@ void DailyResultsForm::refresh() {
       message->setText(qs(refusal));
     }
   }
+  const std::string discarded = discardedColumnsNote(ds);
+  discardedNote->setText(qs(discarded));
+  discardedNote->setVisible(!discarded.empty());
   if (band_ && band_->columns != metrics_.columns) band_.reset();
   const int keep = columnBox->currentIndex();
   {

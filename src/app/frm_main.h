@@ -100,6 +100,7 @@ public:
   void mnuEditUndo_Click();
   void mnuEditRedo_Click();
   void mnuViewShowGaps_Click();
+  void mnuToolsDiscardColumn_Click();  // the upper chart's column discarded, or a probe again
   void mnuEditCut_Click();
   void mnuEditCopy_Click();
   void mnuEditPaste_Click();
@@ -226,6 +227,7 @@ private:
   void buildMenus();
   void buildRedoItem();       // Edit > Redo beside Undo
   void buildShowGapsItem();   // View > Show Gaps after Show Baseline
+  void buildDiscardItem();    // Tools > Discard Probe Column
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
   void buildRecipeMenus();
   // Tools > Calibration...

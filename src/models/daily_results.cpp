@@ -192,6 +192,18 @@ DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const Uncert
   return list;
 }
 
+std::string discardedColumnsNote(const Series& data) {
+  std::string names;
+  for (int c = 0; c < data.columns; ++c) {
+    if (!data.isDiscarded(c)) continue;
+    if (!names.empty()) names += ", ";
+    const std::size_t i = std::size_t(c);
+    names += i < data.labels.size() && !data.labels[i].empty() ? data.labels[i]
+                                                               : "column " + std::to_string(c + 1);
+  }
+  return names.empty() ? names : "Discarded (dead or erratic sensors): " + names;
+}
+
 SidecarTrees readTreesSidecar(const std::string& dataFile) {
   SidecarTrees s;
   if (dataFile.empty()) return s;

@@ -53,6 +53,10 @@ struct DailyChartAxes {
 };
 DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const UncertaintyResult* band,
                    float width, float height, const DailyChartAxes* axes = nullptr);
+// The probe columns the daily results leave out as discarded: "Discarded (dead or erratic
+// sensors): TC3, TC5", or empty when none is.
+std::string discardedColumnsNote(const Series& data);
+
 // The note over a chart with whiskers.
 inline constexpr const char* kWhiskerNote = "Whiskers: 5 % to 95 % quantiles of the uncertainty run";
 

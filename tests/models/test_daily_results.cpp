@@ -121,6 +121,16 @@ TEST(DailyResultsModel, BarChartAxesAndWhiskerNote) {
   EXPECT_LT(dates, 15);
 }
 
+TEST(DailyResultsModel, DiscardedColumnsAreNamed) {
+  Series s;
+  s.columns = 4;
+  s.labels = {"TC1", "TC2", "", "VPD", ""};
+  EXPECT_EQ(discardedColumnsNote(s), "");
+  s.setDiscarded(1, true);
+  s.setDiscarded(2, true);
+  EXPECT_EQ(discardedColumnsNote(s), "Discarded (dead or erratic sensors): TC2, column 3");
+}
+
 TEST(DailyResultsModel, TableOfOneProbe) {
   const TextTable t = dailyTable(threeDays(), 0);
   ASSERT_EQ(t.rows.size(), 3u);
