@@ -275,6 +275,7 @@ private:
   // The strips beside the charts.
   void buildStrips();
   int stripPixels() const;  // height the shown strips add to the window
+  int stripsGrew_ = 0;      // what the window grew by for them (less on a low screen)
   void showStrips(bool timeAxis, bool overview);
   void drawTimeAxis();
   void drawOverview();
