@@ -30,6 +30,7 @@
 #include "models/daily_results.h"
 #include "models/tree_tables.h"
 #include "pipeline/steps.h"
+#include "view/figure_labels.h"
 #include "view/time_axis.h"
 
 namespace xylo::app {
@@ -96,7 +97,7 @@ DailyResultsForm::DailyResultsForm(QWidget* parent, MainWindowApi& window)
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   chart = new PrimitivesView(this);
   chart->setObjectName(QStringLiteral("totalsChart"));
-  chart->setMinimumHeight(120);
+  chart->setMinimumHeight(160);  // the bars and their two axes
 
   treesText = new QPlainTextEdit(this);
   treesText->setObjectName(QStringLiteral("treesText"));
@@ -124,8 +125,14 @@ DailyResultsForm::DailyResultsForm(QWidget* parent, MainWindowApi& window)
   top->addWidget(columnBox, 1);
   top->addWidget(exportButton);
 
+  discardedNote = new QLabel(this);
+  discardedNote->setObjectName(QStringLiteral("discardedNote"));
+  discardedNote->setWordWrap(true);
+  discardedNote->hide();
+
   auto* days = new QWidget(this);
   auto* daysLayout = new QVBoxLayout(days);
+  daysLayout->addWidget(discardedNote);
   daysLayout->addWidget(chart);
   daysLayout->addWidget(table, 1);
   auto* trees = new QWidget(this);
@@ -198,6 +205,9 @@ void DailyResultsForm::refresh() {
       message->setText(qs(refusal));
     }
   }
+  const std::string discarded = discardedColumnsNote(ds);
+  discardedNote->setText(qs(discarded));
+  discardedNote->setVisible(!discarded.empty());
   if (band_ && band_->columns != metrics_.columns) band_.reset();
   const int keep = columnBox->currentIndex();
   {
@@ -230,8 +240,11 @@ void DailyResultsForm::showColumn() {
   } else {
     const ChosenUnit shown = outputUnitOf(settingsStore());
     fillTable(table, dailyTable(metrics_, std::size_t(column), &shown));
+    DailyChartAxes axes;
+    axes.textHeight = float(chart->fontMetrics().height());
+    axes.dateLabel = "Date (" + clockBasisText(window_.dataSet().clock) + ")";
     chart->list = dailyBars(metrics_, std::size_t(column), band_ ? &*band_ : nullptr, float(chart->width()),
-                            float(chart->height()));
+                            float(chart->height()), &axes);
   }
   chart->update();
 }

@@ -62,6 +62,7 @@ public:
   QPushButton* treesSave = nullptr;
   QTableWidget* treeTableView = nullptr;
   QLabel* message = nullptr;
+  QLabel* discardedNote = nullptr;  // the probe columns left out as discarded; hidden without
 
 private:
   void showColumn();

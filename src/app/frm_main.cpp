@@ -99,7 +99,8 @@ void frmMain::Form_Load() {
   item(QStringLiteral("mnuViewOverview"))->setChecked(overviewOn_);
   timeAxisStrip->setVisible(timeAxisOn_);
   overviewPane->setVisible(overviewOn_);
-  setMinimumSize(minimumWidth(), minimumHeight() + stripPixels());
+  setMinimumSize(minimumWidth(), int(std::ceil(minimumHeightWithStrips(stripPixels()))));
+  stripsGrew_ = stripPixels();  // the stored height holds the strips
   move(wholePixels(s.geometry.left), wholePixels(s.geometry.top));
   resize(std::max(minimumWidth(), wholePixels(s.geometry.width)),
          std::max(minimumHeight(), wholePixels(s.geometry.height)));

@@ -101,6 +101,7 @@ public:
   void mnuEditUndo_Click();
   void mnuEditRedo_Click();
   void mnuViewShowGaps_Click();
+  void mnuToolsDiscardColumn_Click();  // the upper chart's column discarded, or a probe again
   void mnuEditCut_Click();
   void mnuEditCopy_Click();
   void mnuEditPaste_Click();
@@ -236,6 +237,7 @@ private:
   void buildMenus();
   void buildRedoItem();       // Edit > Redo beside Undo
   void buildShowGapsItem();   // View > Show Gaps after Show Baseline
+  void buildDiscardItem();    // Tools > Discard Probe Column
   void buildZeroFlowMenus();  // Tools > Zero-Flow Method..., Daily dTmax Table...; View > Show Baseline
   void buildRecipeMenus();
   // Tools > Calibration...
@@ -288,6 +290,7 @@ private:
   // The strips beside the charts.
   void buildStrips();
   int stripPixels() const;  // height the shown strips add to the window
+  int stripsGrew_ = 0;      // what the window grew by for them (less on a low screen)
   void showStrips(bool timeAxis, bool overview);
   void drawTimeAxis();
   void drawOverview();
@@ -303,8 +306,9 @@ private:
 
   QPointer<labelForm> labelFrm_;
   QPointer<FileTypeFrm> typeFrm_;
-  FileChoice lastDialog_;        // file name and type last chosen in this window's file dialogs
-  ImportOptions importOptions_;  // of this window's last import; a joined file is read with them
+  FileChoice lastDialog_;         // file name and type last chosen in this window's file dialogs
+  ImportOptions importOptions_;   // of this window's last import; a joined file is read with them
+  bool importSolarTime_ = false;  // that import shifted the clock to local solar time
   QTimer* clock_ = nullptr;
   QTimer* edgeTimer_ = nullptr;
   QWidget* client_ = nullptr;

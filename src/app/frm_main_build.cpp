@@ -447,6 +447,7 @@ void frmMain::buildMenus() {
   menu[QStringLiteral("mnuToolsUncertainty")] = uncertainty;
   connect(
       uncertainty, &QAction::triggered, this, [this] { showUncertainty(*this); }, Qt::QueuedConnection);
+  buildDiscardItem();
 }
 
 void frmMain::buildToolbar(QWidget* client) {

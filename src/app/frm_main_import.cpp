@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -101,7 +102,10 @@ bool frmMain::runImportDialog(const QString& path, const QString& title, ImportO
   setStatusPanel(1, oldStatus);
   rowLabel->setText(QString::number(ds_.lines));  // the row counter of the reads showed there
   if (!ok) return false;
-  if (!joining) importOptions_ = form.options();
+  if (!joining) {
+    importOptions_ = form.options();
+    importSolarTime_ = form.solarShiftButton->isChecked();
+  }
   table = form.takeTable();
   return true;
 }
@@ -123,6 +127,7 @@ void frmMain::importPath(const QString& path) {
     return;
   }
   if (ds_.work.import) ds_.work.import->options = importOptions_;
+  ds_.clock = ClockBasis{importOptions_.shiftMinutes, importSolarTime_};
   QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + path;
   setWindowTitle(setcaption(caption));
   lastDialog_ = FileChoice{path, lastDialog_.filterIndex};

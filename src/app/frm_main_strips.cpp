@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -41,7 +42,8 @@ int frmMain::stripPixels() const {
 
 void frmMain::showStrips(bool timeAxis, bool overview) {
   const int before = stripPixels();
-  const int target = height();
+  // The window's height without what it grew by for the strips.
+  const int base = height() - stripsGrew_;
   timeAxisOn_ = timeAxis;
   overviewOn_ = overview;
   const int after = stripPixels();
@@ -50,9 +52,21 @@ void frmMain::showStrips(bool timeAxis, bool overview) {
   timeAxisStrip->setVisible(timeAxis);
   overviewPane->setVisible(overview);
   overviewStale_ = true;
-  // The window grows by the strips instead of shrinking the charts.
-  setMinimumSize(int(std::ceil(kMinMainWidth)), int(std::ceil(kMinMainHeight)) + after);
-  if (after != before) resize(width(), target + after - before);
+  // The window grows by the strips as far as the screen has room, so that the charts keep their
+  // size; beyond that the strips take their room from the charts.
+  setMinimumSize(int(std::ceil(kMinMainWidth)), int(std::ceil(minimumHeightWithStrips(after))));
+  if (after != before) {
+    int grown = base + after;
+    if (const QScreen* s = screen()) {
+      // Down to the screen's foot from where the window's frame starts.
+      const QRect area = s->availableGeometry();
+      const int frame = frameGeometry().height() - height();
+      const int room = area.bottom() + 1 - std::max(area.top(), frameGeometry().top()) - frame;
+      grown = std::min(grown, std::max(base, room));
+    }
+    stripsGrew_ = grown - base;
+    resize(width(), std::max(grown, minimumHeight()));
+  }
   layoutControls();
   if (ds_.hasData()) {
     redraw(0, true);

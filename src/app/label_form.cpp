@@ -138,6 +138,9 @@ labelForm::labelForm(MainWindowApi* parentForm)
   bindField(parBox_, &LabelDialogState::parText);
   bindField(PARlBox_, &LabelDialogState::parLimitText);
   bindField(timeBox_, &LabelDialogState::lullTimeText);
+  paramFrame_->setToolTip(QString::fromLatin1(kLabelsDetectionTip));
+  for (QLineEdit* box : {vpdBox_, VPDlBox_, parBox_, PARlBox_, timeBox_})
+    box->setToolTip(QString::fromLatin1(kLabelsDetectionTip));
   connect(turboCheck_, &QCheckBox::toggled, this, [this](bool on) {
     parentForm_->dataSet().labelForm.vpdPreProcess = on;
     paramFrame_->setEnabled(on);

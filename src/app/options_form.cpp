@@ -186,6 +186,10 @@ frmOptions::frmOptions() : QDialog(nullptr) {
     grid->addWidget(this->*f.box, f.row, f.column + 1, 1, f.width > 0 ? 1 : 3);
   }
   grid->addWidget(zeroBox, 6, 2, 1, 2);
+  detectionNote = new QLabel(QString::fromLatin1(kDetectionNote), this);
+  detectionNote->setObjectName(QStringLiteral("detectionNote"));
+  detectionNote->setWordWrap(true);
+  grid->addWidget(detectionNote, 7, 0, 1, 4);
   grid->setColumnStretch(1, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -209,7 +213,8 @@ frmOptions::frmOptions() : QDialog(nullptr) {
 }
 
 void frmOptions::loadBoxes() {
-  const OptionsBoxes boxes = loadOptions(settingsStore());
+  OptionsBoxes boxes = loadOptions(settingsStore());
+  if (parentForm) showWindowDetection(parentForm->dataSet(), boxes);
   for (const Field& f : kFields) (this->*f.box)->setText(qs(boxes.*f.value));
   zeroBox->setChecked(boxes.zero);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -47,11 +48,13 @@ public:
   QLineEdit* timiBox = nullptr;
   QLineEdit* blankBox = nullptr;
   QCheckBox* zeroBox = nullptr;
+  QLabel* detectionNote = nullptr;  // which fields the lull detection runs with
   QPushButton* cmdApplyCur = nullptr;
   QPushButton* cmdApplyAll = nullptr;
   QPushButton* cmdCancel = nullptr;
 
-  // Fills every box from the settings store (the dialog's load).
+  // Fills every box from the settings store (the dialog's load); the detection fields from the
+  // window's column labels dialog once the window has a table.
   void loadBoxes();
 
   void cmdApplyCur_Click();

@@ -35,6 +35,16 @@ TimeColumns defaultTimeColumns(const Series& series, int dateCol1, int timeCol1)
   return TimeColumns{dateCol1 - 1, timeCol1 - 1, findYearColumn(series), second == timeCol1 ? second : -1};
 }
 
+void Series::setDiscarded(int c, bool on) {
+  if (c < 0 || c >= columns) return;
+  const std::size_t n = std::size_t(columns);
+  discarded.resize(n, 0);
+  doNotConvert.resize(n, 0);
+  rolesLoaded = true;
+  discarded[std::size_t(c)] = on ? 1 : 0;
+  doNotConvert[std::size_t(c)] = on ? 1 : 0;
+}
+
 std::string unitLabelOf(const Series& series, int c) {
   const ColumnRecord& r = series.recordOf(c);
   return r.unitLabel.empty() ? std::string("g m-2 s-1") : r.unitLabel;

@@ -87,6 +87,10 @@ struct Series : DetectionParams, ConversionState {
   bool rolesLoaded = false;
   std::vector<char> doNotConvert;
   bool saveLabels = false;  // "Save labels in output file"
+  // Probe columns discarded (a dead or erratic sensor): "Do not convert" as well, so that every
+  // step passes them by, and named as discarded where the probes are listed. Empty or shorter:
+  // none.
+  std::vector<char> discarded;
 
   // The row times and what they were made from (0-based columns; an import's timestamp columns).
   TimeColumns timeColumns;
@@ -104,6 +108,12 @@ struct Series : DetectionParams, ConversionState {
   bool isParameterColumn(int c) const {
     return rolesLoaded && c >= 0 && std::size_t(c) < doNotConvert.size() && doNotConvert[std::size_t(c)] != 0;
   }
+  bool isDiscarded(int c) const {
+    return c >= 0 && std::size_t(c) < discarded.size() && discarded[std::size_t(c)] != 0;
+  }
+  // Marks or frees probe column c (0-based) as discarded; a discarded column is not converted,
+  // and one freed again is a probe. Nothing for a column beyond the table.
+  void setDiscarded(int c, bool on);
   // Automatic-mode state fits the table: the sensors within the columns and their points covering
   // every row.
   bool automaticStateFits() const { return points.fits(columns, lines); }

@@ -51,6 +51,9 @@ bool acceptLabelsDialog(Workspace& ds, EngineContext& ctx) {
   if (form.vpdPreProcess && !validateDetectionFields(ds, ctx.messages)) return false;
 
   markUnsaved(ds, ctx);
+  // "Do not convert" unchecked on a discarded column takes it back as a probe.
+  for (std::size_t c = 0; c < ds.discarded.size(); ++c)
+    if (ds.discarded[c] && (c >= ds.doNotConvert.size() || !ds.doNotConvert[c])) ds.discarded[c] = 0;
 
   if (!form.vpdPreProcess) {
     ds.automaticMode = false;

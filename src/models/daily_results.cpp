@@ -11,6 +11,8 @@
 #include "models/settings_keys.h"
 #include "pipeline/steps.h"
 #include "pipeline/zero_flow_fields.h"
+#include "view/figure.h"
+#include "view/figure_labels.h"
 
 namespace xylo {
 namespace {
@@ -116,7 +118,7 @@ TextTable treeTable(const TreeWaterUse& use, const DailyMetrics& metrics) {
 }
 
 DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const UncertaintyResult* band,
-                   float width, float height) {
+                   float width, float height, const DailyChartAxes* axes) {
   DrawList list{Primitive::clear()};
   const std::size_t days = metrics.days.size();
   if (column >= metrics.columns.size() || days == 0 || width <= 2 || height <= 2) return list;
@@ -129,12 +131,51 @@ DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const Uncert
     if (banded && std::isfinite(band->q95[column * days + d]))
       top = std::max(top, band->q95[column * days + d]);
   }
-  const float left = 1, bottom = height - 1;
-  const float slot = (width - 2) / float(days);
+  // The plot's corners: the whole pane, or what the axes leave.
+  const float th = axes ? axes->textHeight : 0;
+  constexpr float kCharWidth = 0.6f;
+  double step = 1;
+  int decimals = 0;
+  std::size_t widest = 1;
+  if (axes && top > 0) {
+    // As many ticks as fit with two lines of room between their labels, two to four.
+    const float plotHeight = height - th * 4.4f;
+    step = niceStep(top, std::clamp(int(plotHeight / (th * 2.2f)), 2, 4));
+    decimals = std::clamp(int(-std::floor(std::log10(step) + 1e-9)), 0, 6);
+    top = std::ceil(top / step - 1e-9) * step;  // the axis ends on a tick
+    widest = fixed(top, decimals).size();
+  }
+  const float left = axes ? th * 0.6f + float(widest) * kCharWidth * th + th * 0.6f : 1;
+  const float right = axes ? width - th : width - 1;
+  const float upper = axes ? th * 1.6f : 1;
+  const float bottom = axes ? height - th * 2.8f : height - 1;
+  if (right - left < 2 || bottom - upper < 2) return list;
+  const float slot = (right - left) / float(days);
   list.push_back(Primitive::penWidth(1));
-  list.push_back(Primitive::line(left, bottom, width - 1, bottom, colours::kBlack));
+  list.push_back(Primitive::line(left, bottom, right, bottom, colours::kBlack));
+  if (axes) {
+    list.push_back(Primitive::line(left, bottom, left, upper, colours::kBlack));
+    list.text(left, 0, th, -1, "Daily total (" + printedUnit("kg m-2 d-1") + ")", colours::kBlack);
+    if (banded) list.text(right, 0, th, 1, kWhiskerNote, colours::kBlack);
+    list.text((left + right) / 2, height - th * 1.3f, th, 0, axes->dateLabel, colours::kBlack);
+    // The days whose dates fit beside each other, from the first.
+    const std::string sample = dayText(metrics.days[0], metrics.hasYear);
+    const float labelWidth = float(sample.size()) * kCharWidth * th + th;
+    const std::size_t every = std::max<std::size_t>(1, std::size_t(std::ceil(labelWidth / slot)));
+    for (std::size_t d = 0; d < days; d += every) {
+      const float xm = left + slot * (float(d) + 0.5f);
+      list.push_back(Primitive::line(xm, bottom, xm, bottom + th * 0.35f, colours::kBlack));
+      list.text(xm, bottom + th * 0.4f, th, 0, dayText(metrics.days[d], metrics.hasYear), colours::kBlack);
+    }
+  }
   if (!(top > 0)) return list;
-  const auto y = [&](double v) { return bottom - float(v / top) * (bottom - 1); };
+  const auto y = [&](double v) { return bottom - float(v / top) * (bottom - upper); };
+  if (axes) {
+    for (double v = 0; v <= top + step * 1e-9; v += step) {
+      list.push_back(Primitive::line(left - th * 0.35f, y(v), left, y(v), colours::kBlack));
+      list.text(left - th * 0.5f, y(v) - th * 0.5f, th, 1, fixed(v, decimals), colours::kBlack);
+    }
+  }
   for (std::size_t d = 0; d < days; ++d) {
     const double total = metrics.at(column, d).total;
     const float x0 = left + slot * float(d);
@@ -151,6 +192,18 @@ DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const Uncert
     }
   }
   return list;
+}
+
+std::string discardedColumnsNote(const Series& data) {
+  std::string names;
+  for (int c = 0; c < data.columns; ++c) {
+    if (!data.isDiscarded(c)) continue;
+    if (!names.empty()) names += ", ";
+    const std::size_t i = std::size_t(c);
+    names += i < data.labels.size() && !data.labels[i].empty() ? data.labels[i]
+                                                               : "column " + std::to_string(c + 1);
+  }
+  return names.empty() ? names : "Discarded (dead or erratic sensors): " + names;
 }
 
 SidecarTrees readTreesSidecar(const std::string& dataFile) {

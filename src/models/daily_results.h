@@ -41,11 +41,24 @@ TextTable dailyTable(const DailyMetrics& metrics, std::size_t column, const Chos
 TextTable treeTable(const TreeWaterUse& use, const DailyMetrics& metrics);
 
 // Bars of the daily totals of `column` over a width x height pane, the band from the 5 % to the
-// 95 % quantile over each bar when `band` is given (the same columns and days).
-inline constexpr Rgb kBarColour{70, 110, 190};
-inline constexpr Rgb kBandColour{200, 30, 30};
+// 95 % quantile over each bar when `band` is given (the same columns and days). With `axes`, the
+// bars leave room for a value axis (ticks and "Daily total (kg m⁻² d⁻¹)"), a date axis under
+// them (the days that fit, and what their dates count from) and a line that says what the
+// whiskers are; without, the bars fill the pane. Okabe-Ito colours.
+inline constexpr Rgb kBarColour = okabeIto::kSkyBlue;
+inline constexpr Rgb kBandColour = okabeIto::kVermillion;
+struct DailyChartAxes {
+  float textHeight = 12;  // pixels of one line of text
+  std::string dateLabel = "Date (file's clock)";
+};
 DrawList dailyBars(const DailyMetrics& metrics, std::size_t column, const UncertaintyResult* band,
-                   float width, float height);
+                   float width, float height, const DailyChartAxes* axes = nullptr);
+// The probe columns the daily results leave out as discarded: "Discarded (dead or erratic
+// sensors): TC3, TC5", or empty when none is.
+std::string discardedColumnsNote(const Series& data);
+
+// The note over a chart with whiskers.
+inline constexpr const char* kWhiskerNote = "Whiskers: 5 % to 95 % quantiles of the uncertainty run";
 
 // The tree table beside a data file: none when there is no such file, the table, or why it was
 // refused.

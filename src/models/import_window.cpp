@@ -142,6 +142,7 @@ bool undoAddedColumns(Workspace& ds) {
   const std::size_t columns = std::size_t(ds.columns);
   if (form.rowTexts.size() > columns) form.rowTexts.resize(columns);
   if (ds.doNotConvert.size() > columns) ds.doNotConvert.resize(columns);
+  if (ds.discarded.size() > columns) ds.discarded.resize(columns);
   for (PaneState& pane : ds.pane)
     if (pane.chosen >= ds.columns) pane.chosen = 0;
   if (ds.curCol >= ds.columns) {

@@ -86,6 +86,7 @@ void loadLabelsDialog(Workspace& ds, const Settings& settings) {
   form.rowTexts.assign(rows, std::string());
   for (std::size_t i = 0; i < rows; ++i) form.rowTexts[i] = columnLabel(ds, i);
   ds.doNotConvert.assign(rows, 0);
+  ds.discarded.clear();
   ds.saveLabels = false;
   form.vpdPreProcess = true;
   // The dialog's own detection defaults, not the options dialog's.

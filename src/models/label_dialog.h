@@ -26,6 +26,10 @@ std::string columnUnitText(const Series& data, std::size_t column);
 // store holds. The dialog never writes the store.
 void loadLabelsDialog(Workspace& ds, const Settings& settings);
 
+// The tool tip of the detection fields: which of the two dialogs' fields the detection uses.
+inline constexpr const char* kLabelsDetectionTip =
+    "The lull detection runs with these fields. Tools > Options shows and changes the same ones.";
+
 // A VPD or PAR column field, read as OK reads it, names one of the `columns` columns.
 bool columnFieldFits(const std::string& text, int columns);
 

@@ -1,5 +1,7 @@
 #include "models/main_layout.h"
 
+#include <algorithm>
+
 namespace xylo {
 
 // Sizes a window edge keeps, and steps between controls (the design's twips over 15).
@@ -15,10 +17,24 @@ constexpr double kReadoutStep = 280.0 / 15;      // one readout row to the next
 // half pixel, which rounds as the twips always did.
 constexpr double kRoomOutsideCharts = 3960.0 / 15;
 
+namespace {
+
+// The layout of a window W wide (at least the minimum) whose charts share H less the room outside
+// them, H taken as it is.
+MainLayout layoutOf(double W, double H, double chartLeft);
+
+}  // namespace
+
 MainLayout mainLayout(double W, double H, double chartLeft) {
+  if (H < kMinMainHeight) H = kMinMainHeight;
+  return layoutOf(W, H, chartLeft);
+}
+
+namespace {
+
+MainLayout layoutOf(double W, double H, double chartLeft) {
   MainLayout m;
   if (W < kMinMainWidth) W = kMinMainWidth;
-  if (H < kMinMainHeight) H = kMinMainHeight;
   m.width = W;
   m.height = H;
   m.frameWidth = W - kFrameSideRoom;
@@ -54,6 +70,8 @@ MainLayout mainLayout(double W, double H, double chartLeft) {
   return m;
 }
 
+}  // namespace
+
 }  // namespace xylo
 
 namespace xylo {
@@ -63,7 +81,10 @@ StripLayout mainLayoutWithStrips(double W, double H, double chartLeft, double ov
   const double extra = overviewHeight + stripHeight;
   StripLayout s;
   MainLayout& m = s.main;
-  m = mainLayout(W, H - extra, chartLeft);
+  // A window too low for the strips beside charts of the minimum's size keeps its height (never
+  // below its least one) and lays the charts out lower by the strips.
+  const double window = std::max(H, minimumHeightWithStrips(extra));
+  m = layoutOf(W, window - extra, chartLeft);
   m.height += extra;
   m.frameHeight += extra;
   s.overviewTop = m.chartTop[0];
@@ -79,6 +100,11 @@ StripLayout mainLayoutWithStrips(double W, double H, double chartLeft, double ov
   m.scrollTop += extra;
   for (double& row : m.readoutRow) row += extra;
   return s;
+}
+
+double minimumHeightWithStrips(double extra) {
+  const double chartsAtMinimum = kMinMainHeight - kRoomOutsideCharts;
+  return kMinMainHeight + std::max(0.0, extra - (chartsAtMinimum - 2 * kMinChartHeightWithStrips));
 }
 
 }  // namespace xylo

@@ -42,11 +42,13 @@ MainLayout mainLayout(double W, double H, double chartLeft = kChartLeft);
 namespace xylo {
 
 // The layout with an overview band `overviewHeight` pixels high above the upper chart and a strip
-// `stripHeight` pixels high between the lower chart and the scroll bar. The window is that much
-// taller than the layout of `W` x `H` without them: everything from the upper chart down moves
-// down by the overview, everything from the scroll bar down by both, and the frame grows by
-// both, so the charts keep their size. `overviewTop` and `stripTop` are where the two go; with
-// both heights 0 this is mainLayout(W, H, chartLeft).
+// `stripHeight` pixels high between the lower chart and the scroll bar. Where the window has the
+// room, it is that much taller than the layout of `W` x `H` without them: everything from the
+// upper chart down moves down by the overview, everything from the scroll bar down by both, and
+// the frame grows by both, so the charts keep their size. A window lower than the minimum and the
+// strips (one on a small screen) keeps its height instead, and the strips take their room from
+// the charts, down to kMinChartHeightWithStrips each. `overviewTop` and `stripTop` are where the
+// two go; with both heights 0 this is mainLayout(W, H, chartLeft).
 struct StripLayout {
   MainLayout main;
   double overviewTop = 0;
@@ -54,5 +56,9 @@ struct StripLayout {
 };
 StripLayout mainLayoutWithStrips(double W, double H, double chartLeft, double overviewHeight,
                                  double stripHeight);
+inline constexpr double kMinChartHeightWithStrips = 40;
+// The window's least height with strips `extra` pixels high in all: the plain minimum while the
+// charts can give the strips their room.
+double minimumHeightWithStrips(double extra);
 
 }  // namespace xylo

@@ -70,6 +70,7 @@ void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, 
   const bool savedWithLabels = !file.foreign && file.labelsInFile;
   if (!adoptParsedFile(ds, std::move(file), path)) ds.automaticMode = false;
   ds.undo = UndoHistory{};
+  ds.clock = ClockBasis{};  // an import sets its own after this
   ds.saveName.clear();
   loadLabelsDialog(ds, settings);
   takeRolesFromFile(ds, parameterColumns, savedWithLabels);

@@ -4,6 +4,7 @@
 
 #include "engine/equation.h"
 #include "models/settings_keys.h"
+#include "pipeline/detection_fields.h"
 #include "workspace/editing.h"
 
 namespace xylo {
@@ -61,6 +62,38 @@ void applyOptions(Workspace& ds, const OptionsBoxes& boxes, double blank, bool a
   const bool keepImport = ds.timesFromImport && time.dateCol == now.dateCol && time.timeCol == now.timeCol;
   if (keepImport) time = now;
   if (ds.hasData() && (ds.blank != blankBefore || time != now)) setTimeColumns(ds, time, keepImport);
+  applyDetection(ds, boxes);
+}
+
+namespace {
+
+bool detectionIsTheWindows(const Workspace& ds) {
+  return ds.hasData() && ds.rolesLoaded;
+}
+
+}  // namespace
+
+void showWindowDetection(const Workspace& ds, OptionsBoxes& boxes) {
+  if (!detectionIsTheWindows(ds)) return;
+  const LabelDialogState& form = ds.labelForm;
+  boxes.vpd = form.vpdText;
+  boxes.par = form.parText;
+  boxes.vpdLimit = form.vpdLimitText;
+  boxes.parLimit = form.parLimitText;
+  boxes.lullTime = form.lullTimeText;
+}
+
+void applyDetection(Workspace& ds, const OptionsBoxes& boxes) {
+  if (!detectionIsTheWindows(ds)) return;
+  const DetectionFields fields{boxes.vpd, boxes.par, boxes.vpdLimit, boxes.parLimit, boxes.lullTime};
+  if (!detectionFieldsRefusal(fields, ds.columns).empty()) return;
+  LabelDialogState& form = ds.labelForm;
+  form.vpdText = fields.vpd;
+  form.parText = fields.par;
+  form.vpdLimitText = fields.vpdLimit;
+  form.parLimitText = fields.parLimit;
+  form.lullTimeText = fields.lullTime;
+  static_cast<DetectionParams&>(ds) = detectionParamsOf(fields);
 }
 
 void saveOptions(Settings& settings, const OptionsBoxes& boxes) {

@@ -47,8 +47,20 @@ std::optional<double> checkAndNormalise(OptionsBoxes& boxes, Messages& messages,
 
 // What both buttons apply to one window: the equation, the date and time columns (leading number,
 // halves to even; a text without one gives column 0), with `applyZero` the "initiallize with zeros"
-// choice, then the blank number re-marked by fixblanks.
+// choice, then the blank number re-marked by fixblanks, then the detection fields (applyDetection).
 void applyOptions(Workspace& ds, const OptionsBoxes& boxes, double blank, bool applyZero);
+
+// The five detection fields a window's lull detection runs with are its column labels dialog's
+// (LabelDialogState): once the window has a table, the options dialog shows those, and the
+// settings keep what a file to come starts from.
+void showWindowDetection(const Workspace& ds, OptionsBoxes& boxes);
+inline constexpr const char* kDetectionNote =
+    "The lull detection runs with the VPD, PAR and minimum time fields of the window's column "
+    "labels dialog: these boxes show and change the same fields.";
+// The five fields as typed become the window's labels dialog's, and the detection's parameters,
+// when they fit its table (detectionFieldsRefusal); a window without a table, or one whose
+// columns they do not fit, keeps its own.
+void applyDetection(Workspace& ds, const OptionsBoxes& boxes);
 
 // Change all's settings, the texts as they stand, in the order "Equation", "Date", "Time", "VPD",
 // "PAR", "lullTime", "VPDlimit", "PARlimit", "Blank", "Zero" ("0" or "1").

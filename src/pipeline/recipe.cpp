@@ -129,6 +129,9 @@ void writeColumns(Out& o, const RunParameters& p) {
   o.key("labels", strings(p.labels));
   o.key("units", strings(p.units));
   o.key("parameters", list(p.parameterColumns, [](int c) { return std::to_string(c); }));
+  // Only a work with discarded columns names them, so that other recipes read as before.
+  if (!p.discardedColumns.empty())
+    o.key("discarded", list(p.discardedColumns, [](int c) { return std::to_string(c); }));
   o.key("save_labels", boolean(p.saveLabels));
   o.key("zero_out", boolean(p.zeroOut));
 }
@@ -510,6 +513,16 @@ void readColumns(Group g, RunParameters& p) {
       p.parameterColumnsText += std::to_string(c);
     }
   }
+  if (const toml::array* a = g.array("discarded")) {
+    p.discardedColumns.clear();
+    for (const toml::node& n : *a) {
+      const auto v = n.value_exact<int64_t>();
+      if (!v || *v < 1 || *v > 32767) g.bad(n, "discarded", "a list of columns from 1 on");
+      if (!p.discardedColumns.empty() && *v <= p.discardedColumns.back())
+        g.bad(n, "discarded", "columns in ascending order");
+      p.discardedColumns.push_back(int(*v));
+    }
+  }
   g.flag("save_labels", p.saveLabels);
   g.flag("zero_out", p.zeroOut);
   g.finish();
@@ -791,6 +804,9 @@ Recipe recipeOf(const RunParameters& p, const Series& opened, const RecipeInput&
   r.run.parameterColumns.clear();
   for (int c = 0; c < columns; ++c)
     if (opened.isParameterColumn(c)) r.run.parameterColumns.push_back(c + 1);
+  r.run.discardedColumns.clear();
+  for (int c = 0; c < columns; ++c)
+    if (opened.isDiscarded(c)) r.run.discardedColumns.push_back(c + 1);
   r.run.parameterColumnsText.clear();
   const TimeColumns& t = opened.timeColumns;
   auto oneBased = [](int c) { return c >= 0 ? std::optional<int>(c + 1) : std::nullopt; };

@@ -539,6 +539,8 @@ int runSteps(const RunParameters& p, RunEnvironment& env, Series& ds, const Open
     }
     ds.doNotConvert[std::size_t(c - 1)] = 1;
   }
+  for (int c : p.discardedColumns)
+    if (c <= ds.columns) ds.setDiscarded(c - 1, true);
   ds.saveLabels = p.saveLabels;
 
   // The row times, once, for every step that follows. A year or second column named on the

@@ -108,6 +108,8 @@ struct RunParameters {
   // Column roles: "Do not convert" columns (1-based, ascending), "Save labels in output file".
   std::vector<int> parameterColumns;
   std::string parameterColumnsText;  // as typed, for messages
+  // Discarded probe columns (dead or erratic sensors; 1-based, ascending): parameters as well.
+  std::vector<int> discardedColumns;
   bool saveLabels = false;
 
   // The conversion's options: the equation (normalised), whether it was asked for, "Baseline is

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/gap_filling.h"
+#include "view/figure_labels.h"
 #include "view/time_axis.h"
 #include "view/viewport.h"
 
@@ -13,6 +15,10 @@ namespace xylo {
 namespace {
 
 constexpr Rgb kFrame{0, 0, 0};
+constexpr Rgb kDataColour = okabeIto::kBlack;
+constexpr Rgb kBaselineColour = okabeIto::kVermillion;
+constexpr Rgb kFilledColour = okabeIto::kSkyBlue;
+constexpr Rgb kFlagColour = okabeIto::kOrange;
 constexpr float kLineWidth = 0.75f;
 constexpr float kFrameWidth = 0.5f;
 constexpr float kCharWidth = 0.6f;
@@ -39,9 +45,45 @@ bool visibleRange(const Series& data, int column, int plane, int32_t first, int3
   return lo <= hi;
 }
 
-std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The flag column "<label> flag" of column `col`, -1 without one.
+int flagColumnOf(const Series& data, int col) {
+  if (col < 0) return -1;
+  const std::string label = flagColumnLabel(data, col);
+  for (int c = 0; c < data.columns; ++c)
+    if (c != col && std::size_t(c) < data.labels.size() && data.labels[std::size_t(c)] == label &&
+        isFlagColumn(data, c))
+      return c;
+  return -1;
+}
+
+struct LegendEntry {
+  enum Mark { Line, Dot, Tick } mark;
+  Rgb colour;
+  std::string text;
+};
+
+// One line of entries from the left edge of the upper pane: a sample of each mark, then its name.
+void drawLegend(const std::vector<LegendEntry>& entries, float left, float top, float th, DrawList& out) {
+  float x = left;
+  const float mid = top + th * 0.55f;
+  for (const LegendEntry& e : entries) {
+    out.push_back(Primitive::penWidth(e.mark == LegendEntry::Line ? kLineWidth * 1.5f : kLineWidth));
+    switch (e.mark) {
+      case LegendEntry::Line:
+        out.push_back(Primitive::line(x, mid, x + th * 1.8f, mid, e.colour));
+        break;
+      case LegendEntry::Dot:
+        out.push_back(Primitive::circle(x + th * 0.9f, mid, th * 0.25f, e.colour));
+        break;
+      case LegendEntry::Tick:
+        out.push_back(
+            Primitive::line(x + th * 0.9f, mid - th * 0.45f, x + th * 0.9f, mid + th * 0.45f, e.colour));
+        break;
+    }
+    x += th * 2.3f;
+    out.text(x, top, th, -1, e.text, colours::kBlack);
+    x += float(e.text.size()) * kCharWidth * th + th * 1.5f;
+  }
 }
 
 }  // namespace
@@ -64,7 +106,8 @@ FigureLayout figureLayout(const Series& data, const FigureRequest& request) {
   l.first = std::max(request.first, 0);
   l.last = std::min(request.last, data.lines - 1);
   l.titleTop = margin * 0.75f;
-  const float titleBottom = l.titleTop + th * 1.6f;
+  l.legendTop = l.titleTop + th * 1.6f;
+  const float titleBottom = l.legendTop + (request.legend ? th * 1.4f : 0.f);
   // Room on the left for the widest tick label of either pane.
   std::size_t widest = 4;
   for (int p = 0; p < 2; ++p) {
@@ -92,7 +135,7 @@ FigureLayout figureLayout(const Series& data, const FigureRequest& request) {
   }
   const float left = margin + float(widest) * kCharWidth * th + th * 0.8f;
   const float right = request.width - margin * 1.5f;
-  const float axisHeight = th * 2.2f;
+  const float axisHeight = th * 2.2f + (request.timeLabel.empty() ? 0.f : th * 1.4f);
   const float labelLine = th * 1.5f;
   const float gap = th * 0.6f;
   const float bottom = request.height - margin - axisHeight;
@@ -107,6 +150,7 @@ FigureLayout figureLayout(const Series& data, const FigureRequest& request) {
     top = q.bottom + gap;
   }
   l.axisTop = l.pane[1].bottom;
+  l.timeLabelTop = l.axisTop + th * 2.2f;
   l.pointsPerRow = l.last > l.first ? double(l.pane[0].right - l.pane[0].left) / double(l.last - l.first) : 1;
   return l;
 }
@@ -116,6 +160,7 @@ void figurePrimitives(const Series& data, const FigureRequest& request, const Fi
   const float th = request.textHeight;
   out.push_back(Primitive::clear());
   out.text(l.pane[0].left, l.titleTop, th * 1.15f, -1, request.title, colours::kBlack);
+  std::vector<LegendEntry> legend;
   for (int p = 0; p < 2; ++p) {
     const FigureLayout::Pane& q = l.pane[p];
     out.push_back(Primitive::penWidth(kFrameWidth));
@@ -166,12 +211,16 @@ void figurePrimitives(const Series& data, const FigureRequest& request, const Fi
         const auto [x0, y0] = point(from, valueAt(from));
         const auto [x1, y1] = point(to, valueAt(to));
         out.push_back(Primitive::move(x0, y0));
-        out.push_back(Primitive::lineTo(x1, y1, colours::kRed));
+        out.push_back(Primitive::lineTo(x1, y1, kBaselineColour));
       }
+      bool anyPoint = false;
       for (int32_t r : rowsOf) {
         if (r < l.first || r > l.last || data.isBlank(readings[r])) continue;
-        out.push_back(Primitive::circle(l.xOfRow(r), l.yOfValue(0, readings[r]), 1.5f, colours::kRed));
+        out.push_back(Primitive::circle(l.xOfRow(r), l.yOfValue(0, readings[r]), 1.5f, kBaselineColour));
+        anyPoint = true;
       }
+      legend.push_back({LegendEntry::Line, kBaselineColour, "Baseline"});
+      if (anyPoint) legend.push_back({LegendEntry::Dot, kBaselineColour, "Baseline points"});
     }
     // The data line; a blank row breaks it.
     bool drawing = false;
@@ -182,10 +231,33 @@ void figurePrimitives(const Series& data, const FigureRequest& request, const Fi
         continue;
       }
       const float x = l.xOfRow(r), y = l.yOfValue(p, v);
-      out.push_back(drawing ? Primitive::lineTo(x, y, colours::kBlack) : Primitive::move(x, y));
+      out.push_back(drawing ? Primitive::lineTo(x, y, kDataColour) : Primitive::move(x, y));
       drawing = true;
     }
+    if (p != 0) continue;
+    legend.insert(legend.begin(),
+                  {LegendEntry::Line, kDataColour, request.plane[0] == kUnconverted ? "Readings" : "Output"});
+    // Filled values on the line and flagged rows as ticks along the pane's foot, as the column's
+    // flag column marks them.
+    const int flagCol = flagColumnOf(data, col);
+    if (flagCol < 0) continue;
+    const double* codes = data.dataArray.column(kUnconverted, flagCol);
+    bool anyFilled = false, anyFlag = false;
+    out.push_back(Primitive::penWidth(kLineWidth));
+    for (int32_t r = l.first; r <= l.last; ++r) {
+      const double code = codes[r];
+      if (code >= double(kCodeShortGap) && !data.isBlank(values[r]) && std::isfinite(values[r])) {
+        out.push_back(Primitive::circle(l.xOfRow(r), l.yOfValue(0, values[r]), 1.2f, kFilledColour));
+        anyFilled = true;
+      } else if (code >= 1 && code < double(kCodeMissing)) {
+        out.push_back(Primitive::line(l.xOfRow(r), q.bottom, l.xOfRow(r), q.bottom - th * 0.6f, kFlagColour));
+        anyFlag = true;
+      }
+    }
+    if (anyFilled) legend.push_back({LegendEntry::Dot, kFilledColour, "Filled values"});
+    if (anyFlag) legend.push_back({LegendEntry::Tick, kFlagColour, "Flagged rows"});
   }
+  if (request.legend && l.pane[0].usable) drawLegend(legend, l.pane[0].left, l.legendTop, th, out);
   AxisRows rows;
   rows.first = l.first;
   rows.last = l.last;
@@ -201,10 +273,13 @@ void figurePrimitives(const Series& data, const FigureRequest& request, const Fi
   style.penWidth = kFrameWidth;
   style.charWidth = kCharWidth;
   timeAxis(data, rows, style, out);
+  if (!request.timeLabel.empty() && l.last >= l.first)
+    out.text((l.pane[1].left + l.pane[1].right) / 2, l.timeLabelTop, th, 0, request.timeLabel,
+             colours::kBlack);
 }
 
 FigureRequest columnsFigure(const Series& data, int topColumn, int topPlane, int bottomColumn, int32_t first,
-                            int32_t last) {
+                            int32_t last, const ClockBasis& clock) {
   FigureRequest f;
   f.first = first;
   f.last = last;
@@ -218,23 +293,18 @@ FigureRequest columnsFigure(const Series& data, int topColumn, int topPlane, int
     const std::size_t c = std::size_t(f.column[p]);
     names[p] = c < data.labels.size() && !data.labels[c].empty() ? data.labels[c]
                                                                  : "Column " + std::to_string(c + 1);
-    // Converted values carry the unit their column's record gives, when a step recorded one.
-    const std::string& unit = data.recordOf(int(c)).unitLabel;
-    f.axisLabel[p] =
-        names[p] + (p == 0 && f.plane[p] == kConverted
-                        ? (unit.empty() ? std::string(" (converted)") : " (converted, " + unit + ")")
-                        : std::string());
+    f.axisLabel[p] = valueAxisLabel(data, f.column[p], f.plane[p]);
   }
-  const std::string file = baseName(data.fileName);
-  f.title = (file.empty() ? std::string("Untitled") : file) + ": " + (names[0].empty() ? "-" : names[0]) +
-            " / " + (names[1].empty() ? "-" : names[1]);
+  f.title = (names[0].empty() ? "-" : names[0]) + " / " + (names[1].empty() ? "-" : names[1]);
+  if (hasRowTimes(data)) f.timeLabel = timeAxisLabel(clock);
   return f;
 }
 
 FigureRequest windowFigure(const Workspace& ds, const NumberLocale& loc) {
   const int top = ds.pane[0].enabled ? paneColumn(ds, 0) : -1;
   const int bottom = ds.pane[1].enabled ? paneColumn(ds, 1) : -1;
-  FigureRequest f = columnsFigure(ds, top, panePlane(ds, 0), bottom, firstVisibleRow(ds), lastVisibleRow(ds));
+  FigureRequest f =
+      columnsFigure(ds, top, panePlane(ds, 0), bottom, firstVisibleRow(ds), lastVisibleRow(ds), ds.clock);
   for (int p = 0; p < 2; ++p) {
     if (f.column[p] < 0 || ds.pane[p].scaleAuto) continue;
     f.lo[p] = parseLocaleNumber(ds.pane[p].minText, loc);

@@ -30,6 +30,8 @@ struct FigureRequest {
   std::string axisLabel[2];
   int sensor = -1;  // upper pane: the baseline points of this sensor, -1 for none
   float textHeight = 8;
+  std::string timeLabel;  // under the time axis: what the times count from; empty for none
+  bool legend = true;     // a line naming what the upper pane draws, under the title
 };
 
 // Where things are on the canvas.
@@ -41,7 +43,9 @@ struct FigureLayout {
   };
   Pane pane[2];
   float titleTop = 0;
-  float axisTop = 0;  // the time axis strip
+  float legendTop = 0;  // the legend line, under the title
+  float axisTop = 0;    // the time axis strip
+  float timeLabelTop = 0;
   int32_t first = 0, last = -1;
   double pointsPerRow = 1;
 
@@ -55,21 +59,23 @@ struct FigureLayout {
 FigureLayout figureLayout(const Series& data, const FigureRequest& request);
 
 // The figure's primitives: Clear (white canvas), title, per pane frame, value ticks and labels,
-// its axis label, baseline (upper pane) and data line (blank rows break the line), then the time
-// axis. Lines of one run are LineTo steps, so a painter can draw each run as one path.
+// its axis label, baseline and its points (upper pane), data line (blank rows break the line),
+// the filled values and flags the column's flag column marks (upper pane), then the legend of
+// what the upper pane drew and the time axis with its label. Lines of one run are LineTo steps,
+// so a painter can draw each run as one path. The colours are the Okabe-Ito palette's.
 void figurePrimitives(const Series& data, const FigureRequest& request, const FigureLayout& layout,
                       DrawList& out);
 
 // A figure of rows first..last with `topColumn` (in `topPlane`) above and `bottomColumn` (in the
-// readings) below, either -1 for none: the axis labels from the column labels ("Column N"
-// without one) and the title "file name: top column / bottom column". The time axis follows the
-// series' row times.
+// readings) below, either -1 for none: the axis labels name the quantity and unit
+// (valueAxisLabel), the title names the series shown ("top column / bottom column", "Column N"
+// for a column without a label). The time axis follows the series' row times, read on `clock`.
 FigureRequest columnsFigure(const Series& data, int topColumn, int topPlane, int bottomColumn, int32_t first,
-                            int32_t last);
+                            int32_t last, const ClockBasis& clock = {});
 
 // The figure of a window as it shows its panes: the visible rows, the columns and planes of both
 // panes, their scale limits where typed by the user, the baseline in the input view of the
-// automatic mode, and the title "file name: top column / bottom column".
+// automatic mode, the title of the columns shown and the clock of the window's import.
 FigureRequest windowFigure(const Workspace& ds, const NumberLocale& loc);
 
 // The step between value ticks for a range: 1, 2 or 5 times a power of ten, giving the number of

@@ -114,6 +114,9 @@ std::string restoreFromRecipe(Workspace& ds, const pipeline::Recipe& recipe) {
   ds.doNotConvert.assign(std::size_t(ds.columns), 0);
   for (int c : p.parameterColumns)
     if (c >= 1 && c <= ds.columns) ds.doNotConvert[std::size_t(c - 1)] = 1;
+  ds.discarded.clear();
+  for (int c : p.discardedColumns)
+    if (c >= 1) ds.setDiscarded(c - 1, true);
   ds.saveLabels = p.saveLabels;
   ds.equation = p.equation;
   ds.highBox = p.highBox;

@@ -198,6 +198,12 @@ struct LabelDialogState {
   std::string lullTimeText = kLabelsLullTimeDefault;
 };
 
+// What the row times count from: the file's clock, or the clock an import shifted.
+struct ClockBasis {
+  int shiftMinutes = 0;
+  bool solarTime = false;  // the shift was to local solar time
+};
+
 // One window's work: the series it shows and edits, and the window's own state around it.
 class Workspace : public Series,
                   public WindowOptions,
@@ -209,6 +215,7 @@ class Workspace : public Series,
 public:
   LabelDialogState labelForm;
   UndoHistory undo;
+  ClockBasis clock;  // of the import the series came from; the file's own clock otherwise
   // The work as a recipe keeps it (workspace/work_record.h): the file opened, the steps, the edits.
   pipeline::RunParameters work;
   pipeline::RecipeInput workInput;

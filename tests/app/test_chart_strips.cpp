@@ -176,7 +176,8 @@ private slots:
     QVERIFY(w->item(QStringLiteral("mnuViewOverview"))->isChecked());
     QVERIFY(w->timeAxisStrip->isVisibleTo(w));
     QVERIFY(w->overviewPane->isVisibleTo(w));
-    QCOMPARE(w->minimumHeight(), plainMinimum + kTimeAxisHeight + kOverviewHeight + 6);
+    // The charts give the strips their room at the window's least height: the minimum stays.
+    QCOMPARE(w->minimumHeight(), plainMinimum);
     discard(w);
     saveSettingTruth(settingsStore(), SettingId::TimeAxis, false);
     saveSettingTruth(settingsStore(), SettingId::Overview, false);

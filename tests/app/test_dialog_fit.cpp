@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@
 #include "app/label_form.h"
 #include "app/qt_seams.h"
 #include "app/quality_forms.h"
+#include "app/strip_pane.h"
 #include "app/vpd_form.h"
 #include "app/zero_flow_form.h"
 #include "gui_helpers.h"
@@ -150,6 +152,34 @@ private slots:
     w->close();
   }
 
+  // View > Time Axis and View > Overview on a window as tall as the screen allows: the window
+  // stays on the screen, the strips take their room from the charts, the status bar stays.
+  void theMainWindowFitsWithTheStrips() {
+    ScriptedDialogs dialogs;
+    frmMain* w = openedWindow(dialogs);
+    const QRect area = w->screen()->availableGeometry();
+    w->move(area.topLeft());
+    w->resize(w->width(), area.height() - (w->frameGeometry().height() - w->height()) - 10);
+    QApplication::processEvents();
+    const int chartHeight = w->Picture1[0]->height();
+    w->mnuViewTimeAxis_Click();
+    w->mnuViewOverview_Click();
+    QApplication::processEvents();
+    QVERIFY2(area.contains(w->frameGeometry()),
+             qPrintable(QStringLiteral("%1 high in %2").arg(w->frameGeometry().height()).arg(area.height())));
+    QVERIFY(w->Picture1[0]->height() < chartHeight);
+    QVERIFY(w->timeAxisStrip->geometry().bottom() <= w->HScroll1->geometry().top());
+    QVERIFY(w->statusBar()->isVisible());
+    QVERIFY(w->rect().contains(w->statusBar()->geometry()));
+    // Both off again: the charts get their room back.
+    w->mnuViewOverview_Click();
+    w->mnuViewTimeAxis_Click();
+    QApplication::processEvents();
+    QCOMPARE(w->Picture1[0]->height(), chartHeight);
+    w->dataSet().saveCheck = true;
+    w->close();
+  }
+
   void everyDialogFitsAndClosesOnEscape() {
     ScriptedDialogs dialogs;
     frmMain* w = openedWindow(dialogs);
@@ -158,6 +188,23 @@ private slots:
       labelForm* form = w->labelFrm();
       form->showModeless();
       problems << shownAndEscaped(form);
+      // Escape pressed inside it: in a label's box, on a check box, in a detection field (the key
+      // goes to that control, as it does with the focus there).
+      form->turboCheck()->setChecked(true);  // the detection fields take keys
+      for (QWidget* inside : std::initializer_list<QWidget*>{
+               form->labelBox(1), form->checkBox(2), form->findChild<QLineEdit*>(QStringLiteral("vpdBox"))}) {
+        form->showModeless();
+        QApplication::processEvents();
+        inside->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(inside, Qt::Key_Escape);
+        QApplication::processEvents();
+        if (form->isVisible()) {
+          problems << QStringLiteral("labelForm: Escape ignored in ") +
+                          QString::fromLatin1(inside->metaObject()->className());
+          form->hide();
+        }
+      }
+      form->turboCheck()->setChecked(false);
     }
     {
       ZeroFlowForm d(*w, w);

@@ -2,6 +2,7 @@
 // windows, the blank-number message, Esc, and the window that opened it last.
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -84,6 +85,29 @@ private slots:
     frmOptions::open(a.get(), false);
     QCOMPARE(d.timiBox->text(), QStringLiteral("7"));
     QVERIFY(d.zeroBox->isChecked());
+  }
+
+  // With a table, the detection boxes are the window's labels dialog's, and the dialog says so.
+  void detectionBoxesAreTheLabelsDialogs() {
+    a->ds.columns = 4;
+    a->ds.lines = 2;
+    QVERIFY(a->ds.dataArray.allocate(4, 2));
+    a->ds.rolesLoaded = true;
+    // Row texts, "VPD pre-process", VPD, PAR, VPD limit, PAR limit, minimum time intervals.
+    a->ds.labelForm = xylo::LabelDialogState{{}, false, "3", "4", "0.05", "0.01", "3"};
+    frmOptions::open(a.get(), false);
+    frmOptions& d = frmOptions::instance();
+    QCOMPARE(d.vpdBox->text(), QStringLiteral("3"));
+    QCOMPARE(d.parBox->text(), QStringLiteral("4"));
+    QCOMPARE(d.PARlBox->text(), QStringLiteral("0.01"));
+    QCOMPARE(d.timiBox->text(), QStringLiteral("3"));
+    QVERIFY(d.detectionNote->isVisible());
+    QVERIFY(d.detectionNote->text().contains(QStringLiteral("lull detection")));
+    d.timiBox->setText(QStringLiteral("6"));
+    d.cmdApplyCur->click();
+    QCOMPARE(a->ds.labelForm.lullTimeText, std::string("6"));
+    QCOMPARE(a->ds.lullTime, 6);
+    QVERIFY(!store()->contains(QStringLiteral("Settings/lullTime")));  // Change current saves nothing
   }
 
   void tabOrderAsDesigned() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/calibration.h"
@@ -68,6 +69,68 @@ TEST(DailyResultsModel, BarsOfTheTotalsWithTheBand) {
   // The scale now reaches the highest 95 % quantile, 20.
   EXPECT_EQ(lines[0], Primitive::line(51, 100 - 8 / 20.0f * 99, 51, 1, kBandColour));
   EXPECT_EQ(lines[1], Primitive::line(251, 100 - 4 / 20.0f * 99, 251, 100 - 6 / 20.0f * 99, kBandColour));
+}
+
+TEST(DailyResultsModel, BarChartAxesAndWhiskerNote) {
+  const DailyMetrics m = threeDays();
+  DailyChartAxes axes;
+  axes.textHeight = 10;
+  axes.dateLabel = "Date (local solar time)";
+  auto texts = [](const DrawList& list) {
+    std::vector<std::string> out;
+    for (const Primitive& p : list)
+      if (p.kind == Primitive::Text) out.push_back(list.textOf(p));
+    return out;
+  };
+  const DrawList plain = dailyBars(m, 0, nullptr, 600, 200, &axes);
+  const std::vector<std::string> t = texts(plain);
+  auto has = [&](const std::string& s) { return std::find(t.begin(), t.end(), s) != t.end(); };
+  EXPECT_TRUE(has("Daily total (kg m⁻² d⁻¹)"));
+  EXPECT_TRUE(has("Date (local solar time)"));
+  EXPECT_TRUE(has("2014-05-08"));
+  EXPECT_TRUE(has("2014-05-10"));
+  // Value ticks at whole steps from 0 to the axis's top at or above the highest total, 10.
+  EXPECT_TRUE(has("0"));
+  EXPECT_TRUE(has("10"));
+  EXPECT_FALSE(has(kWhiskerNote));  // no whiskers drawn
+  // The bars stand on the date axis, inside the room the value axis leaves.
+  float axisLeft = 0;
+  for (const Primitive& p : plain)
+    if (p.kind == Primitive::Line && p.x1 == p.x2 && axisLeft == 0) axisLeft = p.x1;
+  for (const Primitive& p : plain) {
+    if (p.kind != Primitive::Box) continue;
+    EXPECT_GT(p.x1, axisLeft);
+    EXPECT_LE(p.x2, 600);
+    EXPECT_LT(p.y2, 200 - 2 * axes.textHeight);  // room for the dates and their label
+  }
+  UncertaintyResult band;
+  band.columns = {2};
+  band.days = m.days;
+  band.q05 = {8, std::nan(""), 4};
+  band.q95 = {20, std::nan(""), 6};
+  const std::vector<std::string> withBand = texts(dailyBars(m, 0, &band, 600, 200, &axes));
+  EXPECT_NE(std::find(withBand.begin(), withBand.end(), kWhiskerNote), withBand.end());
+  EXPECT_NE(std::find(withBand.begin(), withBand.end(), "20"), withBand.end());
+  // Days too many for their dates to fit: every few days, the first among them.
+  DailyMetrics many = m;
+  many.days.clear();
+  many.cells.assign(60, DayMetrics{});
+  for (int d = 0; d < 60; ++d) many.days.push_back(MetricDay{d, 2014, 128 + d});
+  int dates = 0;
+  for (const std::string& s : texts(dailyBars(many, 0, nullptr, 600, 200, &axes)))
+    dates += s.rfind("2014-", 0) == 0;
+  EXPECT_GT(dates, 3);
+  EXPECT_LT(dates, 15);
+}
+
+TEST(DailyResultsModel, DiscardedColumnsAreNamed) {
+  Series s;
+  s.columns = 4;
+  s.labels = {"TC1", "TC2", "", "VPD", ""};
+  EXPECT_EQ(discardedColumnsNote(s), "");
+  s.setDiscarded(1, true);
+  s.setDiscarded(2, true);
+  EXPECT_EQ(discardedColumnsNote(s), "Discarded (dead or erratic sensors): TC2, column 3");
 }
 
 TEST(DailyResultsModel, TableOfOneProbe) {

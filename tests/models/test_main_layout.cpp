@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -67,8 +68,28 @@ TEST(MainLayout, StripsMakeTheWindowTallerAndKeepTheCharts) {
   EXPECT_DOUBLE_EQ(s.stripTop, s.main.chartTop[1] + s.main.chartHeight);
   EXPECT_DOUBLE_EQ(s.main.scrollTop, s.stripTop + 24);
   EXPECT_DOUBLE_EQ(s.main.readoutRow[0], plain.readoutRow[0] + 64);
-  // At the minimum size the window's minimum grows by the strips.
-  EXPECT_DOUBLE_EQ(mainLayoutWithStrips(200, 2000.0 / 15, 56, 40, 24).main.height, 6650.0 / 15 + 64);
+  // At the minimum size the strips take their room from the charts: the window stays at its
+  // minimum, the charts lower by half the strips each, the readouts where they were.
+  const MainLayout least = mainLayout(200, 2000.0 / 15);
+  const StripLayout low = mainLayoutWithStrips(200, 2000.0 / 15, 56, 40, 24);
+  EXPECT_DOUBLE_EQ(low.main.height, 6650.0 / 15);
+  EXPECT_DOUBLE_EQ(low.main.frameHeight, least.frameHeight);
+  EXPECT_DOUBLE_EQ(low.main.chartHeight, least.chartHeight - 32);
+  EXPECT_DOUBLE_EQ(low.main.chartTop[0], 56.0 + 40);
+  EXPECT_DOUBLE_EQ(low.stripTop, low.main.chartTop[1] + low.main.chartHeight);
+  EXPECT_DOUBLE_EQ(low.main.scrollTop, low.stripTop + 24);
+  EXPECT_DOUBLE_EQ(low.main.scrollTop, least.scrollTop);
+  EXPECT_DOUBLE_EQ(low.main.readoutRow[2], least.readoutRow[2]);
+  // A window between the two: the charts give up only what the window lacks.
+  const StripLayout between = mainLayoutWithStrips(600, 6650.0 / 15 + 30, 56, 40, 24);
+  EXPECT_DOUBLE_EQ(between.main.height, 6650.0 / 15 + 30);
+  EXPECT_DOUBLE_EQ(between.main.chartHeight, least.chartHeight - 17);
+  // The charts give up no more than down to their least height; then the window's minimum grows.
+  EXPECT_DOUBLE_EQ(minimumHeightWithStrips(64), 6650.0 / 15);
+  const double room = 6650.0 / 15 - 3960.0 / 15 - 2 * kMinChartHeightWithStrips;
+  EXPECT_DOUBLE_EQ(minimumHeightWithStrips(room + 10), 6650.0 / 15 + 10);
+  EXPECT_DOUBLE_EQ(mainLayoutWithStrips(200, 0, 56, room + 10, 0).main.chartHeight,
+                   kMinChartHeightWithStrips);
 }
 
 TEST(MainLayout, WithoutStripsIsThePlainLayout) {
@@ -82,14 +103,16 @@ TEST(MainLayout, WithoutStripsIsThePlainLayout) {
 }
 
 // The rule as the design wrote it, in twips, with the window's pixels times 15 going in: what the
-// window computed before its layout was in pixels.
+// window computed before its layout was in pixels. Strips on a window lower than the minimum and
+// them take their room from the charts, down to 600 twips each.
 StripLayout twipsLayout(double W, double H, double chartLeft, double overviewHeight, double stripHeight) {
   const double extra = overviewHeight + stripHeight;
+  const double least = 6650 + std::max(0.0, extra - (6650 - 3960 - 2 * 600));
+  if (H < least) H = least;
   H -= extra;
   StripLayout s;
   MainLayout& m = s.main;
   if (W < 7800) W = 7800;
-  if (H < 6650) H = 6650;
   m.width = W;
   m.height = H;
   m.frameWidth = W - 100;

@@ -167,6 +167,49 @@ TEST(ApplyOptions, ChangeAllLeavesZeroAloneAndTextWithoutANumberGivesColumnZero)
   EXPECT_EQ(ds.at(kBaseline, 0, 0), 99999);
 }
 
+// The lull detection's fields are the window's labels dialog's: the options dialog shows and
+// changes those once the window has a table, and leaves them where they do not fit.
+TEST(WindowDetection, OptionsShowAndChangeTheLabelsDialogsFields) {
+  Workspace ds = smallData();
+  OptionsBoxes boxes = loadOptions(MapSettings());
+  const OptionsBoxes stored = boxes;
+  showWindowDetection(ds, boxes);  // no roles yet: nothing of the window's to show
+  EXPECT_EQ(boxes.vpd, stored.vpd);
+  ds.rolesLoaded = true;
+  ds.labelForm.vpdText = "2";
+  ds.labelForm.parText = "1";
+  ds.labelForm.vpdLimitText = "0.2";
+  ds.labelForm.parLimitText = "0.01";
+  ds.labelForm.lullTimeText = "3";
+  showWindowDetection(ds, boxes);
+  EXPECT_EQ((std::vector<std::string>{boxes.vpd, boxes.par, boxes.vpdLimit, boxes.parLimit, boxes.lullTime}),
+            (std::vector<std::string>{"2", "1", "0.2", "0.01", "3"}));
+
+  // Changed in the options dialog: the labels dialog's fields and the detection's parameters.
+  boxes.vpd = "1";
+  boxes.par = "2";
+  boxes.vpdLimit = "0.3";
+  boxes.parLimit = "0.04";
+  boxes.lullTime = "5";
+  applyOptions(ds, boxes, 99999, true);
+  EXPECT_EQ(ds.labelForm.vpdText, "1");
+  EXPECT_EQ(ds.labelForm.parText, "2");
+  EXPECT_EQ(ds.labelForm.lullTimeText, "5");
+  EXPECT_EQ(ds.vpdCol, 0);
+  EXPECT_EQ(ds.parCol, 1);
+  EXPECT_FLOAT_EQ(ds.vpdLimit, 0.3f);
+  EXPECT_FLOAT_EQ(ds.parLimit, 0.04f);
+  EXPECT_EQ(ds.lullTime, 5);
+
+  // A VPD column beyond the two of this table is another file's: the window keeps its own.
+  boxes.vpd = "11";
+  boxes.lullTime = "9";
+  applyDetection(ds, boxes);
+  EXPECT_EQ(ds.labelForm.vpdText, "1");
+  EXPECT_EQ(ds.labelForm.lullTimeText, "5");
+  EXPECT_EQ(ds.lullTime, 5);
+}
+
 TEST(SaveOptions, TheTextsAsTheyStandInTheGivenOrder) {
   MapSettings store;
   OptionsBoxes boxes = loadOptions(store);

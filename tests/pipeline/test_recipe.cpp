@@ -111,6 +111,24 @@ TEST(Recipe, ReadBackItWritesTheSameTextAndTheSameRun) {
   EXPECT_FALSE(p.trees);
 }
 
+TEST(Recipe, DiscardedColumnsOnlyWhereThereAreAny) {
+  Recipe r = everyGroup();
+  EXPECT_EQ(pipeline::writeRecipe(r).find("discarded"), std::string::npos);
+  r.run.discardedColumns = {4, 5};
+  const std::string text = pipeline::writeRecipe(r);
+  const std::size_t columns = text.find("[columns]"), key = text.find("discarded = [4, 5]");
+  ASSERT_NE(key, std::string::npos);
+  EXPECT_LT(columns, key);
+  EXPECT_LT(key, text.find("[time]"));
+  const pipeline::RecipeRead read = pipeline::readRecipe(text);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.recipe.run.discardedColumns, (std::vector<int>{4, 5}));
+  r.run.discardedColumns = {5, 4};
+  const pipeline::RecipeRead unordered = pipeline::readRecipe(pipeline::writeRecipe(r));
+  EXPECT_FALSE(unordered.ok);
+  EXPECT_NE(unordered.error.find("discarded"), std::string::npos);
+}
+
 TEST(Recipe, AHandEditedRecipeWithCommentsReadsAsItsKeysSay) {
   const pipeline::RecipeRead read = pipeline::readRecipe(
       "# by hand\n"

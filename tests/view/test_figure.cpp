@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "view/figure.h"
@@ -88,7 +89,8 @@ TEST(Figure, BaselineIsCutAtTheFrame) {
   figurePrimitives(ds, f, l, out);
   std::vector<Primitive> red;
   for (const Primitive& p : out)
-    if ((p.kind == Primitive::LineTo && p.colour == colours::kRed) || p.kind == Primitive::Circle)
+    if (((p.kind == Primitive::LineTo && p.colour == okabeIto::kVermillion) || p.kind == Primitive::Circle) &&
+        p.y1 >= l.pane[0].top)  // the legend's samples lie above the pane
       red.push_back(p);
   ASSERT_EQ(red.size(), 3u);  // two pieces of line and the one point inside
   // From the left edge (row 2, on the line from row 0 to 5) to row 5, then on to the right edge.
@@ -97,6 +99,68 @@ TEST(Figure, BaselineIsCutAtTheFrame) {
   EXPECT_FLOAT_EQ(red[1].y1, l.yOfValue(0, 8));
   EXPECT_EQ(red[2].kind, Primitive::Circle);
   EXPECT_FLOAT_EQ(red[2].x1, l.xOfRow(5));
+}
+
+// The texts of the legend line, in order.
+std::vector<std::string> legendTexts(const DrawList& out, const FigureLayout& l) {
+  std::vector<std::string> texts;
+  for (const Primitive& p : out)
+    if (p.kind == Primitive::Text && p.y1 == l.legendTop) texts.push_back(out.textOf(p));
+  return texts;
+}
+
+TEST(Figure, LegendNamesWhatTheUpperPaneDraws) {
+  Workspace ds;
+  testing::makeReadings(ds, {1, 2, 3, 4, 5, 6}, 3);
+  FigureRequest f = request(0, 5);
+  {
+    const FigureLayout l = figureLayout(ds, f);
+    DrawList out;
+    figurePrimitives(ds, f, l, out);
+    EXPECT_EQ(legendTexts(out, l), (std::vector<std::string>{"Readings"}));
+    EXPECT_LT(l.legendTop, l.pane[0].top);
+  }
+  // Baseline points, and a flag column that marks row 1 flagged (a rule's code) and row 3 filled.
+  testing::makeSensorPoints(ds, {0, 5});
+  ds.labels = {"TC1", "B", "TC1 flag", ""};
+  for (int32_t r = 0; r < 6; ++r) ds.at(kUnconverted, 2, r) = r == 1 ? 2 : r == 3 ? 11 : 0;
+  f.sensor = 0;
+  const FigureLayout l = figureLayout(ds, f);
+  DrawList out;
+  figurePrimitives(ds, f, l, out);
+  EXPECT_EQ(legendTexts(out, l), (std::vector<std::string>{"Readings", "Baseline", "Baseline points",
+                                                           "Filled values", "Flagged rows"}));
+  std::vector<Primitive> filled, flagged;
+  for (const Primitive& p : out) {
+    if (p.y1 < l.pane[0].top) continue;  // the legend's samples
+    if (p.kind == Primitive::Circle && p.colour == okabeIto::kSkyBlue) filled.push_back(p);
+    if (p.kind == Primitive::Line && p.colour == okabeIto::kOrange) flagged.push_back(p);
+  }
+  ASSERT_EQ(filled.size(), 1u);
+  EXPECT_FLOAT_EQ(filled[0].x1, l.xOfRow(3));
+  EXPECT_FLOAT_EQ(filled[0].y1, l.yOfValue(0, 4));
+  ASSERT_EQ(flagged.size(), 1u);
+  EXPECT_FLOAT_EQ(flagged[0].x1, l.xOfRow(1));
+  EXPECT_FLOAT_EQ(flagged[0].y1, l.pane[0].bottom);
+  // Without a legend the panes take its line.
+  f.legend = false;
+  EXPECT_LT(figureLayout(ds, f).pane[0].top, l.pane[0].top);
+}
+
+TEST(Figure, TimeLabelUnderTheAxis) {
+  Workspace ds;
+  testing::makeData(ds, 3, 100, [](int c, int32_t r) { return double(c * 1000 + r); });
+  FigureRequest f = columnsFigure(ds, 2, kUnconverted, 0, 0, 99, ClockBasis{0, true});
+  EXPECT_EQ(f.timeLabel, "Date and time (local solar time)");
+  const FigureLayout l = figureLayout(ds, f);
+  DrawList out;
+  figurePrimitives(ds, f, l, out);
+  const auto label = std::find_if(out.begin(), out.end(), [&](const Primitive& p) {
+    return p.kind == Primitive::Text && out.textOf(p) == f.timeLabel;
+  });
+  ASSERT_NE(label, out.end());
+  EXPECT_GT(label->y1, l.axisTop + f.textHeight);  // under the axis's own labels
+  EXPECT_LE(label->y1 + f.textHeight, f.height);
 }
 
 TEST(Figure, ValueTicksAtWholeSteps) {
@@ -131,13 +195,14 @@ TEST(Figure, WindowFigureShowsWhatThePanesShow) {
   ds.pane[1].minText = "-1";
   ds.pane[1].maxText = "x";  // not a number: fitted instead
   const FigureRequest f = windowFigure(ds, NumberLocale::english());
-  EXPECT_EQ(f.title, "tree4.csv: Probe A / DOY");
+  EXPECT_EQ(f.title, "Probe A / DOY");  // the series shown, not the file
   EXPECT_EQ(f.first, 100);
   EXPECT_EQ(f.last, 700);  // 600 pixels at one row each
   EXPECT_EQ(f.column[0], 2);
   EXPECT_EQ(f.plane[0], kConverted);
   EXPECT_EQ(f.plane[1], kUnconverted);
-  EXPECT_EQ(f.axisLabel[0], "Probe A (converted)");
+  EXPECT_EQ(f.axisLabel[0], "Sap flux density (g m⁻² s⁻¹)");
+  EXPECT_EQ(f.timeLabel, "Date and time (file's clock)");
   EXPECT_FALSE(f.lo[1]);
   // The time axis from the row times of the DOY and Time columns (a day per row): days, not row
   // numbers.

@@ -6,6 +6,7 @@
 #include <limits>
 #include <tuple>
 
+#include "batch_import.h"
 #include "view/time_axis.h"
 
 #ifdef XYLOTRACE_PLOT
@@ -130,7 +131,14 @@ std::optional<FigureRequest> plotRequest(const Series& ds, const BatchOptions& o
   bool converted = false;
   const double* out = ds.dataArray.column(kConverted, top);
   for (int32_t r = first; r <= last && !converted; ++r) converted = !ds.isBlank(out[r]);
-  FigureRequest f = columnsFigure(ds, top, converted ? kConverted : kUnconverted, bottom, first, last);
+  // The clock the import read the times on: its shift, or local solar time.
+  ClockBasis clock;
+  if (o.import) {
+    const ImportOptions io = importOptionsFrom(o, ds.blank);
+    clock.shiftMinutes = io.shiftMinutes;
+    clock.solarTime = o.longitude && o.utcOffset;
+  }
+  FigureRequest f = columnsFigure(ds, top, converted ? kConverted : kUnconverted, bottom, first, last, clock);
   f.width = float(o.plotWidthMm * kPointsPerMm);
   f.height = float(o.plotHeightMm * kPointsPerMm);
   if (!converted && ds.automaticMode) f.sensor = ds.points.sensorOf(top);
