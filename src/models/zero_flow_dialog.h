@@ -72,8 +72,8 @@ inline constexpr const char* kDailyTableTips[] = {
     "",
     "",
     "",
-    "P: the day's largest reading within the predawn window (dTmax or dVmax), the candidate for the "
-    "zero-flow value",
+    ("P: the day's largest reading within the predawn window (dTmax or dVmax), the candidate for the "
+     "zero-flow value"),
     "The clock time of the day's last predawn point",
     "The zero-flow value the method kept for the day",
     "Yes: the day's own value; no: taken from a neighbouring day",
