@@ -36,9 +36,17 @@ jobs=${XYLOTRACE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Undefined behaviour is a finding too, not only a message.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
+# The build's output is shown only when it fails (a run that stops must say why).
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DXYLOTRACE_FUZZ=ON -DXYLOTRACE_APP=OFF -DXYLOTRACE_TESTS=OFF -DXYLOTRACE_WERROR=ON >/dev/null
-cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer -j "$jobs" >/dev/null
+  -DXYLOTRACE_FUZZ=ON -DXYLOTRACE_APP=OFF -DXYLOTRACE_TESTS=OFF -DXYLOTRACE_WERROR=ON \
+  >"$build/build.log" 2>&1 &&
+  cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer -j "$jobs" \
+    >>"$build/build.log" 2>&1 || {
+  cat "$build/build.log" >&2
+  echo "fuzz/run.sh: the fuzz targets did not build" >&2
+  exit 1
+}
 
 run_target() {
   local name=$1 max_len=$2 rss=$3
