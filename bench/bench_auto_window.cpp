@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_data.h"
 #include "core/parallel.h"
 #include "engine/zero_flow.h"
 #include "engine/zero_flow/auto_window.h"
@@ -19,27 +20,13 @@
 namespace xylo {
 namespace {
 
-constexpr int32_t kRows = 1000000;
-constexpr int kProbes = 30;
-constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
-
-class QuietMessages : public Messages {
-public:
-  Answer ask(const std::string&, const std::string&, Buttons, Icon) override { return Answer::OK; }
-  void beep() override {}
-};
-
-Workspace& data() {
-  static std::unique_ptr<Workspace> ds = [] {
-    auto d = std::make_unique<Workspace>();
-    bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
-    return d;
-  }();
-  return *ds;
-}
+using bench::kFirstProbe;
+using bench::kProbes;
+using bench::kRows;
+using bench::QuietMessages;
 
 void BM_AutoWindowPoints(benchmark::State& state) {
-  const Workspace& ds = data();
+  const Workspace& ds = bench::loggerData();
   const int threads = threadCount(0);
   std::atomic<int64_t> points{0};
   double stretch = 0;
@@ -63,7 +50,7 @@ void BM_AutoWindowPoints(benchmark::State& state) {
 BENCHMARK(BM_AutoWindowPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindPredawnAuto(benchmark::State& state) {
-  const Workspace& ds = data();
+  const Workspace& ds = bench::loggerData();
   QuietMessages messages;
   SilentProgress progress;
   NoHooks hooks;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_data.h"
 #include "core/parallel.h"
 #include "engine/calibration.h"
 #include "engine/calibration_conversion.h"
@@ -19,9 +20,9 @@
 namespace xylo {
 namespace {
 
-constexpr int32_t kRows = 1000000;
-constexpr int kProbes = 30;
-constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
+using bench::kFirstProbe;
+using bench::kProbes;
+using bench::kRows;
 
 // The generated readings with each probe's largest reading as its baseline.
 Workspace& data() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_data.h"
 #include "core/parallel.h"
 #include "engine/daily.h"
 #include "engine/uncertainty.h"
@@ -19,14 +20,9 @@
 namespace xylo {
 namespace {
 
-constexpr int kProbes = 30;
-constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
-
-class QuietMessages : public Messages {
-public:
-  Answer ask(const std::string&, const std::string&, Buttons, Icon) override { return Answer::OK; }
-  void beep() override {}
-};
+using bench::kFirstProbe;
+using bench::kProbes;
+using bench::QuietMessages;
 
 // Generated rows converted with the predawn method, as the daily results find them.
 std::unique_ptr<Workspace> converted(int32_t rows) {

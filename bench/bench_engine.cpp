@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "engine/baseline.h"
 #include "engine/detection.h"
 #include "engine/equation.h"
@@ -25,15 +26,10 @@
 namespace xylo {
 namespace {
 
-constexpr int32_t kRows = 1000000;
-constexpr int kProbes = 30;
-constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
-
-class QuietMessages : public Messages {
-public:
-  Answer ask(const std::string&, const std::string&, Buttons, Icon) override { return Answer::OK; }
-  void beep() override {}
-};
+using bench::kFirstProbe;
+using bench::kProbes;
+using bench::kRows;
+using bench::QuietMessages;
 
 struct Context {
   QuietMessages messages;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_data.h"
 #include "core/parallel.h"
 #include "engine/gap_filling.h"
 #include "engine/quality.h"
@@ -17,21 +18,13 @@
 namespace xylo {
 namespace {
 
-constexpr int32_t kRows = 1000000;
-constexpr int kProbes = 30;
-constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
+using bench::kFirstProbe;
+using bench::kProbes;
+using bench::kRows;
+
 constexpr int kVpdCol = 2;
 constexpr int kParCol = 3;
 constexpr double kInterval = 15;
-
-Workspace& data() {
-  static std::unique_ptr<Workspace> ds = [] {
-    auto d = std::make_unique<Workspace>();
-    bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
-    return d;
-  }();
-  return *ds;
-}
 
 std::vector<int> probes() {
   std::vector<int> cols;
@@ -40,7 +33,7 @@ std::vector<int> probes() {
 }
 
 void BM_AllFlagRules(benchmark::State& state) {
-  const Workspace& ds = data();
+  const Workspace& ds = bench::loggerData();
   const std::vector<int> cols = probes();
   const QcRules rules;
   int64_t flagged = 0;
@@ -58,7 +51,7 @@ void BM_AllFlagRules(benchmark::State& state) {
 // The output of each probe column is its readings, with one day in twenty missing (shifted from
 // column to column); every iteration starts from that.
 void BM_LongGapFill(benchmark::State& state) {
-  Workspace& ds = data();
+  Workspace& ds = bench::loggerData();
   const std::vector<int> cols = probes();
   const int32_t day = 96;
   std::vector<std::vector<double>> outputs;

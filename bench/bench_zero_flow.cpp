@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_data.h"
 #include "core/parallel.h"
 #include "engine/zero_flow.h"
 #include "generator.h"
@@ -25,27 +26,15 @@
 namespace xylo {
 namespace {
 
-constexpr int32_t kRows = 1000000;
-constexpr int kProbes = 30;
-constexpr int kFirstProbe = 5;  // the generator's five environmental columns come first
+using bench::kFirstProbe;
+using bench::kProbes;
+using bench::kRows;
+using bench::QuietMessages;
 
-class QuietMessages : public Messages {
-public:
-  Answer ask(const std::string&, const std::string&, Buttons, Icon) override { return Answer::OK; }
-  void beep() override {}
-};
-
-Workspace& data() {
-  static std::unique_ptr<Workspace> ds = [] {
-    auto d = std::make_unique<Workspace>();
-    bench::fillDataSet(*d, bench::GenSpec{kRows, kProbes, 1});
-    return d;
-  }();
-  return *ds;
-}
-
-void BM_ZeroFlow(benchmark::State& state, const std::string& method) {
-  Workspace& ds = data();
+// Runs `run` with the method's default fields on every pass; `countPoints` also reports the points.
+template <typename Run>
+void benchZeroFlow(benchmark::State& state, const std::string& method, Run run, bool countPoints) {
+  Workspace& ds = bench::loggerData();
   QuietMessages messages;
   SilentProgress progress;
   NoHooks hooks;
@@ -59,15 +48,24 @@ void BM_ZeroFlow(benchmark::State& state, const std::string& method) {
   }
   int64_t points = 0;
   for (auto _ : state) {
-    const ZeroFlowResult r = zeroFlowStep(ds, *check.params, ctx);
+    const ZeroFlowResult r = run(ds, *check.params, ctx);
     if (r.status != ZeroFlowStatus::Applied) {
       state.SkipWithError(r.message.c_str());
       return;
     }
     points = r.points;
   }
-  state.counters["points"] = double(points);
+  if (countPoints) state.counters["points"] = double(points);
   state.counters["cores"] = double(threadCount(0));
+}
+
+void BM_ZeroFlow(benchmark::State& state, const std::string& method) {
+  benchZeroFlow(
+      state, method,
+      [](Workspace& ds, const ZeroFlowParams& params, EngineContext& ctx) {
+        return zeroFlowStep(ds, params, ctx);
+      },
+      true);
 }
 BENCHMARK_CAPTURE(BM_ZeroFlow, pd, std::string("pd"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ZeroFlow, ed, std::string("ed"))->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -76,26 +74,12 @@ BENCHMARK_CAPTURE(BM_ZeroFlow, dr, std::string("dr"))->Unit(benchmark::kMillisec
 
 // The engine's run alone, as the batch converter makes it: finding and writing, no undo copy.
 void BM_ApplyZeroFlow(benchmark::State& state, const std::string& method) {
-  Workspace& ds = data();
-  QuietMessages messages;
-  SilentProgress progress;
-  NoHooks hooks;
-  EngineContext ctx{messages, progress, hooks};
-  ZeroFlowFields fields;
-  fields.method = method;
-  const FieldsCheck check = readZeroFlowFields(fields, ds, ds.curCol);
-  if (!check.params) {
-    state.SkipWithError(check.message.c_str());
-    return;
-  }
-  for (auto _ : state) {
-    const ZeroFlowResult r = applyZeroFlow(ds, *check.params, ctx);
-    if (r.status != ZeroFlowStatus::Applied) {
-      state.SkipWithError(r.message.c_str());
-      return;
-    }
-  }
-  state.counters["cores"] = double(threadCount(0));
+  benchZeroFlow(
+      state, method,
+      [](Workspace& ds, const ZeroFlowParams& params, EngineContext& ctx) {
+        return applyZeroFlow(ds, params, ctx);
+      },
+      false);
 }
 BENCHMARK_CAPTURE(BM_ApplyZeroFlow, pd, std::string("pd"))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ApplyZeroFlow, ed, std::string("ed"))->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -103,7 +87,7 @@ BENCHMARK_CAPTURE(BM_ApplyZeroFlow, mw, std::string("mw"))->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_ApplyZeroFlow, dr, std::string("dr"))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool dumpArrays(const char* path) {
-  Workspace& ds = data();
+  Workspace& ds = bench::loggerData();
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   bool ok = true;

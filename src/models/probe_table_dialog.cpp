@@ -13,22 +13,12 @@
 #include "engine/daily.h"
 #include "io/output_file.h"
 #include "io/reports/probe_table.h"
+#include "io/reports/table_text.h"
 
 namespace xylo {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The shortest text that reads back as `v`; empty for NaN.
-std::string shown(double v) {
-  if (std::isnan(v)) return "";
-  char text[32];
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
 
 std::string trimmed(const std::string& s) {
   const auto first = s.find_first_not_of(" \t");
@@ -38,14 +28,7 @@ std::string trimmed(const std::string& s) {
 
 // Empty: `empty`; otherwise a finite number above `low` (at least it when `orEqual`).
 bool readField(const std::string& typed, double& value, double empty, double low, bool orEqual) {
-  const std::string text = trimmed(typed);
-  if (text.empty()) {
-    value = empty;
-    return true;
-  }
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-         (orEqual ? value >= low : value > low);
+  return readTableNumber(trimmed(typed), value, empty, low, !orEqual);
 }
 
 }  // namespace
@@ -59,9 +42,9 @@ std::vector<ProbeRow> probeRows(const Workspace& ds, const std::optional<ProbeTa
     row.column = columnLabel(ds, c);
     if (const ProbeEntry* e = table ? probeOfColumn(*table, ds, c) : nullptr) {
       row.tree = e->tree;
-      row.depthMm = shown(e->depthMm);
-      row.lengthMm = shown(e->lengthMm);
-      row.sapwoodInReachMm = shown(e->sapwoodInReachMm);
+      row.depthMm = shortestNumber(e->depthMm);
+      row.lengthMm = shortestNumber(e->lengthMm);
+      row.sapwoodInReachMm = shortestNumber(e->sapwoodInReachMm);
       row.species = e->species;
       row.calibration = e->calibration;
     }

@@ -26,6 +26,7 @@
 #include "view/overview.h"
 #include "view/time_axis.h"
 #include "view/viewport.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -44,13 +45,6 @@ QByteArray loggerFile(int rows) {
             QByteArray::number((clock / 60) * 100 + clock % 60) + "," + QByteArray::number(probe) + "\r\n";
   }
   return text;
-}
-
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int darkPixels(const QImage& image) {
@@ -95,14 +89,7 @@ class ChartStripsTest : public QObject {
     writeFile(file, loggerFile(rows));
     auto* w = new frmMain();
     w->show();
-    dialogs.answers.push_back({file, 3});
-    whenIdle([w] {
-      labelForm* form = w->labelFrm();
-      if (!form || !form->isVisible()) return;
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, file, {});
     w->varList[0]->setCurrentIndex(2);
     w->varListChange(0);
     w->varList[1]->setCurrentIndex(2);

@@ -30,19 +30,13 @@
 #include "app/qt_seams.h"
 #include "gui_helpers.h"
 #include "view/go_to.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
 using namespace xylo::testing;
 
 namespace {
-
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // 96 half-hourly rows of day 152 and 153: DOY, Time (hhmm), Probe, VPD.
 QByteArray dayFile() {
@@ -96,15 +90,7 @@ class DesktopCommandsTest : public QObject {
     writeFile(path("days.csv"), dayFile());
     auto* w = new frmMain();
     w->show();
-    dialogs.answers.push_back({path("days.csv"), 3});
-    whenIdle([w = QPointer<frmMain>(w)] {
-      labelForm* form = w ? w->labelFrm() : nullptr;
-      if (!form || !form->isVisible()) return;
-      for (int row : {1, 2, 4}) form->checkBox(row)->click();
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, path("days.csv"), {1, 2, 4});
     w->varList[0]->setCurrentIndex(2);
     w->varListChange(0);
     w->varList[1]->setCurrentIndex(3);

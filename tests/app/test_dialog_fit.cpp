@@ -37,6 +37,7 @@
 #include "app/zero_flow_form.h"
 #include "gui_helpers.h"
 #include "io/importer.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -121,15 +122,7 @@ class DialogFitTest : public QObject {
     writeFile(file, dayFile());
     auto* w = new frmMain();
     w->show();
-    dialogs.answers.push_back({file, 3});
-    whenIdle([w = QPointer<frmMain>(w)] {
-      labelForm* form = w ? w->labelFrm() : nullptr;
-      if (!form || !form->isVisible()) return;
-      for (int row : {1, 2}) form->checkBox(row)->click();
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, file);
     return w;
   }
 

@@ -19,19 +19,13 @@
 #include "app/help_window.h"
 #include "app/label_form.h"
 #include "gui_helpers.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
 using namespace xylo::testing;
 
 namespace {
-
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The item's queued command, run.
 void trigger(frmMain* w, const char* name) {

@@ -33,6 +33,7 @@
 #include "app/quality_forms.h"
 #include "app/vpd_form.h"
 #include "gui_helpers.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -44,39 +45,6 @@ const QString kToa5 = QStringLiteral(XYLOTRACE_FIXTURES "/import/toa5_quoted_iso
 
 // Met data for the TOA5 fixture's rows at 07:30, 08:00 and 08:30.
 const QByteArray kMet = "time,AirT,RH\n2015-05-23 07:30,15.0,70\n2015-05-23 08:00,16.0,60\n";
-
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// Runs `act` on the modal dialog of type T once it shows (the command waits in it meanwhile).
-template <typename T>
-void whenModal(std::function<void(T*)> act, int attempts = 300) {
-  QTimer::singleShot(10, qApp, [act, attempts] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) {
-      if (attempts > 0) whenModal<T>(act, attempts - 1);
-      return;
-    }
-    act(dialog);
-  });
-}
-
-// Answers the labels dialog of `w` with OK, without the automatic detection, once it shows.
-void answerLabels(frmMain* w, int attempts = 300) {
-  QTimer::singleShot(10, qApp, [w = QPointer<frmMain>(w), attempts] {
-    labelForm* form = w ? w->labelFrm() : nullptr;
-    if (!form || !form->isVisible()) {
-      if (w && attempts > 0) answerLabels(w, attempts - 1);
-      return;
-    }
-    if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-    form->OKButton()->click();
-  });
-}
 
 QStringList headersOf(const QTableWidget* table) {
   QStringList h;

@@ -28,6 +28,7 @@
 #include "app/qt_seams.h"
 #include "gui_helpers.h"
 #include "models/settings_keys.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -45,14 +46,6 @@ QByteArray probeFile() {
   return text;
 }
 
-// Deletes the window without the save question.
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -65,15 +58,7 @@ class MainWindowTest : public QObject {
   // the given parameter columns (1-based rows) and without the automatic detection.
   void openThroughMenu(frmMain* w, ScriptedDialogs& dialogs, const QString& file,
                        std::vector<int> params = {}, int filter = 3) {
-    dialogs.answers.push_back({file, filter});
-    whenIdle([w = QPointer<frmMain>(w), params] {
-      labelForm* form = w ? w->labelFrm() : nullptr;
-      if (!form || !form->isVisible()) return;
-      for (int row : params) form->checkBox(row)->click();
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, file, std::move(params), filter);
   }
 
   // Clicks OK in the save-contents dialog as soon as it shows, with the planes given checked.

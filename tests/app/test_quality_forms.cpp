@@ -23,19 +23,13 @@
 #include "app/quality_forms.h"
 #include "gui_helpers.h"
 #include "view/flag_marks.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
 using namespace xylo::testing;
 
 namespace {
-
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // 96 half-hourly rows: DOY, Time, Probe, VPD; the probe reads 0 at row 10 and is missing at row 20.
 QByteArray probeFile() {
@@ -87,15 +81,7 @@ class QualityFormsTest : public QObject {
   void openProbeFile(frmMain* w, ScriptedDialogs& dialogs, const QByteArray& contents = probeFile(),
                      std::vector<int> parameterRows = {1, 2, 4}) {
     writeFile(path("probe.csv"), contents);
-    dialogs.answers.push_back({path("probe.csv"), 3});
-    whenIdle([w = QPointer<frmMain>(w), parameterRows] {
-      labelForm* form = w ? w->labelFrm() : nullptr;
-      if (!form || !form->isVisible()) return;
-      for (int row : parameterRows) form->checkBox(row)->click();
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, path("probe.csv"), std::move(parameterRows));
     w->varList[0]->setCurrentIndex(2);
     w->varListChange(0);
   }

@@ -30,6 +30,7 @@
 #include "gui_helpers.h"
 #include "io/reports/daily_report.h"
 #include "models/daily_results.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -50,20 +51,6 @@ QByteArray threeDays() {
   return text;
 }
 
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-std::vector<int32_t> pointsOf(const Workspace& ds) {
-  std::vector<int32_t> rows;
-  for (int32_t r = 0; r < ds.lines; ++r)
-    if (ds.points.at(0, r)) rows.push_back(r);
-  return rows;
-}
-
 // Drags the point at row `from` of the upper chart to row `to`.
 void drag(frmMain* w, int32_t from, int32_t to) {
   Workspace& ds = w->dataSet();
@@ -81,32 +68,6 @@ void drag(frmMain* w, int32_t from, int32_t to) {
   QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, at(from));
   move(to, Qt::LeftButton);
   QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, at(to));
-}
-
-// Runs `act` on the modal dialog of type T once it shows (the command waits in it meanwhile).
-template <typename T>
-void whenModal(std::function<void(T*)> act, int attempts = 300) {
-  QTimer::singleShot(10, qApp, [act, attempts] {
-    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) {
-      if (attempts > 0) whenModal<T>(act, attempts - 1);
-      return;
-    }
-    act(dialog);
-  });
-}
-
-// Answers the labels dialog of `w` with OK, without the automatic detection, once it shows.
-void answerLabels(frmMain* w, int attempts = 300) {
-  QTimer::singleShot(10, qApp, [w = QPointer<frmMain>(w), attempts] {
-    labelForm* form = w ? w->labelFrm() : nullptr;
-    if (!form || !form->isVisible()) {
-      if (w && attempts > 0) answerLabels(w, attempts - 1);
-      return;
-    }
-    if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-    form->OKButton()->click();
-  });
 }
 
 // File > Save As... with all three planes.
@@ -152,15 +113,7 @@ private slots:
     writeFile(path("raw.csv"), threeDays());
     auto* w = new frmMain();
     w->show();
-    dialogs.answers.push_back({path("raw.csv"), 3});
-    whenIdle([w = QPointer<frmMain>(w)] {
-      labelForm* form = w ? w->labelFrm() : nullptr;
-      if (!form || !form->isVisible()) return;
-      for (int row : {1, 2}) form->checkBox(row)->click();
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, path("raw.csv"));
     w->varList[0]->setCurrentIndex(2);
     w->varListChange(0);
     Workspace& ds = w->dataSet();
@@ -334,14 +287,7 @@ private slots:
     ScriptedDialogs dialogs;
     auto* w = new frmMain();
     w->show();
-    dialogs.answers.push_back({path("later.csv"), 3});
-    whenIdle([w = QPointer<frmMain>(w)] {
-      labelForm* form = w ? w->labelFrm() : nullptr;
-      if (!form || !form->isVisible()) return;
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, path("later.csv"), {});
     Workspace& ds = w->dataSet();
     QCOMPARE(ds.lines, 42);
     dialogs.answers.push_back({path("work.recipe.toml"), 1});

@@ -28,6 +28,7 @@
 #include "fake_main_window.h"
 #include "gui_helpers.h"
 #include "models/zero_flow_dialog.h"
+#include "window_helpers.h"
 
 using namespace xylo;
 using namespace xylo::app;
@@ -46,20 +47,6 @@ QByteArray threeDays() {
               "\r\n";
     }
   return text;
-}
-
-void discard(frmMain* w) {
-  if (!w) return;
-  w->dataSet().saveCheck = true;
-  w->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-std::vector<int32_t> pointsOf(const Workspace& ds) {
-  std::vector<int32_t> rows;
-  for (int32_t r = 0; r < ds.lines; ++r)
-    if (ds.points.at(0, r)) rows.push_back(r);
-  return rows;
 }
 
 // Fills the method dialog once it is up and presses OK (or Cancel when `ok` is false).
@@ -96,15 +83,7 @@ class ZeroFlowFormTest : public QObject {
     writeFile(file, threeDays());
     auto* w = new frmMain();
     w->show();
-    dialogs.answers.push_back({file, 3});
-    whenIdle([w = QPointer<frmMain>(w)] {
-      labelForm* form = w ? w->labelFrm() : nullptr;
-      if (!form || !form->isVisible()) return;
-      for (int row : {1, 2}) form->checkBox(row)->click();
-      if (form->turboCheck()->isChecked()) form->turboCheck()->click();
-      form->OKButton()->click();
-    });
-    w->mnuFileOpen_Click();
+    openWithParameterColumns(w, dialogs, file);
     w->varList[0]->setCurrentIndex(2);  // the probe in the upper pane is the current column
     w->varListChange(0);
     return w;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/calibration.h"
+#include "io/reports/table_text.h"
 
 namespace xylo {
 namespace {
@@ -19,65 +20,10 @@ constexpr const char* kTreeHeader = "tree,dbh_cm,bark_cm,sapwood_cm,species,prof
 constexpr const char* kProbeHeader = "probe,tree,depth_mm,length_mm,sapwood_in_reach_mm,species,calibration";
 constexpr const char* kStandKey = "stand_sapwood_per_ground";
 
-std::string trimmed(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Fields of one line; a field in double quotes may hold commas and "" for a quote.
-std::vector<std::string> splitFields(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-      out.back() += '"';
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-    } else if (c == ',' && !quoted) {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  for (std::string& f : out) f = trimmed(f);
-  return out;
-}
-
-// Empty: `empty`; otherwise a finite number of at least `low` (above it when `strict`).
-bool readNumber(const std::string& text, double& value, double empty, double low, bool strict) {
-  if (text.empty()) {
-    value = empty;
-    return true;
-  }
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) &&
-         (strict ? value > low : value >= low);
-}
-
-// The shortest text that reads back as `v`; empty for NaN.
-std::string numberField(double v) {
-  if (std::isnan(v)) return "";
-  char text[32];
-  for (int digits = 6; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
-
 // A field quoted when it holds a comma or a quote, has blanks at its ends or starts a comment.
 std::string textField(const std::string& s) {
   const bool quote =
-      s.find_first_of(",\"") != std::string::npos || trimmed(s) != s || (!s.empty() && s[0] == '#');
+      s.find_first_of(",\"") != std::string::npos || trimmedField(s) != s || (!s.empty() && s[0] == '#');
   if (!quote) return s;
   std::string out = "\"";
   for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -89,20 +35,20 @@ std::string textField(const std::string& s) {
 std::string probeTableCsv(const ProbeTable& table) {
   std::string out;
   if (!std::isnan(table.standSapwoodPerGround))
-    out += std::string(kStandKey) + ',' + numberField(table.standSapwoodPerGround) + '\n';
+    out += std::string(kStandKey) + ',' + shortestNumber(table.standSapwoodPerGround) + '\n';
   if (!table.trees.empty()) {
     out += std::string(kTreeHeader) + '\n';
     for (const TreeEntry& t : table.trees)
-      out += textField(t.name) + ',' + numberField(t.dbhCm) + ',' +
-             (t.barkCm == 0 ? "" : numberField(t.barkCm)) + ',' + numberField(t.sapwoodCm) + ',' +
+      out += textField(t.name) + ',' + shortestNumber(t.dbhCm) + ',' +
+             (t.barkCm == 0 ? "" : shortestNumber(t.barkCm)) + ',' + shortestNumber(t.sapwoodCm) + ',' +
              textField(t.species) + ',' + (t.profile == RadialProfile::Gaussian ? "gaussian" : "annuli") +
              '\n';
   }
   out += std::string(kProbeHeader) + '\n';
   for (const ProbeEntry& p : table.probes)
-    out += textField(p.probe) + ',' + textField(p.tree) + ',' + numberField(p.depthMm) + ',' +
-           numberField(p.lengthMm) + ',' + numberField(p.sapwoodInReachMm) + ',' + textField(p.species) +
-           ',' + textField(p.calibration) + '\n';
+    out += textField(p.probe) + ',' + textField(p.tree) + ',' + shortestNumber(p.depthMm) + ',' +
+           shortestNumber(p.lengthMm) + ',' + shortestNumber(p.sapwoodInReachMm) + ',' +
+           textField(p.species) + ',' + textField(p.calibration) + '\n';
   return out;
 }
 
@@ -116,16 +62,9 @@ ProbesRead readProbes(const std::string& text) {
     r.ok = false;
     return r;
   };
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    const std::string t = trimmed(line);
-    if (t.empty() || t[0] == '#') continue;
-    std::vector<std::string> f = splitFields(t);
-    std::string joined;
-    for (const std::string& field : f) {
-      if (!joined.empty()) joined += ',';
-      joined += lower(field);
-    }
+  for (TableLine line; nextTableLine(in, number, line);) {
+    std::vector<std::string>& f = line.fields;
+    const std::string& joined = line.joined;
     if (joined == kTreeHeader) {
       section = Section::Trees;
       continue;
@@ -134,8 +73,8 @@ ProbesRead readProbes(const std::string& text) {
       section = Section::Probes;
       continue;
     }
-    if (f.size() == 2 && lower(f[0]) == kStandKey) {
-      if (!readNumber(f[1], r.table.standSapwoodPerGround, kNaN, 0, true) ||
+    if (f.size() == 2 && loweredField(f[0]) == kStandKey) {
+      if (!readTableNumber(f[1], r.table.standSapwoodPerGround, kNaN, 0, true) ||
           std::isnan(r.table.standSapwoodPerGround))
         return fail("the stand sapwood area per ground area must be a number above 0, not '" + f[1] + "'");
       continue;
@@ -148,14 +87,14 @@ ProbesRead readProbes(const std::string& text) {
       TreeEntry tree;
       tree.name = f[0];
       if (tree.name.empty()) return fail("the tree has no name");
-      if (!readNumber(f[1], tree.dbhCm, kNaN, 0, true))
+      if (!readTableNumber(f[1], tree.dbhCm, kNaN, 0, true))
         return fail("the DBH must be cm above 0, not '" + f[1] + "'");
-      if (!readNumber(f[2], tree.barkCm, 0, 0, false))
+      if (!readTableNumber(f[2], tree.barkCm, 0, 0, false))
         return fail("the bark thickness must be cm from 0 on, not '" + f[2] + "'");
-      if (!readNumber(f[3], tree.sapwoodCm, kNaN, 0, true))
+      if (!readTableNumber(f[3], tree.sapwoodCm, kNaN, 0, true))
         return fail("the sapwood depth must be cm above 0, not '" + f[3] + "'");
       tree.species = f[4];
-      const std::string profile = lower(f[5]);
+      const std::string profile = loweredField(f[5]);
       if (profile.empty() || profile == "annuli") {
         tree.profile = RadialProfile::Annuli;
       } else if (profile == "gaussian") {
@@ -172,11 +111,11 @@ ProbesRead readProbes(const std::string& text) {
     p.probe = f[0];
     if (p.probe.empty()) return fail("the probe names no column");
     p.tree = f[1];
-    if (!readNumber(f[2], p.depthMm, 0, 0, false))
+    if (!readTableNumber(f[2], p.depthMm, 0, 0, false))
       return fail("the depth must be mm from 0 on, not '" + f[2] + "'");
-    if (!readNumber(f[3], p.lengthMm, 20, 0, true))
+    if (!readTableNumber(f[3], p.lengthMm, 20, 0, true))
       return fail("the length must be mm above 0, not '" + f[3] + "'");
-    if (!readNumber(f[4], p.sapwoodInReachMm, kNaN, 0, true))
+    if (!readTableNumber(f[4], p.sapwoodInReachMm, kNaN, 0, true))
       return fail("the sapwood in reach must be mm above 0, not '" + f[4] + "'");
     p.species = f[5];
     p.calibration = f[6];

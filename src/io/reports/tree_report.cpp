@@ -8,59 +8,16 @@
 
 #include "core/csv_field.h"
 #include "io/reports/daily_report.h"
+#include "io/reports/table_text.h"
 
 namespace xylo {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::string trimmed(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// Fields of one line; a field in double quotes may hold commas and "" for a quote.
-std::vector<std::string> splitFields(const std::string& line) {
-  std::vector<std::string> out(1);
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        out.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        out.back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      out.emplace_back();
-    } else {
-      out.back() += c;
-    }
-  }
-  for (std::string& f : out) f = trimmed(f);
-  return out;
-}
-
 // Empty: NaN; otherwise a finite number above 0, or none.
 bool readArea(const std::string& text, double& value) {
-  if (text.empty()) {
-    value = kNaN;
-    return true;
-  }
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value > 0;
+  return readTableNumber(text, value, kNaN, 0, true);
 }
 
 Tree& treeNamed(TreeTable& table, const std::string& name) {
@@ -94,23 +51,14 @@ TreesRead readTrees(const std::string& text) {
     r.message = "Line " + std::to_string(number) + " of the tree table: " + why;
     return r;
   };
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string t = trimmed(line);
-    if (t.empty() || t[0] == '#') continue;
-    const std::vector<std::string> f = splitFields(t);
+  for (TableLine line; nextTableLine(in, number, line);) {
+    const std::vector<std::string>& f = line.fields;
     if (!header) {
-      std::string joined;
-      for (const std::string& field : f) {
-        if (!joined.empty()) joined += ',';
-        joined += lower(field);
-      }
-      if (joined == kHeader) {
+      if (line.joined == kHeader) {
         header = true;
         continue;
       }
-      if (f.size() == 2 && lower(f[0]) == kStandKey) {
+      if (f.size() == 2 && loweredField(f[0]) == kStandKey) {
         // A second ratio would silently win over the first.
         if (standLine > 0)
           return fail(std::string("a second ") + kStandKey + " line (the first is line " +
