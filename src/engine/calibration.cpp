@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/parallel.h"
+#include "engine/text_fields.h"
 
 namespace xylo {
 
@@ -68,11 +69,6 @@ double quantileOfSorted(const std::vector<double>& v, double p) {
   return v[lo] + (h - double(lo)) * (v[lo + 1] - v[lo]);
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -80,16 +76,7 @@ std::string trimmed(std::string_view s) {
 }
 
 std::vector<std::string> splitFields(std::string_view line, char delimiter) {
-  std::vector<std::string> fields;
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t end = line.find(delimiter, at);
-    fields.push_back(
-        trimmed(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return fields;
+  return splitTrimmed(line, delimiter, trimmed);
 }
 
 bool numberOf(const std::string& text, double& value) {
@@ -178,7 +165,7 @@ CalibrationTable readCalibrationTable(std::string_view csv) {
   const std::vector<std::string> header = splitFields(lines[0], ',');
   auto column = [&](const char* name) -> int {
     for (std::size_t i = 0; i < header.size(); ++i)
-      if (lower(header[i]) == lower(name)) return int(i);
+      if (lowerText(header[i]) == lowerText(name)) return int(i);
     return -1;
   };
   const int study = column("Study"), genus = column("Genus"), species = column("Species"),
@@ -281,10 +268,10 @@ std::string CalibrationChoice::text() const {
 }
 
 std::optional<CalibrationChoice> calibrationChoiceFromText(const std::string& text) {
-  if (lower(trimmed(text)) == "all") return CalibrationChoice{};
+  if (lowerText(trimmed(text)) == "all") return CalibrationChoice{};
   const auto colon = text.find(':');
   if (colon == std::string::npos) return std::nullopt;
-  const std::string kind = lower(trimmed(text.substr(0, colon)));
+  const std::string kind = lowerText(trimmed(text.substr(0, colon)));
   const std::string name = trimmed(text.substr(colon + 1));
   if (name.empty()) return std::nullopt;
   using K = CalibrationChoice::Kind;
@@ -299,7 +286,7 @@ std::vector<const CalibrationExperiment*> selectExperiments(const std::vector<Ca
                                                             const CalibrationChoice& choice) {
   using K = CalibrationChoice::Kind;
   std::vector<const CalibrationExperiment*> chosen;
-  const std::string name = lower(choice.name);
+  const std::string name = lowerText(choice.name);
   for (const CalibrationExperiment& e : table) {
     bool take = false;
     switch (choice.kind) {
@@ -307,16 +294,16 @@ std::vector<const CalibrationExperiment*> selectExperiments(const std::vector<Ca
         take = true;
         break;
       case K::Species:
-        take = lower(e.species) == name;
+        take = lowerText(e.species) == name;
         break;
       case K::Genus:
-        take = lower(e.genus) == name;
+        take = lowerText(e.genus) == name;
         break;
       case K::Wood:
-        take = lower(e.wood) == name;
+        take = lowerText(e.wood) == name;
         break;
       case K::Study:
-        take = lower(e.study) == name;
+        take = lowerText(e.study) == name;
         break;
       case K::File:
         break;

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <numeric>
 
+#include "engine/text_fields.h"
+
 namespace xylo {
 
 extern const unsigned char kSapwoodAllometryCsv[];
@@ -14,28 +16,15 @@ extern const std::size_t kSapwoodAllometryCsvSize;
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '"')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '"')) s.remove_suffix(1);
   return std::string(s);
 }
 
+// The allometry table is comma-separated with its text fields quoted.
 std::vector<std::string> splitFields(std::string_view line) {
-  std::vector<std::string> fields;
-  std::size_t at = 0;
-  while (true) {
-    const std::size_t end = line.find(',', at);
-    fields.push_back(
-        trimmed(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
-    if (end == std::string_view::npos) break;
-    at = end + 1;
-  }
-  return fields;
+  return splitTrimmed(line, ',', trimmed);
 }
 
 bool numberOf(const std::string& text, double& value) {
@@ -82,7 +71,7 @@ AllometryTable readSapwoodAllometry(std::string_view csv) {
   const std::vector<std::string> header = splitFields(lines[0]);
   auto column = [&](const char* name) -> int {
     for (std::size_t i = 0; i < header.size(); ++i)
-      if (lower(header[i]) == lower(name)) return int(i);
+      if (lowerText(header[i]) == lowerText(name)) return int(i);
     return -1;
   };
   const int species = column("Species"), dbh = column("DBH_cm"), area = column("Saparea_cm2"),
@@ -155,7 +144,7 @@ const std::vector<SapwoodAllometry>& sapwoodAllometries() {
 
 const SapwoodAllometry* allometryOf(const std::vector<SapwoodAllometry>& table, const std::string& species) {
   for (const SapwoodAllometry& s : table)
-    if (lower(s.species) == lower(species)) return &s;
+    if (lowerText(s.species) == lowerText(species)) return &s;
   return nullptr;
 }
 

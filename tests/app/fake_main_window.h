@@ -79,6 +79,13 @@ public:
       }
     }
   }
+
+  // c1 a parameter column and c2, c3 probes, over four rows.
+  void loadParameterAndTwoProbes() {
+    load(3, 4);
+    ds.rolesLoaded = true;
+    ds.doNotConvert = {1, 0, 0};
+  }
 };
 
 // Grabs the dialog into XYLOTRACE_SCREENSHOT_DIR when that is set, for looking at it.

@@ -33,10 +33,8 @@ class CalibrationFormTest : public QObject {
   // of 1 (K = 1), their output 9.
   void loadProbes() {
     window = std::make_unique<FakeMainWindow>();
-    window->load(3, 4);
+    window->loadParameterAndTwoProbes();
     Workspace& ds = window->ds;
-    ds.rolesLoaded = true;
-    ds.doNotConvert = {1, 0, 0};
     ds.timeColumns = TimeColumns{0, 0};
     for (int c : {1, 2})
       for (int32_t r = 0; r < 4; ++r) {

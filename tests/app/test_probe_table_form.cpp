@@ -28,10 +28,8 @@ class ProbeTableFormTest : public QObject {
   void loadProbes() {
     dir = std::make_unique<QTemporaryDir>();
     window = std::make_unique<FakeMainWindow>();
-    window->load(3, 4);
+    window->loadParameterAndTwoProbes();
     Workspace& ds = window->ds;
-    ds.rolesLoaded = true;
-    ds.doNotConvert = {1, 0, 0};
     ds.fileName = dir->filePath(QStringLiteral("data.csv")).toStdString();
   }
 
