@@ -20,10 +20,7 @@
 namespace xylo {
 namespace {
 
-using bench::kFirstProbe;
-using bench::kProbes;
-using bench::kRows;
-using bench::QuietMessages;
+using namespace bench;
 
 void BM_AutoWindowPoints(benchmark::State& state) {
   const Workspace& ds = bench::loggerData();
@@ -51,20 +48,15 @@ BENCHMARK(BM_AutoWindowPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindPredawnAuto(benchmark::State& state) {
   const Workspace& ds = bench::loggerData();
-  QuietMessages messages;
-  SilentProgress progress;
-  NoHooks hooks;
-  EngineContext ctx{messages, progress, hooks};
+  QuietContext quiet;
+  EngineContext& ctx = quiet.ctx;
   ZeroFlowFields fields;
   fields.window = "auto";
-  const FieldsCheck check = readZeroFlowFields(fields, ds, ds.curCol);
-  if (!check.params) {
-    state.SkipWithError(check.message.c_str());
-    return;
-  }
+  const std::optional<ZeroFlowParams> params = zeroFlowParamsOrSkip(state, fields, ds);
+  if (!params) return;
   int64_t points = 0;
   for (auto _ : state) {
-    const ZeroFlowFound found = findZeroFlow(ds, *check.params, ctx);
+    const ZeroFlowFound found = findZeroFlow(ds, *params, ctx);
     if (found.result.status != ZeroFlowStatus::Applied) {
       state.SkipWithError(found.result.message.c_str());
       return;

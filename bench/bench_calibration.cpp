@@ -20,9 +20,7 @@
 namespace xylo {
 namespace {
 
-using bench::kFirstProbe;
-using bench::kProbes;
-using bench::kRows;
+using namespace bench;
 
 // The generated readings with each probe's largest reading as its baseline.
 Workspace& data() {

@@ -20,18 +20,14 @@
 namespace xylo {
 namespace {
 
-using bench::kFirstProbe;
-using bench::kProbes;
-using bench::QuietMessages;
+using namespace bench;
 
 // Generated rows converted with the predawn method, as the daily results find them.
 std::unique_ptr<Workspace> converted(int32_t rows) {
   auto ds = std::make_unique<Workspace>();
   bench::fillDataSet(*ds, bench::GenSpec{rows, kProbes, 1});
-  QuietMessages messages;
-  SilentProgress progress;
-  NoHooks hooks;
-  EngineContext ctx{messages, progress, hooks};
+  QuietContext quiet;
+  EngineContext& ctx = quiet.ctx;
   const FieldsCheck check = readZeroFlowFields(ZeroFlowFields{}, *ds, ds->curCol);
   if (check.params) applyZeroFlow(*ds, *check.params, ctx);
   return ds;

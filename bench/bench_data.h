@@ -1,13 +1,20 @@
 #pragma once
 // What most benchmarks start from: the generator's logger-sized table (1,000,000 rows x 30
-// probes, made once per program) and message answers that never wait for anyone.
+// probes, made once per program), an engine context that never waits for anyone, and the
+// zero-flow parameters of a set of fields.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/seams.h"
+#include "engine/context.h"
 #include "generator.h"
+#include "pipeline/zero_flow_fields.h"
 #include "workspace/workspace.h"
 
 namespace xylo::bench {
@@ -21,6 +28,23 @@ public:
   Answer ask(const std::string&, const std::string&, Buttons, Icon) override { return Answer::OK; }
   void beep() override {}
 };
+
+// An engine context whose messages are answered at once and whose progress shows nowhere.
+struct QuietContext {
+  QuietMessages messages;
+  SilentProgress progress;
+  NoHooks hooks;
+  EngineContext ctx{messages, progress, hooks};
+};
+
+// The zero-flow run parameters of `fields` on the current column of `ds`; none, with the
+// benchmark skipped for the reason, when the fields are refused.
+inline std::optional<ZeroFlowParams> zeroFlowParamsOrSkip(benchmark::State& state,
+                                                          const ZeroFlowFields& fields, const Workspace& ds) {
+  FieldsCheck check = readZeroFlowFields(fields, ds, ds.curCol);
+  if (!check.params) state.SkipWithError(check.message.c_str());
+  return std::move(check.params);
+}
 
 // The generated readings of kRows x kProbes, as an opened foreign file holds them.
 inline Workspace& loggerData() {

@@ -26,17 +26,8 @@
 namespace xylo {
 namespace {
 
-using bench::kFirstProbe;
-using bench::kProbes;
-using bench::kRows;
-using bench::QuietMessages;
-
-struct Context {
-  QuietMessages messages;
-  SilentProgress progress;
-  NoHooks hooks;
-  EngineContext ctx{messages, progress, hooks};
-};
+using namespace bench;
+using Context = QuietContext;
 
 // Readings from the generator; every probe reading gets a baseline a little above it, so that the
 // default equation has a value for every present reading.

@@ -18,9 +18,7 @@
 namespace xylo {
 namespace {
 
-using bench::kFirstProbe;
-using bench::kProbes;
-using bench::kRows;
+using namespace bench;
 
 constexpr int kVpdCol = 2;
 constexpr int kParCol = 3;

@@ -26,29 +26,21 @@
 namespace xylo {
 namespace {
 
-using bench::kFirstProbe;
-using bench::kProbes;
-using bench::kRows;
-using bench::QuietMessages;
+using namespace bench;
 
 // Runs `run` with the method's default fields on every pass; `countPoints` also reports the points.
 template <typename Run>
 void benchZeroFlow(benchmark::State& state, const std::string& method, Run run, bool countPoints) {
   Workspace& ds = bench::loggerData();
-  QuietMessages messages;
-  SilentProgress progress;
-  NoHooks hooks;
-  EngineContext ctx{messages, progress, hooks};
+  QuietContext quiet;
+  EngineContext& ctx = quiet.ctx;
   ZeroFlowFields fields;
   fields.method = method;
-  const FieldsCheck check = readZeroFlowFields(fields, ds, ds.curCol);
-  if (!check.params) {
-    state.SkipWithError(check.message.c_str());
-    return;
-  }
+  const std::optional<ZeroFlowParams> params = zeroFlowParamsOrSkip(state, fields, ds);
+  if (!params) return;
   int64_t points = 0;
   for (auto _ : state) {
-    const ZeroFlowResult r = run(ds, *check.params, ctx);
+    const ZeroFlowResult r = run(ds, *params, ctx);
     if (r.status != ZeroFlowStatus::Applied) {
       state.SkipWithError(r.message.c_str());
       return;

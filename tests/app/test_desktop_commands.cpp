@@ -38,18 +38,6 @@ using namespace xylo::testing;
 
 namespace {
 
-// 96 half-hourly rows of day 152 and 153: DOY, Time (hhmm), Probe, VPD.
-QByteArray dayFile() {
-  QByteArray text = "DOY,Time,Probe,VPD\r\n";
-  for (int r = 0; r < 96; ++r) {
-    const int day = 152 + r / 48;
-    const int hhmm = (r % 48) / 2 * 100 + (r % 2) * 30;
-    text += QByteArray::number(day) + "," + QByteArray::number(hhmm) + "," +
-            QByteArray::number(0.5 + r / 100.0) + "," + QByteArray::number(r % 7) + "\r\n";
-  }
-  return text;
-}
-
 // How much of `text` does not fit the room a control gives it, in pixels (0 when it fits).
 int overflow(QWidget* w, const QString& shown) {
   const QString text = QString(shown).remove(QLatin1Char('&'));

@@ -45,14 +45,6 @@ using namespace xylo::testing;
 
 namespace {
 
-QByteArray dayFile() {
-  QByteArray text = "DOY,Time,Probe,VPD\r\n";
-  for (int r = 0; r < 96; ++r)
-    text += QByteArray::number(152 + r / 48) + "," + QByteArray::number((r % 48) / 2 * 100 + (r % 2) * 30) +
-            "," + QByteArray::number(0.5 + r / 100.0) + "," + QByteArray::number(r % 7) + "\r\n";
-  return text;
-}
-
 bool insideScrollArea(const QWidget* w, const QWidget* top) {
   for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
     if (qobject_cast<const QAbstractScrollArea*>(p)) return true;

@@ -142,15 +142,7 @@ private slots:
     QVERIFY(ds.at(kUnconverted, 2, 40) != double(ds.blank));
     QCOMPARE(ds.work.edits.size(), std::size_t(2));
 
-    dialogs.answers.push_back({path("work.csv"), 3});
-    whenIdle([w = QPointer<frmMain>(w)] {
-      FileTypeFrm* form = w ? w->typeFrm() : nullptr;
-      if (!form) return;
-      for (QCheckBox* plane : {form->inCheck, form->baseCheck, form->outCheck})
-        if (!plane->isChecked()) plane->click();
-      form->OKButton->click();
-    });
-    w->mnuFileSaveAs_Click();
+    saveAllPlanes(w, dialogs, path("work.csv"));
     QVERIFY(ds.saveCheck);
     QVERIFY(QFile::exists(path("work.recipe.toml")));
 

@@ -1,8 +1,10 @@
 #pragma once
-// Helpers of the desktop tests that drive a whole main window: opening a file through the labels
-// dialog, answering a modal dialog, reading the marked points and closing the window unsaved.
+// Helpers of the desktop tests that drive a whole main window: a small data file, opening a
+// file through the labels dialog, answering a modal dialog, reading the marked points and
+// closing the window unsaved.
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
@@ -18,6 +20,18 @@
 #include "workspace/workspace.h"
 
 namespace xylo::testing {
+
+// 96 half-hourly rows of day 152 and 153: DOY, Time (hhmm), Probe, VPD.
+inline QByteArray dayFile() {
+  QByteArray text = "DOY,Time,Probe,VPD\r\n";
+  for (int r = 0; r < 96; ++r) {
+    const int day = 152 + r / 48;
+    const int hhmm = (r % 48) / 2 * 100 + (r % 2) * 30;
+    text += QByteArray::number(day) + "," + QByteArray::number(hhmm) + "," +
+            QByteArray::number(0.5 + r / 100.0) + "," + QByteArray::number(r % 7) + "\r\n";
+  }
+  return text;
+}
 
 // Closes the window without the question about unsaved work.
 inline void discard(app::frmMain* w) {
