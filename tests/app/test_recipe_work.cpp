@@ -70,6 +70,17 @@ void drag(frmMain* w, int32_t from, int32_t to) {
   QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, at(to));
 }
 
+// Tools > Zero-Flow Method with pd and its defaults.
+void zeroFlowPd(frmMain* w) {
+  whenIdle([] {
+    auto* d = qobject_cast<ZeroFlowForm*>(QApplication::activeModalWidget());
+    if (!d) return;
+    d->methodBox->setCurrentIndex(1);  // pd
+    d->buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  w->mnuToolsZeroFlow_Click();
+}
+
 // File > Save As... with all three planes.
 void saveAllPlanes(frmMain* w, ScriptedDialogs& dialogs, const QString& path) {
   dialogs.answers.push_back({path, 3});
@@ -118,13 +129,7 @@ private slots:
     w->varListChange(0);
     Workspace& ds = w->dataSet();
 
-    whenIdle([] {
-      auto* d = qobject_cast<ZeroFlowForm*>(QApplication::activeModalWidget());
-      if (!d) return;
-      d->methodBox->setCurrentIndex(1);  // pd
-      d->buttons->button(QDialogButtonBox::Ok)->click();
-    });
-    w->mnuToolsZeroFlow_Click();
+    zeroFlowPd(w);
     QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 28, 52}));
     drag(w, 28, 27);
     QCOMPARE(pointsOf(ds), (std::vector<int32_t>{4, 27, 52}));
@@ -215,13 +220,7 @@ private slots:
     QCOMPARE(ds.timeColumns, (TimeColumns{1, 2, 0, -1}));
     w->varList[0]->setCurrentIndex(3);
     w->varListChange(0);
-    whenIdle([] {
-      auto* d = qobject_cast<ZeroFlowForm*>(QApplication::activeModalWidget());
-      if (!d) return;
-      d->methodBox->setCurrentIndex(1);  // pd
-      d->buttons->button(QDialogButtonBox::Ok)->click();
-    });
-    w->mnuToolsZeroFlow_Click();
+    zeroFlowPd(w);
     std::vector<int32_t> points = pointsOf(ds);
     QVERIFY(points.size() > 10);
     // A point with none in the three rows before it (the grab's reach), dragged two rows earlier.

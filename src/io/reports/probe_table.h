@@ -14,14 +14,11 @@
 #include <string>
 
 #include "engine/probes.h"
+#include "io/reports/table_text.h"
 
 namespace xylo {
 
-struct ProbesRead {
-  bool ok = false;
-  ProbeTable table;
-  std::string message;  // why the text was refused, with its line
-};
+using ProbesRead = TableRead<ProbeTable>;
 
 ProbesRead readProbes(const std::string& text);
 

@@ -1,12 +1,20 @@
 #pragma once
-// Reading the hand-written CSV tables kept beside the data file (trees, probes): the lines that
-// count, their fields, and their numbers as such tables give them.
+// Reading the hand-written CSV tables kept beside the data file (trees, probes): what a reading
+// gives, the lines that count, their fields, and their numbers as such tables give them.
 
 #include <istream>
 #include <string>
 #include <vector>
 
 namespace xylo {
+
+// What reading a table gives: the table, or why the text was refused, with its line.
+template <typename Table>
+struct TableRead {
+  bool ok = false;
+  Table table;
+  std::string message;
+};
 
 // One line of a table that counts: its fields, trimmed, and the fields lower-cased and joined by
 // commas, as a header line is compared.

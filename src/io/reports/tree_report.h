@@ -18,14 +18,11 @@
 
 #include "engine/daily.h"
 #include "engine/trees.h"
+#include "io/reports/table_text.h"
 
 namespace xylo {
 
-struct TreesRead {
-  bool ok = false;
-  TreeTable table;
-  std::string message;  // why the text was refused, with its line
-};
+using TreesRead = TableRead<TreeTable>;
 
 TreesRead readTrees(const std::string& text);
 // The table as readTrees reads it back.
