@@ -20,6 +20,22 @@ inline std::string twoConvertedProbesOfADay() {
          planes[0] + "\n" + planes[1] + "\n" + planes[2];
 }
 
+// A saved file of DOY, Time and one converted probe over two days of hourly rows: 1 at every step
+// of the first day, the second day a single step of 2 at 12:00 (against a baseline of 1, readings
+// 0.9).
+inline std::string twoDaysOfOneConvertedProbe() {
+  std::string planes[3];
+  for (int h = 0; h <= 24; ++h) {
+    const std::string time = h < 24 ? "100," + std::to_string(h * 100) : "101,1200";
+    planes[0] += time + ",.9,\n";
+    planes[1] += time + ",1,\n";
+    planes[2] += time + (h < 24 ? ",1,\n" : ",2,\n");
+  }
+  return "Xylotrace output: x,unconverted-baseline-converted,3 columns,25 rows each,without "
+         "labels,blank='.'\n" +
+         planes[0] + "\n" + planes[1] + "\n" + planes[2];
+}
+
 // Three nights of half-hourly readings of one probe, dipping by day.
 inline std::string threeNights() {
   std::string text = "DOY,Time,Probe\n";

@@ -54,17 +54,7 @@ TEST(BatchDaily, SeveralInputsAreRefused) {
 // step of the first day, the second day with a single step of 2 at 12:00.
 TEST(BatchDaily, WritesTheDailyCsvOfTheConvertedOutput) {
   ScratchFolder dir;
-  std::string planes[3];
-  for (int h = 0; h <= 24; ++h) {
-    const std::string time = h < 24 ? "100," + std::to_string(h * 100) : "101,1200";
-    planes[0] += time + ",.9,\n";
-    planes[1] += time + ",1,\n";
-    planes[2] += time + (h < 24 ? ",1,\n" : ",2,\n");
-  }
-  const std::string in = dir.write("in.csv",
-                                   "Xylotrace output: x,unconverted-baseline-converted,3 columns,25 rows "
-                                   "each,without labels,blank='.'\n" +
-                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string in = dir.write("in.csv", twoDaysOfOneConvertedProbe());
   const ProgramResult r =
       runProgram(kProgram, {"--quiet", "--params", "1-2", "--unit", "mm/h", "--stamp", "start", "--daily",
                             dir.file("daily.csv"), in, dir.file("out.csv")});

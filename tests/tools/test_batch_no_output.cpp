@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch_options.h"
+#include "tools/batch_inputs.h"
 #include "tools/program_runner.h"
 
 namespace xylo::testing {
@@ -53,17 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and nothing else appears in the folder (no result, no temporary file).
 TEST(BatchNoOutput, WritesTheSideOutputsAndNoResult) {
   ScratchFolder dir;
-  std::string planes[3];
-  for (int h = 0; h <= 24; ++h) {
-    const std::string time = h < 24 ? "100," + std::to_string(h * 100) : "101,1200";
-    planes[0] += time + ",.9,\n";
-    planes[1] += time + ",1,\n";
-    planes[2] += time + (h < 24 ? ",1,\n" : ",2,\n");
-  }
-  const std::string in = dir.write("in.csv",
-                                   "Xylotrace output: x,unconverted-baseline-converted,3 columns,25 rows "
-                                   "each,without labels,blank='.'\n" +
-                                       planes[0] + "\n" + planes[1] + "\n" + planes[2]);
+  const std::string in = dir.write("in.csv", twoDaysOfOneConvertedProbe());
   const std::vector<std::string> common = {"--params", "1-2", "--recalculate"};
   std::vector<std::string> saved = common;
   saved.insert(saved.end(),
