@@ -5,20 +5,21 @@
 #     equation  the equation normaliser and evaluators (fuzz_equation.cpp)
 #     importer  the logger-file importer, join and VPD column (fuzz_importer.cpp)
 #     all       each of them, one after the other, SECONDS each
-# Builds both targets in build-fuzz and fuzzes each from its committed seeds (fuzz/corpus/reader,
+# Builds the targets in build-fuzz and fuzzes each from its committed seeds (fuzz/corpus/reader,
 # fuzz/corpus/equation); the reader also starts from the small files of tests/fixtures. What the
 # fuzzer adds goes to build-fuzz/corpus-TARGET and is kept there between runs. A crash leaves its
 # input as build-fuzz/TARGET-crash-* for replay, under libFuzzer or under the normal build:
 #   build-fuzz/fuzz/fuzz_reader build-fuzz/reader-crash-...
 #   build/fuzz/fuzz_reader_replay build-fuzz/reader-crash-...
-# XYLOTRACE_FUZZ_BUILD=DIR builds and keeps everything in DIR instead of build-fuzz;
+# XYLOTRACE_FUZZ_BUILD=DIR builds and keeps everything in DIR instead of build-fuzz (the folder of
+# ./test.sh --sanitize, build-sanitize, is of the same kind: its libraries are not built again);
 # XYLOTRACE_JOBS=N builds with N jobs (default: every core). The build treats clang's warnings as
 # errors, and any finding (a crash, a leak, undefined behaviour, a timeout) ends the run with a
 # failure status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
@@ -38,9 +39,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 # The build's output is shown only when it fails (a run that stops must say why).
 mkdir -p "$build"
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DXYLOTRACE_FUZZ=ON -DXYLOTRACE_APP=OFF -DXYLOTRACE_TESTS=OFF -DXYLOTRACE_WERROR=ON \
-  >"$build/build.log" 2>&1 &&
+source tools/sanitize-build.sh
+xylotrace_configure_sanitize "$build" >"$build/build.log" 2>&1 &&
   cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer -j "$jobs" \
     >>"$build/build.log" 2>&1 || {
   cat "$build/build.log" >&2
