@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/baseline.h"
+#include "engine/edit_rules.h"
 
 namespace xylo::pipeline {
 
@@ -37,19 +38,6 @@ int32_t findRow(const Series& s, int32_t row1, const std::string& time) {
     return best;
   }
   return wanted >= 0 && wanted < s.lines ? wanted : -1;
-}
-
-// Readings changed in rows first..last of an automatic-mode column: the points among them go and
-// the baseline around them is made again (around `first` when there was none).
-void refreshPointsOfRows(Series& s, int sensor, int col, int32_t first, int32_t last) {
-  bool any = false;
-  for (int32_t r = first; r <= last; ++r) {
-    if (s.points.at(sensor, r)) {
-      setPoint(s, sensor, col, r, -1, true);
-      any = true;
-    }
-  }
-  if (!any) setPoint(s, sensor, col, first, -1, true);
 }
 
 // The sensor of an automatic-mode column, or -1.
@@ -97,24 +85,15 @@ std::string replayOne(Series& s, const ManualEdit& e) {
         std::fill(p + first, p + last + 1, double(s.blank));
       }
       break;
-    case EditKind::Bridge: {
+    case EditKind::Bridge:
       if (last == first) return "a bridge needs two rows";
-      // The end values are taken as numbers, blank or not; every value between is replaced.
-      const double step = (v[last] - v[first]) / double(last - first);
-      double value = v[first];
-      for (int32_t r = first + 1; r <= last; ++r) {
-        value += step;
-        v[r] = value;
-      }
+      bridgeCells(s, e.plane, col, first, last);
       break;
-    }
     case EditKind::TypeValue:
       if (e.values.size() != 1) return "a typed value needs one value";
       v[first] = e.values.front();
-      if (e.plane == kUnconverted && sensor >= 0)
-        setPoint(s, sensor, col, first, -1, !s.points.at(sensor, first));
-      if (e.plane == kUnconverted && s.timeColumns.holds(col))
-        setTimeColumns(s, s.timeColumns, s.timesFromImport);
+      if (e.plane == kUnconverted && sensor >= 0) refreshPointAfterTypedReading(s, sensor, col, first);
+      if (e.plane == kUnconverted) refreshTimesAfterEdit(s, col);
       return "";
     case EditKind::Paste:
       if (e.values.size() != std::size_t(last - first) + 1) return "the pasted values do not fit its rows";
@@ -124,8 +103,8 @@ std::string replayOne(Series& s, const ManualEdit& e) {
       break;
   }
   if (e.plane == kUnconverted) {
-    if (sensor >= 0) refreshPointsOfRows(s, sensor, col, first, last);
-    if (s.timeColumns.holds(col)) setTimeColumns(s, s.timeColumns, s.timesFromImport);
+    if (sensor >= 0) refreshPointsAfterEdit(s, sensor, col, first, last);
+    refreshTimesAfterEdit(s, col);
   }
   return "";
 }

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "engine/baseline.h"
+#include "engine/edit_rules.h"
 #include "workspace/work_record.h"
 
 namespace xylo {
@@ -25,17 +26,8 @@ bool automaticSensorShown(const Workspace& ds) {
          ds.curSensor < int32_t(ds.points.sensorCol.size());
 }
 
-// After readings of rows first..last changed in automatic mode: the points among them go, and the
-// baseline around them is computed again (around `first` when there was no point).
 void refreshPointsOfRows(Workspace& ds, int32_t first, int32_t last) {
-  bool any = false;
-  for (int32_t r = first; r <= last; ++r) {
-    if (ds.points.at(ds.curSensor, r)) {
-      setPoint(ds, r, -1, true);
-      any = true;
-    }
-  }
-  if (!any) setPoint(ds, first, -1, true);
+  refreshPointsAfterEdit(ds, ds.curSensor, ds.curCol, first, last);
 }
 
 // The snapshot still describes rows and a column of this table.
@@ -165,10 +157,6 @@ std::size_t UndoSnapshot::bytes() const {
   b += (point.baseline.size() + point.output.size()) * sizeof(double);
   b += point.flagRows.size() * sizeof(int32_t) + point.flags.size();
   return b;
-}
-
-void refreshTimesAfterEdit(Series& ds, int col) {
-  if (ds.timeColumns.holds(col)) setTimeColumns(ds, ds.timeColumns, ds.timesFromImport);
 }
 
 void beginUndoStep(Workspace& ds) {
@@ -359,14 +347,7 @@ void interpolate(Workspace& ds, EngineContext& ctx) {
     return;
   }
   const int plane = shownPlane(ds);
-  double* v = ds.dataArray.column(plane, ds.curCol);
-  // The end values are taken as numbers, blank or not; every value between is replaced.
-  const double step = (v[ds.selEnd] - v[ds.selStart]) / double(n);
-  double value = v[ds.selStart];
-  for (int32_t i = 1; i <= n; ++i) {
-    value += step;
-    v[ds.selStart + i] = value;
-  }
+  bridgeCells(ds, plane, ds.curCol, ds.selStart, ds.selEnd);
   if (plane == kUnconverted && automaticSensorShown(ds)) refreshPointsOfRows(ds, ds.selStart, ds.selEnd);
   if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
 }
@@ -403,8 +384,7 @@ void finishChangeValue(Workspace& ds, int32_t row, const std::string& typed, Eng
   logEdit(ds, pipeline::EditKind::TypeValue, plane, row, row, -1, {leadingNumber(typed)});
   ds.at(plane, ds.curCol, row) = leadingNumber(typed);
   if (plane == kUnconverted && automaticSensorShown(ds)) {
-    // A point keeps its place and both its segments follow the new reading.
-    setPoint(ds, row, -1, !ds.points.at(ds.curSensor, row));
+    refreshPointAfterTypedReading(ds, ds.curSensor, ds.curCol, row);
   }
   if (plane == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);

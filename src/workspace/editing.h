@@ -7,6 +7,7 @@
 
 #include "engine/blank_number.h"
 #include "engine/context.h"
+#include "engine/edit_rules.h"
 #include "workspace/workspace.h"
 
 namespace xylo {
@@ -20,10 +21,6 @@ inline void markUnsaved(ShellState& shell, EngineContext& ctx) {
 // Adds (dlt false, moving from fromPoint when it is not -1) or deletes (dlt true) a baseline point
 // of the current sensor in the current column and recomputes what depends on it.
 void setPoint(Workspace& ds, int32_t toPoint, int32_t fromPoint, bool dlt);
-
-// The row times are made from the readings of the time columns: after an edit of column `col`'s
-// readings they are made anew when it is one of them.
-void refreshTimesAfterEdit(Series& ds, int col);
 
 // A new step of Edit > Undo begins: the one there goes a level down (the oldest levels go when
 // the copies would hold too much memory) and what Redo had is dropped.
