@@ -148,7 +148,8 @@ void frmMain::redraw(int pane, bool move) {
     const std::vector<uint8_t>& filled = quality.filledRows(col, ds_.lines);
     colourFilledRows(ds_, filled, list);
     appendRowMarks(ds_, quality.flaggedRows(col, ds_.lines), filled, list);
-    appendDtmaxJumps(ds_, quality.dtmax, col, list);
+    // The work's own daily table: Undo and Redo of a zero-flow run take its marks with it.
+    appendDtmaxJumps(ds_, ds_.workDaily, col, list);
   }
   Picture1[pane]->paintList(list);
   showScaleFields(pane);  // an automatic scale found its limits

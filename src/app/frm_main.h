@@ -63,7 +63,6 @@ public:
   void saveStateChanged() override;
   void setBusy(bool busy) override;
   void focusChart() override;
-  void zeroFlowDaysChanged(const DailyTable& days) override { quality.dtmax = days; }
 
   ViewContext& viewContext() { return view_; }
   const Workspace& data() const { return ds_; }

@@ -32,7 +32,6 @@ void frmMain::resetQualityMarks() {
   ColumnMarks read = marksFromFlagColumns(ds_);
   quality.flags = std::move(read.flags);
   quality.fills = std::move(read.fills);
-  quality.dtmax = {};
 }
 
 void frmMain::mnuToolsQuality_Click() {

@@ -25,7 +25,6 @@ class frmMain;
 struct QualityMarks {
   QcResult flags;
   FillMarks fills;
-  DailyTable dtmax;  // the last zero-flow run's days, whose dTmax jumps the chart marks
   // The flag bytes and fill codes of column `col`, or empty ones when they do not fit `rows`. They
   // are the kept marks themselves, not copies: every redraw of the upper pane reads them.
   const std::vector<uint8_t>& flaggedRows(int col, int32_t rows) const;

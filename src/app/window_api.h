@@ -34,8 +34,6 @@ public:
   virtual void setBusy(bool busy) = 0;
   // Focus to the upper chart pane.
   virtual void focusChart() = 0;
-  // A zero-flow run applied: the chart marks its days whose dTmax jumps.
-  virtual void zeroFlowDaysChanged(const DailyTable& days) { (void)days; }
 };
 
 }  // namespace xylo::app

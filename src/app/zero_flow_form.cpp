@@ -312,7 +312,6 @@ bool ZeroFlowForm::apply() {
     return false;
   }
   saveZeroFlowFields(settingsStore(), f);
-  window_.zeroFlowDaysChanged(result_.daily);
   window_.setModeChangeEnabled(!ds.automaticMode);
   // The upper pane finds its sensor again and both panes show the new baseline.
   window_.varListChange(0);

@@ -28,6 +28,7 @@
 #include "fake_main_window.h"
 #include "gui_helpers.h"
 #include "models/zero_flow_dialog.h"
+#include "view/flag_marks.h"
 #include "window_helpers.h"
 
 using namespace xylo;
@@ -43,6 +44,18 @@ QByteArray threeDays() {
   for (int d = 1; d <= 3; ++d)
     for (int h = 0; h < 24; ++h) {
       const double x = 1.0 - 0.01 * h + (h == 4 ? 0.1 * d : 0);
+      text += QByteArray::number(151 + d) + "," + QByteArray::number(h * 100) + "," + QByteArray::number(x) +
+              "\r\n";
+    }
+  return text;
+}
+
+// Seven such days whose nightly peak is 1.1, but 1.5 on the fourth: a dTmax off its neighbours.
+QByteArray daysWithAJump() {
+  QByteArray text = "DOY,Time,Probe\r\n";
+  for (int d = 1; d <= 7; ++d)
+    for (int h = 0; h < 24; ++h) {
+      const double x = 1.0 - 0.01 * h + (h == 4 ? (d == 4 ? 0.5 : 0.1) : 0);
       text += QByteArray::number(151 + d) + "," + QByteArray::number(h * 100) + "," + QByteArray::number(x) +
               "\r\n";
     }
@@ -76,11 +89,11 @@ class ZeroFlowFormTest : public QObject {
 
   QTemporaryDir dir;
 
-  // A window with the three days opened, DOY and Time marked as parameter columns.
-  frmMain* openWindow() {
+  // A window with the three days (or `text`) opened, DOY and Time marked as parameter columns.
+  frmMain* openWindow(const QByteArray& text = threeDays()) {
     ScriptedDialogs dialogs;
     const QString file = dir.filePath(QStringLiteral("three_days.csv"));
-    writeFile(file, threeDays());
+    writeFile(file, text);
     auto* w = new frmMain();
     w->show();
     openWithParameterColumns(w, dialogs, file);
@@ -404,6 +417,35 @@ private slots:
     QVERIFY(
         readFile(csv).startsWith("column,label,date,year,doy,P,point_time,value,own,jump\n3,Probe,,,152,"));
     keepPicture(table, "daily_table.png");
+    discard(w);
+  }
+
+  // The marks of the days whose dTmax jumps belong to the zero-flow run: Undo takes them away with
+  // the run, and Redo brings them back.
+  void dtmaxJumpMarksFollowUndoAndRedo() {
+    frmMain* w = openWindow(daysWithAJump());
+    QAction* flags = w->item(QStringLiteral("mnuViewShowFlags"));
+    QVERIFY(flags && flags->isCheckable());
+    if (!flags->isChecked()) flags->trigger();
+    QTRY_VERIFY(flags->isChecked());
+    auto marked = [w] {
+      w->redraw(0, true);
+      const QImage image = w->Picture1[0]->grab().toImage();
+      const QRgb jump = qRgb(colours::kDtmaxJump.r, colours::kDtmaxJump.g, colours::kDtmaxJump.b);
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == jump;
+      return n;
+    };
+    QCOMPARE(marked(), 0);
+    whenMethodDialog([](ZeroFlowForm& d) { d.methodBox->setCurrentIndex(1); });  // pd
+    w->mnuToolsZeroFlow_Click();
+    QVERIFY(!w->dataSet().workDaily.rows.empty());
+    QVERIFY(marked() > 0);  // day 155's 1.5 lies far off the 1.1 of the days around it
+    w->mnuEditUndo_Click();
+    QCOMPARE(marked(), 0);
+    w->mnuEditRedo_Click();
+    QVERIFY(marked() > 0);
     discard(w);
   }
 
