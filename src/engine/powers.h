@@ -1,0 +1,20 @@
+#pragma once
+// k^b for one column of K and many exponents b, as the uncertainty run needs: ln k is taken once
+// per k in two parts (a double and its remainder), and each exponent costs an exp of b ln k.
+// Every power is bit for bit std::pow(k, b): the exp is carried to about 2^-61 of the result,
+// and wherever that is too close to a rounding tie to tell which double std::pow gives,
+// std::pow itself decides.
+
+#include <cstddef>
+
+namespace xylo {
+
+// hi[i] + lo[i] = ln k[i], for positive, finite k.
+void splitLogs(const double* k, std::size_t n, double* hi, double* lo);
+
+// out[4 i + j] = std::pow(k[i], b[j]) for the k[i] of splitLogs (positive, finite) and four
+// exponents b[0..3]: a row's four powers side by side.
+void powersOfLogs(const double* k, const double* hi, const double* lo, std::size_t n, const double* b,
+                  double* out);
+
+}  // namespace xylo
