@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #if defined(__x86_64__) && defined(__GLIBC__) && (defined(__GNUC__) || defined(__clang__))
 // glibc's pow is the one whose error bound the tie margin below relies on.
@@ -46,11 +47,11 @@ const Constants& constants() {
 constexpr double kInvLn2Table = 0x1.71547652b82fep0 * kTableSize;
 constexpr double c2 = 1.0 / 2, c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120, c6 = 1.0 / 720;
 // Beyond this exp over- or underflows somewhere in the steps; std::pow takes those.
-constexpr double kExpLimit = 700;
+constexpr double kExpLimit = 100;
 // How far from a tie the exp must be, in units of the last place, for the double nearest to it
-// to be std::pow's: std::pow is within 0.52 of a unit of the exact power, the exp within 0.003
-// (and found within 0.508 over 5e7 draws of k and b).
-constexpr double kTieMargin = 0.03;
+// to be std::pow's: the exp is within 0.003 of a unit of the exact power, and glibc's pow was
+// found within 0.508 of a unit over 1e8 draws of k and b, so 0.02 leaves room beyond both.
+constexpr double kTieMargin = 0.02;
 
 // exp(th + tl) as hi + lo, to about 2^-61 of it, for |th| <= kExpLimit.
 void expSplit(double th, double tl, double& hi, double& lo) {
@@ -68,8 +69,15 @@ void expSplit(double th, double tl, double& hi, double& lo) {
   const double sh = th2 + ph, sl = ph - (sh - th2);
   const double rest = sl + pl + th2 * q + tl2 * (1 + rh);
   const double h = sh + rest;
-  hi = std::ldexp(h, e);
-  lo = std::ldexp((sh - h) + rest, e);
+  const double low = (sh - h) + rest;
+  if (e > -1000 && e < 1000) {
+    const double scale = std::bit_cast<double>(uint64_t(1023 + e) << 52);
+    hi = h * scale;
+    lo = low * scale;
+  } else {
+    hi = std::ldexp(h, e);
+    lo = std::ldexp(low, e);
+  }
 }
 
 #ifdef XYLO_POWERS_AVX2
@@ -78,23 +86,89 @@ bool hasAvx2() {
   return yes;
 }
 
-// A row's four powers in the four lanes; a lane that is not clear of a tie (or out of range) is
-// left to std::pow.
+#define XYLO_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
+
+// The constants of the exp in vector registers.
+struct Vectors {
+  __m256d inv, shifter, ln2Hi, ln2Lo, limit, absMask, one, c2, c3, c4, c5, c6, margin;
+  __m256i expMask, fracMask, tableMask;
+};
+
+XYLO_AVX2 Vectors vectors(const Constants& c) {
+  return {.inv = _mm256_set1_pd(kInvLn2Table),
+          .shifter = _mm256_set1_pd(0x1.8p52),
+          .ln2Hi = _mm256_set1_pd(c.ln2Hi),
+          .ln2Lo = _mm256_set1_pd(c.ln2Lo),
+          .limit = _mm256_set1_pd(kExpLimit),
+          .absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffll)),
+          .one = _mm256_set1_pd(1),
+          .c2 = _mm256_set1_pd(c2),
+          .c3 = _mm256_set1_pd(c3),
+          .c4 = _mm256_set1_pd(c4),
+          .c5 = _mm256_set1_pd(c5),
+          .c6 = _mm256_set1_pd(c6),
+          .margin = _mm256_set1_pd(0.5 - kTieMargin),
+          .expMask = _mm256_set1_epi64x(int64_t(0x7ff) << 52),
+          .fracMask = _mm256_set1_epi64x((int64_t(1) << 52) - 1),
+          .tableMask = _mm256_set1_epi64x(kTableSize - 1)};
+}
+
+// exp(b ln k) in the four lanes of b for the ln k in two parts h + l; `clear` gets the lanes whose
+// result is std::pow's (the others are left to std::pow: close to a tie, or out of range).
+XYLO_AVX2 __m256d powerLanes(const Vectors& v, const Constants& c, __m256d vb, __m256d h, __m256d l,
+                             int& clear) {
+  const __m256d th = _mm256_mul_pd(vb, h);
+  const __m256d tl = _mm256_fmadd_pd(vb, l, _mm256_fmsub_pd(vb, h, th));
+  const __m256d inRange = _mm256_cmp_pd(_mm256_and_pd(th, v.absMask), v.limit, _CMP_LE_OQ);
+  // n = nearest integer to th 128 / ln 2, in the low bits of kd's pattern.
+  const __m256d kd = _mm256_fmadd_pd(th, v.inv, v.shifter);
+  const __m256d nd = _mm256_sub_pd(kd, v.shifter);
+  const __m256d r1 = _mm256_fnmadd_pd(nd, v.ln2Hi, th), r2 = _mm256_fnmadd_pd(nd, v.ln2Lo, tl);
+  const __m256d rh = _mm256_add_pd(r1, r2), rl = _mm256_add_pd(_mm256_sub_pd(r1, rh), r2);
+  const __m256i kBits = _mm256_castpd_si256(kd);
+  const __m256i j = _mm256_and_si256(kBits, v.tableMask);
+  __m256d q = _mm256_fmadd_pd(rh, v.c6, v.c5);
+  q = _mm256_fmadd_pd(rh, q, v.c4);
+  q = _mm256_fmadd_pd(rh, q, v.c3);
+  q = _mm256_fmadd_pd(rh, q, v.c2);
+  q = _mm256_fmadd_pd(_mm256_mul_pd(rh, rh), q, rl);
+  // Four loads beat a gather on the processors at hand.
+  alignas(32) int64_t at[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), j);
+  const __m256d t2h = _mm256_set_pd(c.hi[std::size_t(at[3])], c.hi[std::size_t(at[2])],
+                                    c.hi[std::size_t(at[1])], c.hi[std::size_t(at[0])]);
+  const __m256d t2l = _mm256_set_pd(c.lo[std::size_t(at[3])], c.lo[std::size_t(at[2])],
+                                    c.lo[std::size_t(at[1])], c.lo[std::size_t(at[0])]);
+  const __m256d ph = _mm256_mul_pd(t2h, rh), pl = _mm256_fmsub_pd(t2h, rh, ph);
+  const __m256d sh = _mm256_add_pd(t2h, ph), sl = _mm256_sub_pd(ph, _mm256_sub_pd(sh, t2h));
+  const __m256d rest = _mm256_add_pd(_mm256_add_pd(sl, pl),
+                                     _mm256_fmadd_pd(t2h, q, _mm256_mul_pd(t2l, _mm256_add_pd(v.one, rh))));
+  const __m256d yh = _mm256_add_pd(sh, rest);
+  const __m256d yl = _mm256_add_pd(_mm256_sub_pd(sh, yh), rest);
+  // Scaling by 2^e is exact on the exponent bits: the result stays normal for |b ln k| <= 700.
+  // e = n >> 7 onto the exponent's bits, modulo 2^64.
+  const __m256i shift = _mm256_slli_epi64(_mm256_srli_epi64(kBits, kTableBits), 52);
+  const __m256d y = _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(yh), shift));
+  const __m256i yBits = _mm256_castpd_si256(yh);
+  const __m256d unit =
+      _mm256_mul_pd(_mm256_castsi256_pd(_mm256_and_si256(yBits, v.expMask)), _mm256_set1_pd(0x1.0p-52));
+  const __m256d nearest =
+      _mm256_cmp_pd(_mm256_and_pd(yl, v.absMask), _mm256_mul_pd(v.margin, unit), _CMP_LE_OQ);
+  // A power of two: the spacing below it is half the spacing above.
+  const __m256d notPower = _mm256_castsi256_pd(
+      _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_and_si256(yBits, v.fracMask), _mm256_setzero_si256()),
+                       _mm256_set1_epi64x(-1)));
+  clear = _mm256_movemask_pd(_mm256_and_pd(_mm256_and_pd(inRange, nearest), notPower));
+  return y;
+}
+
 __attribute__((target("avx2,fma"))) void powersAvx2(const double* k, const double* hi, const double* lo,
                                                     std::size_t n, const double* b, double* out) {
   const Constants& c = constants();
+  const Vectors v = vectors(c);
   const __m256d vb = _mm256_loadu_pd(b);
-  const __m256d inv = _mm256_set1_pd(kInvLn2Table), ln2Hi = _mm256_set1_pd(c.ln2Hi),
-                ln2Lo = _mm256_set1_pd(c.ln2Lo);
-  const __m256d limit = _mm256_set1_pd(kExpLimit),
-                absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffll));
-  const __m256d one = _mm256_set1_pd(1), vc2 = _mm256_set1_pd(c2), vc3 = _mm256_set1_pd(c3),
-                vc4 = _mm256_set1_pd(c4), vc5 = _mm256_set1_pd(c5), vc6 = _mm256_set1_pd(c6);
-  const __m256d margin = _mm256_set1_pd(0.5 - kTieMargin);
-  const __m256i expMask = _mm256_set1_epi64x(int64_t(0x7ff) << 52),
-                fracMask = _mm256_set1_epi64x((int64_t(1) << 52) - 1),
-                tableMask = _mm256_set1_epi64x(kTableSize - 1);
-  // Rows with lanes left to std::pow: the row in the low bits, the clear lanes above.
+  // Rows with lanes left to std::pow: the row in the low bits, the clear lanes above. They are
+  // done after the loop, which stays free of branches.
   constexpr std::size_t kPending = 256;
   uint32_t pending[kPending + 1];
   std::size_t pendingCount = 0;
@@ -107,55 +181,57 @@ __attribute__((target("avx2,fma"))) void powersAvx2(const double* k, const doubl
     pendingCount = 0;
   };
   for (std::size_t i = 0; i < n; ++i) {
-    const __m256d h = _mm256_set1_pd(hi[i]), l = _mm256_set1_pd(lo[i]);
-    const __m256d th = _mm256_mul_pd(vb, h);
-    const __m256d tl = _mm256_fmadd_pd(vb, l, _mm256_fmsub_pd(vb, h, th));
-    const __m256d inRange = _mm256_cmp_pd(_mm256_and_pd(th, absMask), limit, _CMP_LE_OQ);
-    const __m256d nd = _mm256_round_pd(_mm256_mul_pd(th, inv), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d r1 = _mm256_fnmadd_pd(nd, ln2Hi, th), r2 = _mm256_fnmadd_pd(nd, ln2Lo, tl);
-    const __m256d rh = _mm256_add_pd(r1, r2), rl = _mm256_add_pd(_mm256_sub_pd(r1, rh), r2);
-    // n as a 64-bit integer: |n| < 2^31, so through the 32-bit conversion.
-    const __m256i ni = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(nd));
-    const __m256i j = _mm256_and_si256(ni, tableMask);
-    const __m256i e = _mm256_srai_epi32(_mm256_sub_epi64(ni, j), kTableBits);  // low halves hold e
-    __m256d q = _mm256_fmadd_pd(rh, vc6, vc5);
-    q = _mm256_fmadd_pd(rh, q, vc4);
-    q = _mm256_fmadd_pd(rh, q, vc3);
-    q = _mm256_fmadd_pd(rh, q, vc2);
-    q = _mm256_fmadd_pd(_mm256_mul_pd(rh, rh), q, rl);
-    // Four loads beat a gather on the processors at hand.
-    alignas(32) int64_t at[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), j);
-    const __m256d t2h = _mm256_set_pd(c.hi[std::size_t(at[3])], c.hi[std::size_t(at[2])],
-                                      c.hi[std::size_t(at[1])], c.hi[std::size_t(at[0])]);
-    const __m256d t2l = _mm256_set_pd(c.lo[std::size_t(at[3])], c.lo[std::size_t(at[2])],
-                                      c.lo[std::size_t(at[1])], c.lo[std::size_t(at[0])]);
-    const __m256d ph = _mm256_mul_pd(t2h, rh), pl = _mm256_fmsub_pd(t2h, rh, ph);
-    const __m256d sh = _mm256_add_pd(t2h, ph), sl = _mm256_sub_pd(ph, _mm256_sub_pd(sh, t2h));
-    const __m256d rest = _mm256_add_pd(_mm256_add_pd(sl, pl),
-                                       _mm256_fmadd_pd(t2h, q, _mm256_mul_pd(t2l, _mm256_add_pd(one, rh))));
-    const __m256d yh = _mm256_add_pd(sh, rest);
-    const __m256d yl = _mm256_add_pd(_mm256_sub_pd(sh, yh), rest);
-    // Scaling by 2^e is exact on the exponent bits while the result stays normal.
-    const __m256i shift = _mm256_slli_epi64(_mm256_and_si256(e, _mm256_set1_epi64x(0xffffffff)), 52);
-    const __m256d y = _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(yh), shift));
-    const __m256i yBits = _mm256_castpd_si256(yh);
-    const __m256d unit =
-        _mm256_mul_pd(_mm256_castsi256_pd(_mm256_and_si256(yBits, expMask)), _mm256_set1_pd(0x1.0p-52));
-    const __m256d clear = _mm256_cmp_pd(_mm256_and_pd(yl, absMask), _mm256_mul_pd(margin, unit), _CMP_LE_OQ);
-    const __m256i fraction = _mm256_and_si256(yBits, fracMask);
-    const __m256d notPower = _mm256_castsi256_pd(
-        _mm256_xor_si256(_mm256_cmpeq_epi64(fraction, _mm256_setzero_si256()), _mm256_set1_epi64x(-1)));
-    const __m256d ok = _mm256_and_pd(_mm256_and_pd(inRange, clear), notPower);
+    int clear = 0;
+    const __m256d y = powerLanes(v, c, vb, _mm256_set1_pd(hi[i]), _mm256_set1_pd(lo[i]), clear);
     _mm256_storeu_pd(out + 4 * i, y);
-    // The lanes std::pow decides are few; they are done after the loop, which stays free of
-    // branches.
-    const int okLanes = _mm256_movemask_pd(ok);
-    pending[pendingCount] = uint32_t(i) | uint32_t(okLanes) << 28;
-    pendingCount += okLanes != 0xf;
+    pending[pendingCount] = uint32_t(i) | uint32_t(clear) << 28;
+    pendingCount += clear != 0xf;
     if (pendingCount == kPending) flush();
   }
   flush();
+}
+
+// A day's sums and counts back from the registers.
+XYLO_AVX2 void putBack(double* sums, int32_t* counts, int32_t day, __m256d s, __m256i count) {
+  if (day < 0) return;
+  _mm256_storeu_pd(sums + 4 * std::size_t(day), s);
+  alignas(32) int64_t lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), count);
+  for (std::size_t j = 0; j < 4; ++j) counts[4 * std::size_t(day) + j] += int32_t(lanes[j]);
+}
+
+__attribute__((target("avx2,fma"))) void dailySumsAvx2(const double* k, const double* hi, const double* lo,
+                                                       const int32_t* day, std::size_t n, const double* b,
+                                                       const double* a, bool finiteOnly, double* sums,
+                                                       int32_t* counts) {
+  const Constants& c = constants();
+  const Vectors v = vectors(c);
+  const __m256d va = _mm256_loadu_pd(a);
+  constexpr std::size_t kBlock = 1024;
+  alignas(32) double block[4 * kBlock];
+  const __m256d infinity = _mm256_set1_pd(std::numeric_limits<double>::infinity());
+  // The day's sums and counts stay in registers while its rows go on.
+  int32_t current = -1;
+  __m256d s = _mm256_setzero_pd();
+  __m256i count = _mm256_setzero_si256();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (day[i] != current) {
+      putBack(sums, counts, current, s, count);
+      current = day[i];
+      s = _mm256_loadu_pd(sums + 4 * std::size_t(current));
+      count = _mm256_setzero_si256();
+    }
+    // The block's powers first, with their few std::pow lanes done after its loop.
+    if (i % kBlock == 0) powersAvx2(k + i, hi + i, lo + i, std::min(kBlock, n - i), b, block);
+    const __m256d y = _mm256_loadu_pd(block + 4 * (i % kBlock));
+    const __m256d value = _mm256_mul_pd(va, y);
+    // A lane without a value adds +0, which leaves its sum as it is (a sum is never -0).
+    const __m256d has = finiteOnly ? _mm256_cmp_pd(_mm256_and_pd(value, v.absMask), infinity, _CMP_LT_OQ)
+                                   : _mm256_cmp_pd(value, value, _CMP_ORD_Q);
+    s = _mm256_add_pd(s, _mm256_and_pd(value, has));
+    count = _mm256_sub_epi64(count, _mm256_castpd_si256(has));
+  }
+  putBack(sums, counts, current, s, count);
 }
 #endif
 
@@ -184,6 +260,23 @@ void powersOfLogs(const double* k, const double* hi, const double* lo, std::size
   // Without the vector unit the exp is no faster than std::pow itself.
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < 4; ++j) out[4 * i + j] = std::pow(k[i], b[j]);
+}
+
+void dailyPowerSums(const double* k, const double* hi, const double* lo, const int32_t* day, std::size_t n,
+                    const double* b, const double* a, bool finiteOnly, double* sums, int32_t* counts) {
+#ifdef XYLO_POWERS_AVX2
+  if (hasAvx2()) {
+    dailySumsAvx2(k, hi, lo, day, n, b, a, finiteOnly, sums, counts);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < 4; ++j) {
+      const double value = a[j] * std::pow(k[i], b[j]);
+      if (finiteOnly ? !std::isfinite(value) : std::isnan(value)) continue;
+      sums[4 * std::size_t(day[i]) + j] += value;
+      ++counts[4 * std::size_t(day[i]) + j];
+    }
 }
 
 }  // namespace xylo

@@ -6,6 +6,7 @@
 // std::pow itself decides.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace xylo {
 
@@ -16,5 +17,11 @@ void splitLogs(const double* k, std::size_t n, double* hi, double* lo);
 // exponents b[0..3]: a row's four powers side by side.
 void powersOfLogs(const double* k, const double* hi, const double* lo, std::size_t n, const double* b,
                   double* out);
+
+// For rows i in order with day[i] >= 0: value = a[j] * std::pow(k[i], b[j]) for the four runs j,
+// added to sums[4 day + j] (in row order, as one run alone would add) and counted in
+// counts[4 day + j]; a value that is NaN, or not finite with `finiteOnly`, is no value.
+void dailyPowerSums(const double* k, const double* hi, const double* lo, const int32_t* day, std::size_t n,
+                    const double* b, const double* a, bool finiteOnly, double* sums, int32_t* counts);
 
 }  // namespace xylo

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -43,6 +45,20 @@ double quantileOfSorted(const std::vector<double>& v, double p) {
   const std::size_t lo = std::size_t(std::floor(h));
   if (lo + 1 >= v.size()) return v.back();
   return v[lo] + (h - double(lo)) * (v[lo + 1] - v[lo]);
+}
+
+// Puts in place the elements that quantileOfSorted reads for each of `ps` (ascending), as a sort
+// would, without sorting the rest.
+void orderAround(std::vector<double>& v, std::initializer_list<double> ps) {
+  std::size_t from = 0;
+  for (double p : ps) {
+    const std::size_t lo = std::size_t(std::floor(double(v.size() - 1) * p));
+    for (std::size_t at : {lo, lo + 1}) {
+      if (at < from || at >= v.size()) continue;
+      std::nth_element(v.begin() + std::ptrdiff_t(from), v.begin() + std::ptrdiff_t(at), v.end());
+      from = at + 1;
+    }
+  }
 }
 
 bool usesMethod(const UncertaintyOptions& o, ZeroFlowMethod m) {
@@ -178,6 +194,8 @@ struct ColumnWork {
   std::vector<uint8_t> kind;
   std::vector<int32_t> row, day;
   std::vector<double> k, powerK, logHi, logLo;
+  std::vector<int32_t> powerDay, zeroCounts;  // the day of each powerK; the zero-flow rows per day
+  bool direct = false;                        // rows whose K takes std::pow on every run
   // The runs' powers of powerK side by side, and their sums and counts per day side by side.
   std::vector<double> powers, laneSums;
   std::vector<int32_t> laneCounts;
@@ -187,6 +205,7 @@ struct ColumnWork {
       sums[l].resize(days);
       counts[l].resize(days);
     }
+    zeroCounts.resize(days);
   }
 
   void clear(std::size_t l) {
@@ -226,6 +245,9 @@ struct ColumnWork {
     day.clear();
     k.clear();
     powerK.clear();
+    powerDay.clear();
+    std::fill(zeroCounts.begin(), zeroCounts.end(), 0);
+    direct = false;
     finiteOnly = !(share < 1);
     for (int32_t r = 0; r < rows; ++r) {
       const int32_t d = dayOf[r];
@@ -243,7 +265,12 @@ struct ColumnWork {
       row.push_back(r);
       day.push_back(d);
       k.push_back(kr);
-      if (of == Power) powerK.push_back(kr);
+      if (of == Power) {
+        powerK.push_back(kr);
+        powerDay.push_back(d);
+      }
+      if (of == Zero && d >= 0) ++zeroCounts[std::size_t(d)];
+      direct = direct || of == Direct;
     }
     logHi.resize(powerK.size());
     logLo.resize(powerK.size());
@@ -260,29 +287,63 @@ struct ColumnWork {
       factors[l] = lane[l < lanes ? l : 0].a;
       withSteps = withSteps || (l < lanes && lane[l].steps);
     }
-    powers.resize(kLanes * powerK.size());
-    powersOfLogs(powerK.data(), logHi.data(), logLo.data(), powerK.size(), exponents, powers.data());
     const std::size_t days = sums[0].size();
     laneSums.assign(kLanes * days, 0.0);
     laneCounts.assign(kLanes * days, 0);
+    if (!withSteps && !direct) {
+      // Only the powers add to the sums (a zero flow adds +0); the zero-flow rows count.
+      dailyPowerSums(powerK.data(), logHi.data(), logLo.data(), powerDay.data(), powerK.size(), exponents,
+                     factors, finiteOnly, laneSums.data(), laneCounts.data());
+      for (std::size_t l = 0; l < lanes; ++l)
+        for (std::size_t d = 0; d < days; ++d) {
+          sums[l][d] = laneSums[kLanes * d + l];
+          counts[l][d] = laneCounts[kLanes * d + l] + zeroCounts[d];
+        }
+      return;
+    }
+    powers.resize(kLanes * powerK.size());
+    powersOfLogs(powerK.data(), logHi.data(), logLo.data(), powerK.size(), exponents, powers.data());
+    // The day's sums stay in registers while its rows go on; they go back to laneSums when
+    // another day comes.
+    std::size_t current = SIZE_MAX;
+    double s[kLanes] = {};
+    int32_t c[kLanes] = {};
+    auto putBack = [&] {
+      if (current != SIZE_MAX)
+        for (std::size_t l = 0; l < kLanes; ++l) {
+          laneSums[kLanes * current + l] = s[l];
+          laneCounts[kLanes * current + l] = c[l];
+        }
+    };
+    auto dayOfRow = [&](int32_t d) {
+      if (std::size_t(d) == current) return;
+      putBack();
+      current = std::size_t(d);
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        s[l] = laneSums[kLanes * current + l];
+        c[l] = laneCounts[kLanes * current + l];
+      }
+    };
     std::size_t p = 0;
     for (std::size_t j = 0; j < kind.size(); ++j) {
       const Kind of = Kind(kind[j]);
       const int32_t d = day[j];
-      if (of == Power && !withSteps && d >= 0) {
-        // The common row: four finite values, one for each run's day.
-        double v[kLanes];
+      if (of != Direct && !withSteps && d >= 0) {
+        // The common rows: zero flow, or four finite values, one for each run's day.
+        double v[kLanes] = {};
         bool finite = true;
-        for (std::size_t l = 0; l < kLanes; ++l) {
-          v[l] = factors[l] * powers[kLanes * p + l];
-          finite = finite && std::isfinite(v[l]);
-        }
-        if (finite) {
+        if (of == Power)
           for (std::size_t l = 0; l < kLanes; ++l) {
-            laneSums[kLanes * std::size_t(d) + l] += v[l];
-            ++laneCounts[kLanes * std::size_t(d) + l];
+            v[l] = factors[l] * powers[kLanes * p + l];
+            finite &= v[l] - v[l] == 0;
           }
-          ++p;
+        if (finite) {
+          dayOfRow(d);
+          for (std::size_t l = 0; l < kLanes; ++l) {
+            s[l] += v[l];
+            ++c[l];
+          }
+          p += of == Power;
           continue;
         }
       }
@@ -296,11 +357,13 @@ struct ColumnWork {
         if (std::isnan(v)) continue;
         if (w.steps) w.steps[row[j]] = float(v);
         if (d < 0) continue;
-        laneSums[kLanes * std::size_t(d) + l] += v;
-        ++laneCounts[kLanes * std::size_t(d) + l];
+        dayOfRow(d);
+        s[l] += v;
+        ++c[l];
       }
       p += of == Power;
     }
+    putBack();
     for (std::size_t l = 0; l < lanes; ++l)
       for (std::size_t d = 0; d < days; ++d) {
         sums[l][d] = laneSums[kLanes * d + l];
@@ -539,10 +602,10 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
       if (drawsOf[e].p.method == ZeroFlowMethod::Lull) return;
       uint64_t h1 = 1, h2 = kSecondStream;
       for (int32_t c : predawnCandidates(data, times, drawsOf[e].p)) {
-        h1 = mix(h1 ^ uint64_t(uint32_t(c)));
-        h2 = mix(h2 + uint64_t(uint32_t(c)));
+        h1 = (h1 + uint64_t(uint32_t(c)) + 1) * 0x9e3779b97f4a7c15ull;
+        h2 = (h2 ^ (uint64_t(uint32_t(c)) + 1)) * 0xbf58476d1ce4e5b9ull + 1;
       }
-      candidateHash[e] = {h1, h2};
+      candidateHash[e] = {mix(h1), mix(h2)};
     });
     // The evaluations by what their baselines depend on.
     struct Key {
@@ -700,16 +763,21 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   result.q05 = result.median;
   result.q95 = result.median;
   parallelFor(cols, [&](std::size_t i) {
+    // The column's totals by day, read run after run along the memory.
+    std::vector<double> byDay(days * runs);
+    std::vector<std::size_t> filled(days, 0);
+    for (std::size_t run = 0; run < runs; ++run) {
+      const double* of = totals.data() + (run * cols + i) * days;
+      for (std::size_t d = 0; d < days; ++d)
+        if (std::isfinite(of[d])) byDay[d * runs + filled[d]++] = of[d];
+    }
     std::vector<double> v;
     v.reserve(runs);
     for (std::size_t d = 0; d < days; ++d) {
-      v.clear();
-      for (std::size_t run = 0; run < runs; ++run) {
-        const double t = totals[(run * cols + i) * days + d];
-        if (std::isfinite(t)) v.push_back(t);
-      }
+      v.assign(byDay.begin() + std::ptrdiff_t(d * runs),
+               byDay.begin() + std::ptrdiff_t(d * runs + filled[d]));
       if (v.empty() || 2 * v.size() < runs) continue;
-      std::sort(v.begin(), v.end());
+      orderAround(v, {0.05, 0.5, 0.95});
       result.median[i * days + d] = quantileOfSorted(v, 0.5);
       result.q05[i * days + d] = quantileOfSorted(v, 0.05);
       result.q95[i * days + d] = quantileOfSorted(v, 0.95);
