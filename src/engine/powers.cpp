@@ -49,9 +49,9 @@ constexpr double c2 = 1.0 / 2, c3 = 1.0 / 6, c4 = 1.0 / 24, c5 = 1.0 / 120, c6 =
 // Beyond this exp over- or underflows somewhere in the steps; std::pow takes those.
 constexpr double kExpLimit = 100;
 // How far from a tie the exp must be, in units of the last place, for the double nearest to it
-// to be std::pow's: the exp is within 0.003 of a unit of the exact power, and glibc's pow was
-// found within 0.508 of a unit over 1e8 draws of k and b, so 0.02 leaves room beyond both.
-constexpr double kTieMargin = 0.02;
+// to be std::pow's: the exp is within 0.003 of a unit of the exact power and glibc's pow within
+// 0.52 (found within 0.508 over 5e7 draws of k and b), so a margin of 0.025 leaves room for both.
+constexpr double kTieMargin = 0.025;
 
 // exp(th + tl) as hi + lo, to about 2^-61 of it, for |th| <= kExpLimit.
 void expSplit(double th, double tl, double& hi, double& lo) {

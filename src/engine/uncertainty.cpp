@@ -55,7 +55,12 @@ void orderAround(std::vector<double>& v, std::initializer_list<double> ps) {
     const std::size_t lo = std::size_t(std::floor(double(v.size() - 1) * p));
     for (std::size_t at : {lo, lo + 1}) {
       if (at < from || at >= v.size()) continue;
-      std::nth_element(v.begin() + std::ptrdiff_t(from), v.begin() + std::ptrdiff_t(at), v.end());
+      const auto place = v.begin() + std::ptrdiff_t(at);
+      // Right after a placed element the next is the least of the rest.
+      if (at == from && from > 0)
+        std::iter_swap(place, std::min_element(place, v.end()));
+      else
+        std::nth_element(v.begin() + std::ptrdiff_t(from), place, v.end());
       from = at + 1;
     }
   }
@@ -647,20 +652,32 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
       return groups[x.group].size() * (x.endColumn - x.firstColumn) >
              groups[y.group].size() * (y.endColumn - y.firstColumn);
     });
+    // The candidates of a group that is a task per column, made once for its columns.
+    std::vector<std::vector<int32_t>> groupCandidates(groups.size());
+    std::vector<std::size_t> split;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      if (groups[g].size() >= kRunsForLogs && drawsOf[groups[g][0]].p.method != ZeroFlowMethod::Lull)
+        split.push_back(g);
+    runTasks(int(split.size()), threadCount(o.threads), [&](int s) {
+      const std::size_t g = split[std::size_t(s)];
+      groupCandidates[g] = predawnCandidates(data, times, drawsOf[groups[g][0]].p);
+    });
     std::atomic<std::size_t> columnsDone{0};
     auto runTask = [&](int t) {
       const Task& task = tasks[std::size_t(t)];
       const std::vector<std::size_t>& members = groups[task.group];
       const ZeroFlowParams& p = drawsOf[members[0]].p;
       const bool byLull = p.method == ZeroFlowMethod::Lull;
-      std::vector<int32_t> candidates;
+      std::vector<int32_t> ownCandidates;
       std::vector<char> lullFlags, lullPointFlags;
       if (byLull) {
         lullFlagsOf(data, drawsOf[members[0]].lull, lullFlags);
         lullPointFlags.resize(rows);
-      } else {
-        candidates = predawnCandidates(data, times, p);
+      } else if (groupCandidates[task.group].empty()) {
+        ownCandidates = predawnCandidates(data, times, p);
       }
+      const std::vector<int32_t>& candidates =
+          groupCandidates[task.group].empty() ? ownCandidates : groupCandidates[task.group];
       std::vector<double> base(rows);
       const bool placements = givesPlacements(p.method);
       ColumnWork work(days);
