@@ -258,6 +258,8 @@ void powersOfLogs(const double* k, const double* hi, const double* lo, std::size
   }
 #endif
   // Without the vector unit the exp is no faster than std::pow itself.
+  (void)hi;
+  (void)lo;
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < 4; ++j) out[4 * i + j] = std::pow(k[i], b[j]);
 }
@@ -270,6 +272,8 @@ void dailyPowerSums(const double* k, const double* hi, const double* lo, const i
     return;
   }
 #endif
+  (void)hi;
+  (void)lo;
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < 4; ++j) {
       const double value = a[j] * std::pow(k[i], b[j]);
