@@ -166,38 +166,44 @@ __attribute__((target("avx2,fma"))) void powersAvx2(const double* k, const doubl
                                                     std::size_t n, const double* b, double* out) {
   const Constants& c = constants();
   const Vectors v = vectors(c);
-  const __m256d vb = _mm256_loadu_pd(b);
-  // Rows with lanes left to std::pow: the row in the low bits, the clear lanes above. They are
+  const __m256d vb0 = _mm256_loadu_pd(b), vb1 = _mm256_loadu_pd(b + 4);
+  // Rows with lanes left to std::pow: the row in the low half, the clear lanes above. They are
   // done after the loop, which stays free of branches.
   constexpr std::size_t kPending = 256;
-  uint32_t pending[kPending + 1];
+  uint64_t pending[kPending + 1];
   std::size_t pendingCount = 0;
   auto flush = [&] {
     for (std::size_t p = 0; p < pendingCount; ++p) {
-      const std::size_t row = pending[p] & 0x0fffffff;
-      for (std::size_t lane = 0; lane < 4; ++lane)
-        if (!(pending[p] >> (28 + lane) & 1)) out[4 * row + lane] = std::pow(k[row], b[lane]);
+      const std::size_t row = std::size_t(pending[p] & 0xffffffff);
+      for (std::size_t lane = 0; lane < kPowerLanes; ++lane)
+        if (!(pending[p] >> (32 + lane) & 1)) out[kPowerLanes * row + lane] = std::pow(k[row], b[lane]);
     }
     pendingCount = 0;
   };
   for (std::size_t i = 0; i < n; ++i) {
-    int clear = 0;
-    const __m256d y = powerLanes(v, c, vb, _mm256_set1_pd(hi[i]), _mm256_set1_pd(lo[i]), clear);
-    _mm256_storeu_pd(out + 4 * i, y);
-    pending[pendingCount] = uint32_t(i) | uint32_t(clear) << 28;
-    pendingCount += clear != 0xf;
+    const __m256d h = _mm256_set1_pd(hi[i]), l = _mm256_set1_pd(lo[i]);
+    int clear0 = 0, clear1 = 0;
+    const __m256d y0 = powerLanes(v, c, vb0, h, l, clear0), y1 = powerLanes(v, c, vb1, h, l, clear1);
+    _mm256_storeu_pd(out + kPowerLanes * i, y0);
+    _mm256_storeu_pd(out + kPowerLanes * i + 4, y1);
+    const unsigned clear = unsigned(clear0) | unsigned(clear1) << 4;
+    pending[pendingCount] = uint64_t(i) | uint64_t(clear) << 32;
+    pendingCount += clear != 0xff;
     if (pendingCount == kPending) flush();
   }
   flush();
 }
 
 // A day's sums and counts back from the registers.
-XYLO_AVX2 void putBack(double* sums, int32_t* counts, int32_t day, __m256d s, __m256i count) {
+XYLO_AVX2 void putBack(double* sums, int32_t* counts, int32_t day, const __m256d* s, const __m256i* count) {
   if (day < 0) return;
-  _mm256_storeu_pd(sums + 4 * std::size_t(day), s);
-  alignas(32) int64_t lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), count);
-  for (std::size_t j = 0; j < 4; ++j) counts[4 * std::size_t(day) + j] += int32_t(lanes[j]);
+  alignas(32) int64_t lanes[kPowerLanes];
+  for (std::size_t half = 0; half < 2; ++half) {
+    _mm256_storeu_pd(sums + kPowerLanes * std::size_t(day) + 4 * half, s[half]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes + 4 * half), count[half]);
+  }
+  for (std::size_t j = 0; j < kPowerLanes; ++j)
+    counts[kPowerLanes * std::size_t(day) + j] += int32_t(lanes[j]);
 }
 
 __attribute__((target("avx2,fma"))) void dailySumsAvx2(const double* k, const double* hi, const double* lo,
@@ -206,30 +212,34 @@ __attribute__((target("avx2,fma"))) void dailySumsAvx2(const double* k, const do
                                                        int32_t* counts) {
   const Constants& c = constants();
   const Vectors v = vectors(c);
-  const __m256d va = _mm256_loadu_pd(a);
-  constexpr std::size_t kBlock = 1024;
-  alignas(32) double block[4 * kBlock];
+  const __m256d va[2] = {_mm256_loadu_pd(a), _mm256_loadu_pd(a + 4)};
+  constexpr std::size_t kBlock = 512;
+  alignas(32) double block[kPowerLanes * kBlock];
   const __m256d infinity = _mm256_set1_pd(std::numeric_limits<double>::infinity());
   // The day's sums and counts stay in registers while its rows go on.
   int32_t current = -1;
-  __m256d s = _mm256_setzero_pd();
-  __m256i count = _mm256_setzero_si256();
+  __m256d s[2] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
+  __m256i count[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
   for (std::size_t i = 0; i < n; ++i) {
     if (day[i] != current) {
       putBack(sums, counts, current, s, count);
       current = day[i];
-      s = _mm256_loadu_pd(sums + 4 * std::size_t(current));
-      count = _mm256_setzero_si256();
+      for (std::size_t half = 0; half < 2; ++half) {
+        s[half] = _mm256_loadu_pd(sums + kPowerLanes * std::size_t(current) + 4 * half);
+        count[half] = _mm256_setzero_si256();
+      }
     }
     // The block's powers first, with their few std::pow lanes done after its loop.
     if (i % kBlock == 0) powersAvx2(k + i, hi + i, lo + i, std::min(kBlock, n - i), b, block);
-    const __m256d y = _mm256_loadu_pd(block + 4 * (i % kBlock));
-    const __m256d value = _mm256_mul_pd(va, y);
-    // A lane without a value adds +0, which leaves its sum as it is (a sum is never -0).
-    const __m256d has = finiteOnly ? _mm256_cmp_pd(_mm256_and_pd(value, v.absMask), infinity, _CMP_LT_OQ)
-                                   : _mm256_cmp_pd(value, value, _CMP_ORD_Q);
-    s = _mm256_add_pd(s, _mm256_and_pd(value, has));
-    count = _mm256_sub_epi64(count, _mm256_castpd_si256(has));
+    for (std::size_t half = 0; half < 2; ++half) {
+      const __m256d y = _mm256_loadu_pd(block + kPowerLanes * (i % kBlock) + 4 * half);
+      const __m256d value = _mm256_mul_pd(va[half], y);
+      // A lane without a value adds +0, which leaves its sum as it is (a sum is never -0).
+      const __m256d has = finiteOnly ? _mm256_cmp_pd(_mm256_and_pd(value, v.absMask), infinity, _CMP_LT_OQ)
+                                     : _mm256_cmp_pd(value, value, _CMP_ORD_Q);
+      s[half] = _mm256_add_pd(s[half], _mm256_and_pd(value, has));
+      count[half] = _mm256_sub_epi64(count[half], _mm256_castpd_si256(has));
+    }
   }
   putBack(sums, counts, current, s, count);
 }
@@ -251,8 +261,8 @@ void splitLogs(const double* k, std::size_t n, double* hi, double* lo) {
 void powersOfLogs(const double* k, const double* hi, const double* lo, std::size_t n, const double* b,
                   double* out) {
 #ifdef XYLO_POWERS_AVX2
-  // The pending rows' numbers must fit in 28 bits.
-  if (hasAvx2() && n < (std::size_t(1) << 28)) {
+  // The pending rows' numbers must fit in 32 bits.
+  if (hasAvx2() && n < (std::size_t(1) << 32)) {
     powersAvx2(k, hi, lo, n, b, out);
     return;
   }
@@ -261,7 +271,7 @@ void powersOfLogs(const double* k, const double* hi, const double* lo, std::size
   (void)hi;
   (void)lo;
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < 4; ++j) out[4 * i + j] = std::pow(k[i], b[j]);
+    for (std::size_t j = 0; j < kPowerLanes; ++j) out[kPowerLanes * i + j] = std::pow(k[i], b[j]);
 }
 
 void dailyPowerSums(const double* k, const double* hi, const double* lo, const int32_t* day, std::size_t n,
@@ -275,11 +285,11 @@ void dailyPowerSums(const double* k, const double* hi, const double* lo, const i
   (void)hi;
   (void)lo;
   for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < 4; ++j) {
+    for (std::size_t j = 0; j < kPowerLanes; ++j) {
       const double value = a[j] * std::pow(k[i], b[j]);
       if (finiteOnly ? !std::isfinite(value) : std::isnan(value)) continue;
-      sums[4 * std::size_t(day[i]) + j] += value;
-      ++counts[4 * std::size_t(day[i]) + j];
+      sums[kPowerLanes * std::size_t(day[i]) + j] += value;
+      ++counts[kPowerLanes * std::size_t(day[i]) + j];
     }
 }
 

@@ -182,7 +182,7 @@ constexpr std::size_t kRunsForLogs = 4;
 // The daily sums of a K^b over one column's rows for a few runs at a time: each run adds its
 // values in row order, as it would alone, and the runs' additions overlap.
 struct ColumnWork {
-  static constexpr std::size_t kLanes = 4;
+  static constexpr std::size_t kLanes = kPowerLanes;
   struct Lane {
     double a = 0, b = 0, share = 1;
     float* steps = nullptr;  // the run's output per row, when kept
@@ -334,7 +334,7 @@ struct ColumnWork {
       const Kind of = Kind(kind[j]);
       const int32_t d = day[j];
       if (of != Direct && !withSteps && d >= 0) {
-        // The common rows: zero flow, or four finite values, one for each run's day.
+        // The common rows: zero flow, or finite values, one for each run's day.
         double v[kLanes] = {};
         bool finite = true;
         if (of == Power)

@@ -21,7 +21,7 @@ namespace {
 // powers of two, exponents 1 and 2, a result that overflows.
 void powerTable(std::vector<double>& k, std::vector<double>& b) {
   k = {1e-9, 0.25, 0.5, 1 + 0x1p-40, 1 - 0x1p-30, 1.0000001, 2, 4, 7.5, 123.456, 1e6, 1e300};
-  b = {1, 1.23, 2, 0.5};
+  b = {1, 1.23, 2, 0.5, 1.1, 0.9, 1.353, 1.107};
   uint64_t state = 12345;
   auto next = [&] {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -34,16 +34,18 @@ void powerTable(std::vector<double>& k, std::vector<double>& b) {
 TEST(UncertaintyPowers, ExpOfTheLogIsStdPowBitForBit) {
   std::vector<double> k, b;
   powerTable(k, b);
-  std::vector<double> hi(k.size()), lo(k.size()), out(4 * k.size());
+  std::vector<double> hi(k.size()), lo(k.size()), out(kPowerLanes * k.size());
   splitLogs(k.data(), k.size(), hi.data(), lo.data());
   long differ = 0;
-  for (std::size_t first = 0; first + 4 <= b.size(); first += 4) {
+  const std::size_t lanes = kPowerLanes;
+  for (std::size_t first = 0; first + lanes <= b.size(); first += lanes) {
     powersOfLogs(k.data(), hi.data(), lo.data(), k.size(), b.data() + first, out.data());
     for (std::size_t i = 0; i < k.size(); ++i)
-      for (std::size_t j = 0; j < 4; ++j) {
+      for (std::size_t j = 0; j < lanes; ++j) {
         const double want = std::pow(k[i], b[first + j]);
-        if (!(out[4 * i + j] == want) && !(std::isnan(want) && std::isnan(out[4 * i + j]))) {
-          if (++differ <= 5) ADD_FAILURE() << k[i] << "^" << b[first + j] << ": " << out[4 * i + j];
+        const double got = out[lanes * i + j];
+        if (!(got == want) && !(std::isnan(want) && std::isnan(got))) {
+          if (++differ <= 5) ADD_FAILURE() << k[i] << "^" << b[first + j] << ": " << got;
         }
       }
   }
@@ -60,18 +62,19 @@ TEST(UncertaintyPowers, DailySumsAddInRowOrderAsOneRunAlone) {
   for (std::size_t i = 0; i < k.size(); ++i) day[i] = int32_t(i * days / k.size());
   // A factor of 0 makes 0 x inf a NaN on the overflowing row; with finiteOnly the overflow itself
   // is no value.
-  const double a[4] = {119, 0, 95.2, 142.8};
+  const double a[kPowerLanes] = {119, 0, 95.2, 142.8, 100, 110, 120, 130};
+  const std::size_t lanes = kPowerLanes;
   for (const bool finiteOnly : {false, true}) {
-    std::vector<double> sums(4 * days, 0), want(4 * days, 0);
-    std::vector<int32_t> counts(4 * days, 0), wantCounts(4 * days, 0);
+    std::vector<double> sums(lanes * days, 0), want(lanes * days, 0);
+    std::vector<int32_t> counts(lanes * days, 0), wantCounts(lanes * days, 0);
     dailyPowerSums(k.data(), hi.data(), lo.data(), day.data(), k.size(), b.data(), a, finiteOnly, sums.data(),
                    counts.data());
     for (std::size_t i = 0; i < k.size(); ++i)
-      for (std::size_t j = 0; j < 4; ++j) {
+      for (std::size_t j = 0; j < lanes; ++j) {
         const double v = a[j] * std::pow(k[i], b[j]);
         if (finiteOnly ? !std::isfinite(v) : std::isnan(v)) continue;
-        want[4 * std::size_t(day[i]) + j] += v;
-        ++wantCounts[4 * std::size_t(day[i]) + j];
+        want[lanes * std::size_t(day[i]) + j] += v;
+        ++wantCounts[lanes * std::size_t(day[i]) + j];
       }
     EXPECT_EQ(sums, want) << "finiteOnly " << finiteOnly;
     EXPECT_EQ(counts, wantCounts) << "finiteOnly " << finiteOnly;
