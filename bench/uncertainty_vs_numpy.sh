@@ -40,7 +40,7 @@ for ((i = 1; i <= rounds; i++)); do
 done
 sed -n '1s/.*(median of 1, [^;]*; \(.*\)/numpy: \1/p' "$work/peer.txt"
 summary() { sort -g "$1" | awk '{v[NR] = $1} END {m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-  printf "%.3f s (%.3f-%.3f, %d runs)", m, v[1], v[NR], NR}'; }
+  printf "%.3f s (%.3f-%.3f, %d rounds)", m, v[1], v[NR], NR}'; }
 ours=$(summary "$work/ours.txt")
 theirs=$(summary "$work/theirs.txt")
 echo "xylotrace uncertainty: $ours"
