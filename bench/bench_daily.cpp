@@ -1,10 +1,16 @@
 // Speed of the daily results: the daily metrics of 1,000,000 rows x 30 probes on the series' row
 // times, making those times once (what every run pays after a file is read), and a Monte Carlo run over the
 // zero-flow choice of 1,000 runs over one year of 15-minute rows (35,040) x 30 probes, drawing the method
-// among pd, mw and dr, the predawn window's end, the days and a and b.
+// among pd, mw and dr, the predawn window's end, the days and a and b; and the predawn method alone
+// on one core.
+//   bench_daily [--dump-uncertainty=FILE] [benchmark options]
+// --dump-uncertainty writes the readings and our summary of that predawn run for
+// bench/peers/numpy_uncertainty.py; bench/uncertainty_vs_numpy.sh runs both.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -91,7 +97,83 @@ BENCHMARK(BM_Uncertainty)
     ->UseRealTime()
     ->Iterations(1);
 
+// The predawn method alone with today's uniform ranges of its window's end, a and b, on one
+// core: the run bench/peers/numpy_uncertainty.py repeats with numpy.
+UncertaintyOptions predawnRun(const Workspace& ds, int runs, int threads) {
+  UncertaintyOptions o;
+  o.methods = {ZeroFlowMethod::Predawn};
+  o.fixed = *readZeroFlowFields(ZeroFlowFields{}, ds, ds.curCol).params;
+  o.daily = optionsOf(ds);
+  o.runs = runs;
+  o.threads = threads;
+  o.seed = 42;
+  return o;
+}
+
+const std::unique_ptr<Workspace>& yearOfRows() {
+  static const std::unique_ptr<Workspace> ds = converted(35040);
+  return ds;
+}
+
+void BM_UncertaintyPredawn(benchmark::State& state) {
+  const Workspace& ds = *yearOfRows();
+  const UncertaintyOptions o = predawnRun(ds, int(state.range(0)), 1);
+  for (auto _ : state) {
+    const UncertaintyResult r = runUncertainty(ds, o);
+    benchmark::DoNotOptimize(r.median.data());
+  }
+  state.SetItemsProcessed(state.iterations() * o.runs);
+}
+BENCHMARK(BM_UncertaintyPredawn)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// For the peer: the header (rows, probes, days, runs, seed, blank, the window's start and the
+// ranges of its end, a and b), the day of year, the time, the readings column by column, and our
+// median, 5 % and 95 % quantiles per probe and day; all float64.
+bool dumpUncertainty(const char* path) {
+  const Workspace& ds = *yearOfRows();
+  const UncertaintyOptions o = predawnRun(ds, 1000, 0);
+  const UncertaintyResult r = runUncertainty(ds, o);
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const double header[] = {double(ds.lines),
+                           double(kProbes),
+                           double(r.days.size()),
+                           double(o.runs),
+                           double(o.seed),
+                           double(ds.blank),
+                           o.fixed.windowStart,
+                           o.pdWindowEnd.low,
+                           o.pdWindowEnd.high,
+                           o.a.low,
+                           o.a.high,
+                           o.b.low,
+                           o.b.high,
+                           double(o.daily.coverageLimit)};
+  bool ok = std::fwrite(header, sizeof header, 1, f) == 1;
+  auto put = [&](const double* v, std::size_t n) { ok = ok && std::fwrite(v, sizeof(double), n, f) == n; };
+  for (int c : {ds.dateCol - 1, ds.timeCol - 1})
+    put(ds.dataArray.column(kUnconverted, c), std::size_t(ds.lines));
+  for (int c = kFirstProbe; c < kFirstProbe + kProbes; ++c)
+    put(ds.dataArray.column(kUnconverted, c), std::size_t(ds.lines));
+  for (const std::vector<double>* v : {&r.median, &r.q05, &r.q95}) put(v->data(), v->size());
+  return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 }  // namespace xylo
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  static constexpr const char* kDump = "--dump-uncertainty=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kDump, std::strlen(kDump)) == 0) {
+      const bool ok = xylo::dumpUncertainty(argv[i] + std::strlen(kDump));
+      if (!ok) std::fprintf(stderr, "cannot write %s\n", argv[i] + std::strlen(kDump));
+      return ok ? 0 : 1;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

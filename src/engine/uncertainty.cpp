@@ -4,7 +4,10 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <map>
 #include <numbers>
 
 #include "core/parallel.h"
@@ -12,6 +15,7 @@
 #include "engine/calibration_conversion.h"
 #include "engine/detection.h"
 #include "engine/heartwood.h"
+#include "engine/powers.h"
 #include "engine/sap_flux.h"
 
 namespace xylo {
@@ -41,6 +45,25 @@ double quantileOfSorted(const std::vector<double>& v, double p) {
   const std::size_t lo = std::size_t(std::floor(h));
   if (lo + 1 >= v.size()) return v.back();
   return v[lo] + (h - double(lo)) * (v[lo + 1] - v[lo]);
+}
+
+// Puts in place the elements that quantileOfSorted reads for each of `ps` (ascending), as a sort
+// would, without sorting the rest.
+void orderAround(std::vector<double>& v, std::initializer_list<double> ps) {
+  std::size_t from = 0;
+  for (double p : ps) {
+    const std::size_t lo = std::size_t(std::floor(double(v.size() - 1) * p));
+    for (std::size_t at : {lo, lo + 1}) {
+      if (at < from || at >= v.size()) continue;
+      const auto place = v.begin() + std::ptrdiff_t(at);
+      // Right after a placed element the next is the least of the rest.
+      if (at == from && from > 0)
+        std::iter_swap(place, std::min_element(place, v.end()));
+      else
+        std::nth_element(v.begin() + std::ptrdiff_t(from), place, v.end());
+      from = at + 1;
+    }
+  }
 }
 
 bool usesMethod(const UncertaintyOptions& o, ZeroFlowMethod m) {
@@ -153,6 +176,207 @@ double jansenIndex(const std::vector<double>& ya, const std::vector<double>& yb,
   return variance > 0 ? squares / (2 * n) / variance : kNaN;
 }
 
+// From this many runs on one baseline, K's logarithm is worth taking once for all of them.
+constexpr std::size_t kRunsForLogs = 4;
+
+// The daily sums of a K^b over one column's rows for a few runs at a time: each run adds its
+// values in row order, as it would alone, and the runs' additions overlap.
+struct ColumnWork {
+  static constexpr std::size_t kLanes = kPowerLanes;
+  struct Lane {
+    double a = 0, b = 0, share = 1;
+    float* steps = nullptr;  // the run's output per row, when kept
+  };
+  Lane lane[kLanes];
+  std::vector<double> sums[kLanes];
+  std::vector<int32_t> counts[kLanes];
+
+  // After prepare: the rows that may give a value, in order, with their day, K and kind; the
+  // logarithms of the K that take the exp.
+  enum Kind : uint8_t { Zero, Power, Direct };
+  bool prepared = false;
+  bool finiteOnly = false;  // the built-in rule: a result that is not finite is no value
+  std::vector<uint8_t> kind;
+  std::vector<int32_t> row, day;
+  std::vector<double> k, powerK, logHi, logLo;
+  std::vector<int32_t> powerDay, zeroCounts;  // the day of each powerK; the zero-flow rows per day
+  bool direct = false;                        // rows whose K takes std::pow on every run
+  // The runs' powers of powerK side by side, and their sums and counts per day side by side.
+  std::vector<double> powers, laneSums;
+  std::vector<int32_t> laneCounts;
+
+  explicit ColumnWork(std::size_t days) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      sums[l].resize(days);
+      counts[l].resize(days);
+    }
+    zeroCounts.resize(days);
+  }
+
+  void clear(std::size_t l) {
+    std::fill(sums[l].begin(), sums[l].end(), 0.0);
+    std::fill(counts[l].begin(), counts[l].end(), 0);
+  }
+
+  // One run on its own, as the conversion reads: the sapwood-corrected K below a share of 1, the
+  // built-in a K^b otherwise.
+  void sumDirect(std::size_t l, const double* x, const double* base, double blank, const int32_t* dayOf,
+                 int32_t rows) {
+    clear(l);
+    const Lane& w = lane[l];
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t d = dayOf[r];
+      if (x[r] == blank || (d < 0 && !w.steps)) continue;
+      double v = 0;
+      if (w.share < 1) {
+        const double kr = calibrationK(x[r], base[r], w.share);
+        v = kr == 0 ? 0.0 : w.a * std::pow(kr, w.b);
+      } else {
+        v = sapFluxDensity(x[r], base[r], w.a, w.b, kNaN);
+      }
+      if (std::isnan(v)) continue;
+      if (w.steps) w.steps[r] = float(v);
+      if (d < 0) continue;
+      sums[l][std::size_t(d)] += v;
+      ++counts[l][std::size_t(d)];
+    }
+  }
+
+  // K of every row for a share that every run of the column shares, as sumDirect computes it.
+  void prepare(const double* x, const double* base, double blank, double share, const int32_t* dayOf,
+               int32_t rows, bool withSteps) {
+    kind.clear();
+    row.clear();
+    day.clear();
+    k.clear();
+    powerK.clear();
+    powerDay.clear();
+    std::fill(zeroCounts.begin(), zeroCounts.end(), 0);
+    direct = false;
+    finiteOnly = !(share < 1);
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t d = dayOf[r];
+      if (x[r] == blank || (d < 0 && !withSteps)) continue;
+      double kr = 0;
+      if (share < 1) {
+        kr = calibrationK(x[r], base[r], share);
+      } else {
+        if (x[r] <= 0 || base[r] <= 0) continue;  // no value whatever the run
+        const double lowered = x[r] > base[r] ? base[r] : x[r];
+        kr = base[r] / lowered - 1;
+      }
+      const Kind of = kr == 0 ? Zero : std::isnormal(kr) && kr > 0 ? Power : Direct;
+      kind.push_back(of);
+      row.push_back(r);
+      day.push_back(d);
+      k.push_back(kr);
+      if (of == Power) {
+        powerK.push_back(kr);
+        powerDay.push_back(d);
+      }
+      if (of == Zero && d >= 0) ++zeroCounts[std::size_t(d)];
+      direct = direct || of == Direct;
+    }
+    logHi.resize(powerK.size());
+    logLo.resize(powerK.size());
+    splitLogs(powerK.data(), powerK.size(), logHi.data(), logLo.data());
+    prepared = true;
+  }
+
+  void sumPrepared(std::size_t lanes) {
+    // Lanes beyond `lanes` repeat the first and are dropped.
+    double exponents[kLanes], factors[kLanes];
+    bool withSteps = false;
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      exponents[l] = lane[l < lanes ? l : 0].b;
+      factors[l] = lane[l < lanes ? l : 0].a;
+      withSteps = withSteps || (l < lanes && lane[l].steps);
+    }
+    const std::size_t days = sums[0].size();
+    laneSums.assign(kLanes * days, 0.0);
+    laneCounts.assign(kLanes * days, 0);
+    if (!withSteps && !direct) {
+      // Only the powers add to the sums (a zero flow adds +0); the zero-flow rows count.
+      dailyPowerSums(powerK.data(), logHi.data(), logLo.data(), powerDay.data(), powerK.size(), exponents,
+                     factors, finiteOnly, laneSums.data(), laneCounts.data());
+      for (std::size_t l = 0; l < lanes; ++l)
+        for (std::size_t d = 0; d < days; ++d) {
+          sums[l][d] = laneSums[kLanes * d + l];
+          counts[l][d] = laneCounts[kLanes * d + l] + zeroCounts[d];
+        }
+      return;
+    }
+    powers.resize(kLanes * powerK.size());
+    powersOfLogs(powerK.data(), logHi.data(), logLo.data(), powerK.size(), exponents, powers.data());
+    // The day's sums stay in registers while its rows go on; they go back to laneSums when
+    // another day comes.
+    std::size_t current = SIZE_MAX;
+    double s[kLanes] = {};
+    int32_t c[kLanes] = {};
+    auto putBack = [&] {
+      if (current != SIZE_MAX)
+        for (std::size_t l = 0; l < kLanes; ++l) {
+          laneSums[kLanes * current + l] = s[l];
+          laneCounts[kLanes * current + l] = c[l];
+        }
+    };
+    auto dayOfRow = [&](int32_t d) {
+      if (std::size_t(d) == current) return;
+      putBack();
+      current = std::size_t(d);
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        s[l] = laneSums[kLanes * current + l];
+        c[l] = laneCounts[kLanes * current + l];
+      }
+    };
+    std::size_t p = 0;
+    for (std::size_t j = 0; j < kind.size(); ++j) {
+      const Kind of = Kind(kind[j]);
+      const int32_t d = day[j];
+      if (of != Direct && !withSteps && d >= 0) {
+        // The common rows: zero flow, or finite values, one for each run's day.
+        double v[kLanes] = {};
+        bool finite = true;
+        if (of == Power)
+          for (std::size_t l = 0; l < kLanes; ++l) {
+            v[l] = factors[l] * powers[kLanes * p + l];
+            finite &= v[l] - v[l] == 0;
+          }
+        if (finite) {
+          dayOfRow(d);
+          for (std::size_t l = 0; l < kLanes; ++l) {
+            s[l] += v[l];
+            ++c[l];
+          }
+          p += of == Power;
+          continue;
+        }
+      }
+      for (std::size_t l = 0; l < lanes; ++l) {
+        const Lane& w = lane[l];
+        double v = 0;
+        if (of != Zero) {
+          v = w.a * (of == Power ? powers[kLanes * p + l] : std::pow(k[j], w.b));
+          if (finiteOnly) v = storedResult(v, kNaN);
+        }
+        if (std::isnan(v)) continue;
+        if (w.steps) w.steps[row[j]] = float(v);
+        if (d < 0) continue;
+        dayOfRow(d);
+        s[l] += v;
+        ++c[l];
+      }
+      p += of == Power;
+    }
+    putBack();
+    for (std::size_t l = 0; l < lanes; ++l)
+      for (std::size_t d = 0; d < days; ++d) {
+        sums[l][d] = laneSums[kLanes * d + l];
+        counts[l][d] = laneCounts[kLanes * d + l];
+      }
+  }
+};
+
 }  // namespace
 
 double normalQuantile(double p) {
@@ -242,7 +466,6 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   result.draws.assign(runs * kDrawnFactors, kNaN);
   result.periodTotals.assign(runs * cols, kNaN);
   std::atomic<bool> cancelled{false};
-  std::atomic<int> done{0};
 
   // The probes' sapwood depths and lengths, in the order of the columns treated.
   std::vector<double> sapwood(cols, kNaN), length(cols, 20);
@@ -302,14 +525,34 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   std::vector<float> steps;
   if (o.stepBands) steps.assign(runs * cols * rows, std::numeric_limits<float>::quiet_NaN());
 
-  // One run on the factors' uniform numbers: the drawn values, the daily totals (cols x days),
-  // the period totals and mean daily totals (cols each) and, when asked, every step's output.
-  auto evaluate = [&](const double* uniforms, double* drawn, double* dayTotals, double* period, double* daily,
-                      float* stepOut) {
-    auto u = [&](DrawnFactor f) { return uniforms[int(f)]; };
+  // One evaluation: a run on the factors' uniform numbers, giving the drawn values, the daily
+  // totals (cols x days), the period totals and mean daily totals (cols each) and, when asked,
+  // every step's output.
+  struct Evaluation {
+    double uniforms[kDrawnFactors];
+    double* drawn;
+    double* dayTotals;
+    double* period;
+    double* daily;
+    float* stepOut;
+  };
+  // What an evaluation draws.
+  struct Draw {
+    ZeroFlowParams p;
+    DetectionParams lull;
+    double a = 0, exponent = 0, z1 = 0, z2 = 0, sapwoodQuantile = 0;
+  };
+  auto curveAt = [&](const Cholesky& c, const Draw& w, double& ca, double& cb) {
+    ca = std::exp(c.meanLogA + (c.l11 > 0 ? c.l11 * w.z1 : 0.0)) * o.calibrationScale;
+    cb = c.meanB + (c.l21 != 0 ? c.l21 * w.z1 : 0.0) + (c.l22 > 0 ? c.l22 * w.z2 : 0.0);
+  };
+  auto drawOf = [&](const Evaluation& e) {
+    auto u = [&](DrawnFactor f) { return e.uniforms[int(f)]; };
+    Draw w;
     const std::size_t m =
         std::min(o.methods.size() - 1, std::size_t(u(DrawnFactor::Method) * double(o.methods.size())));
-    ZeroFlowParams p = o.fixed;
+    ZeroFlowParams& p = w.p;
+    p = o.fixed;
     p.method = o.methods[m];
     p.column = -1;
     p.windowEnd = drawIn(o.pdWindowEnd, u(DrawnFactor::PdWindowEnd));
@@ -317,122 +560,217 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
     p.vpdLimit = drawIn(o.edVpdLimit, u(DrawnFactor::EdVpdLimit));
     p.cvLimit = drawIn(o.edCvLimit, u(DrawnFactor::EdCvLimit));
     p.days = drawDays(o.days, u(DrawnFactor::Days));
-    double a = drawIn(o.a, u(DrawnFactor::A));
-    double exponent = drawIn(o.b, u(DrawnFactor::B));
+    w.a = drawIn(o.a, u(DrawnFactor::A));
+    w.exponent = drawIn(o.b, u(DrawnFactor::B));
     // The standard normals of the calibration, shared by every probe's own spread.
-    double z1 = 0, z2 = 0;
-    auto curveAt = [&](const Cholesky& c, double& ca, double& cb) {
-      ca = std::exp(c.meanLogA + (c.l11 > 0 ? c.l11 * z1 : 0.0)) * o.calibrationScale;
-      cb = c.meanB + (c.l21 != 0 ? c.l21 * z1 : 0.0) + (c.l22 > 0 ? c.l22 * z2 : 0.0);
-    };
     if (o.drawCalibration) {
-      z1 = normalQuantile(std::max(u(DrawnFactor::A), 0x1.0p-60));
-      z2 = normalQuantile(std::max(u(DrawnFactor::B), 0x1.0p-60));
-      curveAt(spread, a, exponent);
+      w.z1 = normalQuantile(std::max(u(DrawnFactor::A), 0x1.0p-60));
+      w.z2 = normalQuantile(std::max(u(DrawnFactor::B), 0x1.0p-60));
+      curveAt(spread, w, w.a, w.exponent);
     }
-    DetectionParams lull = o.lull;
+    w.lull = o.lull;
     // The detection compares with a single-precision limit, as the labels dialog stores it.
-    lull.vpdLimit = float(drawIn(o.lullVpdLimit, u(DrawnFactor::LullVpdLimit)));
-    const double sapwoodQuantile = u(DrawnFactor::SapwoodDepth);
-    const double values[kDrawnFactors] = {
-        double(m), p.windowEnd,           p.srLimit,      p.vpdLimit, p.cvLimit, double(p.days), a,
-        exponent,  double(lull.vpdLimit), sapwoodQuantile};
-    std::copy(values, values + kDrawnFactors, drawn);
+    w.lull.vpdLimit = float(drawIn(o.lullVpdLimit, u(DrawnFactor::LullVpdLimit)));
+    w.sapwoodQuantile = u(DrawnFactor::SapwoodDepth);
+    const double values[kDrawnFactors] = {double(m),
+                                          p.windowEnd,
+                                          p.srLimit,
+                                          p.vpdLimit,
+                                          p.cvLimit,
+                                          double(p.days),
+                                          w.a,
+                                          w.exponent,
+                                          double(w.lull.vpdLimit),
+                                          w.sapwoodQuantile};
+    std::copy(values, values + kDrawnFactors, e.drawn);
     if (p.method == ZeroFlowMethod::Predawn) {
       // The window's own start; an end drawn before it would wrap midnight.
       p.windowEnd = std::max(p.windowEnd, p.windowStart);
     }
+    return w;
+  };
 
-    const bool byLull = p.method == ZeroFlowMethod::Lull;
-    std::vector<int32_t> candidates;
-    std::vector<char> lullFlags, lullPointFlags;
-    if (byLull) {
-      lullFlagsOf(data, lull, lullFlags);
-      lullPointFlags.resize(rows);
-    } else {
-      candidates = predawnCandidates(data, times, p);
+  const double blank = double(data.blank);
+  // Evaluates every evaluation. The baseline depends only on the method, the parameters that
+  // method reads and the rows the predawn window takes in, so the evaluations that share these
+  // share one baseline per column; where the sapwood share does not change either, they share K
+  // and its logarithm, and each only adds its exp(b ln K).
+  auto evaluateAll = [&](std::vector<Evaluation>& evaluations, bool withProgress) {
+    const std::size_t n = evaluations.size();
+    std::vector<Draw> drawsOf(n);
+    // The rows the predawn window takes in, by two independent hashes (a collision of both, at
+    // odds of 2^-128, would merge two groups).
+    std::vector<std::pair<uint64_t, uint64_t>> candidateHash(n, {0, 0});
+    runTasks(int(n), threadCount(o.threads), [&](int t) {
+      const std::size_t e = std::size_t(t);
+      drawsOf[e] = drawOf(evaluations[e]);
+      if (drawsOf[e].p.method == ZeroFlowMethod::Lull) return;
+      uint64_t h1 = 1, h2 = kSecondStream;
+      for (int32_t c : predawnCandidates(data, times, drawsOf[e].p)) {
+        h1 = (h1 + uint64_t(uint32_t(c)) + 1) * 0x9e3779b97f4a7c15ull;
+        h2 = (h2 ^ (uint64_t(uint32_t(c)) + 1)) * 0xbf58476d1ce4e5b9ull + 1;
+      }
+      candidateHash[e] = {mix(h1), mix(h2)};
+    });
+    // The evaluations by what their baselines depend on.
+    struct Key {
+      int method = 0;
+      std::pair<uint64_t, uint64_t> candidates;
+      double srLimit = 0, vpdLimit = 0, cvLimit = 0;
+      int days = 0;
+      float lullVpdLimit = 0;
+      auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, std::size_t> groupOf;
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t e = 0; e < n; ++e) {
+      const ZeroFlowParams& p = drawsOf[e].p;
+      Key key{.method = int(p.method), .candidates = candidateHash[e]};
+      if (p.method == ZeroFlowMethod::Environmental) {
+        key.srLimit = p.srLimit;
+        key.vpdLimit = p.vpdLimit;
+        key.cvLimit = p.cvLimit;
+      }
+      if (givesPlacements(p.method)) key.days = p.days;
+      if (p.method == ZeroFlowMethod::Lull) key.lullVpdLimit = drawsOf[e].lull.vpdLimit;
+      const auto [at, added] = groupOf.try_emplace(key, groups.size());
+      if (added) groups.emplace_back();
+      groups[at->second].push_back(e);
     }
-    std::vector<double> base(rows);
-    std::vector<double> sums(days);
-    std::vector<int32_t> counts(days);
-    const double blank = double(data.blank);
-    const bool placements = givesPlacements(p.method);
-    for (std::size_t i = 0; i < cols && !cancelled; ++i) {
-      const int col = result.columns[i];
-      ColumnZeroFlow z;
+    // A group of many evaluations is a task per column; the others a task each.
+    struct Task {
+      std::size_t group, firstColumn, endColumn;
+    };
+    std::vector<Task> tasks;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (groups[g].size() >= kRunsForLogs)
+        for (std::size_t i = 0; i < cols; ++i) tasks.push_back({g, i, i + 1});
+      else
+        tasks.push_back({g, 0, cols});
+    }
+    std::stable_sort(tasks.begin(), tasks.end(), [&](const Task& x, const Task& y) {
+      return groups[x.group].size() * (x.endColumn - x.firstColumn) >
+             groups[y.group].size() * (y.endColumn - y.firstColumn);
+    });
+    // The candidates of a group that is a task per column, made once for its columns.
+    std::vector<std::vector<int32_t>> groupCandidates(groups.size());
+    std::vector<std::size_t> split;
+    for (std::size_t g = 0; g < groups.size(); ++g)
+      if (groups[g].size() >= kRunsForLogs && drawsOf[groups[g][0]].p.method != ZeroFlowMethod::Lull)
+        split.push_back(g);
+    runTasks(int(split.size()), threadCount(o.threads), [&](int s) {
+      const std::size_t g = split[std::size_t(s)];
+      groupCandidates[g] = predawnCandidates(data, times, drawsOf[groups[g][0]].p);
+    });
+    std::atomic<std::size_t> columnsDone{0};
+    auto runTask = [&](int t) {
+      const Task& task = tasks[std::size_t(t)];
+      const std::vector<std::size_t>& members = groups[task.group];
+      const ZeroFlowParams& p = drawsOf[members[0]].p;
+      const bool byLull = p.method == ZeroFlowMethod::Lull;
+      std::vector<int32_t> ownCandidates;
+      std::vector<char> lullFlags, lullPointFlags;
       if (byLull) {
-        std::fill(lullPointFlags.begin(), lullPointFlags.end(), 0);
-        lullPoints(data, lullFlags.data(), col, lullPointFlags.data());
-        for (int32_t r = 0; r < data.lines; ++r)
-          if (lullPointFlags[std::size_t(r)]) z.points.push_back(r);
-      } else {
-        z = zeroFlowColumn(data, times, p, candidates, col);
+        lullFlagsOf(data, drawsOf[members[0]].lull, lullFlags);
+        lullPointFlags.resize(rows);
+      } else if (groupCandidates[task.group].empty()) {
+        ownCandidates = predawnCandidates(data, times, p);
       }
-      if (z.points.empty() || (placements && z.spanDays > 0 && z.spanDays < p.days)) continue;
-      // The baseline as the zero-flow run writes it; the lull detection's points hold no ends.
-      BaselineSource source{.rows = z.points,
-                            .values = {},
-                            .dailySteps = p.dailySteps,
-                            .holdEnds = !byLull,
-                            .longGap = byLull ? 0 : longGap};
-      if (placements) source.values = z.placeValues;
-      writeBaseline(data, col, source, base);
-      const double depth = drawSapwood && !std::isnan(sapwood[i])
-                               ? truncatedNormal(sapwood[i], o.sapwoodSdMm, 5, sapwoodQuantile)
-                               : sapwood[i];
-      const double share = sapwoodShareOf(length[i], depth);
-      double ca = a, cb = exponent;
-      if (o.drawCalibration && ownSpreads) curveAt(columnSpread[i], ca, cb);
-      const double* x = data.dataArray.column(kUnconverted, col);
-      float* stepsOfColumn = stepOut ? stepOut + i * rows : nullptr;
-      std::fill(sums.begin(), sums.end(), 0.0);
-      std::fill(counts.begin(), counts.end(), 0);
-      for (int32_t r = 0; r < data.lines; ++r) {
-        const int32_t d = assignment.dayOf[std::size_t(r)];
-        if (x[r] == blank || (d < 0 && !stepsOfColumn)) continue;
-        double v = 0;
-        if (share < 1) {
-          const double k = calibrationK(x[r], base[std::size_t(r)], share);
-          v = k == 0 ? 0.0 : ca * std::pow(k, cb);
+      const std::vector<int32_t>& candidates =
+          groupCandidates[task.group].empty() ? ownCandidates : groupCandidates[task.group];
+      std::vector<double> base(rows);
+      const bool placements = givesPlacements(p.method);
+      ColumnWork work(days);
+      for (std::size_t i = task.firstColumn; i < task.endColumn && !cancelled; ++i) {
+        const int col = result.columns[i];
+        ColumnZeroFlow z;
+        if (byLull) {
+          std::fill(lullPointFlags.begin(), lullPointFlags.end(), 0);
+          lullPoints(data, lullFlags.data(), col, lullPointFlags.data());
+          for (int32_t r = 0; r < data.lines; ++r)
+            if (lullPointFlags[std::size_t(r)]) z.points.push_back(r);
         } else {
-          v = sapFluxDensity(x[r], base[std::size_t(r)], ca, cb, kNaN);
+          z = zeroFlowColumn(data, times, p, candidates, col);
         }
-        if (std::isnan(v)) continue;
-        if (stepsOfColumn) stepsOfColumn[r] = float(v);
-        if (d < 0) continue;
-        sums[std::size_t(d)] += v;
-        ++counts[std::size_t(d)];
-      }
-      double sum = 0, dayCount = 0;
-      for (std::size_t d = 0; d < days; ++d) {
-        const double t = dayTotal(sums[d], counts[d], stepsPerDay, interval, dailyOptions);
-        if (dayTotals) dayTotals[i * days + d] = t;
-        if (std::isfinite(t)) {
-          sum += t;
-          dayCount += 1;
+        if (withProgress) columnsDone += members.size();
+        if (z.points.empty() || (placements && z.spanDays > 0 && z.spanDays < p.days)) continue;
+        // The baseline as the zero-flow run writes it; the lull detection's points hold no ends.
+        BaselineSource source{.rows = z.points,
+                              .values = {},
+                              .dailySteps = p.dailySteps,
+                              .holdEnds = !byLull,
+                              .longGap = byLull ? 0 : longGap};
+        if (placements) source.values = z.placeValues;
+        writeBaseline(data, col, source, base);
+        const double* x = data.dataArray.column(kUnconverted, col);
+        const bool withSteps = evaluations[members[0]].stepOut != nullptr;
+        const bool oneShare = !drawSapwood || std::isnan(sapwood[i]);
+        if (oneShare && members.size() >= kRunsForLogs)
+          work.prepare(x, base.data(), blank, sapwoodShareOf(length[i], sapwood[i]), assignment.dayOf.data(),
+                       data.lines, withSteps);
+        for (std::size_t first = 0; first < members.size() && !cancelled; first += ColumnWork::kLanes) {
+          const std::size_t lanes = std::min(ColumnWork::kLanes, members.size() - first);
+          for (std::size_t l = 0; l < lanes; ++l) {
+            const Evaluation& e = evaluations[members[first + l]];
+            const Draw& w = drawsOf[members[first + l]];
+            const double depth = drawSapwood && !std::isnan(sapwood[i])
+                                     ? truncatedNormal(sapwood[i], o.sapwoodSdMm, 5, w.sapwoodQuantile)
+                                     : sapwood[i];
+            double ca = w.a, cb = w.exponent;
+            if (o.drawCalibration && ownSpreads) curveAt(columnSpread[i], w, ca, cb);
+            work.lane[l] = {.a = ca,
+                            .b = cb,
+                            .share = sapwoodShareOf(length[i], depth),
+                            .steps = e.stepOut ? e.stepOut + i * rows : nullptr};
+          }
+          if (work.prepared)
+            work.sumPrepared(lanes);
+          else
+            for (std::size_t l = 0; l < lanes; ++l)
+              work.sumDirect(l, x, base.data(), blank, assignment.dayOf.data(), data.lines);
+          for (std::size_t l = 0; l < lanes; ++l) {
+            const Evaluation& e = evaluations[members[first + l]];
+            double sum = 0, dayCount = 0;
+            for (std::size_t d = 0; d < days; ++d) {
+              const double total =
+                  dayTotal(work.sums[l][d], work.counts[l][d], stepsPerDay, interval, dailyOptions);
+              if (e.dayTotals) e.dayTotals[i * days + d] = total;
+              if (std::isfinite(total)) {
+                sum += total;
+                dayCount += 1;
+              }
+            }
+            e.period[i] = sum;
+            if (e.daily) e.daily[i] = dayCount > 0 ? sum / dayCount : kNaN;
+          }
         }
+        work.prepared = false;
       }
-      period[i] = sum;
-      if (daily) daily[i] = dayCount > 0 ? sum / dayCount : kNaN;
-    }
+    };
+    const int threads = threadCount(o.threads);
+    if (withProgress)
+      runTasks(int(tasks.size()), threads, runTask, [&] {
+        if (progress && !progress(int(columnsDone.load() / std::max<std::size_t>(cols, 1)))) cancelled = true;
+      });
+    else
+      runTasks(int(tasks.size()), threads, runTask);
   };
 
   std::vector<double> meanDaily(runs * cols, kNaN);
-  auto oneRun = [&](int run) {
-    if (cancelled) return;
-    double uniforms[kDrawnFactors];
-    for (int f = 0; f < kDrawnFactors; ++f) uniforms[f] = uniformOf(0, run, f);
-    evaluate(uniforms, result.draws.data() + std::size_t(run) * kDrawnFactors,
-             totals.data() + std::size_t(run) * cols * days,
-             result.periodTotals.data() + std::size_t(run) * cols, meanDaily.data() + std::size_t(run) * cols,
-             o.stepBands ? steps.data() + std::size_t(run) * cols * rows : nullptr);
-    ++done;
-  };
-  auto tick = [&] {
-    if (progress && !progress(done.load())) cancelled = true;
-  };
-  runTasks(result.runs, threadCount(o.threads), oneRun, tick);
-  tick();
+  {
+    std::vector<Evaluation> evaluations(runs);
+    for (std::size_t run = 0; run < runs; ++run) {
+      Evaluation& e = evaluations[run];
+      for (int f = 0; f < kDrawnFactors; ++f) e.uniforms[f] = uniformOf(0, int(run), f);
+      e.drawn = result.draws.data() + run * kDrawnFactors;
+      e.dayTotals = totals.data() + run * cols * days;
+      e.period = result.periodTotals.data() + run * cols;
+      e.daily = meanDaily.data() + run * cols;
+      e.stepOut = o.stepBands ? steps.data() + run * cols * rows : nullptr;
+    }
+    evaluateAll(evaluations, true);
+  }
+  if (progress && !cancelled && !progress(result.runs)) cancelled = true;
   if (cancelled) {
     result.cancelled = true;
     return result;
@@ -442,16 +780,21 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
   result.q05 = result.median;
   result.q95 = result.median;
   parallelFor(cols, [&](std::size_t i) {
+    // The column's totals by day, read run after run along the memory.
+    std::vector<double> byDay(days * runs);
+    std::vector<std::size_t> filled(days, 0);
+    for (std::size_t run = 0; run < runs; ++run) {
+      const double* of = totals.data() + (run * cols + i) * days;
+      for (std::size_t d = 0; d < days; ++d)
+        if (std::isfinite(of[d])) byDay[d * runs + filled[d]++] = of[d];
+    }
     std::vector<double> v;
     v.reserve(runs);
     for (std::size_t d = 0; d < days; ++d) {
-      v.clear();
-      for (std::size_t run = 0; run < runs; ++run) {
-        const double t = totals[(run * cols + i) * days + d];
-        if (std::isfinite(t)) v.push_back(t);
-      }
+      v.assign(byDay.begin() + std::ptrdiff_t(d * runs),
+               byDay.begin() + std::ptrdiff_t(d * runs + filled[d]));
       if (v.empty() || 2 * v.size() < runs) continue;
-      std::sort(v.begin(), v.end());
+      orderAround(v, {0.05, 0.5, 0.95});
       result.median[i * days + d] = quantileOfSorted(v, 0.5);
       result.q05[i * days + d] = quantileOfSorted(v, 0.05);
       result.q95[i * days + d] = quantileOfSorted(v, 0.95);
@@ -515,17 +858,23 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
       if (factorDrawn(o, DrawnFactor(f))) drawnFactors.push_back(f);
     const std::size_t sets = 1 + drawnFactors.size();
     std::vector<double> period(sets * runs * cols, kNaN), daily(sets * runs * cols, kNaN);
-    runTasks(int(sets * runs), threadCount(o.threads), [&](int task) {
-      const std::size_t set = std::size_t(task) / runs;
-      const int run = int(std::size_t(task) % runs);
-      double uniforms[kDrawnFactors], drawn[kDrawnFactors];
-      for (int f = 0; f < kDrawnFactors; ++f) {
-        const bool second = set == 0 || f == drawnFactors[set - 1];
-        uniforms[f] = uniformOf(second ? 1 : 0, run, f);
+    std::vector<double> drawnUnused(sets * runs * kDrawnFactors);
+    std::vector<Evaluation> evaluations(sets * runs);
+    for (std::size_t set = 0; set < sets; ++set)
+      for (std::size_t run = 0; run < runs; ++run) {
+        Evaluation& e = evaluations[set * runs + run];
+        for (int f = 0; f < kDrawnFactors; ++f) {
+          const bool second = set == 0 || f == drawnFactors[set - 1];
+          e.uniforms[f] = uniformOf(second ? 1 : 0, int(run), f);
+        }
+        const std::size_t at = (set * runs + run) * cols;
+        e.drawn = drawnUnused.data() + (set * runs + run) * kDrawnFactors;
+        e.dayTotals = nullptr;
+        e.period = period.data() + at;
+        e.daily = daily.data() + at;
+        e.stepOut = nullptr;
       }
-      const std::size_t at = (set * runs + std::size_t(run)) * cols;
-      evaluate(uniforms, drawn, nullptr, period.data() + at, daily.data() + at, nullptr);
-    });
+    evaluateAll(evaluations, false);
     for (auto* v : {&result.totalPeriod, &result.totalPeriodLow, &result.totalPeriodHigh, &result.totalDaily,
                     &result.totalDailyLow, &result.totalDailyHigh})
       v->assign(cols * kDrawnFactors, kNaN);
