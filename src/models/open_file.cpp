@@ -1,6 +1,7 @@
 #include "models/open_file.h"
 
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -96,6 +97,9 @@ OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOption
 
   FileBytes bytes;
   if (!bytes.load(path, opt.threads)) return refuse(ReadMessage{bytes.error()});
+  // The recipe's digest of the bytes is one sequential pass: it runs beside the parse.
+  std::future<pipeline::RecipeInput> described =
+      std::async(std::launch::async, [&] { return pipeline::describeInput(path, bytes.bytes()); });
   ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return refuse(*rejected);
 
@@ -103,7 +107,7 @@ OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOption
   for (const ReadMessage& m : parsed.messages) show(messages, m);
   const bool foreign = parsed.foreign;
   adoptIntoWindow(ds, std::move(parsed), path, settings);
-  startWork(ds, path, bytes.bytes(), opt.delim);
+  startWork(ds, described.get(), path, opt.delim);
   openRecipeBeside(ds, path, messages);
   progress.status(modeStatusText(ds));
   return OpenResult{true, foreign};

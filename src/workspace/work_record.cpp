@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "core/numbers.h"
 #include "engine/context.h"
@@ -28,6 +29,11 @@ std::string plain(double v) {
 
 void startWork(Workspace& ds, const std::string& path, std::string_view bytes, char delim,
                const std::optional<pipeline::ImportStep>& import) {
+  startWork(ds, pipeline::describeInput(path, bytes), path, delim, import);
+}
+
+void startWork(Workspace& ds, pipeline::RecipeInput input, const std::string& path, char delim,
+               const std::optional<pipeline::ImportStep>& import) {
   pipeline::RunParameters fresh;
   fresh.input = path;
   fresh.open.delim = delim;
@@ -37,7 +43,7 @@ void startWork(Workspace& ds, const std::string& path, std::string_view bytes, c
   fresh.output.reset();
   ds.work = std::move(fresh);
   ds.workDaily = DailyTable{};
-  ds.workInput = pipeline::describeInput(path, bytes);
+  ds.workInput = std::move(input);
 }
 
 void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, int32_t last, int32_t from,

@@ -16,6 +16,9 @@ namespace xylo {
 // A fresh record for a file just opened or imported, named by its bytes.
 void startWork(Workspace& ds, const std::string& path, std::string_view bytes, char delim,
                const std::optional<pipeline::ImportStep>& import = std::nullopt);
+// The same with the bytes already described (the open hashes them while it parses).
+void startWork(Workspace& ds, pipeline::RecipeInput input, const std::string& path, char delim,
+               const std::optional<pipeline::ImportStep>& import = std::nullopt);
 
 // An edit by hand on column ds.curCol: rows first..last (a point: first), moved from `from`.
 void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, int32_t last,
