@@ -83,6 +83,11 @@ void BM_OpenForeign(benchmark::State& state) {
     Workspace ds;  // fresh each time: the previous table is not kept alive beside the new one
     if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
+    // The recipe's digest, made beside the window after the open, is no part of it: it ends
+    // before the next open starts.
+    state.PauseTiming();
+    if (ds.workDigest.valid()) ds.workDigest.wait();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
   state.counters["rows"] = rows;
@@ -114,6 +119,11 @@ void BM_OpenForeignFreshMemory(benchmark::State& state) {
     Workspace ds;
     if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
+    // The recipe's digest, made beside the window after the open, is no part of it: it ends
+    // before the next open starts.
+    state.PauseTiming();
+    if (ds.workDigest.valid()) ds.workDigest.wait();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }

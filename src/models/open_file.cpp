@@ -91,15 +91,17 @@ void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, 
 
 namespace {
 
-// The recipe names the file by its SHA-256, one sequential pass over the bytes that would take
-// longer than the parse of a large file on every core. It runs on a thread of its own that keeps
-// the bytes until it is done; the open does not wait for it, a recipe written before it ends does.
+// The recipe names the file by its SHA-256, one sequential pass over the bytes that takes longer
+// than the parse of a large file on every core. It runs on a thread of its own that keeps the
+// bytes until it is done; the open does not wait for it, a recipe written before it ends does.
 std::shared_future<std::string> digestBeside(const std::shared_ptr<FileBytes>& bytes) {
   std::promise<std::string> promise;
   std::shared_future<std::string> digest = promise.get_future().share();
   try {
-    std::thread([bytes, promise = std::move(promise)]() mutable {
-      promise.set_value(sha256Hex(bytes->bytes()));
+    std::thread([held = bytes, promise = std::move(promise)]() mutable {
+      std::string hex = sha256Hex(held->bytes());
+      held.reset();  // the memory is free (for the next open) once the digest can be had
+      promise.set_value(std::move(hex));
     }).detach();
   } catch (const std::system_error&) {
     // No thread to be had: the digest now, as the open used to make it.
@@ -124,9 +126,10 @@ OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOption
 
   auto bytes = std::make_shared<FileBytes>();
   if (!bytes->load(path, opt.threads)) return refuse(ReadMessage{bytes->error()});
-  std::shared_future<std::string> digest = digestBeside(bytes);
   ReadResult result = parseDataFile(bytes->bytes(), readOptionsFor(ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return refuse(*rejected);
+  // After the parse, which has every core to itself.
+  std::shared_future<std::string> digest = digestBeside(bytes);
 
   ParsedFile& parsed = std::get<ParsedFile>(result);
   for (const ReadMessage& m : parsed.messages) show(messages, m);
