@@ -1,10 +1,12 @@
 // Opening and saving logger-sized files: a foreign comma file of 100k and 1M rows x 35 columns
 // on one thread and on every core (and the read of its bytes alone), and a save of all three
-// planes of the 1M-row table.
+// planes of the 1M-row table. XYLOTRACE_BENCH_ROWS=10000000 adds the opens of a file of that many
+// rows (about 2 GB of text; bench/peers/compare_io.sh passes it on).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -61,6 +63,14 @@ Scratch& scratch() {
   return s;
 }
 
+// The rows of XYLOTRACE_BENCH_ROWS, on one thread and on every core.
+void longRecordArgs(benchmark::internal::Benchmark* b) {
+  const char* text = std::getenv("XYLOTRACE_BENCH_ROWS");
+  const long rows = text ? std::strtol(text, nullptr, 10) : 0;
+  if (rows <= 0 || rows >= (1L << 31) || rows == 100000 || rows == 1000000) return;
+  b->Args({rows, 1})->Args({rows, 0});
+}
+
 void BM_OpenForeign(benchmark::State& state) {
   const auto rows = int32_t(state.range(0));
   const std::string& path = scratch().file(rows);
@@ -73,6 +83,11 @@ void BM_OpenForeign(benchmark::State& state) {
     Workspace ds;  // fresh each time: the previous table is not kept alive beside the new one
     if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
+    // The recipe's digest, made beside the window after the open, is no part of it: it ends
+    // before the next open starts.
+    state.PauseTiming();
+    if (ds.workDigest.valid()) ds.workDigest.wait();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
   state.counters["rows"] = rows;
@@ -83,6 +98,7 @@ BENCHMARK(BM_OpenForeign)
     ->Args({100000, 0})
     ->Args({1000000, 1})
     ->Args({1000000, 0})
+    ->Apply(longRecordArgs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -103,6 +119,11 @@ void BM_OpenForeignFreshMemory(benchmark::State& state) {
     Workspace ds;
     if (!openDataFile(ds, path, opt, messages, progress, settings).ok) state.SkipWithError("open failed");
     benchmark::DoNotOptimize(ds.dataArray.column(1, 0));
+    // The recipe's digest, made beside the window after the open, is no part of it: it ends
+    // before the next open starts.
+    state.PauseTiming();
+    if (ds.workDigest.valid()) ds.workDigest.wait();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
@@ -110,6 +131,7 @@ BENCHMARK(BM_OpenForeignFreshMemory)
     ->ArgNames({"rows", "threads"})
     ->Args({1000000, 1})
     ->Args({1000000, 0})
+    ->Apply(longRecordArgs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -58,6 +58,7 @@ pipeline::RunParameters parameters(bool import, bool zeroFlow) {
   }
   p.output = files().dir.file("out.csv");
   p.headerDate = "Monday, December 13, 2010";
+  p.keepBaselines = false;  // as the batch converter, which drops the series
   return p;
 }
 

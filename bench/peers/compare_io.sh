@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Our open and save beside data.table's fread/fwrite and pandas' read_csv on the same generated
-# comma file (default 1,000,000 rows x 35 columns), plus the peak memory of an open.
+# comma file (default 1,000,000 rows x 35 columns), plus the peak memory of an open and the first
+# open in a new process (hyperfine, the batch converter opening the file and writing nothing).
 #   bench/peers/compare_io.sh [--cores LIST] [BUILD_DIR] [ROWS]   (defaults: build-bench, 1000000)
+# ROWS other than 100000 and 1000000 (10000000: about 2 GB of text) are bench_io's
+# XYLOTRACE_BENCH_ROWS; the save is timed at 1,000,000 rows only.
 # --cores LIST (taskset's form, e.g. 0 or 0,1) runs both sides on those cores only, data.table
 # with as many threads as cores, and prints the ratios of the open and the save to fread and
 # fwrite with that many threads; pandas is left out then. Every figure is a median of repeats.
@@ -26,7 +29,8 @@ else
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_BENCHMARKS=ON -DXYLOTRACE_APP=OFF \
     -DXYLOTRACE_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target bench_io xylotrace-gendata -j "$(nproc)" >/dev/null
+cmake --build "$build" --target bench_io xylotrace-gendata xylotrace-batch -j "$(nproc)" >/dev/null
+export XYLOTRACE_BENCH_ROWS=$rows
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -44,10 +48,12 @@ ours=$("${on[@]}" "$build/bench/bench_io" \
   --benchmark_repetitions=$repeats --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^BM_.*_median ' || true)
 echo "$ours"
 echo "--- data.table"
+only=""
+[ "$rows" -gt 1000000 ] && only=read  # the save is timed at 1,000,000 rows only
 if [ -n "$cores" ]; then
-  dt=$("${on[@]}" Rscript bench/peers/fread_fwrite.R "$work/logger.csv" "$work" "$ncores" 3)
+  dt=$("${on[@]}" Rscript bench/peers/fread_fwrite.R "$work/logger.csv" "$work" "$ncores" 3 $only)
 else
-  dt=$(Rscript bench/peers/fread_fwrite.R "$work/logger.csv" "$work" "" 3)
+  dt=$(Rscript bench/peers/fread_fwrite.R "$work/logger.csv" "$work" "" 3 $only)
 fi
 echo "$dt"
 if [ -z "$cores" ]; then
@@ -88,6 +94,11 @@ awk -v o="$open_ms" -v f="$fresh_ms" -v s="$save_ms" -v r="$read_s" -v w="$write
   if (s != "" && d != "") printf "save: (fwrite + sync) / ours = %.2f\n", d * 1000 / s
   if (o != "" && c > 0) printf "open / cat = %.2f (fresh memory: %.2f)\n", o * 1000 / c, f * 1000 / c
 }'
+
+echo "--- first open in a new process (hyperfine; the file in the page cache, fresh memory)"
+hyperfine --runs $repeats --warmup 1 --style basic --prepare "cat $work/logger.csv >/dev/null" \
+  "$(printf '%q ' "${on[@]}" "$build/tools/xylotrace-batch" --quiet --params 1-5 --no-output "$work/logger.csv")" \
+  2>/dev/null | grep -E 'Time|Range' || echo "(hyperfine is missing)"
 
 if [ -z "$cores" ]; then
   echo "--- peak memory of an open (one fresh table per iteration)"

@@ -3,12 +3,13 @@
 # fread with its default threads and with one, then fwrite of the three planes (readings,
 # baseline, converted; the same formulas as bench_io's save) with default threads and with one,
 # and fwrite followed by `sync FILE` (the file on disk, as our save leaves it) with both.
-# Usage: fread_fwrite.R IN.csv OUT_DIR [THREADS] [REPEATS]
+# Usage: fread_fwrite.R IN.csv OUT_DIR [THREADS] [REPEATS] [read]
 #   THREADS: the "default" thread count (data.table's own choice when absent); REPEATS: each
-#   figure is the median of that many runs (1 when absent).
+#   figure is the median of that many runs (1 when absent); "read": fread only (a file of ten
+#   million rows would write 6 GB per fwrite figure).
 suppressMessages(library(data.table))
 args <- commandArgs(trailingOnly = TRUE)
-if (length(args) < 2 || length(args) > 4) stop("usage: fread_fwrite.R IN.csv OUT_DIR [THREADS] [REPEATS]")
+if (length(args) < 2 || length(args) > 5) stop("usage: fread_fwrite.R IN.csv OUT_DIR [THREADS] [REPEATS] [read]")
 input <- args[1]
 out <- file.path(args[2], "fwrite_planes.csv")
 if (length(args) >= 3 && nzchar(args[3])) setDTthreads(as.integer(args[3]))
@@ -21,6 +22,7 @@ t_read <- elapsed(function() fread(input))
 t_read1 <- elapsed(function() fread(input, nThread = 1))
 cat(sprintf("fread   %d threads: %.3f s\n", threads, t_read))
 cat(sprintf("fread   1 thread:  %.3f s\n", t_read1))
+if (length(args) >= 5 && args[5] == "read") quit(status = 0)
 
 # Probe columns get a baseline and a converted value; the five environmental columns stay.
 probes <- names(x)[-(1:5)]

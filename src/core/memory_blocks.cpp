@@ -197,6 +197,21 @@ void MemoryBlock::release() {
   fresh_ = false;
 }
 
+void MemoryBlock::discard(std::size_t offset, std::size_t bytes) {
+#if XYLO_MAPPED_BLOCKS
+  if (!base_ || offset >= size_) return;
+  bytes = std::min(bytes, size_ - offset);
+  static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(data_ + offset);
+  const std::uintptr_t first = (from + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (from + bytes) & ~(page - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+#else
+  (void)offset;
+  (void)bytes;
+#endif
+}
+
 void MemoryBlock::releaseKept() {
 #if XYLO_MAPPED_BLOCKS
   kept().releaseAll();

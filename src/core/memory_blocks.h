@@ -23,6 +23,9 @@ public:
   bool allocate(std::size_t bytes);
   // Gives the memory back: to the blocks kept aside, or to the system.
   void release();
+  // The whole pages within `bytes` bytes at `offset` go back to the system while the block stays
+  // (they read as zero when touched again); a block from the ordinary heap keeps its memory.
+  void discard(std::size_t offset, std::size_t bytes);
 
   char* data() const { return data_; }
   std::size_t size() const { return size_; }

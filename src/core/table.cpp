@@ -146,6 +146,14 @@ void Table::fillColumn(int plane, int col, double value) {
   uniform_[i].store(kUniform, std::memory_order_release);
 }
 
+void Table::releaseColumn(int plane, int col, double value) {
+  const bool owned = !uniform(plane, col);
+  fillColumn(plane, col, value);
+  if (owned)
+    planes_[plane - 1].discard(std::size_t(col) * std::size_t(lines_) * sizeof(double),
+                               std::size_t(lines_) * sizeof(double));
+}
+
 void Table::copyColumn(int col, const Table& from, int fromCol) {
   for (int plane = 1; plane <= 3; ++plane) {
     double value = 0.0;

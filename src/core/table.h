@@ -55,6 +55,9 @@ public:
   // Every cell of one column of a plane set to `value` (the blank or zero planes of a new table);
   // no memory is touched until the column is written.
   void fillColumn(int plane, int col, double value);
+  // As fillColumn, for a column whose cells are no longer needed: their memory goes back to the
+  // system at once (a plane's column of a million rows is 8 MB).
+  void releaseColumn(int plane, int col, double value);
   // Column `fromCol` of `from` (the same number of lines) into column `col`, plane by plane; a
   // column of one value stays one, without memory.
   void copyColumn(int col, const Table& from, int fromCol);

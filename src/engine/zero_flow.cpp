@@ -281,7 +281,8 @@ ZeroFlowFound findZeroFlow(const Series& ds, const ZeroFlowParams& p, EngineCont
   return run;
 }
 
-ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&& run, EngineContext& ctx) {
+ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&& run, EngineContext& ctx,
+                             Baselines baselines) {
   ZeroFlowResult result = std::move(run.result);
   if (result.status != ZeroFlowStatus::Applied) return result;
   if (const ZeroFlowRunFn own = methodInfo(p.method).run) return own(ds, p, ctx);
@@ -317,50 +318,62 @@ ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&
   std::vector<char*> sensorFlags(ds.points.sensorCol.size(), nullptr);
   if (ds.points.fits(ds.columns, ds.lines))
     for (std::size_t k = 0; k < sensorFlags.size(); ++k) sensorFlags[k] = ds.points.of(int(k));
-  runTasks(
-      int(work.size()), threads,
-      [&](int w) {
-        const std::size_t i = work[std::size_t(w)];
-        const int col = cols[i];
-        const int k = ds.points.sensorOf(col);
-        char* flags = k >= 0 ? sensorFlags[std::size_t(k)] : nullptr;
-        if (flags) std::fill(flags, flags + ds.lines, 0);
-        if (onPoints) {
-          if (flags)
-            for (int32_t r : found[i].points) flags[r] = 1;
-          if (k >= 0) {
-            ds.points.holdEnds[std::size_t(k)] = 1;
-            ds.points.longGapRows[std::size_t(k)] = longGap;
-          }
-        } else if (k >= 0) {
-          ds.points.holdEnds[std::size_t(k)] = 0;
-          ds.points.longGapRows[std::size_t(k)] = 0;
-        }
-        BaselineSource source{
-            .rows = found[i].points, .values = {}, .dailySteps = p.dailySteps, .longGap = longGap};
-        if (!onPoints) source.values = found[i].placeValues;
-        if (onPoints && !found[i].stepRows.empty()) {
-          source.rows = found[i].stepRows;
-          source.values = found[i].stepValues;
-        }
-        writeBaseline(ds, col, source, {ds.dataArray.column(kBaseline, col), std::size_t(ds.lines)});
-        ds.dataArray.column(kConverted, col);  // its cells, before the blocks below write them
-      },
-      tick);
+  // The columns go in groups: each group's baselines, then its conversion. A run whose baselines
+  // nobody reads afterwards gives each group's back before the next group's are written, so
+  // that only about one baseline column per core is ever held; otherwise all form one group.
+  const bool release = baselines == Baselines::ReleasedAfterConversion;
+  const std::size_t group =
+      release ? std::size_t(std::max(1, threads)) : std::max<std::size_t>(work.size(), 1);
   // The conversion, by far the larger part, in blocks of rows: as many columns as cores would
   // leave some cores idle while the last columns convert.
   const int32_t blockRows = 1 << 16;
   const int blocks = std::max(1, int((int64_t(ds.lines) + blockRows - 1) / blockRows));
-  runTasks(
-      int(work.size()) * blocks, threads,
-      [&](int t) {
-        const int col = cols[work[std::size_t(t / blocks)]];
-        const int32_t first = int32_t(t % blocks) * blockRows;
-        const int32_t last = std::min<int32_t>(ds.lines - 1, first + (blockRows - 1));
-        convertBuiltIn(ds, col, first, last);
-        done += last - first + 1;
-      },
-      tick);
+  for (std::size_t from = 0; from < work.size(); from += group) {
+    const std::size_t count = std::min(group, work.size() - from);
+    runTasks(
+        int(count), threads,
+        [&](int w) {
+          const std::size_t i = work[from + std::size_t(w)];
+          const int col = cols[i];
+          const int k = ds.points.sensorOf(col);
+          char* flags = k >= 0 ? sensorFlags[std::size_t(k)] : nullptr;
+          if (flags) std::fill(flags, flags + ds.lines, 0);
+          if (onPoints) {
+            if (flags)
+              for (int32_t r : found[i].points) flags[r] = 1;
+            if (k >= 0) {
+              ds.points.holdEnds[std::size_t(k)] = 1;
+              ds.points.longGapRows[std::size_t(k)] = longGap;
+            }
+          } else if (k >= 0) {
+            ds.points.holdEnds[std::size_t(k)] = 0;
+            ds.points.longGapRows[std::size_t(k)] = 0;
+          }
+          BaselineSource source{
+              .rows = found[i].points, .values = {}, .dailySteps = p.dailySteps, .longGap = longGap};
+          if (!onPoints) source.values = found[i].placeValues;
+          if (onPoints && !found[i].stepRows.empty()) {
+            source.rows = found[i].stepRows;
+            source.values = found[i].stepValues;
+          }
+          writeBaseline(ds, col, source, {ds.dataArray.column(kBaseline, col), std::size_t(ds.lines)});
+          ds.dataArray.column(kConverted, col);  // its cells, before the blocks below write them
+        },
+        tick);
+    runTasks(
+        int(count) * blocks, threads,
+        [&](int t) {
+          const int col = cols[work[from + std::size_t(t / blocks)]];
+          const int32_t first = int32_t(t % blocks) * blockRows;
+          const int32_t last = std::min<int32_t>(ds.lines - 1, first + (blockRows - 1));
+          convertBuiltIn(ds, col, first, last);
+          done += last - first + 1;
+        },
+        tick);
+    if (release)
+      for (std::size_t w = from; w < from + count; ++w)
+        ds.dataArray.releaseColumn(kBaseline, cols[work[w]], double(ds.blank));
+  }
   ds.points.recount();
   ctx.progress.rowCounter(done.load());
   if (onPoints) {
@@ -373,8 +386,8 @@ ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& p, ZeroFlowFound&
   return result;
 }
 
-ZeroFlowResult applyZeroFlow(Series& ds, const ZeroFlowParams& p, EngineContext& ctx) {
-  return writeZeroFlow(ds, p, findZeroFlow(ds, p, ctx), ctx);
+ZeroFlowResult applyZeroFlow(Series& ds, const ZeroFlowParams& p, EngineContext& ctx, Baselines baselines) {
+  return writeZeroFlow(ds, p, findZeroFlow(ds, p, ctx), ctx, baselines);
 }
 
 std::string zeroFlowRecordText(const ZeroFlowParams& p) {

@@ -157,16 +157,22 @@ struct ZeroFlowFound {
 // detection finds nothing here: its run is all in writeZeroFlow.
 ZeroFlowFound findZeroFlow(const Series& ds, const ZeroFlowParams& params, EngineContext& ctx);
 
+// What becomes of the baselines once their columns are converted: kept (the window shows them,
+// later steps read them), or given back at once, the column reading the blank afterwards (a run
+// that reads them no more holds about one baseline column per core instead of a plane).
+enum class Baselines { Kept, ReleasedAfterConversion };
+
 // Writes what findZeroFlow found (when it was Applied): the columns' baselines and outputs, pd
 // and ed as the automatic mode's points, and each changed column's record. The lull detection
 // runs here with the series' detection parameters (its refusals show their own message and leave
 // `message` empty). Once the columns are written the run goes to its end, so that a caller's
 // undo copy (taken between the two) holds the whole run. Messages are not shown here.
 ZeroFlowResult writeZeroFlow(Series& ds, const ZeroFlowParams& params, ZeroFlowFound&& found,
-                             EngineContext& ctx);
+                             EngineContext& ctx, Baselines baselines = Baselines::Kept);
 
 // findZeroFlow and writeZeroFlow in one, without an undo copy (the batch's run).
-ZeroFlowResult applyZeroFlow(Series& ds, const ZeroFlowParams& params, EngineContext& ctx);
+ZeroFlowResult applyZeroFlow(Series& ds, const ZeroFlowParams& params, EngineContext& ctx,
+                             Baselines baselines = Baselines::Kept);
 
 // What a column's record says of the method that laid its baseline: "pd 00:00-08:00" ...
 std::string zeroFlowRecordText(const ZeroFlowParams& params);

@@ -2,6 +2,12 @@
 
 #include <array>
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define XYLO_SHA_EXTENSIONS 1
+#endif
+
 namespace xylo {
 
 namespace {
@@ -54,14 +60,79 @@ void compress(std::array<uint32_t, 8>& h, const unsigned char* block) {
   h[7] += k;
 }
 
-}  // namespace
+#if XYLO_SHA_EXTENSIONS
+// The processor's SHA extensions take four rounds per pair of instructions: a file of 2 GB is
+// hashed in about a second instead of five. The state is kept as (a, b, e, f) and (c, d, g, h),
+// the order the round instructions want.
+__attribute__((target("sha,sse4.1,ssse3"))) void compressWithExtensions(std::array<uint32_t, 8>& h,
+                                                                        const unsigned char* data,
+                                                                        std::size_t blocks) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h.data()));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h.data() + 4));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; blocks > 0; --blocks, data += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    __m128i w[4];  // the message schedule, four words at a time
+    for (int k = 0; k < 16; ++k) {
+      __m128i& words = w[k % 4];
+      if (k < 4) {
+        words = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * k)), byteSwap);
+      } else {
+        const __m128i& last = w[(k + 3) % 4];
+        words = _mm_sha256msg2_epu32(_mm_add_epi32(_mm_sha256msg1_epu32(words, w[(k + 1) % 4]),
+                                                   _mm_alignr_epi8(last, w[(k + 2) % 4], 4)),
+                                     last);
+      }
+      __m128i sum =
+          _mm_add_epi32(words, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRound.data() + 4 * k)));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, sum);
+      sum = _mm_shuffle_epi32(sum, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, sum);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h.data()), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h.data() + 4), hgfe);
+}
 
-std::string sha256Hex(std::string_view bytes) {
+bool hasShaExtensions() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  // Leaf 7: SHA in bit 29 of EBX; leaf 1: SSSE3 (ECX bit 9) and SSE4.1 (ECX bit 19).
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & (1u << 29))) return false;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  return (c & (1u << 9)) && (c & (1u << 19));
+}
+#endif
+
+void compressBlocks(std::array<uint32_t, 8>& h, const unsigned char* data, std::size_t blocks,
+                    bool mayUseExtensions) {
+#if XYLO_SHA_EXTENSIONS
+  static const bool extensions = hasShaExtensions();
+  if (extensions && mayUseExtensions) {
+    compressWithExtensions(h, data, blocks);
+    return;
+  }
+#else
+  (void)mayUseExtensions;
+#endif
+  for (std::size_t i = 0; i < blocks; ++i) compress(h, data + 64 * i);
+}
+
+std::string digestText(std::string_view bytes, bool mayUseExtensions) {
   std::array<uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t whole = bytes.size() / 64 * 64;
-  for (std::size_t at = 0; at < whole; at += 64) compress(h, data + at);
+  compressBlocks(h, data, whole / 64, mayUseExtensions);
   // The tail, the 1 bit, zeros and the length in bits fill one or two last blocks.
   unsigned char tail[128] = {};
   const std::size_t rest = bytes.size() - whole;
@@ -71,13 +142,23 @@ std::string sha256Hex(std::string_view bytes) {
   const uint64_t bits = uint64_t(bytes.size()) * 8;
   for (int i = 0; i < 8; ++i)
     tail[tailSize - 1 - std::size_t(i)] = static_cast<unsigned char>(bits >> (8 * i));
-  for (std::size_t at = 0; at < tailSize; at += 64) compress(h, tail + at);
+  compressBlocks(h, tail, tailSize / 64, mayUseExtensions);
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;
   text.reserve(64);
   for (uint32_t word : h)
     for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(word >> shift) & 0xf];
   return text;
+}
+
+}  // namespace
+
+std::string sha256Hex(std::string_view bytes) {
+  return digestText(bytes, true);
+}
+
+std::string sha256HexPortable(std::string_view bytes) {
+  return digestText(bytes, false);
 }
 
 }  // namespace xylo

@@ -10,5 +10,8 @@ namespace xylo {
 
 // The digest of `bytes` as 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);
+// The same through the portable rounds alone, whatever the processor offers (tests compare the
+// two).
+std::string sha256HexPortable(std::string_view bytes);
 
 }  // namespace xylo

@@ -1,13 +1,18 @@
 #include "models/open_file.h"
 
 #include <fstream>
+#include <future>
+#include <memory>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/numbers.h"
 #include "engine/gap_filling.h"
 #include "io/file_bytes.h"
+#include "io/sha256.h"
 #include "models/label_dialog.h"
 #include "models/settings_keys.h"
 #include "view/interaction.h"
@@ -84,6 +89,31 @@ void adoptIntoWindow(Workspace& ds, ParsedFile&& file, const std::string& path, 
   for (PaneState& pane : ds.pane) pane.chosen = 0;
 }
 
+namespace {
+
+// The recipe names the file by its SHA-256, one sequential pass over the bytes that takes longer
+// than the parse of a large file on every core. It runs on a thread of its own that keeps the
+// bytes until it is done; the open does not wait for it, a recipe written before it ends does.
+std::shared_future<std::string> digestBeside(const std::shared_ptr<FileBytes>& bytes) {
+  std::promise<std::string> promise;
+  std::shared_future<std::string> digest = promise.get_future().share();
+  try {
+    std::thread([held = bytes, promise = std::move(promise)]() mutable {
+      std::string hex = sha256Hex(held->bytes());
+      held.reset();  // the memory is free (for the next open) once the digest can be had
+      promise.set_value(std::move(hex));
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the digest now, as the open used to make it.
+    std::promise<std::string> now;
+    now.set_value(sha256Hex(bytes->bytes()));
+    digest = now.get_future().share();
+  }
+  return digest;
+}
+
+}  // namespace
+
 OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOptions& opt, Messages& messages,
                         Progress& progress, const Settings& settings) {
   const std::string previousStatus = progress.currentStatus();
@@ -94,16 +124,19 @@ OpenResult openDataFile(Workspace& ds, const std::string& path, const OpenOption
     return OpenResult{};
   };
 
-  FileBytes bytes;
-  if (!bytes.load(path, opt.threads)) return refuse(ReadMessage{bytes.error()});
-  ReadResult result = parseDataFile(bytes.bytes(), readOptionsFor(ds, opt, settings), progress);
+  auto bytes = std::make_shared<FileBytes>();
+  if (!bytes->load(path, opt.threads)) return refuse(ReadMessage{bytes->error()});
+  ReadResult result = parseDataFile(bytes->bytes(), readOptionsFor(ds, opt, settings), progress);
   if (auto* rejected = std::get_if<ReadMessage>(&result)) return refuse(*rejected);
+  // After the parse, which has every core to itself.
+  std::shared_future<std::string> digest = digestBeside(bytes);
 
   ParsedFile& parsed = std::get<ParsedFile>(result);
   for (const ReadMessage& m : parsed.messages) show(messages, m);
   const bool foreign = parsed.foreign;
   adoptIntoWindow(ds, std::move(parsed), path, settings);
-  startWork(ds, path, bytes.bytes(), opt.delim);
+  startWork(ds, pipeline::RecipeInput{path, int64_t(bytes->bytes().size()), {}}, std::move(digest), path,
+            opt.delim);
   openRecipeBeside(ds, path, messages);
   progress.status(modeStatusText(ds));
   return OpenResult{true, foreign};

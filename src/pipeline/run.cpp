@@ -226,6 +226,15 @@ std::optional<ZeroFlowParams> methodParams(Series& ds, const RunParameters& p, Z
   return check.params;
 }
 
+// Whether a step after the zero-flow method reads the baselines: the edits, fills and flag
+// columns, a new conversion or calibration, a saved baseline plane, the figure, the uncertainty
+// run and the daily results without the method's dTmax (a method run gives its own).
+bool baselinesReadAfterZeroFlow(const RunParameters& p) {
+  return p.keepBaselines || !p.edits.empty() || p.fill.shortGaps || p.fill.longGaps || p.flagColumns ||
+         p.recalculate || p.equationGiven || calibrates(p) || (p.output && p.contents.base) || p.figure ||
+         p.uncertaintyOut || p.trees || p.treeDaily || p.probes;
+}
+
 // The zero-flow method of the run (not the lull detection). Returns a RunStatus.
 int runZeroFlowMethod(Series& ds, const RunParameters& p, const Log& log, EngineContext& ctx,
                       RunEnvironment& env, DailyTable& daily) {
@@ -240,7 +249,8 @@ int runZeroFlowMethod(Series& ds, const RunParameters& p, const Log& log, Engine
   fields.method = methodName(*p.method);
   const auto params = methodParams(ds, p, fields, *p.method == ZeroFlowMethod::Environmental, log, status);
   if (!params) return status;
-  const ZeroFlowResult result = applyZeroFlow(ds, *params, ctx);
+  const ZeroFlowResult result = applyZeroFlow(
+      ds, *params, ctx, baselinesReadAfterZeroFlow(p) ? Baselines::Kept : Baselines::ReleasedAfterConversion);
   if (result.status != ZeroFlowStatus::Applied) {
     log.reason(result.message);
     return kInputRejected;

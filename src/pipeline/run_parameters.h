@@ -166,6 +166,10 @@ struct RunParameters {
   std::optional<std::string> uncertaintySteps;
 
   int threads = 0;
+  // Whether the caller reads the series' baselines after the run (the window shows them). The
+  // batch converter drops the series: a run of its own then gives each baseline column back as
+  // soon as it is converted, when no later step of the run reads it.
+  bool keepBaselines = true;
 
   // A recipe's replay: the labels and units it gives the columns (empty: as read; a count other
   // than the file's refuses it) and the edits made by hand, replayed in order after the zero flow.

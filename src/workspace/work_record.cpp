@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "core/numbers.h"
 #include "engine/context.h"
@@ -28,6 +29,11 @@ std::string plain(double v) {
 
 void startWork(Workspace& ds, const std::string& path, std::string_view bytes, char delim,
                const std::optional<pipeline::ImportStep>& import) {
+  startWork(ds, pipeline::describeInput(path, bytes), {}, path, delim, import);
+}
+
+void startWork(Workspace& ds, pipeline::RecipeInput input, std::shared_future<std::string> digest,
+               const std::string& path, char delim, const std::optional<pipeline::ImportStep>& import) {
   pipeline::RunParameters fresh;
   fresh.input = path;
   fresh.open.delim = delim;
@@ -37,7 +43,8 @@ void startWork(Workspace& ds, const std::string& path, std::string_view bytes, c
   fresh.output.reset();
   ds.work = std::move(fresh);
   ds.workDaily = DailyTable{};
-  ds.workInput = pipeline::describeInput(path, bytes);
+  ds.workInput = std::move(input);
+  ds.workDigest = std::move(digest);
 }
 
 void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, int32_t last, int32_t from,
@@ -75,6 +82,12 @@ void recordZeroFlow(Workspace& ds, const ZeroFlowParams& p) {
   }
 }
 
+pipeline::RecipeInput workInputOf(const Workspace& ds) {
+  pipeline::RecipeInput input = ds.workInput;
+  if (input.sha256.empty() && ds.workDigest.valid()) input.sha256 = ds.workDigest.get();
+  return input;
+}
+
 pipeline::Recipe recipeOfWork(const Workspace& ds, const std::string& date) {
   pipeline::RunParameters p = ds.work;
   p.equation = ds.equation;
@@ -85,7 +98,7 @@ pipeline::Recipe recipeOfWork(const Workspace& ds, const std::string& date) {
   p.zeroOut = ds.zeroOut;
   p.detection = DetectionFields{ds.labelForm.vpdText, ds.labelForm.parText, ds.labelForm.vpdLimitText,
                                 ds.labelForm.parLimitText, ds.labelForm.lullTimeText};
-  return pipeline::recipeOf(p, ds, ds.workInput, "xylotrace", date);
+  return pipeline::recipeOf(p, ds, workInputOf(ds), "xylotrace", date);
 }
 
 std::string recipePathBeside(const std::string& dataFile) {

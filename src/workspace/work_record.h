@@ -4,6 +4,7 @@
 // beside every saved file (`<name>.recipe.toml`) and read again when that file is opened.
 
 #include <cstdint>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ namespace xylo {
 // A fresh record for a file just opened or imported, named by its bytes.
 void startWork(Workspace& ds, const std::string& path, std::string_view bytes, char delim,
                const std::optional<pipeline::ImportStep>& import = std::nullopt);
+// The same with the bytes' digest still being made: the record takes it when it is first needed.
+void startWork(Workspace& ds, pipeline::RecipeInput input, std::shared_future<std::string> digest,
+               const std::string& path, char delim,
+               const std::optional<pipeline::ImportStep>& import = std::nullopt);
+
+// The file the work started from, with its digest (waiting for it while it is being made).
+pipeline::RecipeInput workInputOf(const Workspace& ds);
 
 // An edit by hand on column ds.curCol: rows first..last (a point: first), moved from `from`.
 void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, int32_t last,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -219,6 +220,9 @@ public:
   // The work as a recipe keeps it (workspace/work_record.h): the file opened, the steps, the edits.
   pipeline::RunParameters work;
   pipeline::RecipeInput workInput;
+  // The digest of the opened file while it is being made beside the window (an empty workInput
+  // sha256 is taken from it when a recipe is written; see workspace/work_record.h).
+  std::shared_future<std::string> workDigest;
   // The daily dTmax of the work's zero-flow method as it ran: the daily results report it, as the
   // batch converter's do.
   DailyTable workDaily;

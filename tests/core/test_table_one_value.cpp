@@ -53,6 +53,32 @@ TEST(TableOneValue, ReadsItsValueUntilWrittenThenKeepsTheWrites) {
   }
 }
 
+TEST(TableOneValue, ReleasedColumnReadsItsValueAndLeavesItsNeighboursCells) {
+  // Columns whose bytes end mid-page, in a plane large enough to be mapped: the pages the
+  // released column shares with its neighbours keep their cells.
+  constexpr int32_t kRows = 300001;
+  Table t;
+  ASSERT_TRUE(t.allocate(3, kRows, false));
+  for (int c = 0; c < 3; ++c) {
+    double* cells = t.column(kBaseline, c);
+    for (int32_t r = 0; r < kRows; ++r) cells[r] = c * 10.0 + r % 7;
+  }
+  t.releaseColumn(kBaseline, 1, 99999.0);
+  double value = 0;
+  ASSERT_TRUE(t.uniform(kBaseline, 1, &value));
+  EXPECT_EQ(value, 99999.0);
+  EXPECT_EQ(readColumn(t, kBaseline, 1), std::vector<double>(std::size_t(kRows), 99999.0));
+  for (int c : {0, 2}) {
+    const double* cells = t.column(kBaseline, c);
+    int32_t wrong = 0;
+    for (int32_t r = 0; r < kRows; ++r) wrong += cells[r] != c * 10.0 + r % 7;
+    EXPECT_EQ(wrong, 0) << "column " << c;
+  }
+  // Written again, the column gets cells of the value it read.
+  double* cells = t.column(kBaseline, 1);
+  EXPECT_EQ(std::vector<double>(cells, cells + kRows), std::vector<double>(std::size_t(kRows), 99999.0));
+}
+
 TEST(TableOneValue, ColumnsOfOneValueShareOneReadColumn) {
   Table t;
   ASSERT_TRUE(t.allocate(4, 100, false));

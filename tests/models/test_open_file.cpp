@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "io/sha256.h"
 #include "io/writer.h"
 #include "models/open_file.h"
 #include "support/data_fingerprint.h"
@@ -19,6 +20,7 @@
 #include "support/rejected_files.h"
 #include "support/scratch_folder.h"
 #include "workspace/conversion.h"
+#include "workspace/work_record.h"
 #include "workspace/workspace.h"
 
 namespace xylo::testing {
@@ -472,6 +474,26 @@ TEST(OpenFile, ARecipeBesideTheFileGivesItsRolesAndTimeColumnsBack) {
   EXPECT_EQ(h.messages.calls[0].text, "The recipe " + dir.file("work.recipe.toml") +
                                           " was not applied in full: line 2: [time] date must be a whole "
                                           "number from 0 to 32767");
+}
+
+TEST(OpenFile, TheWorksRecipeNamesTheBytesOpenedThoughTheFileChangesLater) {
+  // The digest is made beside the open, from the bytes it read: a file rewritten before the
+  // recipe is written keeps the digest of what was opened.
+  ScratchFolder dir;
+  const std::string opened = "DOY,Time,S1\r\n1,0,0.8\r\n1,15,0.79\r\n";
+  const std::string path = dir.write("logger.csv", opened);
+  Workspace ds;
+  OpenHarness h;
+  ASSERT_TRUE(h.open(ds, path).ok);
+  dir.write("logger.csv", "DOY,Time,S1\r\n2,0,0.7\r\n");
+  const pipeline::RecipeInput input = recipeOfWork(ds, "2027-01-02T08:00:00Z").input;
+  EXPECT_EQ(input.name, path);
+  EXPECT_EQ(input.size, int64_t(opened.size()));
+  EXPECT_EQ(input.sha256, sha256Hex(opened));
+  // A second open names its own file.
+  const std::string other = dir.write("other.csv", "DOY,Time,S1\r\n3,0,0.6\r\n");
+  ASSERT_TRUE(h.open(ds, other).ok);
+  EXPECT_EQ(workInputOf(ds).sha256, sha256Hex(readBytes(other)));
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ pipeline::RunParameters runParameters(const BatchOptions& o, const std::string& 
   p.fill.radiationCol = o.fillRadiationCol;
   p.fill.vpdCol = o.fillVpdCol;
   p.flagColumns = o.flagColumns;
+  p.keepBaselines = false;  // the series is dropped after the run
   if (!o.noOutput) p.output = output;
   p.outputDelim = delimiterForSaveType(int(outputType(o, input)));
   p.contents.in = o.planeIn;
