@@ -892,6 +892,14 @@ RecipeRead readRecipe(const std::string& text) {
     result.error = r.text;
     return result;
   }
+  // The notes at the top come back with the work, so that a recipe saved again keeps them.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == '#') {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind("# This recipe ", 0) == 0) result.recipe.run.replayNotes.push_back(line.substr(2));
+    at = end + 1;
+  }
   result.ok = true;
   return result;
 }

@@ -104,7 +104,11 @@ TEST(ReplayOrder, StepsOutOfTheReplaysOrderAreNotedInTheRecipe) {
       EXPECT_THAT(top, HasSubstr("\n# " + n + "\n"));
       EXPECT_THAT(told, HasSubstr("\n" + n));
     }
-    EXPECT_TRUE(pipeline::readRecipe(text).ok);
+    // Read back, the notes come with the work and are written again.
+    const pipeline::RecipeRead read = pipeline::readRecipe(text);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.recipe.run.replayNotes, ds.work.replayNotes);
+    EXPECT_EQ(pipeline::writeRecipe(read.recipe), text);
   }
 }
 
