@@ -208,6 +208,8 @@ void frmMain::saveFile(const QString& saveType) {
     const std::string stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
     if (!writeRecipeBeside(ds_, ds_.saveName, stamp, &error))
       showMessage(qs(recipePathBeside(ds_.saveName) + ": " + std::strerror(error)));
+    else if (const std::string notes = replayNotesText(ds_); !notes.empty())
+      showMessage(qs(notes));
   }
   if (ok) {
     QString caption = QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + displayPath(ds_.saveName);

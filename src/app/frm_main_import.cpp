@@ -146,7 +146,11 @@ void frmMain::mnuFileAddColumns_Click() {
   options.timestampColumn = -1;
   ImportedTable table;
   if (!runImportDialog(choice.path, kAddColumnsTitle, options, true, table)) return;
-  auto result = addColumnsFromImport(ds_, table, 0, unitsIntoLabelsChoice(settingsStore()));
+  // The work's record names the joined file by its bytes, as it does the input.
+  FileBytes bytes;
+  const std::string path = localPath(choice.path);
+  const std::string_view joined = bytes.load(path) ? bytes.bytes() : std::string_view();
+  auto result = addColumnsFromImport(ds_, table, 0, unitsIntoLabelsChoice(settingsStore()), path, joined);
   if (auto* refused = std::get_if<ReadMessage>(&result)) {
     showMessage(qs(refused->text));
     return;

@@ -26,6 +26,7 @@
 #include "view/go_to.h"
 #include "workspace/editing.h"
 #include "workspace/steps.h"
+#include "workspace/work_record.h"
 
 namespace xylo::app {
 
@@ -209,7 +210,7 @@ void QualityControlForm::showResult() {
 void QualityControlForm::blankFlagged() {
   Workspace& ds = window_->dataSet();
   blankFlaggedStep(ds, window_->quality.flags, window_->engineContext());
-  if (ds.work.quality) ds.work.quality->blank = true;
+  recordQualityBlank(ds);
   blankButton->setEnabled(false);
   window_->redraw(0, true);
   window_->redraw(1, true);

@@ -78,7 +78,8 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
 }
 
 std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const ImportedTable& second,
-                                                           uint64_t memoryLimit, bool labelsWithUnits) {
+                                                           uint64_t memoryLimit, bool labelsWithUnits,
+                                                           const std::string& path, std::string_view bytes) {
   JoinResult result = joinOnTime(ds, rowMillisOf(ds.times), second, ds.zeroOut, memoryLimit, labelsWithUnits);
   if (auto* refused = std::get_if<ReadMessage>(&result)) return *refused;
   JoinReport& report = std::get<JoinReport>(result);
@@ -86,6 +87,7 @@ std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const 
   if (ds.rolesLoaded) markColumnsThatAreNoProbes(ds, ds.columns - report.added, true);
   proposeDetectionColumnsAgain(ds);
   keepAddedColumnsUndo(ds, report.added);
+  recordJoin(ds, path, bytes);
   return report;
 }
 
@@ -109,6 +111,7 @@ int addVpdToWindow(Workspace& ds, int tempCol, int rhCol, uint64_t memoryLimit) 
   if (column < 0) return -1;
   addLabelRows(ds, {1});
   keepAddedColumnsUndo(ds, 1);
+  recordVpd(ds, tempCol, rhCol);
   proposeDetectionColumnsAgain(ds);
   return column;
 }
@@ -135,8 +138,12 @@ bool undoAddedColumns(Workspace& ds) {
   const bool restored = ds.undo.columns.valid;
   if (restored && !restoreColumnsUndo(ds)) return false;
   if (!removeLastColumns(ds, count)) return false;
-  // Columns taken away cannot come back through Redo.
-  if (!restored) dropUndoStep(ds);
+  // Columns taken away cannot come back through Redo; the work's record is as before the step.
+  if (!restored) {
+    if (ds.undo.work) ds.work = std::move(*ds.undo.work);
+    if (ds.undo.records) ds.records = std::move(*ds.undo.records);
+    dropUndoStep(ds);
+  }
   ds.undo.redo.clear();
   LabelDialogState& form = ds.labelForm;
   const std::size_t columns = std::size_t(ds.columns);

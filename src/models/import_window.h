@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -29,17 +30,20 @@ std::optional<ReadMessage> adoptImport(Workspace& ds, ImportedTable&& table, con
 
 // Joins `second` onto the window's data by its row times (joinOnTime). The added columns get rows in
 // the labels dialog (their time columns checked), the data set becomes unsaved, and Undo takes
-// them away (with their units). `labelsWithUnits` as for adoptImport. On a refusal the data set is
+// them away (with their units). `labelsWithUnits` as for adoptImport. The work's record names the
+// file `path` by its bytes `bytes` (Undo takes it out again). On a refusal the data set is
 // untouched and the message is returned.
 std::variant<JoinReport, ReadMessage> addColumnsFromImport(Workspace& ds, const ImportedTable& second,
                                                            uint64_t memoryLimit = 0,
-                                                           bool labelsWithUnits = false);
+                                                           bool labelsWithUnits = false,
+                                                           const std::string& path = {},
+                                                           std::string_view bytes = {});
 
 // The message after a join: the columns added and how many rows matched.
 std::string joinReportText(const JoinReport& report);
 
-// Appends a VPD column (kPa) from columns `tempCol` and `rhCol` (0-based) as a parameter column;
-// Undo takes it away. Returns its index, or -1 (data set untouched).
+// Appends a VPD column (kPa) from columns `tempCol` and `rhCol` (0-based) as a parameter column,
+// noted in the work's record; Undo takes it away from both. Returns its index, or -1 (data set untouched).
 int addVpdToWindow(Workspace& ds, int tempCol, int rhCol, uint64_t memoryLimit = 0);
 
 // The columns the VPD dialog starts with: the first whose label reads as an air temperature

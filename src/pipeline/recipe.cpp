@@ -121,6 +121,8 @@ void writeRead(Out& o, const RunParameters& p) {
   o.key("shift_minutes", std::to_string(s.options.shiftMinutes));
   o.key("timestamp_column", std::to_string(s.options.timestampColumn + 1));
   o.key("joins", strings(s.joins));
+  // Only a work that hashed its joined files names the hashes, so that other recipes read as before.
+  if (!s.joinHashes.empty()) o.key("join_sha256", strings(s.joinHashes));
   o.key("vpd_from", s.vpdFrom ? strings({s.vpdFrom->first, s.vpdFrom->second}) : "[]");
 }
 
@@ -484,6 +486,9 @@ void readRead(Group g, RunParameters& p) {
     g.integer("timestamp_column", stamp, 0, 100000);
     s.options.timestampColumn = stamp - 1;
     g.texts("joins", s.joins);
+    g.texts("join_sha256", s.joinHashes);
+    if (!s.joinHashes.empty() && s.joinHashes.size() != s.joins.size())
+      g.bad(*g.node("join_sha256"), "join_sha256", "one hash per joined file");
     std::vector<std::string> vpd;
     g.texts("vpd_from", vpd);
     if (vpd.size() == 2)
@@ -820,6 +825,8 @@ std::string writeRecipe(const Recipe& r) {
   o.text =
       "# Xylotrace recipe: what a run did, to give the same numbers from the raw file again.\n"
       "# Replay: xylotrace-batch --recipe FILE [input] output. Comments are allowed; unknown keys are not.\n";
+  // A reviewer sees first what the replay will not do as the window did.
+  for (const std::string& note : r.run.replayNotes) o.text += "# " + note + "\n";
   writeProgram(o, r);
   writeInput(o, r);
   writeRead(o, r.run);
@@ -884,6 +891,14 @@ RecipeRead readRecipe(const std::string& text) {
   } catch (const Refusal& r) {
     result.error = r.text;
     return result;
+  }
+  // The notes at the top come back with the work, so that a recipe saved again keeps them.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == '#') {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind("# This recipe ", 0) == 0) result.recipe.run.replayNotes.push_back(line.substr(2));
+    at = end + 1;
   }
   result.ok = true;
   return result;

@@ -36,6 +36,7 @@ struct TimeSource {
 struct ImportStep {
   ImportOptions options;
   std::vector<std::string> joins;                              // files joined on time, in order
+  std::vector<std::string> joinHashes;                         // their SHA-256, in the same order, when known
   std::optional<std::pair<std::string, std::string>> vpdFrom;  // air temperature, humidity columns
   bool printSummary = true;
 };
@@ -179,6 +180,9 @@ struct RunParameters {
   // recipe of a run is made from it).
   std::function<void(const Series&)> opened;
   RunSummary* summary = nullptr;  // filled as the steps run, when given
+  // What a replay of this work will do otherwise than the window did (steps run out of the
+  // replay's order, columns it cannot add): one sentence each, written at the top of the recipe.
+  std::vector<std::string> replayNotes;
 };
 
 }  // namespace xylo::pipeline

@@ -25,6 +25,34 @@ std::string plain(double v) {
   return formatPlain(v, NumberLocale::c());
 }
 
+// The replay reads (with joins and VPD), runs the quality rules, the zero flow, the edits made by
+// hand, then the fills. A step the window runs out of that order is noted when its result can
+// differ: once per kind of note.
+void note(Workspace& ds, const char* text) {
+  std::vector<std::string>& notes = ds.work.replayNotes;
+  if (std::find(notes.begin(), notes.end(), text) == notes.end()) notes.emplace_back(text);
+}
+
+bool filled(const pipeline::RunParameters& w) {
+  return w.fill.shortGaps || w.fill.longGaps;
+}
+
+bool zeroFlowRun(const pipeline::RunParameters& w) {
+  return w.lullDetection || w.method.has_value();
+}
+
+bool isPointEdit(pipeline::EditKind kind) {
+  return kind == pipeline::EditKind::AddPoint || kind == pipeline::EditKind::MovePoint ||
+         kind == pipeline::EditKind::DeletePoint;
+}
+
+// Readings changed by hand: what the quality rules and the methods read.
+bool readingsEdited(const pipeline::RunParameters& w) {
+  return std::any_of(w.edits.begin(), w.edits.end(), [](const pipeline::ManualEdit& e) {
+    return !isPointEdit(e.kind) && e.plane == kUnconverted;
+  });
+}
+
 }  // namespace
 
 void startWork(Workspace& ds, const std::string& path, std::string_view bytes, char delim,
@@ -49,6 +77,10 @@ void startWork(Workspace& ds, pipeline::RecipeInput input, std::shared_future<st
 
 void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, int32_t last, int32_t from,
              std::vector<double> values) {
+  if (filled(ds.work))
+    note(ds,
+         "This recipe replays the edits made by hand before the fills; the window edited after filling, "
+         "so a replay may give other numbers.");
   pipeline::ManualEdit e = pipeline::editAt(ds, kind, ds.curCol, plane, first, last, from);
   e.values = std::move(values);
   ds.work.edits.push_back(std::move(e));
@@ -56,6 +88,20 @@ void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, i
 
 void recordZeroFlow(Workspace& ds, const ZeroFlowParams& p) {
   pipeline::RunParameters& w = ds.work;
+  if (filled(w))
+    note(ds,
+         "This recipe replays the fills after the zero-flow method; the window filled before it, so a "
+         "replay may give other numbers.");
+  // Edits before the run: the method read edited readings, or laid its points over edited ones,
+  // while the replay edits after it. Edits of other probe columns than the run's do not matter.
+  const bool editsSeen = std::any_of(w.edits.begin(), w.edits.end(), [&](const pipeline::ManualEdit& e) {
+    const int col = e.column - 1;
+    return p.column < 0 || col == p.column || (col >= 0 && col < ds.columns && ds.isParameterColumn(col));
+  });
+  if (editsSeen)
+    note(ds,
+         "This recipe replays the edits made by hand after the zero-flow method; the window edited "
+         "before it, so a replay may give other numbers.");
   if (p.method == ZeroFlowMethod::Lull) {
     w.lullDetection = true;
     w.method.reset();
@@ -88,6 +134,60 @@ pipeline::RecipeInput workInputOf(const Workspace& ds) {
   return input;
 }
 
+void recordQualityBlank(Workspace& ds) {
+  pipeline::RunParameters& w = ds.work;
+  if (!w.quality) return;
+  w.quality->blank = true;
+  if (readingsEdited(w))
+    note(ds,
+         "This recipe blanks what the quality rules flagged before the edits made by hand; the window "
+         "blanked after them, so a replay may give other numbers.");
+  if (zeroFlowRun(w))
+    note(ds,
+         "This recipe blanks what the quality rules flagged before the zero-flow method; the window "
+         "blanked after it, so a replay may give other numbers.");
+  if (filled(w))
+    note(ds,
+         "This recipe blanks what the quality rules flagged before the fills; the window blanked after "
+         "them, so a replay may give other numbers.");
+}
+
+void recordJoin(Workspace& ds, const std::string& path, std::string_view bytes) {
+  pipeline::RunParameters& w = ds.work;
+  if (!w.import) {
+    note(ds,
+         "This recipe does not replay: the window joined columns from another file onto a file opened "
+         "with File > Open, and a replay joins only onto an imported file.");
+    return;
+  }
+  if (w.import->vpdFrom)
+    note(ds,
+         "This recipe does not replay: the window added the VPD column before a join, and a replay "
+         "adds it after the joined columns.");
+  w.import->joins.push_back(path);
+  // Hashes are kept for every join or for none, so that they pair with the files.
+  if (w.import->joinHashes.size() + 1 == w.import->joins.size())
+    w.import->joinHashes.push_back(pipeline::describeInput(path, bytes).sha256);
+}
+
+void recordVpd(Workspace& ds, int tempCol, int rhCol) {
+  pipeline::RunParameters& w = ds.work;
+  if (!w.import) {
+    note(ds,
+         "This recipe does not replay: the window added a VPD column to a file opened with File > Open, "
+         "and a replay adds one only to an imported file.");
+    return;
+  }
+  if (w.import->vpdFrom) {
+    note(ds,
+         "This recipe does not replay: the window added more than one VPD column, and a replay adds "
+         "one.");
+    return;
+  }
+  // By number: the labels a replay reads may name two columns alike.
+  w.import->vpdFrom = std::pair{std::to_string(tempCol + 1), std::to_string(rhCol + 1)};
+}
+
 pipeline::Recipe recipeOfWork(const Workspace& ds, const std::string& date) {
   pipeline::RunParameters p = ds.work;
   p.equation = ds.equation;
@@ -99,6 +199,13 @@ pipeline::Recipe recipeOfWork(const Workspace& ds, const std::string& date) {
   p.detection = DetectionFields{ds.labelForm.vpdText, ds.labelForm.parText, ds.labelForm.vpdLimitText,
                                 ds.labelForm.parLimitText, ds.labelForm.lullTimeText};
   return pipeline::recipeOf(p, ds, workInputOf(ds), "xylotrace", date);
+}
+
+std::string replayNotesText(const Workspace& ds) {
+  if (ds.work.replayNotes.empty()) return "";
+  std::string text = recipePathBeside(ds.saveName) + ":";
+  for (const std::string& n : ds.work.replayNotes) text += "\n" + n;
+  return text;
 }
 
 std::string recipePathBeside(const std::string& dataFile) {

@@ -35,8 +35,20 @@ void logEdit(Workspace& ds, pipeline::EditKind kind, int plane, int32_t first, i
 // A zero-flow method run from its dialog: what the recipe replays.
 void recordZeroFlow(Workspace& ds, const ZeroFlowParams& params);
 
+// Blanking what the quality rules flagged, after their check.
+void recordQualityBlank(Workspace& ds);
+
+// File > Add Columns From File...: the file joined, named by its bytes. Tools > Add VPD Column:
+// its air temperature and humidity columns (0-based). The replay adds both while it reads.
+void recordJoin(Workspace& ds, const std::string& path, std::string_view bytes);
+void recordVpd(Workspace& ds, int tempCol, int rhCol);
+
 // The recipe of the work so far, the roles, labels, units and time columns as the window has them.
 pipeline::Recipe recipeOfWork(const Workspace& ds, const std::string& date);
+
+// What the user is told when the recipe is saved: the recipe's name and each of its replay notes
+// on a line of its own; empty when the replay does what the window did.
+std::string replayNotesText(const Workspace& ds);
 
 // "dir/work.csv" -> "dir/work.recipe.toml".
 std::string recipePathBeside(const std::string& dataFile);

@@ -297,6 +297,38 @@ private slots:
     QCOMPARE(ds.at(kUnconverted, 2, 10), before + (after - before) / 2);
     discard(w);
   }
+
+  // Gaps filled before the zero-flow method: the save tells what the replay does otherwise, and
+  // the recipe says it at its top. (The work above, in the replay's order, is saved without one.)
+  void workOutOfTheReplaysOrderIsToldAtSave() {
+    ScriptedDialogs dialogs;
+    writeFile(path("early.csv"), threeDays());
+    auto* w = new frmMain();
+    w->show();
+    openWithParameterColumns(w, dialogs, path("early.csv"));
+    Workspace& ds = w->dataSet();
+    {
+      FillGapsForm fill(w);
+      fill.shortBox->setChecked(true);
+      fill.shortLimitBox->setText(QStringLiteral("2h"));
+      fill.longBox->setChecked(false);
+      QVERIFY(fill.fill());
+    }
+    zeroFlowPd(w);
+    std::vector<SeenMessage> seen;
+    answerMessageBox(QMessageBox::Ok, &seen);
+    saveAllPlanes(w, dialogs, path("early-work.csv"));
+    QVERIFY(ds.saveCheck);
+    const QString note = QStringLiteral(
+        "This recipe replays the fills after the zero-flow method; the window filled before it, so a replay "
+        "may give other numbers.");
+    QCOMPARE(int(seen.size()), 1);
+    QVERIFY2(seen[0].text.contains(note), qPrintable(seen[0].text));
+    QVERIFY(seen[0].text.contains(QStringLiteral("early-work.recipe.toml")));
+    const QByteArray recipe = bytesOf(path("early-work.recipe.toml"));
+    QVERIFY(recipe.left(recipe.indexOf("\n[")).contains("\n# " + note.toUtf8() + "\n"));
+    discard(w);
+  }
 };
 
 QTEST_MAIN(RecipeWorkTest)

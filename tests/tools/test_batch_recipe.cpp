@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "io/sha256.h"
 #include "tools/option_error_case.h"
 #include "tools/program_runner.h"
 
@@ -130,6 +131,39 @@ TEST(BatchRecipe, AnInputOfAnotherHashStopsTheReplayUnlessIgnored) {
                                                       dir.file("run.recipe.toml"), other, dir.file("o.csv")});
   EXPECT_EQ(ignored.status, 0) << ignored.err;
   EXPECT_TRUE(exists(dir.file("o.csv")));
+}
+
+// The desktop names each joined file by its SHA-256 as it does the input: a joined file changed
+// since stops the replay as the input would.
+TEST(BatchRecipe, AJoinedFileOfAnotherHashStopsTheReplayUnlessIgnored) {
+  ScratchFolder dir;
+  const std::string met = "time,AirT,RH\n2015-05-23 00:00,20,50\n2015-05-23 00:30,21,55\n";
+  const std::string in = dir.write("sap.dat", "time,dT_1\n2015-05-23 00:00,0.5\n2015-05-23 00:30,0.25\n");
+  const std::string metFile = dir.write("met.csv", met);
+  const std::string recipe = dir.file("run.recipe.toml");
+  ASSERT_EQ(runProgram(kProgram, {"--quiet", "--import", "--join", metFile, "--write-recipe", recipe, in,
+                                  dir.file("out.csv")})
+                .status,
+            0);
+  std::string text = readBytes(recipe);
+  const std::string joins = "joins = [\"" + metFile + "\"]\n";
+  ASSERT_NE(text.find(joins), std::string::npos) << text;
+  text.replace(text.find(joins), joins.size(), joins + "join_sha256 = [\"" + sha256Hex(met) + "\"]\n");
+  dir.write("run.recipe.toml", text);
+  ASSERT_EQ(runProgram(kProgram, {"--quiet", "--recipe", recipe, in, dir.file("same.csv")}).status, 0);
+  EXPECT_EQ(readBytes(dir.file("same.csv")), readBytes(dir.file("out.csv")));
+
+  dir.write("met.csv", met + "2015-05-23 01:00,22,60\n");
+  const ProgramResult stopped = runProgram(kProgram, {"--quiet", "--recipe", recipe, in, dir.file("o.csv")});
+  EXPECT_EQ(stopped.status, 2);
+  EXPECT_NE(stopped.err.find(metFile + ": its SHA-256 is not the one " + recipe +
+                             " was made from; --ignore-hash replays the recipe all the same"),
+            std::string::npos)
+      << stopped.err;
+  EXPECT_FALSE(exists(dir.file("o.csv")));
+  EXPECT_EQ(
+      runProgram(kProgram, {"--quiet", "--ignore-hash", "--recipe", recipe, in, dir.file("o.csv")}).status,
+      0);
 }
 
 TEST(BatchRecipe, AHandEditedRecipeIsRefusedWithTheLineOfItsFault) {

@@ -145,6 +145,21 @@ int runRecipe(const BatchOptions& o, RunEnvironment& env) {
                                : "); --ignore-hash replays the recipe all the same"));
     if (!o.ignoreHash) return kInputRejected;
   }
+  // Joined files are checked as the input is.
+  if (recipe.run.import) {
+    const pipeline::ImportStep& s = *recipe.run.import;
+    for (std::size_t i = 0; i < s.joins.size() && i < s.joinHashes.size(); ++i) {
+      FileBytes joined;
+      if (!joined.load(s.joins[i], env.threads)) continue;  // the join reports it
+      if (s.joinHashes[i].empty() ||
+          pipeline::describeInput(s.joins[i], joined.bytes()).sha256 == s.joinHashes[i])
+        continue;
+      say(env, s.joins[i] + ": its SHA-256 is not the one " + *o.recipe + " was made from" +
+                   (o.ignoreHash ? "; replayed all the same (--ignore-hash)"
+                                 : "; --ignore-hash replays the recipe all the same"));
+      if (!o.ignoreHash) return kInputRejected;
+    }
+  }
 
   pipeline::RunParameters p = recipe.run;
   p.input = input;
