@@ -166,6 +166,27 @@ TEST(BatchRecipe, AJoinedFileOfAnotherHashStopsTheReplayUnlessIgnored) {
       0);
 }
 
+// A recipe the window saved with a note of what a replay does otherwise says it on every replay,
+// quiet or not, and still replays.
+TEST(BatchRecipe, TheNotesOfARecipeAreSaidOnReplay) {
+  ScratchFolder dir;
+  const std::string in = dir.write("sap.csv", "DOY,Time,Probe\n152,0,1.1\n152,100,1.2\n152,200,1.0\n");
+  const std::string recipe = dir.file("run.recipe.toml");
+  ASSERT_EQ(runProgram(kProgram, {"--quiet", "--write-recipe", recipe, in, dir.file("out.csv")}).status, 0);
+  ASSERT_EQ(runProgram(kProgram, {"--quiet", "--recipe", recipe, in, dir.file("plain.csv")}).err, "");
+  const std::string note =
+      "This recipe replays the fills after the zero-flow method; the window filled before it, so a "
+      "replay may give other numbers.";
+  std::string text = readBytes(recipe);
+  const std::size_t second = text.find('\n', text.find('\n') + 1) + 1;  // after the two header lines
+  text.insert(second, "# " + note + "\n");
+  dir.write("run.recipe.toml", text);
+  const ProgramResult replay = runProgram(kProgram, {"--quiet", "--recipe", recipe, in, dir.file("o.csv")});
+  EXPECT_EQ(replay.status, 0);
+  EXPECT_NE(replay.err.find(recipe + ": " + note), std::string::npos) << replay.err;
+  EXPECT_EQ(readBytes(dir.file("o.csv")), readBytes(dir.file("plain.csv")));
+}
+
 TEST(BatchRecipe, AHandEditedRecipeIsRefusedWithTheLineOfItsFault) {
   ScratchFolder dir;
   const std::string recipe =

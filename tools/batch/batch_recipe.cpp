@@ -161,6 +161,9 @@ int runRecipe(const BatchOptions& o, RunEnvironment& env) {
     }
   }
 
+  // What the window did that a replay does otherwise: said on every replay, not only in the file.
+  for (const std::string& note : recipe.run.replayNotes) say(env, *o.recipe + ": " + note);
+
   pipeline::RunParameters p = recipe.run;
   p.input = input;
   p.output = o.output;
