@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +56,23 @@ inline Workspace& loggerData() {
     return d;
   }();
   return *ds;
+}
+
+// A benchmark program's main: `FLAG=FILE` (e.g. "--dump-arrays=") writes the peer scripts' input
+// with `dump` and ends; without it the arguments go to Google Benchmark.
+inline int dumpOrRun(int argc, char** argv, const char* flag, bool (*dump)(const char*)) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+      const bool ok = dump(argv[i] + std::strlen(flag));
+      if (!ok) std::fprintf(stderr, "cannot write %s\n", argv[i] + std::strlen(flag));
+      return ok ? 0 : 1;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace xylo::bench

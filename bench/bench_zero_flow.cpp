@@ -96,17 +96,5 @@ bool dumpArrays(const char* path) {
 }  // namespace xylo
 
 int main(int argc, char** argv) {
-  static constexpr const char* kDump = "--dump-arrays=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kDump, std::strlen(kDump)) == 0) {
-      const bool ok = xylo::dumpArrays(argv[i] + std::strlen(kDump));
-      if (!ok) std::fprintf(stderr, "cannot write %s\n", argv[i] + std::strlen(kDump));
-      return ok ? 0 : 1;
-    }
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return xylo::bench::dumpOrRun(argc, argv, "--dump-arrays=", xylo::dumpArrays);
 }

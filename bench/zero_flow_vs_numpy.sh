@@ -9,13 +9,8 @@ build=${1:-build-bench}
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DXYLOTRACE_BENCHMARKS=ON >/dev/null
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_BENCHMARKS=ON -DXYLOTRACE_APP=OFF \
-    -DXYLOTRACE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target bench_zero_flow -j "$(nproc)" >/dev/null
+source bench/build-bench.sh
+xylotrace_build_bench "$build" bench_zero_flow
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

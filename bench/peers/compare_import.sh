@@ -12,13 +12,8 @@ probes=30
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DXYLOTRACE_BENCHMARKS=ON >/dev/null  # keeps the folder's other choices
-else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_BENCHMARKS=ON -DXYLOTRACE_APP=OFF \
-    -DXYLOTRACE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target bench_import xylotrace-gendata -j "$(nproc)" >/dev/null
+source bench/build-bench.sh
+xylotrace_build_bench "$build" bench_import xylotrace-gendata
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -20,13 +20,8 @@ rows=${2:-1000000}
 runs=${3:-5}
 probes=30
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DXYLOTRACE_BENCHMARKS=ON >/dev/null  # keeps the folder's other choices
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_BENCHMARKS=ON -DXYLOTRACE_APP=OFF \
-    -DXYLOTRACE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target xylotrace-batch xylotrace-gendata -j "$(nproc)" >/dev/null
+source bench/build-bench.sh
+xylotrace_build_bench "$build" xylotrace-batch xylotrace-gendata
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
