@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes with libFuzzer (clang, Debian's libclang-rt-14-dev):
-#   fuzz/run.sh [reader|equation|importer|all] [SECONDS] [WORKERS]   (defaults: all, 60 seconds, 1 worker)
+#   fuzz/run.sh [reader|equation|importer|recipe|all] [SECONDS] [WORKERS]
+#                                                (defaults: all, 60 seconds, 1 worker)
 #     reader    the data file reader (fuzz_reader.cpp)
 #     equation  the equation normaliser and evaluators (fuzz_equation.cpp)
 #     importer  the logger-file importer, join and VPD column (fuzz_importer.cpp)
+#     recipe    the recipe reader and writer (fuzz_recipe.cpp)
 #     all       each of them, one after the other, SECONDS each
 # Builds the targets in build-fuzz and fuzzes each from its committed seeds (fuzz/corpus/reader,
 # fuzz/corpus/equation); the reader also starts from the small files of tests/fixtures. What the
@@ -19,13 +21,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 usage() {
-  sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 }
 
 target=all
 case "${1:-}" in
-  reader | equation | importer | all) target=$1; shift ;;
+  reader | equation | importer | recipe | all) target=$1; shift ;;
   '' | *[!0-9]*) [ $# -eq 0 ] || usage ;;
 esac
 seconds=${1:-60}
@@ -41,7 +43,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 mkdir -p "$build"
 source tools/sanitize-build.sh
 xylotrace_configure_sanitize "$build" >"$build/build.log" 2>&1 &&
-  cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer -j "$jobs" \
+  cmake --build "$build" --target fuzz_reader fuzz_equation fuzz_importer fuzz_recipe -j "$jobs" \
     >>"$build/build.log" 2>&1 || {
   cat "$build/build.log" >&2
   echo "fuzz/run.sh: the fuzz targets did not build" >&2
@@ -68,9 +70,11 @@ case $target in
   reader) run_target reader 16384 2048 ;;
   equation) run_target equation 4096 4096 ;;
   importer) run_target importer 16384 2048 ;;
+  recipe) run_target recipe 16384 2048 ;;
   all)
     run_target reader 16384 2048
     run_target equation 4096 4096
     run_target importer 16384 2048
+    run_target recipe 16384 2048
     ;;
 esac
