@@ -163,6 +163,20 @@ XYLO_AVX2 __m256d powerLanes(const Vectors& v, const Constants& c, __m256d vb, _
   return y;
 }
 
+// Row i's powers into out; the row goes to `pending` with its clear lanes above unless all are.
+XYLO_AVX2 void powerRow(const Vectors& v, const Constants& c, __m256d vb0, __m256d vb1, const double* hi,
+                        const double* lo, std::size_t i, double* out, uint64_t* pending,
+                        std::size_t& pendingCount) {
+  const __m256d h = _mm256_set1_pd(hi[i]), l = _mm256_set1_pd(lo[i]);
+  int clear0 = 0, clear1 = 0;
+  const __m256d y0 = powerLanes(v, c, vb0, h, l, clear0), y1 = powerLanes(v, c, vb1, h, l, clear1);
+  _mm256_storeu_pd(out + kPowerLanes * i, y0);
+  _mm256_storeu_pd(out + kPowerLanes * i + 4, y1);
+  const unsigned clear = unsigned(clear0) | unsigned(clear1) << 4;
+  pending[pendingCount] = uint64_t(i) | uint64_t(clear) << 32;
+  pendingCount += clear != 0xff;
+}
+
 __attribute__((target("avx2,fma"))) void powersAvx2(const double* k, const double* hi, const double* lo,
                                                     std::size_t n, const double* b, double* out) {
   const Constants& c = constants();
@@ -184,17 +198,14 @@ __attribute__((target("avx2,fma"))) void powersAvx2(const double* k, const doubl
     }
     pendingCount = 0;
   };
-  for (std::size_t i = 0; i < n; ++i) {
-    const __m256d h = _mm256_set1_pd(hi[i]), l = _mm256_set1_pd(lo[i]);
-    int clear0 = 0, clear1 = 0;
-    const __m256d y0 = powerLanes(v, c, vb0, h, l, clear0), y1 = powerLanes(v, c, vb1, h, l, clear1);
-    _mm256_storeu_pd(out + kPowerLanes * i, y0);
-    _mm256_storeu_pd(out + kPowerLanes * i + 4, y1);
-    const unsigned clear = unsigned(clear0) | unsigned(clear1) << 4;
-    pending[pendingCount] = uint64_t(i) | uint64_t(clear) << 32;
-    pendingCount += clear != 0xff;
-    if (pendingCount == kPending) flush();
+  // Two rows a turn, so that their chains overlap; a turn adds at most two pending rows.
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    powerRow(v, c, vb0, vb1, hi, lo, i, out, pending, pendingCount);
+    powerRow(v, c, vb0, vb1, hi, lo, i + 1, out, pending, pendingCount);
+    if (pendingCount >= kPending - 1) flush();
   }
+  if (i < n) powerRow(v, c, vb0, vb1, hi, lo, i, out, pending, pendingCount);
   flush();
 }
 

@@ -254,6 +254,11 @@ struct ColumnWork {
     std::fill(zeroCounts.begin(), zeroCounts.end(), 0);
     direct = false;
     finiteOnly = !(share < 1);
+    // Room for every row at once: growing by doubling copied the lists and touched fresh pages
+    // for each column.
+    for (auto* v : {&row, &day, &powerDay}) v->reserve(std::size_t(rows));
+    for (auto* v : {&k, &powerK}) v->reserve(std::size_t(rows));
+    kind.reserve(std::size_t(rows));
     for (int32_t r = 0; r < rows; ++r) {
       const int32_t d = dayOf[r];
       if (x[r] == blank || (d < 0 && !withSteps)) continue;
