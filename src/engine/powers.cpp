@@ -22,6 +22,8 @@ constexpr int kTableSize = 1 << kTableBits;
 
 struct Constants {
   std::array<double, kTableSize> hi{}, lo{};
+  // The two parts side by side, for the vector loop's 16-byte loads.
+  alignas(16) std::array<double, 2 * kTableSize> pairs{};
   // ln 2 / 128 in a part whose multiples by the table's exponents stay exact, and its remainder.
   double ln2Hi = 0, ln2Lo = 0;
 };
@@ -33,6 +35,8 @@ const Constants& constants() {
       const long double v = std::exp2l(static_cast<long double>(j) / kTableSize);
       t.hi[std::size_t(j)] = double(v);
       t.lo[std::size_t(j)] = double(v - static_cast<long double>(t.hi[std::size_t(j)]));
+      t.pairs[2 * std::size_t(j)] = t.hi[std::size_t(j)];
+      t.pairs[2 * std::size_t(j) + 1] = t.lo[std::size_t(j)];
     }
     // ln 2 to 2^-106: the nearest double and its remainder.
     constexpr double ln2 = 0x1.62e42fefa39efp-1, ln2Rest = 0x1.abc9e3b39803fp-56;
@@ -52,6 +56,12 @@ constexpr double kExpLimit = 100;
 // to be std::pow's: the exp is within 0.003 of a unit of the exact power and glibc's pow within
 // 0.52 (found within 0.508 over 5e7 draws of k and b), so a margin of 0.025 leaves room for both.
 constexpr double kTieMargin = 0.025;
+// yh + yl kTieScale rounds to yh exactly when |yl| kTieScale is at most half the spacing of the
+// doubles on yl's side of yh, that is |yl| <= (0.5 - kTieMargin) of that spacing or nearer: the
+// rounding itself tells the tie apart, on either side of a power of two. The double is above
+// 1 / (1 - 2 kTieMargin) = 1.05263...
+constexpr double kTieScale = 1.0527;
+static_assert(kTieScale * (1 - 2 * kTieMargin) >= 1);
 
 // exp(th + tl) as hi + lo, to about 2^-61 of it, for |th| <= kExpLimit.
 void expSplit(double th, double tl, double& hi, double& lo) {
@@ -90,8 +100,8 @@ bool hasAvx2() {
 
 // The constants of the exp in vector registers.
 struct Vectors {
-  __m256d inv, shifter, ln2Hi, ln2Lo, limit, absMask, one, c2, c3, c4, c5, c6, margin;
-  __m256i expMask, fracMask, tableMask;
+  __m256d inv, shifter, ln2Hi, ln2Lo, limit, absMask, c2, c3, c4, c5, c6, tieScale;
+  __m256i tableMask;
 };
 
 XYLO_AVX2 Vectors vectors(const Constants& c) {
@@ -101,15 +111,12 @@ XYLO_AVX2 Vectors vectors(const Constants& c) {
           .ln2Lo = _mm256_set1_pd(c.ln2Lo),
           .limit = _mm256_set1_pd(kExpLimit),
           .absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffll)),
-          .one = _mm256_set1_pd(1),
           .c2 = _mm256_set1_pd(c2),
           .c3 = _mm256_set1_pd(c3),
           .c4 = _mm256_set1_pd(c4),
           .c5 = _mm256_set1_pd(c5),
           .c6 = _mm256_set1_pd(c6),
-          .margin = _mm256_set1_pd(0.5 - kTieMargin),
-          .expMask = _mm256_set1_epi64x(int64_t(0x7ff) << 52),
-          .fracMask = _mm256_set1_epi64x((int64_t(1) << 52) - 1),
+          .tieScale = _mm256_set1_pd(kTieScale),
           .tableMask = _mm256_set1_epi64x(kTableSize - 1)};
 }
 
@@ -132,34 +139,42 @@ XYLO_AVX2 __m256d powerLanes(const Vectors& v, const Constants& c, __m256d vb, _
   q = _mm256_fmadd_pd(rh, q, v.c3);
   q = _mm256_fmadd_pd(rh, q, v.c2);
   q = _mm256_fmadd_pd(_mm256_mul_pd(rh, rh), q, rl);
-  // Four loads beat a gather on the processors at hand.
+  // Four 16-byte loads of both parts beat a gather on the processors at hand.
   alignas(32) int64_t at[4];
   _mm256_store_si256(reinterpret_cast<__m256i*>(at), j);
-  const __m256d t2h = _mm256_set_pd(c.hi[std::size_t(at[3])], c.hi[std::size_t(at[2])],
-                                    c.hi[std::size_t(at[1])], c.hi[std::size_t(at[0])]);
-  const __m256d t2l = _mm256_set_pd(c.lo[std::size_t(at[3])], c.lo[std::size_t(at[2])],
-                                    c.lo[std::size_t(at[1])], c.lo[std::size_t(at[0])]);
+  const double* pairs = c.pairs.data();
+  const __m256d p02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(pairs + 2 * at[0])),
+                                           _mm_load_pd(pairs + 2 * at[2]), 1);
+  const __m256d p13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(pairs + 2 * at[1])),
+                                           _mm_load_pd(pairs + 2 * at[3]), 1);
+  const __m256d t2h = _mm256_unpacklo_pd(p02, p13), t2l = _mm256_unpackhi_pd(p02, p13);
   const __m256d ph = _mm256_mul_pd(t2h, rh), pl = _mm256_fmsub_pd(t2h, rh, ph);
   const __m256d sh = _mm256_add_pd(t2h, ph), sl = _mm256_sub_pd(ph, _mm256_sub_pd(sh, t2h));
-  const __m256d rest = _mm256_add_pd(_mm256_add_pd(sl, pl),
-                                     _mm256_fmadd_pd(t2h, q, _mm256_mul_pd(t2l, _mm256_add_pd(v.one, rh))));
+  const __m256d rest =
+      _mm256_add_pd(_mm256_add_pd(sl, pl), _mm256_fmadd_pd(t2h, q, _mm256_fmadd_pd(t2l, rh, t2l)));
   const __m256d yh = _mm256_add_pd(sh, rest);
   const __m256d yl = _mm256_add_pd(_mm256_sub_pd(sh, yh), rest);
   // Scaling by 2^e is exact on the exponent bits: the result stays normal for |b ln k| <= 700.
   // e = n >> 7 onto the exponent's bits, modulo 2^64.
   const __m256i shift = _mm256_slli_epi64(_mm256_srli_epi64(kBits, kTableBits), 52);
   const __m256d y = _mm256_castsi256_pd(_mm256_add_epi64(_mm256_castpd_si256(yh), shift));
-  const __m256i yBits = _mm256_castpd_si256(yh);
-  const __m256d unit =
-      _mm256_mul_pd(_mm256_castsi256_pd(_mm256_and_si256(yBits, v.expMask)), _mm256_set1_pd(0x1.0p-52));
-  const __m256d nearest =
-      _mm256_cmp_pd(_mm256_and_pd(yl, v.absMask), _mm256_mul_pd(v.margin, unit), _CMP_LE_OQ);
-  // A power of two: the spacing below it is half the spacing above.
-  const __m256d notPower = _mm256_castsi256_pd(
-      _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_and_si256(yBits, v.fracMask), _mm256_setzero_si256()),
-                       _mm256_set1_epi64x(-1)));
-  clear = _mm256_movemask_pd(_mm256_and_pd(_mm256_and_pd(inRange, nearest), notPower));
+  const __m256d nearest = _mm256_cmp_pd(_mm256_fmadd_pd(yl, v.tieScale, yh), yh, _CMP_EQ_OQ);
+  clear = _mm256_movemask_pd(_mm256_and_pd(inRange, nearest));
   return y;
+}
+
+// Row i's powers into out; the row goes to `pending` with its clear lanes above unless all are.
+XYLO_AVX2 void powerRow(const Vectors& v, const Constants& c, __m256d vb0, __m256d vb1, const double* hi,
+                        const double* lo, std::size_t i, double* out, uint64_t* pending,
+                        std::size_t& pendingCount) {
+  const __m256d h = _mm256_set1_pd(hi[i]), l = _mm256_set1_pd(lo[i]);
+  int clear0 = 0, clear1 = 0;
+  const __m256d y0 = powerLanes(v, c, vb0, h, l, clear0), y1 = powerLanes(v, c, vb1, h, l, clear1);
+  _mm256_storeu_pd(out + kPowerLanes * i, y0);
+  _mm256_storeu_pd(out + kPowerLanes * i + 4, y1);
+  const unsigned clear = unsigned(clear0) | unsigned(clear1) << 4;
+  pending[pendingCount] = uint64_t(i) | uint64_t(clear) << 32;
+  pendingCount += clear != 0xff;
 }
 
 __attribute__((target("avx2,fma"))) void powersAvx2(const double* k, const double* hi, const double* lo,
@@ -175,22 +190,22 @@ __attribute__((target("avx2,fma"))) void powersAvx2(const double* k, const doubl
   auto flush = [&] {
     for (std::size_t p = 0; p < pendingCount; ++p) {
       const std::size_t row = std::size_t(pending[p] & 0xffffffff);
-      for (std::size_t lane = 0; lane < kPowerLanes; ++lane)
-        if (!(pending[p] >> (32 + lane) & 1)) out[kPowerLanes * row + lane] = std::pow(k[row], b[lane]);
+      // Mostly a lane or two: only those are visited.
+      for (unsigned left = ~unsigned(pending[p] >> 32) & 0xff; left != 0; left &= left - 1) {
+        const std::size_t lane = std::size_t(std::countr_zero(left));
+        out[kPowerLanes * row + lane] = std::pow(k[row], b[lane]);
+      }
     }
     pendingCount = 0;
   };
-  for (std::size_t i = 0; i < n; ++i) {
-    const __m256d h = _mm256_set1_pd(hi[i]), l = _mm256_set1_pd(lo[i]);
-    int clear0 = 0, clear1 = 0;
-    const __m256d y0 = powerLanes(v, c, vb0, h, l, clear0), y1 = powerLanes(v, c, vb1, h, l, clear1);
-    _mm256_storeu_pd(out + kPowerLanes * i, y0);
-    _mm256_storeu_pd(out + kPowerLanes * i + 4, y1);
-    const unsigned clear = unsigned(clear0) | unsigned(clear1) << 4;
-    pending[pendingCount] = uint64_t(i) | uint64_t(clear) << 32;
-    pendingCount += clear != 0xff;
-    if (pendingCount == kPending) flush();
+  // Two rows a turn, so that their chains overlap; a turn adds at most two pending rows.
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    powerRow(v, c, vb0, vb1, hi, lo, i, out, pending, pendingCount);
+    powerRow(v, c, vb0, vb1, hi, lo, i + 1, out, pending, pendingCount);
+    if (pendingCount >= kPending - 1) flush();
   }
+  if (i < n) powerRow(v, c, vb0, vb1, hi, lo, i, out, pending, pendingCount);
   flush();
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <span>
 
 #include "core/parallel.h"
 #include "engine/baseline.h"
@@ -40,7 +41,7 @@ int drawDays(const DrawRange& r, double u) {
   return std::min(high, low + int(std::floor(u * double(high - low + 1))));
 }
 
-double quantileOfSorted(const std::vector<double>& v, double p) {
+double quantileOfSorted(std::span<const double> v, double p) {
   const double h = double(v.size() - 1) * p;
   const std::size_t lo = std::size_t(std::floor(h));
   if (lo + 1 >= v.size()) return v.back();
@@ -49,7 +50,7 @@ double quantileOfSorted(const std::vector<double>& v, double p) {
 
 // Puts in place the elements that quantileOfSorted reads for each of `ps` (ascending), as a sort
 // would, without sorting the rest.
-void orderAround(std::vector<double>& v, std::initializer_list<double> ps) {
+void orderAround(std::span<double> v, std::initializer_list<double> ps) {
   std::size_t from = 0;
   for (double p : ps) {
     const std::size_t lo = std::size_t(std::floor(double(v.size() - 1) * p));
@@ -254,6 +255,11 @@ struct ColumnWork {
     std::fill(zeroCounts.begin(), zeroCounts.end(), 0);
     direct = false;
     finiteOnly = !(share < 1);
+    // Room for every row at once: growing by doubling copied the lists and touched fresh pages
+    // for each column.
+    for (auto* v : {&row, &day, &powerDay}) v->reserve(std::size_t(rows));
+    for (auto* v : {&k, &powerK}) v->reserve(std::size_t(rows));
+    kind.reserve(std::size_t(rows));
     for (int32_t r = 0; r < rows; ++r) {
       const int32_t d = dayOf[r];
       if (x[r] == blank || (d < 0 && !withSteps)) continue;
@@ -788,11 +794,9 @@ UncertaintyResult runUncertainty(const Series& data, const UncertaintyOptions& o
       for (std::size_t d = 0; d < days; ++d)
         if (std::isfinite(of[d])) byDay[d * runs + filled[d]++] = of[d];
     }
-    std::vector<double> v;
-    v.reserve(runs);
     for (std::size_t d = 0; d < days; ++d) {
-      v.assign(byDay.begin() + std::ptrdiff_t(d * runs),
-               byDay.begin() + std::ptrdiff_t(d * runs + filled[d]));
+      // The day's totals are ordered where they lie.
+      const std::span<double> v(byDay.data() + d * runs, filled[d]);
       if (v.empty() || 2 * v.size() < runs) continue;
       orderAround(v, {0.05, 0.5, 0.95});
       result.median[i * days + d] = quantileOfSorted(v, 0.5);

@@ -18,7 +18,8 @@ namespace xylo::testing {
 namespace {
 
 // k from e^-20 to e^5 and b from 0.5 to 2 on a fixed stream, beside the edges: k next to 1 and to
-// powers of two, exponents 1 and 2, a result that overflows.
+// powers of two, k whose power is next to a power of two, exponents 1 and 2, a result that
+// overflows.
 void powerTable(std::vector<double>& k, std::vector<double>& b) {
   k = {1e-9, 0.25, 0.5, 1 + 0x1p-40, 1 - 0x1p-30, 1.0000001, 2, 4, 7.5, 123.456, 1e6, 1e300};
   b = {1, 1.23, 2, 0.5, 1.1, 0.9, 1.353, 1.107};
@@ -28,6 +29,13 @@ void powerTable(std::vector<double>& k, std::vector<double>& b) {
     return double(state >> 11) * 0x1.0p-53;
   };
   for (int i = 0; i < 200000; ++i) k.push_back(std::exp(-20 + 25 * next()));
+  // Powers just below and above a power of two, where the doubles' spacing halves below.
+  for (double exponent : {1.23, 1.1, 0.9, 1.353})
+    for (int m : {-3, 1, 5}) {
+      double at = std::exp2(m / exponent);
+      for (int step = 0; step < 4; ++step) at = std::nextafter(at, 0.0);
+      for (int step = 0; step < 9; ++step, at = std::nextafter(at, 10.0)) k.push_back(at);
+    }
   for (int i = 0; i < 40; ++i) b.push_back(0.5 + 1.5 * next());
 }
 
