@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/parallel.h"
 #include "io/row_parser.h"
 
@@ -11,17 +15,38 @@ namespace {
 
 constexpr std::size_t kChunkSize = std::size_t(1) << 18;
 
+// Lines that start in [from, to), one byte at a time.
+int64_t countLineStartsByByte(const unsigned char* p, std::size_t from, std::size_t to) {
+  uint32_t local = 0;
+  for (std::size_t q = from; q < to; ++q) {
+    local += uint32_t(p[q - 1] == '\n') | (uint32_t(p[q - 1] == '\r') & uint32_t(p[q] != '\n'));
+  }
+  return int64_t(local);
+}
+
 // Number of lines that start in [from, to).
 int64_t countLineStarts(std::string_view s, std::size_t from, std::size_t to) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   int64_t count = (from == 0 && to > 0) ? 1 : 0;
   // A line starts at q when the byte before ends a line: LF, or CR not followed by LF.
-  uint32_t local = 0;
   std::size_t q = std::max<std::size_t>(from, 1);
-  for (; q < to; ++q) {
-    local += uint32_t(p[q - 1] == '\n') | (uint32_t(p[q - 1] == '\r') & uint32_t(p[q] != '\n'));
+#ifdef __SSE2__
+  // Sixteen places at a time, each lane counting up to 255 line starts before the lanes are added.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  while (to >= q + 16) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int rounds = 0; rounds < 255 && to >= q + 16; ++rounds, q += 16) {
+      const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q - 1));
+      const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + q));
+      const __m128i starts = _mm_or_si128(
+          _mm_cmpeq_epi8(before, lf), _mm_andnot_si128(_mm_cmpeq_epi8(at, lf), _mm_cmpeq_epi8(before, cr)));
+      lanes = _mm_sub_epi8(lanes, starts);
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += int64_t(_mm_cvtsi128_si32(sums)) + int64_t(_mm_extract_epi16(sums, 4));
   }
-  return count + int64_t(local);
+#endif
+  return count + countLineStartsByByte(p, q, to);
 }
 
 bool startsLine(std::string_view s, std::size_t q) {

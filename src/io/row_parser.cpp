@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "io/cell_text.h"
 
 namespace xylo {
@@ -63,6 +67,16 @@ int parseRow(std::string_view line, char delim, int columns, double bv, double* 
 }
 
 const char* findLineEnd(const char* p, const char* end) {
+#ifdef __SSE2__
+  // Sixteen bytes at a time: the first CR or LF among them is the lowest bit of the mask.
+  const __m128i lfs = _mm_set1_epi8('\n'), crs = _mm_set1_epi8('\r');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lfs), _mm_cmpeq_epi8(bytes, crs)));
+    if (hit != 0) return p + std::countr_zero(unsigned(hit));
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time: a byte equal to CR or LF turns into a zero byte of x ^ pattern.
     constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;

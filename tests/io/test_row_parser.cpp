@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/cell_text.h"
+#include "io/line_map.h"
 #include "io/row_parser.h"
 
 namespace xylo {
@@ -107,6 +108,33 @@ TEST(LineEnd, FindsTheFirstCrOrLf) {
     const std::size_t expected = s.find_first_of("\r\n", from);
     const char* got = findLineEnd(s.data() + from, s.data() + s.size());
     EXPECT_EQ(std::size_t(got - s.data()), expected == std::string::npos ? s.size() : expected) << from;
+  }
+}
+
+// Texts of CR, LF, CR LF and lone CRs at every offset of the sixteen-byte steps, over more than
+// two of the map's chunks: line counts and starts as the rule says, byte by byte, on one thread
+// and on four, and every line end where it is.
+TEST(LineMap, CountsAndFindsEveryLineAsTheRuleSays) {
+  std::mt19937 random(7);
+  for (const double endings : {0.002, 0.05, 0.4}) {
+    std::string text(600000 + std::size_t(random() % 64), 'a');
+    std::bernoulli_distribution isEnding(endings);
+    for (char& c : text)
+      if (isEnding(random)) c = "\n\r\r\n,"[random() % 4];
+    std::vector<std::size_t> starts;
+    for (std::size_t q = 0; q < text.size(); ++q)
+      if (q == 0 || text[q - 1] == '\n' || (text[q - 1] == '\r' && text[q] != '\n')) starts.push_back(q);
+    for (const int threads : {1, 4}) {
+      const LineMap map(text, threads);
+      ASSERT_EQ(map.lineCount(), int64_t(starts.size())) << endings << " " << threads;
+      for (std::size_t i = 0; i < starts.size(); i += 1 + starts.size() / 500)
+        EXPECT_EQ(map.lineStart(int64_t(i)), starts[i]) << i;
+    }
+    for (std::size_t from = 0; from < text.size(); from += 1 + random() % 97) {
+      const std::size_t expected = text.find_first_of("\r\n", from);
+      EXPECT_EQ(std::size_t(findLineEnd(text.data() + from, text.data() + text.size()) - text.data()),
+                expected == std::string::npos ? text.size() : expected);
+    }
   }
 }
 
