@@ -163,17 +163,5 @@ bool dumpUncertainty(const char* path) {
 }  // namespace xylo
 
 int main(int argc, char** argv) {
-  static constexpr const char* kDump = "--dump-uncertainty=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kDump, std::strlen(kDump)) == 0) {
-      const bool ok = xylo::dumpUncertainty(argv[i] + std::strlen(kDump));
-      if (!ok) std::fprintf(stderr, "cannot write %s\n", argv[i] + std::strlen(kDump));
-      return ok ? 0 : 1;
-    }
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return xylo::bench::dumpOrRun(argc, argv, "--dump-uncertainty=", xylo::dumpUncertainty);
 }

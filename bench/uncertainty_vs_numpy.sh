@@ -20,13 +20,8 @@ python=/usr/bin/python3
 pin=()
 [ -n "$cores" ] && pin=(taskset -c "$cores")
 
-if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DXYLOTRACE_BENCHMARKS=ON >/dev/null
-else
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DXYLOTRACE_BENCHMARKS=ON -DXYLOTRACE_APP=OFF \
-    -DXYLOTRACE_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --target bench_daily -j "$(nproc)" >/dev/null
+source bench/build-bench.sh
+xylotrace_build_bench "$build" bench_daily
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
