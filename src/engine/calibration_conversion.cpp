@@ -7,13 +7,13 @@
 #include "core/numbers.h"
 #include "core/parallel.h"
 #include "engine/heartwood.h"
+#include "engine/sap_flux.h"
 
 namespace xylo {
 
 double calibrationK(double x, double b, double sapwoodShare) {
   if (!(x > 0) || !(b > 0)) return std::numeric_limits<double>::quiet_NaN();
-  const double lowered = x > b ? b : x;
-  const double sapwood = sapwoodReading(lowered, b, sapwoodShare);
+  const double sapwood = sapwoodReading(loweredToBaseline(x, b), b, sapwoodShare);
   if (!(sapwood > 0)) return std::numeric_limits<double>::quiet_NaN();
   return sapwood >= b ? 0.0 : b / sapwood - 1;
 }

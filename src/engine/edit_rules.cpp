@@ -1,8 +1,15 @@
 #include "engine/edit_rules.h"
 
+#include <algorithm>
+
 #include "engine/baseline.h"
 
 namespace xylo {
+
+void blankCells(Series& series, int plane, int col, int32_t first, int32_t last) {
+  double* v = series.dataArray.column(plane, col);
+  std::fill(v + first, v + last + 1, double(series.blank));
+}
 
 void bridgeCells(Series& series, int plane, int col, int32_t first, int32_t last) {
   if (last <= first) return;

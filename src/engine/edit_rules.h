@@ -8,6 +8,9 @@
 
 namespace xylo {
 
+// Delete: rows first..last of the plane become the blank number.
+void blankCells(Series& series, int plane, int col, int32_t first, int32_t last);
+
 // Bridge: rows first..last of the plane become the straight line between the end values, which
 // are taken as numbers, blank or not; every value between is replaced.
 void bridgeCells(Series& series, int plane, int col, int32_t first, int32_t last);

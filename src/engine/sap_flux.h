@@ -16,13 +16,22 @@ namespace xylo {
 inline constexpr double kBuiltInA = 119;
 inline constexpr double kBuiltInExponent = 1.23;
 
+// A reading at or above its baseline is zero flow: it is lowered to its baseline. No "Baseline is
+// high" message, as the automatic mode converts.
+inline double loweredToBaseline(double x, double b) {
+  return x > b ? b : x;
+}
+
+// K = B/X - 1 of a reading X > 0 and its baseline B > 0, the reading lowered to its baseline.
+inline double builtInK(double x, double b) {
+  return b / loweredToBaseline(x, b) - 1;
+}
+
 // a K^b as the automatic mode converts: `blank` for X <= 0 or B <= 0 and for a result that is not
-// finite; a reading at or above its baseline is zero flow. No "Baseline is high" message: the
-// reading is simply lowered to its baseline.
+// finite; a reading at or above its baseline is zero flow.
 inline double sapFluxDensity(double x, double b, double a, double exponent, double blank) {
   if (x <= 0 || b <= 0) return blank;
-  const double lowered = x > b ? b : x;
-  const double k = b / lowered - 1;
+  const double k = builtInK(x, b);
   // Zero flow needs no power: 0^b is 0.
   return k == 0 ? 0.0 : storedResult(a * std::pow(k, exponent), blank);
 }

@@ -268,8 +268,7 @@ struct ColumnWork {
         kr = calibrationK(x[r], base[r], share);
       } else {
         if (x[r] <= 0 || base[r] <= 0) continue;  // no value whatever the run
-        const double lowered = x[r] > base[r] ? base[r] : x[r];
-        kr = base[r] / lowered - 1;
+        kr = builtInK(x[r], base[r]);
       }
       const Kind of = kr == 0 ? Zero : std::isnormal(kr) && kr > 0 ? Power : Direct;
       kind.push_back(of);

@@ -81,8 +81,7 @@ std::string replayOne(Series& s, const ManualEdit& e) {
     case EditKind::DeleteReadings:
       for (int plane : {kBaseline, kConverted, kUnconverted}) {
         if (plane == kUnconverted && e.plane != kUnconverted) break;
-        double* p = s.dataArray.column(plane, col);
-        std::fill(p + first, p + last + 1, double(s.blank));
+        blankCells(s, plane, col, first, last);
       }
       break;
     case EditKind::Bridge:

@@ -305,8 +305,7 @@ void pointEditCommand(Workspace& ds, int32_t toPoint, int32_t fromPoint, bool dl
 
 void deleteValues(Workspace& ds, int dimension, EngineContext& ctx) {
   if (dimension < kUnconverted || dimension > kConverted || !ds.selectionFits()) return;
-  double* column = ds.dataArray.column(dimension, ds.curCol);
-  std::fill(column + ds.selStart, column + ds.selEnd + 1, double(ds.blank));
+  blankCells(ds, dimension, ds.curCol, ds.selStart, ds.selEnd);
   if (dimension == kUnconverted) refreshTimesAfterEdit(ds, ds.curCol);
   ctx.hooks.redraw(0, true);
 }
