@@ -80,10 +80,12 @@ struct Out {
   void key(const char* name, const std::string& value) { text += std::string(name) + " = " + value + "\n"; }
 };
 
+// In digits and a point only, as a length is read: the shortest such text of the same double,
+// however large or small (an exponent would not read back).
 std::string durationText(const Duration& d) {
-  std::string v = number(d.value);
-  if (v.size() > 2 && v.compare(v.size() - 2, 2, ".0") == 0) v.resize(v.size() - 2);
-  return v + (d.rows ? "rows" : "min");
+  char text[1100];  // the longest fixed text of a finite double, the smallest subnormal, is 1,076
+  const auto end = std::to_chars(text, text + sizeof text, d.value, std::chars_format::fixed).ptr;
+  return std::string(text, end) + (d.rows ? "rows" : "min");
 }
 
 const char* planeName(int plane) {

@@ -129,6 +129,33 @@ TEST(Recipe, DiscardedColumnsOnlyWhereThereAreAny) {
   EXPECT_NE(unordered.error.find("discarded"), std::string::npos);
 }
 
+// Every length a recipe reads is written back in a form it reads again, to the same length: no
+// exponent however large or small (the fuzzer found "1.2033333333333333e+81min" refused).
+TEST(Recipe, EveryLengthItReadsWritesBackReadable) {
+  const std::string huge(84, '7');
+  for (const std::string& length :
+       {std::string("90min"), std::string("2h"), std::string("48rows"), std::string("0.5min"), huge + "min",
+        huge + "d", std::string("0.0000001min"), std::string("100000000000000000000000rows")}) {
+    Recipe r = everyGroup();
+    const std::string text = pipeline::writeRecipe(r);
+    const std::string key = "short = \"";
+    const std::size_t at = text.find(key, text.find("[fill]"));
+    ASSERT_NE(at, std::string::npos);
+    std::string edited = text;
+    edited.replace(at + key.size(), edited.find('"', at + key.size()) - at - key.size(), length);
+    const pipeline::RecipeRead read = pipeline::readRecipe(edited);
+    ASSERT_TRUE(read.ok) << length << ": " << read.error;
+    ASSERT_TRUE(read.recipe.run.fill.shortGaps);
+    const std::string written = pipeline::writeRecipe(read.recipe);
+    const pipeline::RecipeRead again = pipeline::readRecipe(written);
+    ASSERT_TRUE(again.ok) << length << ": " << again.error;
+    ASSERT_TRUE(again.recipe.run.fill.shortGaps);
+    EXPECT_EQ(again.recipe.run.fill.shortGaps->value, read.recipe.run.fill.shortGaps->value) << length;
+    EXPECT_EQ(again.recipe.run.fill.shortGaps->rows, read.recipe.run.fill.shortGaps->rows) << length;
+    EXPECT_EQ(pipeline::writeRecipe(again.recipe), written) << length;
+  }
+}
+
 TEST(Recipe, AHandEditedRecipeWithCommentsReadsAsItsKeysSay) {
   const pipeline::RecipeRead read = pipeline::readRecipe(
       "# by hand\n"
